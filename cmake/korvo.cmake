@@ -1,0 +1,77 @@
+# Helpers shared by every folder: one library per lib/<area>, tests beside it.
+
+set(KORVO_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
+if(KORVO_SANITIZE)
+  string(REPLACE "," ";" _korvo_san_list "${KORVO_SANITIZE}")
+  set(_korvo_san_flags "")
+  foreach(s IN LISTS _korvo_san_list)
+    list(APPEND _korvo_san_flags "-fsanitize=${s}")
+  endforeach()
+  add_compile_options(${_korvo_san_flags} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(${_korvo_san_flags})
+endif()
+
+# korvo_library(<area> SOURCES ... [DEPS ...])
+#   Target korvo_<area>, alias korvo::<area>, include root is the repository
+#   root so headers are included as "lib/<area>/<file>.h".
+function(korvo_library area)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  set(target korvo_${area})
+  if(ARG_SOURCES)
+    add_library(${target} STATIC ${ARG_SOURCES})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_options(${target} PRIVATE ${KORVO_WARNINGS})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+  add_library(korvo::${area} ALIAS ${target})
+endfunction()
+
+# korvo_test(<name> SOURCES ... [DEPS ...])
+#   A GoogleTest binary registered with ctest, test cases discovered after build.
+function(korvo_test name)
+  if(NOT KORVO_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${KORVO_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE KORVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    PROPERTIES TIMEOUT 600)
+endfunction()
+
+# korvo_bench(<name> SOURCES ... [DEPS ...]): a Google Benchmark binary under bench/.
+function(korvo_bench name)
+  if(NOT KORVO_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+endfunction()
+
+# korvo_fuzzer(<name> SOURCES ... [DEPS ...]): a libFuzzer target (clang only).
+function(korvo_fuzzer name)
+  if(NOT KORVO_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+endfunction()
+
+# Fuzzing builds every library with coverage instrumentation for libFuzzer.
+if(KORVO_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

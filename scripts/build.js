@@ -1,0 +1,5 @@
+'use strict';
+const { ensureDebianPackages, build } = require('./common');
+
+ensureDebianPackages();
+build();

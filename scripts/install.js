@@ -1,0 +1,8 @@
+'use strict';
+// `npm install`: make sure the Debian build packages are there, then build the
+// module and the C++ tests (Release). Unchanged sources are not rebuilt.
+const { ensureDebianPackages, build } = require('./common');
+
+if (process.env.KORVO_SKIP_BUILD === '1') process.exit(0);
+ensureDebianPackages();
+build();
