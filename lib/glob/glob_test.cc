@@ -1,0 +1,110 @@
+#include "lib/glob/glob.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace korvo::glob {
+namespace {
+
+struct Case {
+  const char* pattern;
+  const char* path;
+  bool matches;
+};
+
+class GlobMatch : public ::testing::TestWithParam<Case> {};
+
+TEST_P(GlobMatch, AgreesWithTheTable) {
+  const Case& c = GetParam();
+  auto g = Glob::compile(c.pattern);
+  ASSERT_TRUE(g.ok()) << g.error().message;
+  EXPECT_EQ(g->matches(c.path), c.matches)
+      << "pattern " << c.pattern << " path " << c.path << " regex " << glob_to_regex(c.pattern);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Syntax, GlobMatch,
+    ::testing::Values(
+        // "*" and "?" stay within one segment, and match dot files.
+        Case{"*.ts", "a.ts", true}, Case{"*.ts", ".hidden.ts", true}, Case{"*.ts", "a/b.ts", false},
+        Case{"*", "", true}, Case{"a?c", "abc", true}, Case{"a?c", "a/c", false},
+        Case{"a?c", "aéc", true}, Case{"a?c", "ac", false},
+        // "**" as a segment crosses any number of segments, zero included.
+        Case{"**/*.ts", "a.ts", true}, Case{"**/*.ts", "x/y/a.ts", true},
+        Case{"**/*.ts", "x/y/a.tsx", false}, Case{"a/**/b", "a/b", true},
+        Case{"a/**/b", "a/x/y/b", true}, Case{"a/**/b", "ab", false}, Case{"a/**", "a/x/y", true},
+        Case{"a/**", "a", true}, Case{"a/**", "ab", false}, Case{"**", "any/thing/at/all", true},
+        Case{"**/node_modules/**", "node_modules", true},
+        Case{"**/node_modules/**", "x/node_modules/y/z.js", true},
+        Case{"**/*.d.ts", "src/types.d.ts", true}, Case{"**/*.d.ts", "src/types.ts", false},
+        // "**" inside a segment is a plain "*".
+        Case{"a**b", "axxb", true}, Case{"a**b", "ax/xb", false}, Case{"**.ts", "a/b.ts", false},
+        // Bracket classes: ranges, negation, literal "]" and "-", never "/".
+        Case{"[abc].ts", "b.ts", true}, Case{"[abc].ts", "d.ts", false},
+        Case{"[a-c]x", "bx", true}, Case{"[a-c]x", "dx", false}, Case{"[!a-c]x", "dx", true},
+        Case{"[!a-c]x", "bx", false}, Case{"[^a]", "b", true}, Case{"[!a]", "/", false},
+        Case{"a[!b]c", "a/c", false}, Case{"[]]", "]", true}, Case{"[!]]", "a", true},
+        Case{"[!]]", "]", false}, Case{"[a-]", "-", true}, Case{"[.-0]", "/", false},
+        Case{"[.-0]", "0", true}, Case{"[/]", "/", false}, Case{"[z-a]", "m", false},
+        Case{"[é-ë]", "ê", true}, Case{"[\\]]", "]", true},
+        // Alternation, nested, with "/" and globstars inside.
+        Case{"*.{ts,tsx}", "a.tsx", true}, Case{"*.{ts,tsx}", "a.js", false},
+        Case{"{a,b{c,d}}", "bd", true}, Case{"{a,b{c,d}}", "b", false},
+        Case{"src/{a/b,c}/*.ts", "src/a/b/x.ts", true}, Case{"src/{a/b,c}/*.ts", "src/c/x.ts", true},
+        Case{"{**/x,y}", "p/q/x", true}, Case{"{a,}b", "b", true}, Case{"x{a/**,b}", "xa/q", true},
+        // Escapes and the characters that stand for themselves.
+        Case{"\\*.ts", "*.ts", true}, Case{"\\*.ts", "a.ts", false}, Case{"a\\{b,c\\}", "a{b,c}", true},
+        Case{"[abc", "[abc", true}, Case{"{a,b", "{a,b", true}, Case{"a}", "a}", true},
+        Case{"a,b", "a,b", true}, Case{"x\\", "x\\", true}, Case{"(a|b)+.$^", "(a|b)+.$^", true},
+        Case{"{a{b,c}", "{ab", true},
+        // A trailing "/" names the folder with or without the slash.
+        Case{"out/", "out", true}, Case{"out/", "out/", true}, Case{"out/", "out/x", false},
+        // Matching is by characters and case-sensitive.
+        Case{"*.TS", "a.ts", false}, Case{"ü*", "über", true}));
+
+TEST(Glob, DeepBraceNestingCompilesAndMatches) {
+  std::string pattern(3000, '{');
+  pattern += 'a';
+  pattern += std::string(3000, '}');
+  auto g = Glob::compile(pattern);
+  // Either a clear error or a working matcher; never a crash.
+  if (g.ok()) {
+    EXPECT_FALSE(g->matches("b"));
+  }
+}
+
+TEST(GlobSet, MatchesEveryPatternInOnePass) {
+  auto set = GlobSet::compile({"**/*.ts", "src/**", "*.md", "[x"});
+  ASSERT_TRUE(set.ok());
+  EXPECT_EQ(set->size(), 4u);
+  EXPECT_THAT(set->matching("src/a.ts"), ::testing::ElementsAre(0, 1));
+  EXPECT_THAT(set->matching("README.md"), ::testing::ElementsAre(2));
+  EXPECT_THAT(set->matching("[x"), ::testing::ElementsAre(3));
+  EXPECT_TRUE(set->matching("lib/a.js").empty());
+  EXPECT_TRUE(set->matches_any("lib/a.ts"));
+  EXPECT_FALSE(set->matches_any("lib/a.js"));
+}
+
+TEST(GlobSet, EmptySetMatchesNothing) {
+  GlobSet empty;
+  EXPECT_FALSE(empty.matches_any("a"));
+  auto compiled = GlobSet::compile({});
+  ASSERT_TRUE(compiled.ok());
+  EXPECT_TRUE(compiled->empty());
+  EXPECT_TRUE(compiled->matching("").empty());
+}
+
+TEST(GlobSet, ManyPatternsStillAnswerForEachPath) {
+  std::vector<std::string> patterns;
+  for (int i = 0; i < 300; ++i) patterns.push_back("**/dir" + std::to_string(i) + "/**/*.{ts,tsx}");
+  auto set = GlobSet::compile(patterns);
+  ASSERT_TRUE(set.ok()) << set.error().message;
+  EXPECT_THAT(set->matching("a/dir299/b/c.tsx"), ::testing::ElementsAre(299));
+  EXPECT_TRUE(set->matches_any("dir7/x.ts"));
+  EXPECT_FALSE(set->matches_any("dir7/x.js"));
+}
+
+}  // namespace
+}  // namespace korvo::glob

@@ -1,0 +1,157 @@
+#include "lib/glob/walk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "absl/strings/str_format.h"
+
+namespace korvo::glob {
+namespace {
+
+FileType type_of_mode(mode_t mode) {
+  if (S_ISREG(mode)) return FileType::File;
+  if (S_ISDIR(mode)) return FileType::Directory;
+  if (S_ISLNK(mode)) return FileType::Symlink;
+  return FileType::Other;
+}
+
+struct Child {
+  uint32_t name_offset;
+  uint32_t name_size;
+  unsigned char d_type;
+};
+
+// One directory's listing, read whole so that its handle closes before the
+// walk descends; frames are reused, so a deep walk stops allocating once warm.
+struct Frame {
+  std::string names;
+  std::vector<Child> children;
+  size_t next = 0;
+  size_t path_size = 0;
+  uint32_t depth = 0;
+};
+
+// Reads the entries of `path` (NUL-terminated) into `frame`; errno on failure.
+int read_directory(const std::string& path, Frame& frame) {
+  frame.names.clear();
+  frame.children.clear();
+  frame.next = 0;
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    int e = errno;
+    ::close(fd);
+    return e;
+  }
+  int result = 0;
+  for (;;) {
+    errno = 0;
+    dirent* d = ::readdir(dir);
+    if (d == nullptr) {
+      result = errno;
+      break;
+    }
+    const char* name = d->d_name;
+    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+    size_t size = std::strlen(name);
+    frame.children.push_back(
+        Child{static_cast<uint32_t>(frame.names.size()), static_cast<uint32_t>(size), d->d_type});
+    frame.names.append(name, size);
+  }
+  ::closedir(dir);
+  return result;
+}
+
+}  // namespace
+
+WalkErrorKind WalkError::kind() const {
+  if (code == ENOENT) return WalkErrorKind::NotFound;
+  if (code == EACCES || code == EPERM) return WalkErrorKind::PermissionDenied;
+  return WalkErrorKind::Other;
+}
+
+std::string WalkError::message() const {
+  return absl::StrFormat("cannot read `%s`: %s", path, std::strerror(code));
+}
+
+std::optional<WalkError> walk_directory(std::string_view root,
+                                        absl::FunctionRef<WalkControl(const WalkEntry&)> on_entry,
+                                        absl::FunctionRef<bool(const WalkError&)> on_error) {
+  std::string path(root);
+  auto fail = [&](int code) -> std::optional<WalkError> {
+    WalkError error{path, code};
+    if (on_error(error)) return std::nullopt;
+    return error;
+  };
+
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return fail(errno);
+  WalkEntry entry;
+  entry.path = path;
+  entry.root_is_link = S_ISLNK(st.st_mode);
+  if (entry.root_is_link && ::stat(path.c_str(), &st) != 0) return fail(errno);
+  entry.type = type_of_mode(st.st_mode);
+  if (on_entry(entry) != WalkControl::Continue || entry.type != FileType::Directory) return std::nullopt;
+
+  std::vector<Frame> frames;
+  size_t top = 0;  // frames in use
+  auto open_frame = [&](uint32_t depth) -> int {
+    if (top == frames.size()) frames.emplace_back();
+    Frame& f = frames[top];
+    int e = read_directory(path, f);
+    if (e != 0) return e;
+    f.path_size = path.size();
+    f.depth = depth;
+    ++top;
+    return 0;
+  };
+  if (int e = open_frame(1); e != 0) return fail(e);
+
+  while (top > 0) {
+    Frame& f = frames[top - 1];
+    if (f.next == f.children.size()) {
+      --top;
+      continue;
+    }
+    const Child& c = f.children[f.next++];
+    path.resize(f.path_size);
+    if (path.empty() || path.back() != '/') path += '/';
+    path.append(f.names, c.name_offset, c.name_size);
+
+    FileType type;
+    switch (c.d_type) {
+      case DT_REG: type = FileType::File; break;
+      case DT_DIR: type = FileType::Directory; break;
+      case DT_LNK: type = FileType::Symlink; break;
+      case DT_UNKNOWN:
+        if (::lstat(path.c_str(), &st) != 0) {
+          if (auto error = fail(errno)) return error;
+          continue;
+        }
+        type = type_of_mode(st.st_mode);
+        break;
+      default: type = FileType::Other;
+    }
+    WalkEntry child;
+    child.path = path;
+    child.depth = f.depth;
+    child.type = type;
+    uint32_t depth = f.depth;
+    // `f` may move when a frame is added below.
+    if (on_entry(child) == WalkControl::Continue && type == FileType::Directory) {
+      if (int e = open_frame(depth + 1); e != 0) {
+        if (auto error = fail(e)) return error;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace korvo::glob
