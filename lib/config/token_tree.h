@@ -13,13 +13,8 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "lib/config/ordered_map.h"
-
-namespace korvo {
-using Json = nlohmann::ordered_json;
-}  // namespace korvo
+#include "lib/shared/json.h"
 
 namespace korvo::config {
 
