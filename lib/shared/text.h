@@ -1,0 +1,98 @@
+// The CSS text and number functions that nearly every stage calls: JavaScript
+// number printing, class-name hashing, CSS escaping, property hyphenation,
+// case conversions for generated code, white-space normalisation and rem sizes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace korvo {
+
+// A function result that is either a view of the caller's input (nothing had
+// to change, so nothing was allocated) or a new string. It must not outlive
+// the input it may borrow from; call str() to keep it.
+class CowText {
+ public:
+  static CowText borrowed(std::string_view text) { return CowText(text); }
+  static CowText owned(std::string text) { return CowText(std::move(text)); }
+
+  std::string_view view() const { return is_owned_ ? std::string_view(owned_) : borrowed_; }
+  operator std::string_view() const { return view(); }  // NOLINT: a text, like string
+  bool is_borrowed() const { return !is_owned_; }
+  std::string str() && { return is_owned_ ? std::move(owned_) : std::string(borrowed_); }
+  std::string str() const& { return std::string(view()); }
+  friend bool operator==(const CowText& a, std::string_view b) { return a.view() == b; }
+
+ private:
+  explicit CowText(std::string_view text) : borrowed_(text) {}
+  explicit CowText(std::string text) : owned_(std::move(text)), is_owned_(true) {}
+
+  std::string owned_;
+  std::string_view borrowed_;
+  bool is_owned_ = false;
+};
+
+// White-space sets. JavaScript's adds U+FEFF and lacks U+0085; Unicode's is
+// the White_Space property; ASCII's is the CSS set (no vertical tab).
+bool is_js_whitespace(char32_t c);
+bool is_unicode_whitespace(char32_t c);
+constexpr bool is_ascii_whitespace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+// Trimming always removes Unicode white space.
+std::string_view trim(std::string_view text);
+std::string_view trim_start(std::string_view text);
+std::string_view trim_end(std::string_view text);
+
+// JavaScript-like number text: integers up to 2^53 without a fraction,
+// shortest round-trip digits otherwise. Departs from JavaScript on purpose
+// (generated runtime code and stored class names rely on it): 1e-6 rather
+// than 0.000001, 9007199254740994.0 above 2^53, "inf" and "-inf".
+std::string number_to_string(double x);
+// Appends exactly number_to_string(x) without an intermediate string.
+void push_number(std::string& out, double x);
+
+// One to six letters (a-z, A-Z) from a 32-bit hash of the text's UTF-16 code
+// units; the generated JavaScript runtime computes the same letters.
+std::string to_hash(std::string_view text);
+
+// The text serialised as one CSS identifier (for class selectors).
+std::string css_escape(std::string_view text);
+
+// camelCase property name to its CSS name: backgroundColor gives
+// background-color, WebkitLineClamp -webkit-line-clamp, msTransform
+// -ms-transform. Custom properties ("--x") are left alone.
+std::string hyphenate_property(std::string_view name);
+
+// Case conversions for the names of generated files, types and functions.
+// None of them returns the empty text: an empty result becomes "_".
+std::string pascal_case(std::string_view text);
+std::string kebab_case(std::string_view text);
+std::string to_js_identifier(std::string_view text);
+
+// The first character replaced by its full Unicode upper case (ß gives SS).
+CowText capitalize(std::string_view text);
+
+// Trims JavaScript white space and joins the inner runs with "_", so that a
+// value can stand in a class name: "  1px  solid red " gives "1px_solid_red".
+std::string underscore_whitespace(std::string_view text);
+
+// Collapses every run of JavaScript white space outside quotes to one space;
+// the ends are not trimmed and quoted text is kept byte for byte.
+CowText collapse_whitespace(std::string_view text);
+
+// "16px" gives "1rem", "1.5em" gives "1.5rem"; anything else comes back
+// trimmed but otherwise unchanged.
+CowText to_rem(std::string_view text);
+
+// Dotted token path of a key under a parent; the key "DEFAULT" names the
+// parent itself.
+std::string join_token_path(std::string_view parent, std::string_view key);
+
+// Levenshtein distance in characters, for "did you mean" suggestions.
+size_t edit_distance(std::string_view a, std::string_view b);
+
+}  // namespace korvo
