@@ -336,17 +336,30 @@ GlobSet& GlobSet::operator=(GlobSet&&) noexcept = default;
 GlobSet::~GlobSet() = default;
 
 Result<GlobSet> GlobSet::compile(const std::vector<std::string>& patterns) {
+  std::vector<BasedGlob> based;
+  based.reserve(patterns.size());
+  for (const std::string& p : patterns) based.push_back(BasedGlob{"", p});
+  return compile(based);
+}
+
+Result<GlobSet> GlobSet::compile(const std::vector<BasedGlob>& patterns) {
   GlobSet s;
   if (patterns.empty()) return s;
   s.set_ = std::make_unique<Engine>();
-  for (const std::string& p : patterns) {
-    auto g = Glob::compile(p);
-    if (!g) return std::move(g).error();
-    std::string error;
-    if (s.set_->set.Add(glob_to_regex(p), &error) < 0) {
-      return Error(absl::StrFormat("glob `%s` cannot be compiled: %s", p, error));
+  for (const BasedGlob& p : patterns) {
+    std::string regex;
+    if (!p.base.empty()) {
+      regex = RE2::QuoteMeta(p.base);
+      if (p.base.back() != '/') regex += '/';
     }
-    s.globs_.push_back(std::move(g).value());
+    regex += "(?:" + glob_to_regex(p.pattern) + ")";
+    auto re = std::make_unique<RE2>("^" + regex + "$", engine_options());
+    std::string error;
+    if (!re->ok() || s.set_->set.Add(regex, &error) < 0) {
+      return Error(absl::StrFormat("glob `%s` cannot be compiled: %s", p.pattern,
+                                   re->ok() ? error : re->error()));
+    }
+    s.globs_.push_back(std::move(re));
   }
   if (!s.set_->set.Compile()) return Error("the glob set is too large to compile");
   return s;
@@ -357,7 +370,8 @@ bool GlobSet::matches_any(std::string_view path) const {
   RE2::Set::ErrorInfo info{};
   if (set_->set.Match(path, nullptr, &info)) return true;
   if (info.kind == RE2::Set::kNoError) return false;
-  return std::any_of(globs_.begin(), globs_.end(), [&](const Glob& g) { return g.matches(path); });
+  return std::any_of(globs_.begin(), globs_.end(),
+                     [&](const std::unique_ptr<RE2>& re) { return RE2::FullMatch(path, *re); });
 }
 
 std::vector<int> GlobSet::matching(std::string_view path) const {
@@ -371,7 +385,7 @@ std::vector<int> GlobSet::matching(std::string_view path) const {
   hits.clear();
   if (info.kind == RE2::Set::kNoError) return hits;
   for (size_t k = 0; k < globs_.size(); ++k) {
-    if (globs_[k].matches(path)) hits.push_back(static_cast<int>(k));
+    if (RE2::FullMatch(path, *globs_[k])) hits.push_back(static_cast<int>(k));
   }
   return hits;
 }

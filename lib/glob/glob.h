@@ -47,10 +47,19 @@ class Glob {
   std::unique_ptr<re2::RE2> re_;
 };
 
+// A pattern that applies below a directory: it matches a path that is `base`,
+// then "/", then a remainder that `pattern` matches. An empty base stands for
+// no directory at all, so the pattern sees the whole path.
+struct BasedGlob {
+  std::string base;  // taken literally
+  std::string pattern;
+};
+
 class GlobSet {
  public:
   GlobSet();  // the empty set, matching nothing
   static Result<GlobSet> compile(const std::vector<std::string>& patterns);
+  static Result<GlobSet> compile(const std::vector<BasedGlob>& patterns);
 
   GlobSet(GlobSet&&) noexcept;
   GlobSet& operator=(GlobSet&&) noexcept;
@@ -67,7 +76,7 @@ class GlobSet {
   struct Engine;  // the engine's set of patterns
   std::unique_ptr<Engine> set_;
   // One compiled pattern each: the answer when the set's automaton runs out of memory.
-  std::vector<Glob> globs_;
+  std::vector<std::unique_ptr<re2::RE2>> globs_;
 };
 
 }  // namespace korvo::glob

@@ -76,7 +76,7 @@ TEST(Glob, DeepBraceNestingCompilesAndMatches) {
 }
 
 TEST(GlobSet, MatchesEveryPatternInOnePass) {
-  auto set = GlobSet::compile({"**/*.ts", "src/**", "*.md", "[x"});
+  auto set = GlobSet::compile(std::vector<std::string>{"**/*.ts", "src/**", "*.md", "[x"});
   ASSERT_TRUE(set.ok());
   EXPECT_EQ(set->size(), 4u);
   EXPECT_THAT(set->matching("src/a.ts"), ::testing::ElementsAre(0, 1));
@@ -87,10 +87,25 @@ TEST(GlobSet, MatchesEveryPatternInOnePass) {
   EXPECT_FALSE(set->matches_any("lib/a.js"));
 }
 
+TEST(GlobSet, BasedPatternsMatchOnlyStrictlyBelowTheirBase) {
+  auto set = GlobSet::compile(std::vector<BasedGlob>{{"/p/src", "**"}, {"/", "*.ts"}, {"", "x/*.md"}});
+  ASSERT_TRUE(set.ok());
+  EXPECT_THAT(set->matching("/p/src/a/b.js"), ::testing::ElementsAre(0));
+  EXPECT_TRUE(set->matching("/p/src").empty());
+  EXPECT_TRUE(set->matching("/p/srcx/a").empty());
+  EXPECT_THAT(set->matching("/a.ts"), ::testing::ElementsAre(1));
+  EXPECT_THAT(set->matching("x/y.md"), ::testing::ElementsAre(2));
+  // The base is literal: glob characters in it match only themselves.
+  auto literal = GlobSet::compile(std::vector<BasedGlob>{{"/p/[a]*", "*.ts"}});
+  ASSERT_TRUE(literal.ok());
+  EXPECT_TRUE(literal->matches_any("/p/[a]*/x.ts"));
+  EXPECT_FALSE(literal->matches_any("/p/ab/x.ts"));
+}
+
 TEST(GlobSet, EmptySetMatchesNothing) {
   GlobSet empty;
   EXPECT_FALSE(empty.matches_any("a"));
-  auto compiled = GlobSet::compile({});
+  auto compiled = GlobSet::compile(std::vector<std::string>{});
   ASSERT_TRUE(compiled.ok());
   EXPECT_TRUE(compiled->empty());
   EXPECT_TRUE(compiled->matching("").empty());
