@@ -1,0 +1,28 @@
+// The three questions the resolver asks of a file system, behind an interface so
+// that a host can share its own handle and tests can count what is touched.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace korvo::resolver {
+
+enum class FileKind : uint8_t { Missing, File, Directory, Other };
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // What `path` is after following symlinks; Missing when it cannot be stat'ed.
+  virtual FileKind kind(const std::string& path) const = 0;
+  // The whole file as bytes; none when it cannot be read.
+  virtual std::optional<std::string> read_file(const std::string& path) const = 0;
+  // The absolute path with every symlink followed; none when it does not exist.
+  virtual std::optional<std::string> canonicalize(const std::string& path) const = 0;
+};
+
+// The operating system's file system; holds no state, so one is shared by all.
+std::shared_ptr<const FileSystem> os_file_system();
+
+}  // namespace korvo::resolver
