@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "absl/strings/ascii.h"
+#include "lib/shared/utf8.h"
 
 namespace korvo::fs {
 namespace {
@@ -36,44 +37,20 @@ std::string_view drop_dot_slash(std::string_view glob) {
 // Appends s as UTF-8, each maximal ill-formed part becoming one U+FFFD.
 void append_lossy(std::string& out, std::string_view s, bool backslash_to_slash) {
   size_t i = 0;
-  const size_t n = s.size();
-  while (i < n) {
-    auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      out += backslash_to_slash && b == '\\' ? '/' : static_cast<char>(b);
+  while (i < s.size()) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      out += backslash_to_slash && s[i] == '\\' ? '/' : s[i];
       ++i;
       continue;
     }
-    size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      len = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      len = 3;
-      if (b == 0xE0) lo = 0xA0;
-      if (b == 0xED) hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      len = 4;
-      if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;
-    }
-    if (len == 0) {
-      out += kReplacement;
-      ++i;
-      continue;
-    }
-    size_t k = 1;
-    for (; k < len && i + k < n; ++k) {
-      auto c = static_cast<unsigned char>(s[i + k]);
-      unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
-      if (c < l || c > h) break;
-    }
-    if (k == len) {
-      out.append(s.substr(i, len));
+    size_t start = i;
+    bool valid;
+    utf8_decode(s, i, valid);
+    if (valid) {
+      out.append(s.substr(start, i - start));
     } else {
       out += kReplacement;
     }
-    i += k;
   }
 }
 

@@ -9,42 +9,17 @@
 
 #include "absl/strings/str_format.h"
 #include "lib/shared/limits.h"
+#include "lib/shared/utf8.h"
 
 namespace korvo::glob {
 namespace {
 
 constexpr char32_t kSlash = U'/';
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes one UTF-8 scalar at text[i], advancing i; a malformed byte reads as
-// U+FFFD, which the engine's UTF-8 mode would never match as that byte anyway.
+// One UTF-8 character at text[i], advancing i; a malformed part reads as
+// U+FFFD, which the engine's UTF-8 mode would never match as those bytes anyway.
 char32_t decode(std::string_view text, size_t& i) {
-  auto b0 = static_cast<unsigned char>(text[i]);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  int len = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
-  if (len == 0 || b0 > 0xF4 || i + len > text.size()) {
-    ++i;
-    return kReplacement;
-  }
-  char32_t cp = b0 & (0x7F >> len);
-  for (int k = 1; k < len; ++k) {
-    auto b = static_cast<unsigned char>(text[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return kReplacement;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return kReplacement;
-  }
-  i += len;
-  return cp;
+  bool valid;
+  return utf8_decode(text, i, valid);
 }
 
 void append_code_point(std::string& out, char32_t cp) {
