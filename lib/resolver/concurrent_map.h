@@ -92,9 +92,13 @@ class ConcurrentMap {
     Map map;
   };
 
-  // Mixed top bits pick the shard, so the bits that pick slots in a shard stay varied.
+  // Paths share long prefixes, so the shard comes from the length and the last
+  // bytes: cheap, and independent of the hash that picks slots inside a shard.
   static size_t shard_index(std::string_view key) {
-    return (static_cast<uint64_t>(StringViewHash{}(key)) * 0x9E3779B97F4A7C15ull) >> 60;
+    uint64_t h = 0xcbf29ce484222325ull ^ key.size();
+    std::string_view tail = key.substr(key.size() > 16 ? key.size() - 16 : 0);
+    for (char c : tail) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    return h >> 60;
   }
   Shard& shard_for(std::string_view key) { return shards_[shard_index(key)]; }
   const Shard& shard_for(std::string_view key) const { return shards_[shard_index(key)]; }

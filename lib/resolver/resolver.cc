@@ -502,8 +502,7 @@ Resolver::Resolver(ResolveOptions options, std::shared_ptr<const FileSystem> fs)
 
 Result<Resolution> Resolver::resolve(std::string_view directory, std::string_view specifier,
                                      ResolveContext* context) const {
-  return ResolveJob(*this, context).run(directory, specifier, nullptr,
-                                        options_.tsconfig == TsconfigDiscovery::Auto);
+  return run(directory, specifier, nullptr, options_.tsconfig == TsconfigDiscovery::Auto, context);
 }
 
 Result<Resolution> Resolver::resolve_file(std::string_view importer, std::string_view specifier,
@@ -515,7 +514,31 @@ Result<Resolution> Resolver::resolve_file(std::string_view importer, std::string
 
 Result<Resolution> Resolver::resolve_with_tsconfig(std::string_view directory, std::string_view specifier,
                                                    const Tsconfig* tsconfig, ResolveContext* context) const {
-  return ResolveJob(*this, context).run(directory, specifier, tsconfig, false);
+  return run(directory, specifier, tsconfig, false, context);
+}
+
+Result<Resolution> Resolver::run(std::string_view directory, std::string_view specifier, const Tsconfig* tsconfig,
+                                 bool discover, ResolveContext* context) const {
+  // A relative folder depends on the current one, which may change between calls.
+  if (!is_absolute_path(directory)) return ResolveJob(*this, context).run(directory, specifier, tsconfig, discover);
+  std::string key = cat(discover ? std::string_view("auto") : tsconfig ? std::string_view(tsconfig->path) : "",
+                        std::string_view("\0", 1), directory, std::string_view("\0", 1), specifier);
+  // Probing must walk again to list what the answer rests on.
+  if (context == nullptr) {
+    if (auto hit = results_.find(key).value_or(nullptr)) {
+      if (hit->resolution) return *hit->resolution;
+      return Error(hit->error);
+    }
+  }
+  Result<Resolution> result = ResolveJob(*this, context).run(directory, specifier, tsconfig, discover);
+  auto entry = std::make_shared<CachedResult>();
+  if (result) {
+    entry->resolution = *result;
+  } else {
+    entry->error = result.error().message;
+  }
+  results_.insert(key, std::move(entry));
+  return result;
 }
 
 Result<std::shared_ptr<const Tsconfig>> Resolver::find_tsconfig(std::string_view directory,
@@ -529,6 +552,7 @@ Result<std::shared_ptr<const Tsconfig>> Resolver::find_tsconfig(std::string_view
 }
 
 void Resolver::clear_cache() {
+  results_.clear();
   paths_.clear();
   packages_.clear();
   tsconfigs_.clear();

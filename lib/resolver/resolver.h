@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -102,7 +103,7 @@ class Resolver {
   Result<std::shared_ptr<const Tsconfig>> find_tsconfig(std::string_view directory,
                                                         ResolveContext* context = nullptr) const;
 
-  // Forgets every fact about paths, package.json and tsconfig files. A caller
+  // Forgets every answer and every fact about paths, package.json and tsconfig files. A caller
   // still holding a parsed file keeps it alive until it lets go.
   void clear_cache();
 
@@ -125,13 +126,22 @@ class Resolver {
     std::shared_ptr<const T> value;  // null when `error` says why
     std::string error;
   };
+  struct CachedResult {
+    std::optional<Resolution> resolution;  // none when `error` says why
+    std::string error;
+  };
 
  private:
+  Result<Resolution> run(std::string_view directory, std::string_view specifier, const Tsconfig* tsconfig,
+                         bool discover, ResolveContext* context) const;
+
   ResolveOptions options_;
   std::shared_ptr<const FileSystem> fs_;
   mutable ConcurrentMap<PathFacts> paths_;
   mutable ConcurrentMap<std::shared_ptr<const Parsed<PackageJson>>> packages_;
   mutable ConcurrentMap<std::shared_ptr<const Parsed<Tsconfig>>> tsconfigs_;
+  // Whole answers by (tsconfig, folder, specifier), built from the facts above.
+  mutable ConcurrentMap<std::shared_ptr<const CachedResult>> results_;
 };
 
 }  // namespace korvo::resolver

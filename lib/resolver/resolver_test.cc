@@ -352,6 +352,8 @@ TEST_F(ResolverTest, BadSpecifiersAreErrorsThatSayWhy) {
 TEST_F(ResolverTest, ProbingRecordsMissingPathsWhoseCreationChangesTheAnswer) {
   tree.file("app/src/a.ts");
   tree.file("app/package.json", "{}");
+  // An answer already cached is walked again in probing mode, to list its paths.
+  EXPECT_THAT(resolve("app/src", "./b"), HasSubstr("cannot find"));
   ResolveContext missing_file;
   EXPECT_THAT(resolve(resolver, "app/src", "./b", &missing_file), HasSubstr("cannot find"));
   const std::string b = tree.path("app/src/b");
