@@ -1,7 +1,6 @@
 #include "lib/sfc/js.h"
 
 #include <algorithm>
-#include <array>
 
 namespace korvo::sfc {
 namespace {
@@ -33,22 +32,47 @@ bool is_punct(std::string_view t, const Token& tok, std::string_view p) {
   return tok.kind == TokenKind::Punct && token_text(t, tok) == p;
 }
 
+// The longest punctuator at `p`, by its first byte.
 size_t scan_punct(std::string_view t, size_t p) {
-  static constexpr std::array<std::string_view, 10> k3 = {"...", "===", "!==", "**=", "<<=",
-                                                          ">>=", ">>>", "&&=", "||=", "?\?="};
-  static constexpr std::array<std::string_view, 22> k2 = {"=>", "==", "!=", "<=", ">=", "&&", "||", "??",
-                                                          "?.", "++", "--", "+=", "-=", "*=", "/=", "%=",
-                                                          "&=", "|=", "^=", "<<", ">>", "**"};
-  std::string_view rest = t.substr(p);
-  if (rest.starts_with(">>>=")) return 4;
-  for (auto s : k3)
-    if (rest.starts_with(s)) return 3;
-  for (auto s : k2) {
-    if (!rest.starts_with(s)) continue;
-    if (s == "?." && rest.size() > 2 && is_ascii_digit(static_cast<unsigned char>(rest[2]))) continue;
-    return 2;
+  auto at = [&](size_t i) { return p + i < t.size() ? t[p + i] : '\0'; };
+  const char c = t[p], c1 = at(1), c2 = at(2);
+  switch (c) {
+    case '>':
+      if (c1 == '>') {
+        if (c2 == '>') return at(3) == '=' ? 4 : 3;
+        return c2 == '=' ? 3 : 2;
+      }
+      return c1 == '=' ? 2 : 1;
+    case '<':
+      if (c1 == '<') return c2 == '=' ? 3 : 2;
+      return c1 == '=' ? 2 : 1;
+    case '.':
+      return c1 == '.' && c2 == '.' ? 3 : 1;
+    case '=':
+      if (c1 == '=') return c2 == '=' ? 3 : 2;
+      return c1 == '>' ? 2 : 1;
+    case '!':
+      if (c1 == '=') return c2 == '=' ? 3 : 2;
+      return 1;
+    case '*':
+    case '&':
+    case '|':
+      if (c1 == c) return c2 == '=' ? 3 : 2;
+      return c1 == '=' ? 2 : 1;
+    case '?':
+      if (c1 == '?') return c2 == '=' ? 3 : 2;
+      // "?." before a digit is a conditional followed by a number.
+      return c1 == '.' && !is_ascii_digit(static_cast<unsigned char>(c2)) ? 2 : 1;
+    case '+':
+    case '-':
+      return c1 == c || c1 == '=' ? 2 : 1;
+    case '/':
+    case '%':
+    case '^':
+      return c1 == '=' ? 2 : 1;
+    default:
+      return 1;
   }
-  return 1;
 }
 
 size_t scan_number(std::string_view t, size_t p) {

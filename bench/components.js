@@ -1,0 +1,21 @@
+'use strict';
+// `npm run bench:components -- PATH...`: lowers every .vue, .svelte, .astro and .mdx
+// file found under the paths (files or folders) and prints one JSON line:
+// {"files","bytes","errors","invariantViolations","violationFiles","MBs"}.
+// The build's own output goes to stderr so that stdout holds only that line.
+const { spawnSync } = require('child_process');
+const path = require('path');
+
+const root = path.resolve(__dirname, '..');
+const dir = process.env.KORVO_BUILD_DIR || 'build';
+const built = spawnSync(
+  process.execPath,
+  ['-e', `require(${JSON.stringify(path.join(root, 'scripts', 'common.js'))}).build(${JSON.stringify({ dir, targets: ['korvo_sfc_components'] })})`],
+  { cwd: root, stdio: ['ignore', 2, 2] },
+);
+if (built.status !== 0) process.exit(built.status || 1);
+const run = spawnSync(path.join(root, dir, 'bin', 'korvo_sfc_components'), process.argv.slice(2).map((p) => path.resolve(p)), {
+  stdio: 'inherit',
+});
+if (run.error) throw run.error;
+process.exit(run.status === null ? 1 : run.status);
