@@ -14,7 +14,7 @@ const built = spawnSync(
   { cwd: root, stdio: ['ignore', 2, 2] },
 );
 if (built.status !== 0) process.exit(built.status || 1);
-const run = spawnSync(path.join(root, dir, 'bin', 'korvo_sfc_components'), process.argv.slice(2).map((p) => path.resolve(p)), {
+const run = spawnSync(path.join(root, dir, 'bin', 'korvo_sfc_components'), process.argv.slice(2).map((p) => path.resolve(process.env.INIT_CWD || process.cwd(), p)), {
   stdio: 'inherit',
 });
 if (run.error) throw run.error;
