@@ -123,6 +123,16 @@ auto read_list(J& value, F&& read_element) -> Result<std::vector<result_value_t<
   return out;
 }
 
+// Null gives not set; anything else goes to the reader.
+template <class J, class F>
+auto read_optional(J& value, F&& read) -> Result<std::optional<result_value_t<decltype(read(value))>>> {
+  using T = result_value_t<decltype(read(value))>;
+  if (value.is_null()) return std::optional<T>();
+  auto r = read(value);
+  if (!r.ok()) return std::move(r).error();
+  return std::optional<T>(std::move(r).value());
+}
+
 // A JSON object into a map sorted by name; values read in the object's order.
 template <class J, class F>
 auto read_sorted_map(J& value, F&& read_value) -> Result<SortedMap<result_value_t<decltype(read_value(value))>>> {
@@ -229,6 +239,14 @@ Result<void> read_record(J& value, const RecordDef<R, J>& def, R& out, Entries* 
     return {};
   }
   return invalid_type(value, struct_expectation(def.name));
+}
+
+// The record alone, for records whose unknown keys are skipped.
+template <class R, class J>
+Result<R> read_record_as(J& value, const RecordDef<R, J>& def) {
+  R out{};
+  KORVO_CONFIG_TRY(read_record(value, def, out));
+  return out;
 }
 
 // Turns set-aside entries into an extra-keys map, in the order met.

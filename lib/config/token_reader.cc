@@ -72,13 +72,6 @@ Result<void> read_serialized_regex_field(SerializedRegex& r, size_t index, const
 constexpr RecordDef<SerializedRegex, const Json> kSerializedRegexDef{
     "SerializedRegex", kSerializedRegexFields, read_serialized_regex_field, SequenceForm::kBuffered};
 
-template <class R>
-Result<R> read_whole(const Json& value, const RecordDef<R, const Json>& def) {
-  R out{};
-  KORVO_CONFIG_TRY(read_record(value, def, out));
-  return out;
-}
-
 bool all_strings(const Json& array) {
   for (const Json& e : array) {
     if (!e.is_string()) return false;
@@ -180,7 +173,7 @@ constexpr RecordDef<TokenEntry<V>, const Json> kTokenEntryDef{"TokenEntry", kTok
 
 template <class V>
 Result<TokenEntry<V>> token_entry(const Json& value) {
-  return read_whole(value, kTokenEntryDef<V>);
+  return read_record_as(value, kTokenEntryDef<V>);
 }
 
 template <class V>
@@ -258,7 +251,7 @@ Result<EasingValue> read_easing_value(const Json& value) {
   return untagged("EasingValue");
 }
 
-Result<Shadow> read_shadow(const Json& value) { return read_whole(value, kShadowDef); }
+Result<Shadow> read_shadow(const Json& value) { return read_record_as(value, kShadowDef); }
 
 Result<ShadowValue> read_shadow_value(const Json& value) {
   if (value.is_string()) return ShadowValue(value.get_ref<const std::string&>());
@@ -280,21 +273,21 @@ Result<ShadowValue> read_shadow_value(const Json& value) {
 
 Result<BorderValue> read_border_value(const Json& value) {
   if (value.is_string()) return BorderValue(value.get_ref<const std::string&>());
-  auto border = read_whole(value, kBorderDef);
+  auto border = read_record_as(value, kBorderDef);
   if (border.ok()) return BorderValue(std::move(border).value());
   return untagged("BorderValue");
 }
 
 Result<GradientValue> read_gradient_value(const Json& value) {
   if (value.is_string()) return GradientValue(value.get_ref<const std::string&>());
-  auto gradient = read_whole(value, kGradientDef);
+  auto gradient = read_record_as(value, kGradientDef);
   if (gradient.ok()) return GradientValue(std::move(gradient).value());
   return untagged("GradientValue");
 }
 
 Result<AssetValue> read_asset_value(const Json& value) {
   if (value.is_string()) return AssetValue(value.get_ref<const std::string&>());
-  auto asset = read_whole(value, kAssetDef);
+  auto asset = read_record_as(value, kAssetDef);
   if (asset.ok()) return AssetValue(std::move(asset).value());
   return untagged("AssetValue");
 }
@@ -326,7 +319,7 @@ Result<GradientStops> read_gradient_stops(const Json& value) {
   return untagged("GradientStops");
 }
 
-Result<GradientStop> read_gradient_stop(const Json& value) { return read_whole(value, kGradientStopDef); }
+Result<GradientStop> read_gradient_stop(const Json& value) { return read_record_as(value, kGradientStopDef); }
 
 size_t shadow_field_id(std::string_view key) { return field_index(kShadowFields, key); }
 size_t gradient_field_id(std::string_view key) { return field_index(kGradientFields, key); }
@@ -389,7 +382,7 @@ KORVO_CONFIG_INSTANTIATE(AssetValue)
 
 Result<JsxSpecifier> read_jsx_specifier(const Json& value) {
   if (value.is_string()) return JsxSpecifier(value.get_ref<const std::string&>());
-  auto regex = read_whole(value, kSerializedRegexDef);
+  auto regex = read_record_as(value, kSerializedRegexDef);
   if (regex.ok()) return JsxSpecifier(std::move(regex).value());
   return untagged("JsxSpecifier");
 }
