@@ -1,0 +1,80 @@
+#include "lib/config/range_conditions.h"
+
+#include <gtest/gtest.h>
+
+namespace korvo::config {
+namespace {
+
+using Sizes = SortedMap<std::string>;
+using Names = std::vector<std::string>;
+
+Names entry_names(const Sizes& sizes) {
+  Names out;
+  for (const auto& [name, size] : sorted_size_entries(sizes)) out.push_back(name);
+  return out;
+}
+
+TEST(RangeConditions, DeriveEveryRangeInSizeOrder) {
+  const Sizes sizes{{"sm", "640px"}, {"md", "768px"}, {"lg", "1024px"}};
+  const std::vector<RangeCondition> expected = {
+      {"sm", "640px", std::nullopt},    {"smDown", std::nullopt, "640px"}, {"smOnly", "640px", "768px"},
+      {"smToMd", "640px", "768px"},     {"smToLg", "640px", "1024px"},     {"md", "768px", std::nullopt},
+      {"mdDown", std::nullopt, "768px"}, {"mdOnly", "768px", "1024px"},    {"mdToLg", "768px", "1024px"},
+      {"lg", "1024px", std::nullopt},   {"lgDown", std::nullopt, "1024px"}, {"lgOnly", "1024px", std::nullopt},
+  };
+  EXPECT_EQ(range_conditions(sizes), expected);
+  EXPECT_TRUE(range_conditions({}).empty());
+}
+
+TEST(RangeConditions, OrderSizesByTheirLeadingNumber) {
+  EXPECT_EQ(entry_names({{"a", "640px"}, {"b", "40rem"}}), (Names{"b", "a"}));
+  EXPECT_EQ(entry_names({{"z", "auto"}, {"y", "-10px"}, {"x", "1px"}, {"w", "1.2.3px"}, {"v", ".px"}}),
+            (Names{"x", "v", "w", "y", "z"}));
+  EXPECT_EQ(entry_names({{"b", "2em"}, {"a", "2px"}, {"c", ".5rem"}, {"d", "3."}}), (Names{"c", "a", "b", "d"}));
+}
+
+TEST(RangeConditions, QueriesConvertBoundsToRem) {
+  EXPECT_EQ(range_query("width", "640px", "1024px"), "(width >= 40rem) and (width < 64rem)");
+  EXPECT_EQ(range_query("width", "3em", std::nullopt), "(width >= 3rem)");
+  EXPECT_EQ(range_query("inline-size", std::nullopt, " 20rem "), "(inline-size < 20rem)");
+  EXPECT_EQ(range_query("width", std::nullopt, std::nullopt), "");
+  EXPECT_EQ(range_query("width", "abc", std::nullopt), "(width >= abc)");
+}
+
+TEST(RangeConditions, ContainerConditionsKeyedByContainerAndRange) {
+  const Sizes sizes{{"sm", "640px"}, {"md", "768px"}, {"lg", "1024px"}};
+  Sizes conditions;
+  container_conditions(conditions, "", sizes);
+  container_conditions(conditions, "sidebar", sizes);
+  EXPECT_EQ(conditions.size(), 24u);
+  EXPECT_EQ(conditions.at("@/sm"), "@container (inline-size >= 40rem)");
+  EXPECT_EQ(conditions.at("@/smDown"), "@container (inline-size < 40rem)");
+  EXPECT_EQ(conditions.at("@/smOnly"), "@container (inline-size >= 40rem) and (inline-size < 48rem)");
+  EXPECT_EQ(conditions.at("@/lgOnly"), "@container (inline-size >= 64rem)");
+  EXPECT_EQ(conditions.at("@sidebar/mdToLg"), "@container sidebar (inline-size >= 48rem) and (inline-size < 64rem)");
+  Sizes untouched;
+  container_conditions(untouched, "card", {});
+  EXPECT_TRUE(untouched.empty());
+}
+
+TEST(RangeConditions, NameGeneratedTwiceKeepsTheLastText) {
+  Sizes conditions;
+  container_conditions(conditions, "", {{"md", "48rem"}, {"mdDown", "30rem"}});
+  EXPECT_EQ(conditions.at("@/mdDown"), "@container (inline-size < 48rem)");
+  EXPECT_EQ(breakpoint_conditions({{"md", "48rem"}, {"mdDown", "30rem"}}).at("mdDown"), "@media (width < 48rem)");
+}
+
+TEST(RangeConditions, CapitalizesTheLaterNameFully) {
+  auto ranges = range_conditions({{"a", "1px"}, {"\xc3\x9f", "2px"}});  // ß
+  EXPECT_EQ(ranges[3].name, "aToSS");
+}
+
+TEST(RangeConditions, SortedConditionNamesStartWithBase) {
+  Theme theme;
+  EXPECT_EQ(sorted_condition_names(theme), Names{"base"});
+  theme.breakpoints = {{"lg", "64rem"}, {"sm", "40rem"}, {"md", "48rem"}, {"base", "1px"}};
+  EXPECT_EQ(sorted_condition_names(theme), (Names{"base", "base", "sm", "md", "lg"}));
+}
+
+}  // namespace
+}  // namespace korvo::config
