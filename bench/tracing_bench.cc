@@ -38,61 +38,45 @@ void measured_step(const std::string& path, int64_t& sink) {
   sink += static_cast<int64_t>(path.size());
 }
 
-void report_allocations(benchmark::State& state, uint64_t before) {
-  state.counters["allocs_per_iter"] = benchmark::Counter(
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
-}
-
-void BM_SpanWithNoSubscriber(benchmark::State& state) {
+// Runs `step` in the timed loop and reports the allocations it made per iteration.
+template <class Step>
+void run_steps(benchmark::State& state, Step step) {
   std::string path = "src/components/button.tsx";
   int64_t sink = 0;
   uint64_t before = g_allocations.load();
   for (auto _ : state) {
-    traced_step(path, sink);
+    step(path, sink);
     benchmark::DoNotOptimize(sink);
   }
-  report_allocations(state, before);
+  state.counters["allocs_per_iter"] = benchmark::Counter(
+      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_SpanWithNoSubscriber);
 
-void BM_LoopWithoutSpan(benchmark::State& state) {
-  std::string path = "src/components/button.tsx";
-  int64_t sink = 0;
-  for (auto _ : state) {
-    sink += static_cast<int64_t>(path.size());
-    benchmark::DoNotOptimize(sink);
-  }
-}
-BENCHMARK(BM_LoopWithoutSpan);
+void untraced_step(const std::string& path, int64_t& sink) { sink += static_cast<int64_t>(path.size()); }
 
 void install_once() {
   static bool installed = korvo::tracing::start_tracing(korvo::tracing::TraceOptions{"bench=info", "fmt", {}});
   if (!installed) std::abort();
 }
 
+void BM_LoopWithoutSpan(benchmark::State& state) { run_steps(state, untraced_step); }
+BENCHMARK(BM_LoopWithoutSpan);
+
+// Before any install: the call site answers no.
+void BM_SpanWithNoSubscriber(benchmark::State& state) { run_steps(state, traced_step); }
+BENCHMARK(BM_SpanWithNoSubscriber);
+
+// Installed with a filter that leaves the "extract" target out.
 void BM_SpanFilteredOut(benchmark::State& state) {
   install_once();
-  std::string path = "src/components/button.tsx";
-  int64_t sink = 0;
-  uint64_t before = g_allocations.load();
-  for (auto _ : state) {
-    traced_step(path, sink);
-    benchmark::DoNotOptimize(sink);
-  }
-  report_allocations(state, before);
+  run_steps(state, traced_step);
 }
 BENCHMARK(BM_SpanFilteredOut);
 
+// Passes the filter: the span-timing layer measures it.
 void BM_SpanMeasured(benchmark::State& state) {
   install_once();
-  std::string path = "src/components/button.tsx";
-  int64_t sink = 0;
-  uint64_t before = g_allocations.load();
-  for (auto _ : state) {
-    measured_step(path, sink);
-    benchmark::DoNotOptimize(sink);
-  }
-  report_allocations(state, before);
+  run_steps(state, measured_step);
 }
 BENCHMARK(BM_SpanMeasured);
 

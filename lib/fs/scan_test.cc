@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -182,11 +183,27 @@ TEST_F(ScanTest, RootThatIsALinkIsWalked) {
 }
 
 TEST_F(ScanTest, UnreadableDirectoryIsSkipped) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   touch("p/src/locked/a.ts");
   touch("p/src/b.ts");
+  // Root reads everything: then the scan runs in a child that drops to "nobody".
+  const bool as_root = ::geteuid() == 0;
+  if (as_root) {
+    for (const auto& e : stdfs::recursive_directory_iterator(root_)) {
+      stdfs::permissions(e.path(), e.is_directory() ? stdfs::perms::all : stdfs::perms::owner_all | stdfs::perms::others_read);
+    }
+    stdfs::permissions(root_, stdfs::perms::all);
+  }
   stdfs::permissions(p("src/locked"), stdfs::perms::none);
-  EXPECT_THAT(scan(options({"src/**/*.ts"})), ElementsAre("src/b.ts"));
+  if (!as_root) {
+    EXPECT_THAT(scan(options({"src/**/*.ts"})), ElementsAre("src/b.ts"));
+    return;
+  }
+  auto body = [&] {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::exit(2);
+    auto files = scan_files(options({"src/**/*.ts"}));
+    std::exit(files.ok() && *files == std::vector<std::string>{p("src/b.ts")} ? 0 : 1);
+  };
+  EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ScanTest, IsIncludedTestsOnePathWithoutTheDisk) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -114,14 +115,23 @@ TEST_F(WalkTest, MissingRootIsReportedAsNotFound) {
 }
 
 TEST_F(WalkTest, UnreadableDirectoryIsReportedAndTheWalkGoesOn) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   touch("locked/x.ts");
   touch("open/y.ts");
+  // Root reads everything: then the walk runs in a child that drops to "nobody".
+  const bool as_root = ::geteuid() == 0;
+  if (as_root) {
+    for (const auto& e : fs::recursive_directory_iterator(root_)) fs::permissions(e.path(), fs::perms::all);
+    fs::permissions(root_, fs::perms::all);
+  }
   fs::permissions(root_ / "locked", fs::perms::none);
-  auto seen = walk(root_);
-  EXPECT_THAT(seen, ::testing::Contains("2 f open/y.ts"));
-  ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_EQ(errors_[0].kind(), WalkErrorKind::PermissionDenied);
+  auto body = [&] {
+    if (as_root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::exit(2);
+    auto seen = walk(root_);
+    bool ok = std::find(seen.begin(), seen.end(), "2 f open/y.ts") != seen.end() && errors_.size() == 1 &&
+              errors_[0].kind() == WalkErrorKind::PermissionDenied;
+    std::exit(ok ? 0 : 1);
+  };
+  EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(WalkTest, StopsWithTheErrorWhenTheCallerSaysSo) {
