@@ -19,6 +19,8 @@ bool is_void_element(std::string_view name) {
   return false;
 }
 
+bool is_line_break(char c) { return c == '\n' || c == '\r'; }
+
 bool starts_at(std::string_view s, size_t p, std::string_view what) { return s.substr(p, what.size()) == what; }
 
 struct RawAttribute {
@@ -60,7 +62,7 @@ std::vector<RawAttribute> read_attributes(std::string_view s, size_t p, size_t g
       p = q;
       continue;
     }
-    ++q;
+    const size_t equals = q++;
     while (q < gt && is_markup_space(s[q])) ++q;
     a.has_value = true;
     AttributeExpression& v = a.value;
@@ -72,7 +74,12 @@ std::vector<RawAttribute> read_attributes(std::string_view s, size_t p, size_t g
     } else {
       size_t e = q;
       while (e < gt && !is_markup_space(s[e])) ++e;
-      v = AttributeExpression{q, e, q - 1, e, false, 0};
+      // The delimiters of an unquoted value must not take the place of a line
+      // break, or every later line of the file would be numbered wrongly.
+      size_t open = q - 1, close = e;
+      while (open > equals && is_line_break(s[open])) --open;
+      while (close < gt && is_line_break(s[close])) ++close;
+      v = AttributeExpression{q, e, open, close, false, 0};
       p = e;
     }
     out.push_back(a);

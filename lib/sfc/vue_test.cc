@@ -62,6 +62,16 @@ TEST(LowerVue, ChoosesTheExpressionOfEachAttribute) {
   }
 }
 
+TEST(LowerVue, UnquotedValuesKeepTheLineBreaksAroundThem) {
+  std::string_view source = "<template><a :a=x\n:b=\r\ny\n></a></template>";
+  std::string mask = lower(source);
+  EXPECT_EQ(mask, overlay(source, {{at(source, "=x") - 1, ";(x"},
+                                   {at(source, ":b"), ");"},
+                                   {at(source, "=\r"), "("},
+                                   {at(source, "y"), "y"},
+                                   {at(source, "y\n") + 2, ")"}}));
+}
+
 TEST(LowerVue, VPreSkipsItsSubtree) {
   std::string_view source =
       "<template><div v-pre>{{ raw }} <span :a='b'></span></div>{{ c }}<br v-pre>{{ d }}</template>";
