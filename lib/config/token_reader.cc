@@ -1,5 +1,6 @@
 #include "lib/config/token_reader.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "lib/config/read_rules.h"
@@ -123,10 +124,19 @@ struct ValueReader<AssetValue> {
   static Result<AssetValue> read(const Json& v) { return read_asset_value(v); }
 };
 
+// Whether a plain value of the shape can be written as an object (a record);
+// for the other shapes an object can only be a condition map, so the plain
+// attempt, and the error text it would build and drop, is skipped.
+template <class T>
+constexpr bool kPlainTakesObject = std::is_same_v<T, ShadowValue> || std::is_same_v<T, BorderValue> ||
+                                   std::is_same_v<T, GradientValue> || std::is_same_v<T, AssetValue>;
+
 template <class T>
 Result<SemanticValue<T>> semantic_value(const Json& value) {
-  auto plain = ValueReader<T>::read(value);
-  if (plain.ok()) return SemanticValue<T>{std::move(plain).value()};
+  if (!value.is_object() || kPlainTakesObject<T>) {
+    auto plain = ValueReader<T>::read(value);
+    if (plain.ok()) return SemanticValue<T>{std::move(plain).value()};
+  }
   if (!value.is_object()) return untagged("SemanticValue");
   OrderedMap<SemanticValue<T>> conditions;
   conditions.reserve(value.size());
