@@ -1,0 +1,69 @@
+#include "lib/tokens/token_names.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "lib/shared/text.h"
+
+namespace korvo::tokens {
+
+std::string token_category_type_name(std::string_view category_name) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kStems = {{
+      {"radii", "Radius"},           {"blurs", "Blur"},
+      {"sizes", "Size"},             {"fonts", "Font"},
+      {"colors", "Color"},           {"easings", "Easing"},
+      {"shadows", "Shadow"},         {"borders", "Border"},
+      {"durations", "Duration"},     {"fontSizes", "FontSize"},
+      {"gradients", "Gradient"},     {"animations", "Animation"},
+      {"fontWeights", "FontWeight"}, {"lineHeights", "LineHeight"},
+      {"breakpoints", "Breakpoint"}, {"borderWidths", "BorderWidth"},
+      {"letterSpacings", "LetterSpacing"},
+  }};
+  std::string stem;
+  for (const auto& [name, s] : kStems) {
+    if (name == category_name) stem = s;
+  }
+  if (stem.empty()) {
+    stem = pascal_case(category_name);
+    while (!stem.empty() && stem.back() == 's') stem.pop_back();
+  }
+  stem.append("Token");
+  return stem;
+}
+
+TokenTypeData token_names_by_category(const DesignTokenDictionary& dictionary) {
+  TokenTypeData out;
+  for (const CategoryIndex& cat : dictionary.categories()) {
+    if (cat.key_index.empty()) continue;
+    const std::string name(token_category_name(cat.category));
+    TokenCategoryTypeData data;
+    data.name = name;
+    data.type_name = token_category_type_name(name);
+    data.values.reserve(cat.key_index.size());
+    for (const auto& [key, index] : cat.key_index) data.values.emplace_back(key);
+    std::sort(data.values.begin(), data.values.end());
+    out.categories.insert_or_assign(name, std::move(data));
+  }
+  for (const auto& [palette, vars] : dictionary.color_palettes()) out.color_palettes.push_back(palette);
+
+  TokenDictionary all = dictionary.token_values_and_vars();
+  for (auto& [path, text] : all.values) {
+    const auto var = all.vars.find(path);
+    if (var != all.vars.end() && var->second == text) text.clear();
+    out.values.insert_or_assign(path, std::move(text));
+  }
+
+  for (const SharedText& path : dictionary.deprecated_paths()) {
+    if (out.deprecated.contains(path.view())) continue;
+    const DesignToken* t = dictionary.token_at_path(path.view());
+    if (t != nullptr && t->deprecated_message) {
+      out.deprecated.try_emplace(path.str(), t->deprecated_message->str());
+    } else {
+      out.deprecated.try_emplace(path.str(), true);
+    }
+  }
+  return out;
+}
+
+}  // namespace korvo::tokens
