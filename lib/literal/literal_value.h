@@ -1,0 +1,201 @@
+// The static JavaScript value that evaluation gives an expression without
+// running it, with JavaScript's conversion rules, three-valued tests for
+// values that depend on what cannot be decided, and its JSON form.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/shared/json.h"
+
+namespace korvo::literal {
+
+enum class Tristate : uint8_t { False = 0, True = 1, Undecided = 2 };
+
+struct LiteralEntry;
+
+// A tagged union of eight kinds. Values are immutable once built, except
+// through the two object insertions below, which is what lets every value
+// know its nesting depth and whether it holds a Conditional without a walk.
+// Copies are deep; copying, comparing, converting and destroying never
+// recurse on the native stack, whatever the depth. Texts up to 15 bytes live
+// inside the value (no allocation); a value is 40 bytes.
+class LiteralValue {
+ public:
+  enum class Kind : uint8_t {
+    String = 0,
+    TokenValue = 1,  // a token that exists: its dotted path and the text it stands for
+    Number = 2,
+    Bool = 3,
+    Null = 4,
+    Object = 5,       // ordered entries; keys kept unique by the insertions
+    Array = 6,
+    Conditional = 7,  // one of its branches; which one cannot be told statically
+  };
+
+  LiteralValue() noexcept : kind_(Kind::Null) {}  // Null
+  static LiteralValue string(std::string text);
+  // Every JavaScript rule reads a token value as the string `value`.
+  static LiteralValue token(std::string_view path, std::string_view value);
+  static LiteralValue number(double value);
+  static LiteralValue boolean(bool value);
+  static LiteralValue null() { return LiteralValue(); }
+  static LiteralValue object(std::vector<LiteralEntry> entries);
+  static LiteralValue array(std::vector<LiteralValue> items);
+  static LiteralValue conditional(std::vector<LiteralValue> branches);
+
+  LiteralValue(const LiteralValue& other);
+  LiteralValue(LiteralValue&& other) noexcept;
+  LiteralValue& operator=(const LiteralValue& other);
+  LiteralValue& operator=(LiteralValue&& other) noexcept;
+  ~LiteralValue();
+
+  Kind kind() const { return kind_; }
+  bool is_string() const { return kind_ == Kind::String; }
+  bool is_token() const { return kind_ == Kind::TokenValue; }
+  bool is_number() const { return kind_ == Kind::Number; }
+  bool is_bool() const { return kind_ == Kind::Bool; }
+  bool is_null() const { return kind_ == Kind::Null; }
+  bool is_object() const { return kind_ == Kind::Object; }
+  bool is_array() const { return kind_ == Kind::Array; }
+  bool is_conditional() const { return kind_ == Kind::Conditional; }
+
+  // Accessors answer for their own kind and give an empty text, 0, false or
+  // an empty list for any other, so a wrong guess cannot crash.
+  std::string_view as_string() const;  // String only
+  // The JavaScript string of a String or a TokenValue (its `value`).
+  std::optional<std::string_view> string_text() const;
+  std::string_view token_path() const;
+  std::string_view token_value() const;
+  double as_number() const { return kind_ == Kind::Number ? num_ : 0; }
+  bool as_bool() const { return kind_ == Kind::Bool && bool_; }
+  std::span<const LiteralEntry> entries() const;   // Object
+  std::span<const LiteralValue> items() const;     // Array
+  std::span<const LiteralValue> branches() const;  // Conditional
+  // The value of the first entry named `key` of an Object, without a copy.
+  const LiteralValue* find(std::string_view key) const;
+
+  // Moves the contents out and leaves Null behind.
+  std::vector<LiteralEntry> take_entries() &&;
+  std::vector<LiteralValue> take_items() &&;  // Array items or Conditional branches
+
+  // 0 for a scalar; one more than the deepest element for a container (an
+  // empty one is 1). A value deeper than kMaxNestingDepth is not static.
+  uint32_t depth() const { return depth_; }
+  bool has_conditional() const { return has_conditional_; }
+
+ private:
+  friend struct LiteralAccess;
+  struct TokenText {
+    std::unique_ptr<char[]> bytes;  // path, then value
+    size_t path_size;
+    size_t value_size;
+  };
+
+  bool is_container() const { return kind_ >= Kind::Object; }
+  void destroy() noexcept;
+  void move_from(LiteralValue& other) noexcept;
+  void recompute_summary();
+
+  union {
+    std::string str_;
+    TokenText tok_;
+    double num_;
+    bool bool_;
+    std::vector<LiteralEntry> entries_;
+    std::vector<LiteralValue> items_;  // Array and Conditional
+  };
+  uint32_t depth_ = 0;
+  Kind kind_;
+  bool has_conditional_ = false;
+};
+
+struct LiteralEntry {
+  std::string key;
+  LiteralValue value;
+};
+
+// Deep copy (the same as the copy constructor).
+LiteralValue literal_value_clone(const LiteralValue& value);
+
+// Structural equality: same kind, same texts, IEEE number equality (NaN
+// equals nothing, 0 equals -0), entries and elements equal in order. A String
+// never equals a TokenValue.
+bool literal_value_eq(const LiteralValue& a, const LiteralValue& b);
+
+// Joins the results of two branches: the present one, a when both are equal,
+// else Conditional[a, b] (operands not flattened). Absent when both are, or
+// when the join would nest deeper than kMaxNestingDepth (not static).
+std::optional<LiteralValue> merge_alternatives(std::optional<LiteralValue> a,
+                                               std::optional<LiteralValue> b);
+
+// A copy of an Object's first entry named `key`, or of an Array element at a
+// canonical decimal index ("+1" and "01" count; "-0", "1.0", " 1" do not).
+// Every other kind, String included, has no static properties here.
+std::optional<LiteralValue> get_property(const LiteralValue& value, std::string_view key);
+
+// The leaves of nested Conditionals in branch order (the value itself when it
+// is not one); pointers into `value`, nothing copied.
+std::vector<const LiteralValue*> flatten_alternatives(const LiteralValue& value);
+
+// The leaves that "??" (nullish set: not Null) or "||" (truthy) could yield
+// when the left operand's test is undecided.
+std::vector<const LiteralValue*> literal_filter_alternatives(const LiteralValue& value,
+                                                             bool nullish);
+
+bool literal_has_conditional(const LiteralValue& value);
+bool literal_entry_has_conditional(const LiteralEntry& entry);
+
+// JavaScript ToBoolean, and the test of "??". A Conditional answers when all
+// its branches agree, else (or when it has none) Undecided.
+Tristate truthiness(const LiteralValue& value);
+Tristate is_nullish(const LiteralValue& value);
+
+// JavaScript ToString where it is static (numbers by number_to_string);
+// absent for objects, arrays and conditionals.
+std::optional<std::string> to_js_string(const LiteralValue& value);
+// The same for strings, tokens and numbers only.
+std::optional<std::string> literal_scalar_to_string(const LiteralValue& value);
+
+// JavaScript ToNumber where it is static. Texts are trimmed of Unicode white
+// space (not U+FEFF); the empty text is 0; otherwise the whole text must be a
+// decimal number or inf, infinity or nan in any case. Anything else (0x10,
+// 12px) is absent rather than NaN.
+std::optional<double> to_number(const LiteralValue& value);
+
+// Splits a value at its first Conditional (depth first, in entry order): one
+// copy of the whole value per leaf of that Conditional. Absent when the value
+// holds none; an empty Conditional there gives an empty list.
+std::optional<std::vector<LiteralValue>> expand_combinations(const LiteralValue& value);
+
+// Replaces the value of the entry named `key` in place, or appends the entry.
+void literal_object_insert(std::vector<LiteralEntry>& entries, std::string key,
+                           LiteralValue value);
+// Adds `value` as a further alternative of the entry named `key` (one flat
+// Conditional of the old and new branches), or appends the entry.
+void literal_object_insert_alternative(std::vector<LiteralEntry>& entries, std::string key,
+                                       LiteralValue value);
+// The same on an Object value, keeping its depth and summary exact; a value
+// of any other kind is left unchanged.
+void literal_object_insert(LiteralValue& object, std::string key, LiteralValue value);
+void literal_object_insert_alternative(LiteralValue& object, std::string key,
+                                       LiteralValue value);
+
+// Every JSON value converts: integers become the nearest double, objects keep
+// their member order. The two names are one conversion.
+LiteralValue literal_from_json_value(const Json& json);
+LiteralValue literal_from_json_ref(const Json& json);
+
+// Integral numbers up to 2^53 as JSON integers (-0 as 0), other finite
+// numbers as floats, NaN and the infinities as null; a token as its value;
+// a Conditional as {"kind": "conditional", "branches": [...]}. A key that
+// occurs twice keeps its first place and takes the later value.
+Json literal_to_json_value(const LiteralValue& value);
+
+}  // namespace korvo::literal
