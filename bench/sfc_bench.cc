@@ -128,11 +128,18 @@ void BM_LowerDeepAstro(benchmark::State& state) {
   lower_all(state, ComponentKind::Astro, {deep});
 }
 
+void BM_LowerMdxUnclosedJsx(benchmark::State& state) {
+  std::string page;
+  for (int i = 0; i < 10000; ++i) page += "export const a = <";
+  lower_all(state, ComponentKind::Mdx, {page});
+}
+
 BENCHMARK(BM_LowerSvelte)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LowerVue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LowerAstro)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LowerMdx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LowerDeepAstro)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LowerMdxUnclosedJsx)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

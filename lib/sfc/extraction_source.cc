@@ -27,14 +27,26 @@ int blank_run_breaks(std::string_view t, size_t p) {
 
 }  // namespace
 
-std::optional<size_t> skip_jsx_unit(std::string_view t, size_t open) {
+std::optional<size_t> skip_jsx_unit(std::string_view t, size_t open, size_t* scanned) {
   const size_t n = t.size();
+  size_t farthest = open;
+  struct Report {
+    size_t* out;
+    size_t open;
+    size_t& farthest;
+    ~Report() {
+      if (out) *out = farthest - open;
+    }
+  } report{scanned, open, farthest};
   size_t depth = 0;
   size_t p = open;
   while (p < n) {
     if (t[p] == '{') {
       ExpressionEnd e = find_expression_end(t, p);
-      if (!e.found) return std::nullopt;
+      if (!e.found) {
+        farthest = n;
+        return std::nullopt;
+      }
       p = e.pos + 1;
       continue;
     }
@@ -54,12 +66,16 @@ std::optional<size_t> skip_jsx_unit(std::string_view t, size_t open) {
         quote = c;
       } else if (c == '{') {
         ExpressionEnd e = find_expression_end(t, q);
-        if (!e.found) return std::nullopt;
+        if (!e.found) {
+          farthest = n;
+          return std::nullopt;
+        }
         q = e.pos;
       } else if (c == '>') {
         break;
       }
     }
+    farthest = std::min(q + 1, n);
     if (q >= n) return std::nullopt;
     if (closing) {
       if (depth == 0) return std::nullopt;
@@ -70,10 +86,16 @@ std::optional<size_t> skip_jsx_unit(std::string_view t, size_t open) {
     p = q + 1;
     if (depth == 0) return p;
   }
+  farthest = n;
   return std::nullopt;
 }
 
 size_t scan_esm_statement(std::string_view t, size_t start) {
+  JsxUnitBudget unlimited;
+  return scan_esm_statement(t, start, unlimited);
+}
+
+size_t scan_esm_statement(std::string_view t, size_t start, JsxUnitBudget& budget) {
   const size_t n = t.size();
   ScriptLexer lx{t, start};
   size_t depth = 0;
@@ -117,12 +139,14 @@ size_t scan_esm_statement(std::string_view t, size_t start) {
             break;
           }
         }
-        if (text == "<" && operand) {
-          if (auto end = skip_jsx_unit(t, tok.start)) {
+        if (text == "<" && operand && budget.remaining > 0) {
+          size_t scanned = 0;
+          if (auto end = skip_jsx_unit(t, tok.start, &scanned)) {
             lx.pos = *end;
             operand = false;
             break;
           }
+          budget.remaining -= std::min(budget.remaining, scanned);
         }
         if (text == "}" && !templates.empty() && templates.back() == depth) {
           lx.pos = tok.start;

@@ -51,7 +51,8 @@ struct Range {
 
 class MdxScanner {
  public:
-  explicit MdxScanner(std::string_view source) : s_(source), n_(source.size()), mask_(blank_mask(source)) {}
+  explicit MdxScanner(std::string_view source)
+      : s_(source), n_(source.size()), mask_(blank_mask(source)), jsx_budget_{4 * source.size() + 65536} {}
 
   MdxLowering run() {
     size_t start = s_.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
@@ -210,7 +211,7 @@ class MdxScanner {
     if (!paragraph_) {
       if (!lp.marked && lp.indent <= 3 && tags_.empty() &&
           (s_.substr(c, 6) == "import" || s_.substr(c, 6) == "export") && c + 6 < n_ && is_markup_space(s_[c + 6])) {
-        size_t end = scan_esm_statement(s_, c);
+        size_t end = scan_esm_statement(s_, c, jsx_budget_);
         close_array();
         restore_range(mask_, s_, c, end);
         state_ = ArrayState::AfterEsm;
@@ -438,6 +439,7 @@ class MdxScanner {
   size_t code_index_ = 0;
   std::vector<MdxJsxElement> elements_;
   std::vector<SplitterDiagnostic> diagnostics_;
+  JsxUnitBudget jsx_budget_;
 };
 
 }  // namespace

@@ -129,6 +129,12 @@ TEST(LowerMdx, EsmIsNotRecognisedInsideAParagraph) {
   EXPECT_EQ(mask(source), blank_mask(source));
 }
 
+TEST(LowerMdx, ManyUnclosedJsxOperandsStayOneStatement) {
+  std::string source;
+  for (int i = 0; i < 5000; ++i) source += "export const a = <";
+  EXPECT_EQ(mask(source), source);
+}
+
 TEST(LowerMdx, MalformedFilesKeepTheMaskRules) {
   for (std::string_view source : {"import", "export {", "{", "<", "<A b=", "> > {", "![", "[a](", "`", "```",
                                   "import a from 'a'\n\n{b}\n\nexport const c = {d}\n\n{e}", "\xff{\xfe}", "<A {...}/>",
