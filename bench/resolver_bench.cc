@@ -1,14 +1,12 @@
 // Module resolution on a synthetic project: warm lookups of each specifier kind,
 // and a cold pass over every import of 2,000 files after the caches are cleared.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "lib/resolver/resolver.h"
+#include "lib/resolver/test_tree.h"
 
 namespace korvo::resolver {
 namespace {
@@ -16,52 +14,32 @@ namespace {
 constexpr int kFolders = 100;
 constexpr int kFilesPerFolder = 20;
 
+// The tree: a tsconfig with `paths` and `extends`, package imports, a package
+// with an `exports` map, and 100 folders of 20 files.
 class Project {
  public:
   Project() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvo-resolver-bench-XXXXXX").string();
-    root_ = std::filesystem::canonical(mkdtemp(pattern.data())).string();
-    write("tsconfig.json", R"({"extends": "./tsconfig.base.json", "compilerOptions": {"paths": {"@/*": ["./src/*"]}}})");
-    write("tsconfig.base.json", R"({"compilerOptions": {"strict": true}})");
-    write("package.json", R"({"name": "app", "imports": {"#theme": "./src/theme/index.ts"}})");
-    write("src/theme/index.ts", "");
-    write("src/tokens.ts", "");
-    write("src/components/button.tsx", "");
-    write("node_modules/lib/package.json", R"({"name": "lib", "exports": {".": {"import": "./dist/index.mjs",
+    tree_.file("tsconfig.json", R"({"extends": "./tsconfig.base.json", "compilerOptions": {"paths": {"@/*": ["./src/*"]}}})");
+    tree_.file("tsconfig.base.json", R"({"compilerOptions": {"strict": true}})");
+    tree_.file("package.json", R"({"name": "app", "imports": {"#theme": "./src/theme/index.ts"}})");
+    tree_.file("src/theme/index.ts");
+    tree_.file("src/tokens.ts");
+    tree_.file("src/components/button.tsx");
+    tree_.file("node_modules/lib/package.json", R"({"name": "lib", "exports": {".": {"import": "./dist/index.mjs",
       "default": "./dist/index.js"}, "./features/*": "./dist/features/*.js"}})");
-    write("node_modules/lib/dist/index.js", "");
-    write("node_modules/lib/dist/features/color.js", "");
+    tree_.file("node_modules/lib/dist/index.js");
+    tree_.file("node_modules/lib/dist/features/color.js");
     for (int f = 0; f < kFolders; ++f) {
       for (int i = 0; i < kFilesPerFolder; ++i) {
-        write("src/pages/p" + std::to_string(f) + "/f" + std::to_string(i) + ".tsx", "");
+        tree_.file("src/pages/p" + std::to_string(f) + "/f" + std::to_string(i) + ".tsx");
       }
     }
   }
-  ~Project() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  std::string path(const std::string& relative) const { return root_ + "/" + relative; }
+  std::string path(const std::string& relative) const { return tree_.path(relative); }
 
  private:
-  void write(const std::string& relative, const std::string& text) {
-    std::filesystem::path p = path(relative);
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p) << text;
-  }
-  std::string root_;
+  testing::TempTree tree_;
 };
-
-ResolveOptions host_options() {
-  ResolveOptions options;
-  options.extensions = {".tsx", ".ts", ".mts", ".cts", ".jsx", ".mjs", ".cjs", ".js", ".json"};
-  options.extension_alias = {{".js", {".ts", ".tsx", ".js", ".jsx"}},
-                             {".jsx", {".tsx", ".jsx"}},
-                             {".mjs", {".mts", ".mjs"}},
-                             {".cjs", {".cts", ".cjs"}}};
-  options.tsconfig = TsconfigDiscovery::Auto;
-  return options;
-}
 
 const Project& project() {
   static const Project p;
@@ -69,7 +47,7 @@ const Project& project() {
 }
 
 void warm(benchmark::State& state, const char* specifier) {
-  Resolver resolver(host_options());
+  Resolver resolver(testing::typescript_options());
   std::string from = project().path("src/pages/p7");
   if (!resolver.resolve(from, specifier)) state.SkipWithError("does not resolve");
   for (auto _ : state) benchmark::DoNotOptimize(resolver.resolve(from, specifier));
@@ -87,7 +65,7 @@ BENCHMARK(BM_WarmPackageImports);
 
 // Every file imports four modules; the caches start empty each pass.
 void BM_ColdProject2000Files(benchmark::State& state) {
-  Resolver resolver(host_options());
+  Resolver resolver(testing::typescript_options());
   const char* specifiers[] = {"../../tokens", "@/components/button", "lib", "#theme"};
   std::vector<std::string> folders;
   for (int f = 0; f < kFolders; ++f) folders.push_back(project().path("src/pages/p" + std::to_string(f)));

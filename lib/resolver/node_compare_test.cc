@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/resolver/resolver.h"
-#include "lib/resolver/temp_tree_test_util.h"
+#include "lib/resolver/test_tree.h"
 
 namespace korvo::resolver {
 namespace {

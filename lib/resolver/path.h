@@ -1,5 +1,6 @@
 // Lexical path arithmetic on '/'-separated text, as Node's path.resolve does it:
 // no file-system access, so ".." is folded before symlinks are looked at.
+// Folding itself is korvo::fs::normalize_path.
 #pragma once
 
 #include <string>
@@ -8,10 +9,6 @@
 namespace korvo::resolver {
 
 bool is_absolute_path(std::string_view path);
-
-// Folds "." and ".." segments and repeated slashes; keeps a leading "/" and
-// drops a trailing one. A relative path stays relative ("" becomes ".").
-std::string normalize_path(std::string_view path);
 
 // `base` joined with `tail` and normalised; an absolute `tail` replaces `base`.
 std::string join_path(std::string_view base, std::string_view tail);

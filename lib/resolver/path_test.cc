@@ -5,22 +5,12 @@
 namespace korvo::resolver {
 namespace {
 
-TEST(Path, NormalizeFoldsDotsAndSlashes) {
-  struct Case {
-    const char* in;
-    const char* out;
-  } cases[] = {
-      {"/a/b/../c", "/a/c"}, {"/a/./b/", "/a/b"},   {"//a//b", "/a/b"}, {"/..", "/"},
-      {"/a/../..", "/"},     {"a/../..", ".."},     {"", "."},          {"./a", "a"},
-      {"/", "/"},            {"a/b/../../c", "c"}, {"../a/..", ".."},
-  };
-  for (const Case& c : cases) EXPECT_EQ(normalize_path(c.in), c.out) << c.in;
-}
-
-TEST(Path, JoinLetsAnAbsoluteTailWin) {
+TEST(Path, JoinFoldsDotsAndLetsAnAbsoluteTailWin) {
   EXPECT_EQ(join_path("/a/b", "../c/./d"), "/a/c/d");
   EXPECT_EQ(join_path("/a", "/x/y"), "/x/y");
   EXPECT_EQ(join_path("/", "a"), "/a");
+  EXPECT_EQ(join_path("/a", "./b//c/"), "/a/b/c");
+  EXPECT_EQ(join_path("/a", "../../.."), "/");
 }
 
 TEST(Path, ParentAndFileName) {

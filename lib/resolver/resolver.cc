@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "lib/fs/path.h"
 #include "lib/resolver/path.h"
 #include "lib/resolver/text.h"
 #include "lib/shared/limits.h"
@@ -184,7 +185,9 @@ struct ResolveJob {
 
   // ---- Files and folders ----
 
-  std::optional<std::pair<std::string_view, const std::vector<std::string>*>> alias_for(std::string_view path) {
+  // The stem before an aliased extension, with the extensions that stand in for it.
+  using Alias = std::pair<std::string_view, const std::vector<std::string>*>;
+  std::optional<Alias> alias_for(std::string_view path) const {
     for (const auto& [extension, replacements] : options.extension_alias) {
       if (ends_with(path, extension)) {
         return std::pair(path.substr(0, path.size() - extension.size()), &replacements);
@@ -193,17 +196,20 @@ struct ResolveJob {
     return std::nullopt;
   }
 
+  // The stem with each alias extension in turn, and nothing else.
+  Found load_alias(const Alias& alias) {
+    for (const std::string& extension : *alias.second) {
+      std::string candidate = cat(alias.first, extension);
+      if (is_file(candidate)) return found_at(candidate);
+    }
+    return not_here();
+  }
+
   Found load_as_file(const std::string& path) {
     // Nothing can exist below a folder that does not.
     std::string_view parent = parent_path(path);
     if (parent.empty() || !is_dir(std::string(parent))) return not_here();
-    if (auto alias = alias_for(path)) {
-      for (const std::string& extension : *alias->second) {
-        std::string candidate = cat(alias->first, extension);
-        if (is_file(candidate)) return found_at(candidate);
-      }
-      return not_here();
-    }
+    if (auto alias = alias_for(path)) return load_alias(*alias);
     if (is_file(path)) return found_at(path);
     for (const std::string& extension : options.extensions) {
       std::string candidate = cat(path, extension);
@@ -253,13 +259,7 @@ struct ResolveJob {
   // Targets of `exports` and `imports` name files exactly; only an extension
   // alias may stand in for the written extension.
   Found load_exact(const std::string& path) {
-    if (auto alias = alias_for(path)) {
-      for (const std::string& extension : *alias->second) {
-        std::string candidate = cat(alias->first, extension);
-        if (is_file(candidate)) return found_at(candidate);
-      }
-      return not_here();
-    }
+    if (auto alias = alias_for(path)) return load_alias(*alias);
     if (is_file(path)) return found_at(path);
     return not_here();
   }
@@ -291,7 +291,7 @@ struct ResolveJob {
       return not_here();
     }
     std::string path = cat(package_dir, name.subpath);
-    return load_file_or_directory(normalize_path(path), names_folder(name.subpath));
+    return load_file_or_directory(fs::normalize_path(path), names_folder(name.subpath));
   }
 
   Found load_node_modules(std::string_view start, const PackageName& name) {
@@ -304,7 +304,7 @@ struct ResolveJob {
     }
     for (const std::string& module : options.modules) {
       if (!is_absolute_path(module)) continue;
-      Found found = load_from_module_folder(normalize_path(module), name);
+      Found found = load_from_module_folder(fs::normalize_path(module), name);
       if (!found || *found) return found;
     }
     return not_here();
@@ -451,7 +451,7 @@ struct ResolveJob {
   // ---- The whole request ----
 
   Found load(std::string_view start, std::string_view request, const Tsconfig* tsconfig, bool discover) {
-    if (is_absolute_path(request)) return load_file_or_directory(normalize_path(request), names_folder(request));
+    if (is_absolute_path(request)) return load_file_or_directory(fs::normalize_path(request), names_folder(request));
     if (is_relative_specifier(request)) return load_file_or_directory(join_path(start, request), names_folder(request));
     std::shared_ptr<const Tsconfig> discovered;
     if (discover) {

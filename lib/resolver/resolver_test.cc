@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "lib/resolver/temp_tree_test_util.h"
+#include "lib/resolver/test_tree.h"
 
 namespace korvo::resolver {
 namespace {
@@ -19,18 +19,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
 using testing::TempTree;
-
-// The settings a TypeScript-aware host uses: sources before build output.
-ResolveOptions typescript_options() {
-  ResolveOptions options;
-  options.extensions = {".tsx", ".ts", ".mts", ".cts", ".jsx", ".mjs", ".cjs", ".js", ".json"};
-  options.extension_alias = {{".js", {".ts", ".tsx", ".js", ".jsx"}},
-                             {".jsx", {".tsx", ".jsx"}},
-                             {".mjs", {".mts", ".mjs"}},
-                             {".cjs", {".cts", ".cjs"}}};
-  options.tsconfig = TsconfigDiscovery::Auto;
-  return options;
-}
+using testing::typescript_options;
 
 // Counts what the resolver asks of the file system.
 class CountingFileSystem : public FileSystem {

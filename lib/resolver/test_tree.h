@@ -1,4 +1,5 @@
-// Test helper: a throwaway folder tree on disk, removed when the test ends.
+// For tests and benchmarks: a throwaway folder tree on disk, removed when it
+// goes, and the resolver settings of a TypeScript-aware host.
 #pragma once
 
 #include <stdlib.h>
@@ -8,7 +9,21 @@
 #include <string>
 #include <string_view>
 
+#include "lib/resolver/resolver.h"
+
 namespace korvo::resolver::testing {
+
+// Sources before build output, as a host that reads TypeScript wants them.
+inline ResolveOptions typescript_options() {
+  ResolveOptions options;
+  options.extensions = {".tsx", ".ts", ".mts", ".cts", ".jsx", ".mjs", ".cjs", ".js", ".json"};
+  options.extension_alias = {{".js", {".ts", ".tsx", ".js", ".jsx"}},
+                             {".jsx", {".tsx", ".jsx"}},
+                             {".mjs", {".mts", ".mjs"}},
+                             {".cjs", {".cts", ".cjs"}}};
+  options.tsconfig = TsconfigDiscovery::Auto;
+  return options;
+}
 
 class TempTree {
  public:
