@@ -154,74 +154,87 @@ std::optional<std::pair<size_t, size_t>> find_closing_tag(std::string_view sourc
   return std::nullopt;
 }
 
-MarkupBlockLists scan_markup_blocks(std::string_view source, BraceMode mode, std::string_view named_element) {
-  MarkupBlockLists lists;
+std::optional<MarkupTag> MarkupTagScanner::next(size_t& pos) {
+  const std::string_view source = braces_.text;
   const size_t n = source.size();
-  BraceSkipState braces(source, mode);
-  size_t pos = 0;
-  size_t depth = 0;
-  size_t comment_bound = npos;
   while (pos < n) {
     size_t p = source.find_first_of("<{", pos);
-    if (p == npos) break;
+    if (p == npos) return std::nullopt;
     if (source[p] == '{') {
-      BraceSkip r = skip_brace_expression(braces, p);
+      BraceSkip r = skip_brace_expression(braces_, p);
       pos = r.found ? r.next : p + 1;
       continue;
     }
     if (source.substr(p + 1, 3) == "!--") {
+      // An unclosed comment hides nothing, and is searched past only once.
       size_t q = p + 4;
-      if (q < n && q < comment_bound && q + 3 <= n) {
+      if (q < n && q < comment_bound_ && q + 3 <= n) {
         size_t e = source.find("-->", q);
         if (e != npos) {
           pos = e + 3;
           continue;
         }
       }
-      comment_bound = std::min(comment_bound, q);
+      comment_bound_ = std::min(comment_bound_, q);
       pos = q;
       continue;
     }
-    const bool closing = p + 1 < n && source[p + 1] == '/';
-    const size_t name_start = p + (closing ? 2 : 1);
-    size_t name_end = name_start;
-    while (name_end < n && !is_tag_name_end(source[name_end])) ++name_end;
-    if (!closing && name_end == name_start) {
+    MarkupTag tag;
+    tag.start = p;
+    tag.closing = p + 1 < n && source[p + 1] == '/';
+    tag.name_start = p + (tag.closing ? 2 : 1);
+    tag.name_end = tag.name_start;
+    while (tag.name_end < n && !is_tag_name_end(source[tag.name_end])) ++tag.name_end;
+    if (!tag.closing && tag.name_end == tag.name_start) {
       pos = p + 1;
       continue;
     }
-    if (name_end >= n) break;
-    std::optional<size_t> gt = find_tag_end(source, name_end, mode == BraceMode::Brace ? &braces : nullptr);
-    if (!gt) break;
-    const bool self_closing = *gt > 0 && source[*gt - 1] == '/';
-    std::string_view name = source.substr(name_start, name_end - name_start);
-    const bool is_script = equals_ignore_ascii_case(name, "script");
-    const bool is_style = equals_ignore_ascii_case(name, "style");
-    MarkupBlock block{p, *gt, *gt + 1, *gt + 1, *gt + 1};
-    if (!closing && !self_closing && (is_script || is_style)) {
-      if (auto close = find_closing_tag(source, name, *gt + 1)) {
+    if (tag.name_end >= n) return std::nullopt;
+    std::optional<size_t> gt =
+        find_tag_end(source, tag.name_end, braces_.mode == BraceMode::Brace ? &braces_ : nullptr);
+    if (!gt) return std::nullopt;
+    tag.gt = *gt;
+    tag.self_closing = source[*gt - 1] == '/';
+    tag.name = source.substr(tag.name_start, tag.name_end - tag.name_start);
+    pos = *gt + 1;
+    return tag;
+  }
+  return std::nullopt;
+}
+
+MarkupBlockLists scan_markup_blocks(std::string_view source, BraceMode mode, std::string_view named_element) {
+  MarkupBlockLists lists;
+  const size_t n = source.size();
+  MarkupTagScanner scanner(source, mode);
+  size_t pos = 0;
+  size_t depth = 0;
+  while (std::optional<MarkupTag> tag = scanner.next(pos)) {
+    if (equals_ignore_ascii_case(tag->name, named_element)) {
+      if (tag->closing) {
+        if (depth > 0) --depth;
+      } else if (!tag->self_closing) {
+        ++depth;
+      }
+      continue;
+    }
+    const bool is_style = equals_ignore_ascii_case(tag->name, "style");
+    if (tag->closing || !(is_style || equals_ignore_ascii_case(tag->name, "script"))) continue;
+    MarkupBlock block{tag->start, tag->gt, tag->gt + 1, tag->gt + 1, tag->gt + 1};
+    if (!tag->self_closing) {
+      // The content of a script or style element is never scanned for tags.
+      if (auto close = find_closing_tag(source, tag->name, tag->gt + 1)) {
         block.content_end = close->first;
         block.block_end = close->second;
       } else {
         block.content_end = block.block_end = n;
       }
+      pos = block.block_end;
     }
-    pos = *gt + 1;
-    if (equals_ignore_ascii_case(name, named_element)) {
-      if (closing) {
-        if (depth > 0) --depth;
-      } else if (!self_closing) {
-        ++depth;
-      }
-      continue;
-    }
-    if (closing || !(is_script || is_style)) continue;
     if (is_style) {
       lists.styles.push_back(block);
     } else {
       (depth > 0 ? lists.inner_scripts : lists.scripts).push_back(block);
     }
-    pos = block.block_end;
   }
   return lists;
 }

@@ -87,6 +87,32 @@ BraceSkip skip_brace_expression(BraceSkipState& state, size_t pos);
 // The first "}}" at or after `from`, through the state's cache.
 std::optional<size_t> find_mustache_close(BraceSkipState& state, size_t from);
 
+// One tag of the top-level markup scan: `<`, optional `/`, a name up to
+// whitespace, `/` or `>`, and the `>` that ends it.
+struct MarkupTag {
+  size_t start = 0;
+  bool closing = false;
+  size_t name_start = 0;
+  size_t name_end = 0;
+  std::string_view name;
+  size_t gt = 0;
+  bool self_closing = false;
+};
+
+// Steps from tag to tag over a Svelte or Vue file, stepping over brace
+// expressions and comments; shared by the block scanners.
+class MarkupTagScanner {
+ public:
+  MarkupTagScanner(std::string_view source, BraceMode mode) : braces_(source, mode) {}
+  // The next tag at or after `pos`, with `pos` moved after its `>`; none ends the scan.
+  std::optional<MarkupTag> next(size_t& pos);
+  BraceSkipState& braces() { return braces_; }
+
+ private:
+  BraceSkipState braces_;
+  size_t comment_bound_ = std::string_view::npos;
+};
+
 std::optional<size_t> find_ignore_ascii_case(std::string_view text, std::string_view needle, size_t start);
 std::optional<std::string_view> find_attribute(std::string_view tag, std::string_view name);
 

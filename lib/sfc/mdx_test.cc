@@ -179,7 +179,9 @@ TEST(LinkDestination, ValidatesAndEnds) {
   for (const Case& c : cases) {
     LinkScan d = link_destination(c.text, 0, c.text.size());
     EXPECT_EQ(d.valid, c.valid) << c.text;
-    if (c.valid) EXPECT_EQ(d.end, c.end) << c.text;
+    if (c.valid) {
+      EXPECT_EQ(d.end, c.end) << c.text;
+    }
   }
 }
 

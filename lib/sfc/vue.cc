@@ -193,54 +193,19 @@ bool is_foreign_template_lang(std::string_view source, const MarkupBlock& block)
 std::vector<MarkupBlock> vue_template_blocks(std::string_view s) {
   std::vector<MarkupBlock> blocks;
   const size_t n = s.size();
-  BraceSkipState braces(s, BraceMode::Mustache);
-  size_t comment_bound = npos;
+  MarkupTagScanner scanner(s, BraceMode::Mustache);
+  BraceSkipState& braces = scanner.braces();
   size_t pos = 0;
-  while (pos < n) {
-    size_t p = s.find_first_of("<{", pos);
-    if (p == npos) break;
-    if (s[p] == '{') {
-      BraceSkip r = skip_brace_expression(braces, p);
-      pos = r.found ? r.next : p + 1;
-      continue;
-    }
-    if (starts_at(s, p + 1, "!--")) {
-      size_t q = p + 4;
-      if (q < n && q < comment_bound && q + 3 <= n) {
-        size_t e = s.find("-->", q);
-        if (e != npos) {
-          pos = e + 3;
-          continue;
-        }
-      }
-      comment_bound = std::min(comment_bound, q);
-      pos = q;
-      continue;
-    }
-    const bool closing = p + 1 < n && s[p + 1] == '/';
-    const size_t name_start = p + (closing ? 2 : 1);
-    size_t name_end = name_start;
-    while (name_end < n && !is_markup_space(s[name_end]) && s[name_end] != '/' && s[name_end] != '>') ++name_end;
-    if (!closing && name_end == name_start) {
-      pos = p + 1;
-      continue;
-    }
-    if (name_end >= n) break;
-    std::optional<size_t> gt = find_tag_end(s, name_end, nullptr);
-    if (!gt) break;
-    const bool self_closing = s[*gt - 1] == '/';
-    std::string_view name = s.substr(name_start, name_end - name_start);
-    if (!closing && !self_closing &&
-        (equals_ignore_ascii_case(name, "script") || equals_ignore_ascii_case(name, "style"))) {
-      auto close = find_closing_tag(s, name, *gt + 1);
+  while (std::optional<MarkupTag> tag = scanner.next(pos)) {
+    if (!tag->closing && !tag->self_closing &&
+        (equals_ignore_ascii_case(tag->name, "script") || equals_ignore_ascii_case(tag->name, "style"))) {
+      auto close = find_closing_tag(s, tag->name, tag->gt + 1);
       pos = close ? close->second : n;
       continue;
     }
-    if (closing || !equals_ignore_ascii_case(name, "template")) {
-      pos = *gt + 1;
-      continue;
-    }
-    MarkupBlock block{p, *gt, *gt + 1, *gt + 1, *gt + 1};
+    if (tag->closing || !equals_ignore_ascii_case(tag->name, "template")) continue;
+    const bool self_closing = tag->self_closing;
+    MarkupBlock block{tag->start, tag->gt, tag->gt + 1, tag->gt + 1, tag->gt + 1};
     if (self_closing) {
       blocks.push_back(block);
       pos = block.block_end;
