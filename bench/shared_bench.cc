@@ -56,27 +56,26 @@ const std::vector<std::string>& class_texts() {
   return texts;
 }
 
-void BM_ToHash(benchmark::State& state) {
+// Runs `f` over the class texts in turn, counting their bytes.
+template <class F>
+void over_class_texts(benchmark::State& state, F f) {
   const auto& texts = class_texts();
   size_t i = 0, bytes = 0;
   for (auto _ : state) {
     const std::string& t = texts[i++ % texts.size()];
     bytes += t.size();
-    benchmark::DoNotOptimize(korvo::to_hash(t));
+    benchmark::DoNotOptimize(f(t));
   }
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
+void BM_ToHash(benchmark::State& state) {
+  over_class_texts(state, [](const std::string& t) { return korvo::to_hash(t); });
 }
 BENCHMARK(BM_ToHash);
 
 void BM_CssEscape(benchmark::State& state) {
-  const auto& texts = class_texts();
-  size_t i = 0, bytes = 0;
-  for (auto _ : state) {
-    const std::string& t = texts[i++ % texts.size()];
-    bytes += t.size();
-    benchmark::DoNotOptimize(korvo::css_escape(t));
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  over_class_texts(state, [](const std::string& t) { return korvo::css_escape(t); });
 }
 BENCHMARK(BM_CssEscape);
 

@@ -300,17 +300,17 @@ LiteralValue LiteralValue::object(std::vector<LiteralEntry> entries) {
 }
 
 LiteralValue LiteralValue::array(std::vector<LiteralValue> items) {
-  LiteralValue v;
-  new (&v.items_) std::vector<LiteralValue>(std::move(items));
-  v.kind_ = Kind::Array;
-  v.recompute_summary();
-  return v;
+  return list(Kind::Array, std::move(items));
 }
 
 LiteralValue LiteralValue::conditional(std::vector<LiteralValue> branches) {
+  return list(Kind::Conditional, std::move(branches));
+}
+
+LiteralValue LiteralValue::list(Kind kind, std::vector<LiteralValue> items) {
   LiteralValue v;
-  new (&v.items_) std::vector<LiteralValue>(std::move(branches));
-  v.kind_ = Kind::Conditional;
+  new (&v.items_) std::vector<LiteralValue>(std::move(items));
+  v.kind_ = kind;
   v.recompute_summary();
   return v;
 }

@@ -98,6 +98,7 @@ class LiteralValue {
     size_t value_size;
   };
 
+  static LiteralValue list(Kind kind, std::vector<LiteralValue> items);
   bool is_container() const { return kind_ >= Kind::Object; }
   void destroy() noexcept;
   void move_from(LiteralValue& other) noexcept;

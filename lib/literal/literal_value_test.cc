@@ -388,7 +388,11 @@ TEST(LiteralJson, ToJsonIsExact) {
 
   // Large objects with a repeated key go through the key index.
   std::vector<LiteralEntry> many;
-  for (int i = 0; i < 20; ++i) many.push_back({"k" + std::to_string(i), N(i)});
+  for (int i = 0; i < 20; ++i) {
+    std::string key = "k";
+    key += std::to_string(i);
+    many.push_back({std::move(key), N(i)});
+  }
   many.push_back({"k5", Arr({S("again")})});
   const Json big = literal_to_json_value(Obj(many));
   EXPECT_EQ(big.size(), 20u);

@@ -1,5 +1,5 @@
-// Regenerates uppercase_table.inc, the full upper-case mapping that
-// `capitalize` applies, from the JavaScript engine running this script:
+// Regenerates uppercase_table.inc, the full upper-case mapping behind
+// case_mapping.h, from the JavaScript engine running this script:
 //   node lib/shared/gen_uppercase_table.mjs > lib/shared/uppercase_table.inc
 const simple = [];
 const special = [];

@@ -6,22 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "lib/shared/case_mapping.h"
 #include "lib/shared/utf8.h"
 
 namespace korvo {
 namespace {
-
-struct UpperRun {
-  uint32_t first;
-  uint32_t last;
-  int32_t offset;
-  uint8_t stride;
-};
-struct UpperSpecial {
-  uint32_t cp;
-  char32_t out[3];
-};
-#include "lib/shared/uppercase_table.inc"
 
 constexpr bool is_ascii_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_ascii_upper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
@@ -77,30 +66,6 @@ void push_code_point_escape(std::string& out, unsigned char c) {
   if (c >= 0x10) out.push_back(kHex[c >> 4]);
   out.push_back(kHex[c & 0xF]);
   out.push_back(' ');
-}
-
-// The full upper case of c, written into out; returns the character count.
-size_t upper_case_of(char32_t c, char32_t out[3]) {
-  const auto* special = std::lower_bound(
-      std::begin(kUpperSpecials), std::end(kUpperSpecials), c,
-      [](const UpperSpecial& s, char32_t v) { return s.cp < v; });
-  if (special != std::end(kUpperSpecials) && special->cp == c) {
-    size_t n = 0;
-    while (n < 3 && special->out[n] != 0) {
-      out[n] = special->out[n];
-      ++n;
-    }
-    return n;
-  }
-  const auto* run = std::upper_bound(std::begin(kUpperRuns), std::end(kUpperRuns), c,
-                                     [](char32_t v, const UpperRun& r) { return v < r.first; });
-  out[0] = c;
-  if (run == std::begin(kUpperRuns)) return 1;
-  --run;
-  if (c <= run->last && (c - run->first) % run->stride == 0) {
-    out[0] = static_cast<char32_t>(static_cast<int64_t>(c) + run->offset);
-  }
-  return 1;
 }
 
 // Appends the plain decimal text of a finite double: the shortest digits that
@@ -336,7 +301,7 @@ CowText capitalize(std::string_view text) {
   size_t rest = 0;
   const char32_t first = utf8_decode(text, rest);
   char32_t upper[3];
-  const size_t n = upper_case_of(first, upper);
+  const size_t n = full_upper_case(first, upper);
   if (n == 1 && upper[0] == first) return CowText::borrowed(text);
   std::string out;
   out.reserve(text.size() + 4);
