@@ -270,6 +270,14 @@ TEST(LowerAstro, DeepTemplatesAreReadOnTheLargeStack) {
   EXPECT_EQ(r.text[source.find('x')], 'x');
 }
 
+TEST(LowerAstro, FourThousandLevelsAreParsedAndLoweredWhole) {
+  std::string source = nested(4000, "<b class={x}/>");
+  AstroLowering r = lower(source);
+  EXPECT_TRUE(r.diagnostics.empty());
+  EXPECT_EQ(r.elements.size(), 4001u);
+  EXPECT_EQ(r.text[source.find('x')], 'x');
+}
+
 TEST(LowerAstro, TooDeepTemplatesAreAnErrorNotACrash) {
   std::string source = nested(5000);
   AstroLowering r = lower(source);
