@@ -40,6 +40,7 @@ class SharedText {
 
   friend bool operator==(const SharedText& a, const SharedText& b) { return a.view() == b.view(); }
   friend bool operator==(const SharedText& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const SharedText& a, const std::string& b) { return a.view() == b; }
   friend bool operator==(const SharedText& a, const char* b) { return a.view() == std::string_view(b); }
   friend std::strong_ordering operator<=>(const SharedText& a, const SharedText& b) {
     return a.view().compare(b.view()) <=> 0;
