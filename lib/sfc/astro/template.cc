@@ -404,6 +404,7 @@ bool AstroParser::check_skipped_token(size_t from, const Token& t) {
 
 AstroTemplate parse_astro_template(std::string_view text, uint32_t nesting_limit) {
   AstroTemplate result;
+  result.arena.reserve(text.size() / 32 + 16);
   AstroParser parser(text, nesting_limit, result.arena);
   result.frontmatter = find_frontmatter(text);
   TopLevel(parser, result.nodes).run(result.frontmatter ? result.frontmatter->template_start : 0);
