@@ -1,0 +1,199 @@
+#include "lib/stylesheet/css_syntax.h"
+
+#include <array>
+
+namespace korvo::stylesheet {
+namespace {
+
+// Length of the Unicode White_Space character that starts at `pos`, or 0.
+size_t unicode_space_at(std::string_view t, size_t pos) {
+  auto b = [&](size_t i) { return i < t.size() ? static_cast<unsigned char>(t[i]) : 0u; };
+  unsigned c0 = b(pos);
+  if ((c0 >= 0x09 && c0 <= 0x0D) || c0 == 0x20) return 1;
+  if (c0 == 0xC2 && (b(pos + 1) == 0x85 || b(pos + 1) == 0xA0)) return 2;
+  if (c0 == 0xE1 && b(pos + 1) == 0x9A && b(pos + 2) == 0x80) return 3;
+  if (c0 == 0xE3 && b(pos + 1) == 0x80 && b(pos + 2) == 0x80) return 3;
+  if (c0 == 0xE2) {
+    unsigned c1 = b(pos + 1), c2 = b(pos + 2);
+    if (c1 == 0x80 && ((c2 >= 0x80 && c2 <= 0x8A) || c2 == 0xA8 || c2 == 0xA9 || c2 == 0xAF)) return 3;
+    if (c1 == 0x81 && c2 == 0x9F) return 3;
+  }
+  return 0;
+}
+
+// Length of the Unicode White_Space character that ends just before `end`, or 0.
+size_t unicode_space_before(std::string_view t, size_t end) {
+  for (size_t len = 1; len <= 3 && len <= end; ++len) {
+    if (unicode_space_at(t, end - len) == len) return len;
+  }
+  return 0;
+}
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+}  // namespace
+
+std::string_view trim_unicode_end(std::string_view text) {
+  size_t end = text.size();
+  while (size_t n = unicode_space_before(text, end)) end -= n;
+  return text.substr(0, end);
+}
+
+size_t skip_unicode_whitespace(std::string_view text, size_t pos) {
+  while (size_t n = unicode_space_at(text, pos)) pos += n;
+  return pos < text.size() ? pos : text.size();
+}
+
+std::string_view trim_unicode(std::string_view text) {
+  return trim_unicode_end(text.substr(skip_unicode_whitespace(text, 0)));
+}
+
+std::string_view trim_css(std::string_view text) {
+  size_t start = 0, end = text.size();
+  while (start < end && is_css_whitespace(text[start])) ++start;
+  while (end > start && is_css_whitespace(text[end - 1])) --end;
+  return text.substr(start, end - start);
+}
+
+bool starts_with_ascii_ci(std::string_view text, size_t pos, std::string_view prefix) {
+  if (pos > text.size() || text.size() - pos < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (ascii_lower(text[pos + i]) != ascii_lower(prefix[i])) return false;
+  }
+  return true;
+}
+
+bool equals_ascii_ci(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && starts_with_ascii_ci(a, 0, b);
+}
+
+size_t css_escape_length(std::string_view text, size_t pos) {
+  size_t size = text.size();
+  if (pos + 1 >= size) return 1;
+  if (is_hex_digit(text[pos + 1])) {
+    size_t h = 0;
+    while (h < 6 && pos + 1 + h < size && is_hex_digit(text[pos + 1 + h])) ++h;
+    size_t j = pos + 1 + h;
+    if (j + 1 < size && text[j] == '\r' && text[j + 1] == '\n') return h + 3;
+    if (j < size && is_css_whitespace(text[j])) return h + 2;
+    return h + 1;
+  }
+  size_t len = 1 + utf8_length(static_cast<unsigned char>(text[pos + 1]));
+  return len < size - pos ? len : size - pos;
+}
+
+int CssScanner::next() {
+  if (done()) return -1;
+  char c = text_[pos_];
+  if (state_ == LexState::InComment) {
+    if (c == '*' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '/') {
+      pos_ += 2;
+      state_ = LexState::Normal;
+    } else {
+      ++pos_;
+    }
+    return -1;
+  }
+  if (c == '\\') {
+    pos_ += css_escape_length(text_, pos_);
+    return -1;
+  }
+  if (state_ == LexState::InString) {
+    if (c == quote_) state_ = LexState::Normal;
+    ++pos_;
+    return -1;
+  }
+  if (c == '"' || c == '\'') {
+    state_ = LexState::InString;
+    quote_ = c;
+  } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '*') {
+    state_ = LexState::InComment;
+    pos_ += 2;
+    return '/';
+  }
+  ++pos_;
+  return static_cast<unsigned char>(c);
+}
+
+std::vector<size_t> find_top_level(std::string_view text, std::string_view needle) {
+  std::vector<size_t> out;
+  if (needle.empty() || text.empty()) return out;
+  CssScanner s(text);
+  while (!s.done()) {
+    while (s.state() == LexState::Normal && text.substr(s.pos()).starts_with(needle)) {
+      out.push_back(s.pos());
+      s.skip(needle.size());
+      if (s.done()) return out;
+    }
+    s.next();
+  }
+  return out;
+}
+
+bool has_top_level(std::string_view text, char ch) {
+  CssScanner s(text);
+  while (!s.done()) {
+    if (s.next() == static_cast<unsigned char>(ch)) return true;
+  }
+  return false;
+}
+
+std::optional<size_t> find_matching_bracket(std::string_view text, size_t pos) {
+  CssScanner s(text, pos);
+  int64_t depth = 0;
+  while (!s.done()) {
+    size_t at = s.pos();
+    int c = s.next();
+    if (c == '(' || c == '[') {
+      ++depth;
+    } else if (c == ')' || c == ']') {
+      if (depth == 1) return at;
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
+bool selector_is_plain(std::string_view selector) {
+  static constexpr std::array<std::string_view, 10> kNotPlain = {
+      "has(",   "host(",  "host-context(", "state(",     "nth-child(",
+      "nth-last-child(", "before", "after", "first-line", "first-letter"};
+  CssScanner s(selector);
+  while (!s.done()) {
+    size_t at = s.pos();
+    if (s.next() != ':') continue;
+    size_t after = at + 1;
+    if (after < selector.size() && (selector[after] == '-' || selector[after] == ':')) return false;
+    for (std::string_view name : kNotPlain) {
+      if (starts_with_ascii_ci(selector, after, name)) return false;
+    }
+  }
+  return true;
+}
+
+std::string css_string(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size() + 2);
+  out.push_back('"');
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c == 0) {
+      out += "\xEF\xBF\xBD";
+    } else if (c < 0x20 || c == 0x7F) {
+      out.push_back('\\');
+      if (c >= 0x10) out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 0xF]);
+      out.push_back(' ');
+    } else if (ch == '"' || ch == '\\') {
+      out.push_back('\\');
+      out.push_back(ch);
+    } else {
+      out.push_back(ch);
+    }
+  }
+  out.push_back('"');
+  return out;
+}
+
+}  // namespace korvo::stylesheet

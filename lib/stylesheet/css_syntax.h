@@ -1,0 +1,98 @@
+// The one CSS lexer of the stylesheet generator: strings, comments and escapes,
+// and the scans over CSS text (top-level search, brackets, plain selectors) built on it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvo::stylesheet {
+
+// Space, tab, line feed, form feed and carriage return; vertical tab is not white space.
+constexpr bool is_css_whitespace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+constexpr bool is_hex_digit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// ASCII letters and digits, "-", "_" and every byte of 0x80 or above.
+constexpr bool is_ident_char(char c) {
+  auto u = static_cast<unsigned char>(c);
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_' || u >= 0x80;
+}
+
+// Byte length of the UTF-8 sequence that the lead byte starts (1 for stray bytes).
+constexpr size_t utf8_length(unsigned char lead) {
+  return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+// Removes leading and trailing characters with the Unicode White_Space property.
+std::string_view trim_unicode(std::string_view text);
+std::string_view trim_unicode_end(std::string_view text);
+// The position after the Unicode White_Space characters that start at `pos`.
+size_t skip_unicode_whitespace(std::string_view text, size_t pos);
+// Removes leading and trailing CSS white space (the five bytes of is_css_whitespace).
+std::string_view trim_css(std::string_view text);
+
+// True when `text` at `pos` starts with `prefix`, comparing ASCII letters case-insensitively.
+bool starts_with_ascii_ci(std::string_view text, size_t pos, std::string_view prefix);
+bool equals_ascii_ci(std::string_view a, std::string_view b);
+
+// Byte length of the escape that starts with the backslash at `pos`, at least 1:
+// up to six hex digits and one following white space (CR LF counts as one), or one
+// UTF-8 character. Clamped to the end of the text.
+size_t css_escape_length(std::string_view text, size_t pos);
+
+enum class LexState : uint8_t { Normal, InString, InComment };
+
+// Walks CSS text one lexical unit at a time. Escapes are consumed whole in plain
+// text and in strings; backslashes mean nothing inside comments. Unterminated
+// strings and comments run to the end of the text.
+class CssScanner {
+ public:
+  explicit CssScanner(std::string_view text, size_t start = 0) : text_(text), pos_(start) {}
+
+  bool done() const { return pos_ >= text_.size(); }
+  size_t pos() const { return pos_; }
+  LexState state() const { return state_; }
+  std::string_view text() const { return text_; }
+  // The byte at pos() will be read at the top level (plain text, not an escape).
+  bool at_top_level() const {
+    return state_ == LexState::Normal && !done() && text_[pos_] != '\\';
+  }
+  // Consumes one unit and returns its byte when it was read at the top level, else -1.
+  int next();
+  // Jumps over bytes known to leave the state unchanged (a matched needle).
+  void skip(size_t n) { pos_ = pos_ + n < text_.size() ? pos_ + n : text_.size(); }
+
+ private:
+  std::string_view text_;
+  size_t pos_;
+  LexState state_ = LexState::Normal;
+  char quote_ = 0;
+};
+
+// Ascending, non-overlapping positions of `needle` outside strings and comments.
+std::vector<size_t> find_top_level(std::string_view text, std::string_view needle);
+
+// True when `ch` occurs at the top level of `text` (outside strings, comments, escapes).
+bool has_top_level(std::string_view text, char ch);
+
+// Position of the bracket that closes the "(" or "[" at `pos`; parentheses and square
+// brackets count together. None when the text ends first.
+std::optional<size_t> find_matching_bracket(std::string_view text, size_t pos);
+
+// False when the selector holds a pseudo-element or one of the pseudo-classes that
+// stop rules with equal declarations from sharing one selector list.
+bool selector_is_plain(std::string_view selector);
+
+// The text as a double-quoted CSS string, so that any attribute value stays one token.
+std::string css_string(std::string_view text);
+
+}  // namespace korvo::stylesheet

@@ -1,0 +1,119 @@
+#include "lib/stylesheet/css_syntax.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace korvo::stylesheet {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+TEST(CssEscapeLength, TakesHexDigitsAndOneWhiteSpaceOrOneCharacter) {
+  struct Case {
+    std::string_view text;
+    size_t expected;
+  } cases[] = {
+      {"\\41 x", 4},           // two digits and the space
+      {"\\41\r\nx", 5},        // CR LF counts as one white space
+      {"\\41\tx", 4},
+      {"\\41\vx", 3},          // vertical tab is not white space
+      {"\\1234567", 7},        // six digits at most, the seventh is left
+      {"\\41", 3},             // digits running to the end
+      {"\\\xC3\xA9z", 3},      // a two-byte character
+      {"\\\xF0\x9F\x98\x80", 5},
+      {"\\\xE2\x82", 3},       // a truncated sequence stops at the end
+      {"\\", 1},
+      {"\\\"x", 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(css_escape_length(c.text, 0), c.expected) << c.text;
+  }
+}
+
+TEST(FindTopLevel, SkipsStringsCommentsAndEscapes) {
+  std::string_view text = "a var(--x) 'var(' /* var( */ var(--y)";
+  EXPECT_THAT(find_top_level(text, "var("), ElementsAre(2, 29));
+  // An escaped quote does not end the string.
+  EXPECT_THAT(find_top_level("'it\\'s var(' var(--z)", "var("), ElementsAre(13));
+  EXPECT_THAT(find_top_level("\\var( var(", "var("), ElementsAre(6));
+  EXPECT_THAT(find_top_level("/* @layer a; */ \"@layer b;\" @layer c;", "@layer"), ElementsAre(28));
+  // An unterminated comment or string hides the rest of the text.
+  EXPECT_THAT(find_top_level("/* var(--x)", "var("), IsEmpty());
+  EXPECT_THAT(find_top_level("'var(--x)", "var("), IsEmpty());
+  EXPECT_THAT(find_top_level("var(var(", "var("), ElementsAre(0, 4));
+  EXPECT_THAT(find_top_level("", "var("), IsEmpty());
+  EXPECT_THAT(find_top_level("abc", ""), IsEmpty());
+}
+
+TEST(FindMatchingBracket, CountsBothBracketKindsOutsideStrings) {
+  struct Case {
+    std::string_view text;
+    std::optional<size_t> expected;
+  } cases[] = {
+      {"[x=\"]\"]", 6},
+      {"(a]", 2},
+      {"(a(b)c)", 6},
+      {"(a[b)c]", 6},
+      {"(a/*)*/)", 7},
+      {"(a\\)b)", 5},
+      {"(a", std::nullopt},
+      {"(\"a)", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(find_matching_bracket(c.text, 0), c.expected) << c.text;
+  }
+}
+
+TEST(SelectorIsPlain, RejectsPseudoElementsAndStructuralPseudoClasses) {
+  struct Case {
+    std::string_view selector;
+    bool plain;
+  } cases[] = {
+      {"&:hover", true},
+      {"&::before", false},
+      {"&:Before", false},
+      {"&:has(> img)", false},
+      {"&:-webkit-autofill", false},
+      {"&:nth-child(2)", false},
+      {"&:nth-of-type(2)", true},
+      {"[data-x=':before'] &", true},
+      {"&:is(.a)", true},
+      {"&:host-context(.a)", false},
+      {"&:state(open)", false},
+      {"&:first-letters", false},  // a prefix test
+      {"&\\:before", true},        // an escaped colon
+      {"/* :before */ &", true},
+      {"", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(selector_is_plain(c.selector), c.plain) << c.selector;
+  }
+}
+
+TEST(HasTopLevel, IgnoresQuotedCommentedAndEscapedCharacters) {
+  EXPECT_TRUE(has_top_level(".a &", '&'));
+  EXPECT_FALSE(has_top_level("[x='&'] .a", '&'));
+  EXPECT_FALSE(has_top_level("/* & */ .a", '&'));
+  EXPECT_FALSE(has_top_level("\\& .a", '&'));
+}
+
+TEST(Trim, UnicodeTrimAndCssTrimDifferOnNonCssSpaces) {
+  EXPECT_EQ(trim_unicode("\xC2\xA0 \v.a b\xE3\x80\x80\t"), ".a b");
+  EXPECT_EQ(trim_unicode("\xE2\x80\xA8x\xE2\x80\x8A"), "x");
+  EXPECT_EQ(trim_unicode("\xE2\x80\x8B"), "\xE2\x80\x8B");  // zero width space is no white space
+  EXPECT_EQ(trim_unicode_end("  a  "), "  a");
+  EXPECT_EQ(trim_css("\v a \f"), "\v a");
+  EXPECT_EQ(trim_unicode(""), "");
+}
+
+TEST(CssString, QuotesAndEscapesSoTheValueStaysOneToken) {
+  EXPECT_EQ(css_string("dark"), "\"dark\"");
+  EXPECT_EQ(css_string("a\"b\\c"), "\"a\\\"b\\\\c\"");
+  EXPECT_EQ(css_string("a\nb"), "\"a\\a b\"");
+  EXPECT_EQ(css_string(std::string_view("\x1f\x7f", 2)), "\"\\1f \\7f \"");
+  EXPECT_EQ(css_string(std::string_view("a\0b", 3)), "\"a\xEF\xBF\xBD" "b\"");
+}
+
+}  // namespace
+}  // namespace korvo::stylesheet

@@ -1,0 +1,137 @@
+// The one writer through which stylesheet CSS is written: Native mode appends text
+// (pretty or minified) to one buffer; Record mode records the same writes as a tree
+// of operations for the layer polyfill to analyse and print.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "lib/shared/result.h"
+
+namespace korvo::stylesheet {
+
+struct Declaration {
+  std::string property;
+  std::string value;
+  bool important = false;
+  bool operator==(const Declaration&) const = default;
+};
+
+// A (property, value) pair written without importance, such as a token variable.
+using DeclarationPair = std::pair<std::string_view, std::string_view>;
+
+struct SheetOp;
+
+struct LayerStartOp {
+  std::string name;
+  bool operator==(const LayerStartOp&) const = default;
+};
+struct LayerEndOp {
+  bool operator==(const LayerEndOp&) const = default;
+};
+struct RuleOp {
+  std::string selector;
+  std::vector<Declaration> declarations;
+  bool operator==(const RuleOp&) const = default;
+};
+struct DeclarationOp {
+  Declaration declaration;
+  bool operator==(const DeclarationOp&) const = default;
+};
+struct AtRuleOp {
+  std::string prelude;
+  std::vector<SheetOp> children;
+  bool operator==(const AtRuleOp&) const;
+};
+struct TextOp {
+  std::string text;
+  bool operator==(const TextOp&) const = default;
+};
+
+struct SheetOp {
+  std::variant<LayerStartOp, LayerEndOp, RuleOp, DeclarationOp, AtRuleOp, TextOp> op;
+  bool operator==(const SheetOp&) const = default;
+};
+
+inline bool AtRuleOp::operator==(const AtRuleOp& other) const {
+  return prelude == other.prelude && children == other.children;
+}
+
+enum class WriterMode : uint8_t { Native, Record };
+
+class SheetWriter {
+ public:
+  static SheetWriter native(bool minify, size_t reserve_bytes = 0);
+  static SheetWriter record(bool minify);
+
+  WriterMode mode() const { return mode_; }
+  bool minify() const { return minify_; }
+  uint64_t depth() const { return depth_; }
+  // Bytes written so far (Native); the layer ranges are taken from it.
+  size_t size() const { return text_.size(); }
+
+  void write_raw(std::string_view text);
+  // An empty value writes nothing in either mode.
+  void write_declaration(std::string_view property, std::string_view value, bool important);
+
+  // Blocks: a rule (selector head), an at-rule (prelude head) and a cascade layer.
+  // Every open is closed by the matching close in the same caller.
+  void open_rule(std::string_view selector);
+  void close_rule();
+  void open_at_rule(std::string_view prelude);
+  void close_at_rule();
+  void open_layer(std::string_view name);
+  void close_layer();
+
+  void write_rule(std::string_view selector, std::span<const Declaration> declarations);
+  // One rule with the pairs as normal declarations; an empty list still writes the block.
+  void write_plain_rule(std::string_view selector, std::span<const DeclarationPair> pairs);
+  // One at-rule block per prelude, outermost first, with the rule inside the innermost.
+  void write_nested_at_rules(std::span<const std::string> preludes, std::string_view selector,
+                             std::span<const DeclarationPair> pairs);
+  void write_nested_at_rules(std::span<const std::string> preludes, std::string_view selector,
+                             std::span<const Declaration> declarations);
+
+  // Native only: the text. A broken writer invariant is an error, never an abort.
+  Result<std::string> finish() &&;
+  // Record only: the operations of the root frame.
+  Result<std::vector<SheetOp>> into_ops() &&;
+
+ private:
+  struct Frame {
+    bool rule = false;
+    std::string selector;
+    std::vector<SheetOp> ops;
+    std::vector<Declaration> declarations;
+  };
+
+  SheetWriter(WriterMode mode, bool minify) : mode_(mode), minify_(minify) {}
+  void indent();
+  void open_native(std::string_view head);
+  void close_native();
+  template <class Leaf>
+  void write_nested(std::span<const std::string> preludes, Leaf&& leaf) {
+    for (const std::string& prelude : preludes) open_at_rule(prelude);
+    leaf();
+    for (size_t i = 0; i < preludes.size(); ++i) close_at_rule();
+  }
+  // The top frame when it takes operations, else records the fault.
+  std::vector<SheetOp>* ops_target();
+  void fault(std::string_view message);
+
+  WriterMode mode_;
+  bool minify_;
+  uint64_t depth_ = 0;
+  std::string text_;
+  std::vector<Frame> frames_;
+  std::optional<std::string> fault_;
+};
+
+}  // namespace korvo::stylesheet

@@ -1,0 +1,175 @@
+#include "lib/stylesheet/writer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "lib/stylesheet/css_validity_testing.h"
+
+namespace korvo::stylesheet {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::string finished(SheetWriter&& w) {
+  auto r = std::move(w).finish();
+  EXPECT_TRUE(r.ok()) << r.error().message;
+  return r.ok() ? std::move(r).value() : std::string();
+}
+
+std::vector<SheetOp> recorded(SheetWriter&& w) {
+  auto r = std::move(w).into_ops();
+  EXPECT_TRUE(r.ok()) << r.error().message;
+  return r.ok() ? std::move(r).value() : std::vector<SheetOp>();
+}
+
+TEST(SheetWriter, DeclarationForms) {
+  struct Case {
+    bool minify;
+    int depth;
+    bool important;
+    std::string_view expected;
+  } cases[] = {
+      {false, 1, false, "  color: red;\n"},
+      {false, 0, true, "color: red !important;\n"},
+      {true, 3, false, "color:red;"},
+      {true, 0, true, "color:red !important;"},
+  };
+  for (const Case& c : cases) {
+    SheetWriter w = SheetWriter::native(c.minify);
+    for (int i = 0; i < c.depth; ++i) w.open_at_rule("@media x");
+    size_t before = w.size();
+    w.write_declaration("color", "red", c.important);
+    std::string text = finished(std::move(w));
+    EXPECT_EQ(text.substr(before), c.expected);
+  }
+}
+
+TEST(SheetWriter, EmptyValueLeavesNoTraceInEitherMode) {
+  SheetWriter native = SheetWriter::native(false);
+  native.write_declaration("color", "", true);
+  EXPECT_EQ(finished(std::move(native)), "");
+  SheetWriter record = SheetWriter::record(false);
+  record.open_rule(".a");
+  record.write_declaration("color", "", false);
+  record.close_rule();
+  record.write_declaration("color", "", false);
+  EXPECT_THAT(recorded(std::move(record)), ElementsAre(SheetOp{RuleOp{".a", {}}}));
+}
+
+TEST(SheetWriter, NestedAtRulesPrettyAndMinified) {
+  std::vector<std::string> preludes = {"@media (min-width: 40rem)", "@supports (display: grid)"};
+  std::vector<DeclarationPair> pairs = {{"display", "grid"}, {"gap", "1rem"}};
+  SheetWriter pretty = SheetWriter::native(false);
+  pretty.write_nested_at_rules(preludes, ".a", pairs);
+  std::string css = finished(std::move(pretty));
+  EXPECT_EQ(css,
+            "@media (min-width: 40rem) {\n"
+            "  @supports (display: grid) {\n"
+            "    .a {\n"
+            "      display: grid;\n"
+            "      gap: 1rem;\n"
+            "    }\n"
+            "  }\n"
+            "}\n");
+  EXPECT_VALID_CSS(css);
+
+  SheetWriter minified = SheetWriter::native(true);
+  minified.write_nested_at_rules(preludes, ".a", pairs);
+  css = finished(std::move(minified));
+  EXPECT_EQ(css, "@media (min-width: 40rem){@supports (display: grid){.a{display:grid;gap:1rem;}}}");
+  EXPECT_VALID_CSS(css);
+}
+
+TEST(SheetWriter, LayerBlocksAndPlainRules) {
+  for (bool minify : {false, true}) {
+    SheetWriter w = SheetWriter::native(minify);
+    w.open_layer("base");
+    w.write_plain_rule(":root", std::vector<DeclarationPair>{{"--made-with-korvo", "1"}});
+    w.write_plain_rule(".empty", {});
+    w.write_rule(".b", std::vector<Declaration>{{"color", "red", true}});
+    w.close_layer();
+    w.write_raw("/* end */");
+    EXPECT_EQ(w.depth(), 0u);
+    std::string css = finished(std::move(w));
+    EXPECT_EQ(css, minify ? "@layer base{:root{--made-with-korvo:1;}.empty{}.b{color:red !important;}}/* end */"
+                          : "@layer base {\n"
+                            "  :root {\n"
+                            "    --made-with-korvo: 1;\n"
+                            "  }\n"
+                            "  .empty {\n"
+                            "  }\n"
+                            "  .b {\n"
+                            "    color: red !important;\n"
+                            "  }\n"
+                            "}\n"
+                            "/* end */");
+    EXPECT_VALID_CSS(css);
+  }
+}
+
+TEST(SheetWriter, RecordModeBuildsTheOpTree) {
+  SheetWriter w = SheetWriter::record(false);
+  w.open_layer("utilities");
+  w.open_at_rule("@media print");
+  w.write_rule(".a", std::vector<Declaration>{{"color", "red", false}});
+  w.write_declaration("--x", "1", true);
+  w.close_at_rule();
+  w.write_raw("/* x */");
+  w.close_layer();
+  EXPECT_EQ(w.size(), 0u);
+  std::vector<SheetOp> ops = recorded(std::move(w));
+  std::vector<SheetOp> expected = {
+      SheetOp{LayerStartOp{"utilities"}},
+      SheetOp{AtRuleOp{"@media print",
+                       {SheetOp{RuleOp{".a", {{"color", "red", false}}}},
+                        SheetOp{DeclarationOp{{"--x", "1", true}}}}}},
+      SheetOp{TextOp{"/* x */"}},
+      SheetOp{LayerEndOp{}},
+  };
+  EXPECT_EQ(ops, expected);
+}
+
+// Broken invariants are programming errors; they surface as errors, never as aborts.
+TEST(SheetWriter, BrokenInvariantsBecomeErrors) {
+  auto fails = [](auto&& build, std::string_view message) {
+    SheetWriter w = SheetWriter::record(false);
+    build(w);
+    auto result = std::move(w).into_ops();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().message, message);
+  };
+  SheetWriter native = SheetWriter::native(false);
+  EXPECT_EQ(std::move(native).into_ops().error().message, "native writer has no ops; use finish()");
+  SheetWriter record = SheetWriter::record(false);
+  EXPECT_EQ(std::move(record).finish().error().message, "record-mode writer must finish via into_ops()");
+  fails([](SheetWriter& w) { w.close_rule(); }, "rule frame mismatch");
+  fails([](SheetWriter& w) { w.close_at_rule(); }, "at-rule frame mismatch");
+  fails([](SheetWriter& w) { w.open_rule(".a"); w.close_at_rule(); }, "at-rule frame mismatch");
+  fails([](SheetWriter& w) { w.open_rule(".a"); w.write_raw("x"); w.close_rule(); },
+        "sheet op outside ops frame");
+  fails([](SheetWriter& w) { w.open_rule(".a"); w.open_layer("x"); w.close_rule(); },
+        "sheet op outside ops frame");
+  fails([](SheetWriter& w) { w.open_at_rule("@media x"); }, "root record frame must be Ops");
+}
+
+TEST(SheetWriter, ClosingPastTheTopStaysAtDepthZero) {
+  SheetWriter w = SheetWriter::native(false);
+  w.close_at_rule();
+  EXPECT_EQ(w.depth(), 0u);
+  EXPECT_EQ(finished(std::move(w)), "}\n");
+  EXPECT_THAT(recorded(SheetWriter::record(true)), IsEmpty());
+}
+
+TEST(CssValidityHarness, ReportsWhatAParserWouldSilentlyRepair) {
+  using testing::css_structure_fault;
+  EXPECT_EQ(css_structure_fault("@layer a {\n  .a { content: \"}\"; }\n}\n/* { */"), "");
+  EXPECT_EQ(css_structure_fault("@layer a { .a { color: red; }"), "unclosed '{' at byte 9");
+  EXPECT_EQ(css_structure_fault(".a { color: red; } }"), "stray '}' at byte 19");
+  EXPECT_EQ(css_structure_fault(".a[x=\"1\") {}"), "stray ')' at byte 8");
+  EXPECT_EQ(css_structure_fault(".a { content: 'x }"), "unterminated string");
+  EXPECT_EQ(css_structure_fault(".a {} /*"), "unterminated comment");
+}
+
+}  // namespace
+}  // namespace korvo::stylesheet
