@@ -2,50 +2,18 @@
 
 #include <array>
 
+#include "lib/shared/text.h"
+
 namespace korvo::stylesheet {
 namespace {
-
-// Length of the Unicode White_Space character that starts at `pos`, or 0.
-size_t unicode_space_at(std::string_view t, size_t pos) {
-  auto b = [&](size_t i) { return i < t.size() ? static_cast<unsigned char>(t[i]) : 0u; };
-  unsigned c0 = b(pos);
-  if ((c0 >= 0x09 && c0 <= 0x0D) || c0 == 0x20) return 1;
-  if (c0 == 0xC2 && (b(pos + 1) == 0x85 || b(pos + 1) == 0xA0)) return 2;
-  if (c0 == 0xE1 && b(pos + 1) == 0x9A && b(pos + 2) == 0x80) return 3;
-  if (c0 == 0xE3 && b(pos + 1) == 0x80 && b(pos + 2) == 0x80) return 3;
-  if (c0 == 0xE2) {
-    unsigned c1 = b(pos + 1), c2 = b(pos + 2);
-    if (c1 == 0x80 && ((c2 >= 0x80 && c2 <= 0x8A) || c2 == 0xA8 || c2 == 0xA9 || c2 == 0xAF)) return 3;
-    if (c1 == 0x81 && c2 == 0x9F) return 3;
-  }
-  return 0;
-}
-
-// Length of the Unicode White_Space character that ends just before `end`, or 0.
-size_t unicode_space_before(std::string_view t, size_t end) {
-  for (size_t len = 1; len <= 3 && len <= end; ++len) {
-    if (unicode_space_at(t, end - len) == len) return len;
-  }
-  return 0;
-}
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 }  // namespace
 
-std::string_view trim_unicode_end(std::string_view text) {
-  size_t end = text.size();
-  while (size_t n = unicode_space_before(text, end)) end -= n;
-  return text.substr(0, end);
-}
-
 size_t skip_unicode_whitespace(std::string_view text, size_t pos) {
-  while (size_t n = unicode_space_at(text, pos)) pos += n;
-  return pos < text.size() ? pos : text.size();
-}
-
-std::string_view trim_unicode(std::string_view text) {
-  return trim_unicode_end(text.substr(skip_unicode_whitespace(text, 0)));
+  if (pos >= text.size()) return text.size();
+  return text.size() - trim_start(text.substr(pos)).size();
 }
 
 std::string_view trim_css(std::string_view text) {

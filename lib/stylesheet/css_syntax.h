@@ -32,9 +32,6 @@ constexpr size_t utf8_length(unsigned char lead) {
   return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
 }
 
-// Removes leading and trailing characters with the Unicode White_Space property.
-std::string_view trim_unicode(std::string_view text);
-std::string_view trim_unicode_end(std::string_view text);
 // The position after the Unicode White_Space characters that start at `pos`.
 size_t skip_unicode_whitespace(std::string_view text, size_t pos);
 // Removes leading and trailing CSS white space (the five bytes of is_css_whitespace).

@@ -1,3 +1,4 @@
+#include "lib/shared/text.h"
 #include "lib/stylesheet/css_syntax.h"
 
 #include <gmock/gmock.h>
@@ -98,13 +99,11 @@ TEST(HasTopLevel, IgnoresQuotedCommentedAndEscapedCharacters) {
   EXPECT_FALSE(has_top_level("\\& .a", '&'));
 }
 
-TEST(Trim, UnicodeTrimAndCssTrimDifferOnNonCssSpaces) {
-  EXPECT_EQ(trim_unicode("\xC2\xA0 \v.a b\xE3\x80\x80\t"), ".a b");
-  EXPECT_EQ(trim_unicode("\xE2\x80\xA8x\xE2\x80\x8A"), "x");
-  EXPECT_EQ(trim_unicode("\xE2\x80\x8B"), "\xE2\x80\x8B");  // zero width space is no white space
-  EXPECT_EQ(trim_unicode_end("  a  "), "  a");
+TEST(WhiteSpace, CssTrimKeepsWhatIsNoCssWhiteSpace) {
   EXPECT_EQ(trim_css("\v a \f"), "\v a");
-  EXPECT_EQ(trim_unicode(""), "");
+  EXPECT_EQ(trim_css("\xC2\xA0" "a"), "\xC2\xA0" "a");
+  EXPECT_EQ(skip_unicode_whitespace("a \xC2\xA0\tb", 1), 5u);
+  EXPECT_EQ(skip_unicode_whitespace("ab", 9), 2u);
 }
 
 TEST(CssString, QuotesAndEscapesSoTheValueStaysOneToken) {

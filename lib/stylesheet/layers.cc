@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/shared/text.h"
 #include "lib/stylesheet/css_syntax.h"
 
 namespace korvo::stylesheet {
@@ -24,7 +25,7 @@ bool names_all_required(std::string_view names, std::span<const std::string_view
   size_t start = 0;
   while (true) {
     size_t comma = names.find(',', start);
-    pieces.push_back(trim_unicode(names.substr(start, comma == std::string_view::npos
+    pieces.push_back(trim(names.substr(start, comma == std::string_view::npos
                                                           ? std::string_view::npos
                                                           : comma - start)));
     if (comma == std::string_view::npos) break;

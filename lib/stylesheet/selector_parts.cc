@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "lib/shared/text.h"
 #include "lib/stylesheet/css_syntax.h"
 #include "lib/stylesheet/selector.h"
 
@@ -169,7 +170,7 @@ std::optional<SelectorPart> next_selector_part(SelectorParts& parts) {
 
 std::optional<std::string> ancestor_context_selector(std::span<const std::string_view> selectors) {
   for (std::string_view raw : selectors) {
-    std::string_view sel = trim_unicode(raw);
+    std::string_view sel = trim(raw);
     if (sel.empty()) continue;
     std::string out;
     size_t copy_start = 0;
@@ -186,7 +187,7 @@ std::optional<std::string> ancestor_context_selector(std::span<const std::string
     }
     if (!met) continue;
     out += sel.substr(copy_start);
-    std::string_view trimmed = trim_unicode_end(out);
+    std::string_view trimmed = trim_end(out);
     if (!trimmed.empty()) return std::string(trimmed);
   }
   return std::nullopt;
@@ -210,7 +211,7 @@ std::vector<std::string> strip_reference_selector(std::span<const std::string_vi
                                                   std::string_view reference) {
   std::vector<std::string> out;
   for (std::string_view raw : items) {
-    std::string_view item = trim_unicode(raw);
+    std::string_view item = trim(raw);
     if (item == reference) continue;
     if (reference.empty()) {
       if (!item.empty()) out.emplace_back(item);
@@ -231,7 +232,7 @@ std::vector<std::string> strip_reference_selector(std::span<const std::string_vi
       s.next();
     }
     kept += item.substr(copy_start);
-    std::string_view result = trim_unicode(kept);
+    std::string_view result = trim(kept);
     if (!result.empty()) out.emplace_back(result);
   }
   return out;

@@ -8,6 +8,7 @@
 
 #include "absl/container/flat_hash_map.h"
 #include "lib/shared/limits.h"
+#include "lib/shared/text.h"
 #include "lib/stylesheet/css_syntax.h"
 #include "lib/stylesheet/selector.h"
 
@@ -106,7 +107,7 @@ void push_block_keys(const ConditionQuery& query, ConditionSortKey& keys, uint32
 // A part that stays on the element of "&": it starts with "&", holds no second "&"
 // and no combinator outside brackets.
 bool same_element_compound(std::string_view part) {
-  part = trim_unicode(part);
+  part = trim(part);
   if (part.empty() || part[0] != '&') return false;
   CssScanner s(part);
   s.next();
@@ -225,7 +226,7 @@ AtRuleKey at_rule_sort_key(std::string_view text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   }
   AtRuleKey key;
-  key.text = trim_unicode(text);
+  key.text = trim(text);
   if (lower.find("print") != std::string::npos) {
     key.kind = AtRuleKind::Print;
   } else if (lower.starts_with("@support")) {
@@ -296,7 +297,7 @@ ConditionGroup condition_group(const ConditionSortKey& key) {
 }
 
 void push_condition_key(std::string_view text, ConditionSortKey& keys) {
-  text = trim_unicode(text);
+  text = trim(text);
   if (text.empty()) return;
   if (text[0] == '@') {
     keys.at_rule_keys.push_back(at_rule_sort_key(text));
@@ -516,6 +517,11 @@ std::vector<StyleAtomOrder> sort_style_atoms(const ConditionTable& conditions,
   out.reserve(records.size());
   for (Record& r : records) out.push_back(StyleAtomOrder{r.index, std::move(r.ordered)});
   return out;
+}
+
+bool source_ref_less(const SourceRef& a, const SourceRef& b) {
+  if (a.kind != b.kind) return a.kind < b.kind;
+  return a.text < b.text;
 }
 
 }  // namespace korvo::stylesheet

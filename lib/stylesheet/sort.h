@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -139,5 +140,15 @@ struct StyleAtomOrder {
 };
 std::vector<StyleAtomOrder> sort_style_atoms(const ConditionTable& conditions,
                                              std::span<const SortAtom> atoms);
+
+// A reference of the sources manifest: what one CSS source needs.
+enum class SourceRefKind : uint8_t { Token = 0, Keyframe = 1, Composition = 2, Utility = 3 };
+struct SourceRef {
+  SourceRefKind kind = SourceRefKind::Token;
+  std::string text;
+  bool operator==(const SourceRef&) const = default;
+};
+// Kind, then text.
+bool source_ref_less(const SourceRef& a, const SourceRef& b);
 
 }  // namespace korvo::stylesheet

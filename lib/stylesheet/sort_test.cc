@@ -348,5 +348,17 @@ TEST_F(ConditionKeys, StyleAtomOrderFollowsOrderNumbersWithinAGroup) {
   EXPECT_THAT(out, ElementsAre("d", "c", "b:_hover", "e:sm", "f:_focus:md", "a:md"));
 }
 
+TEST(SourceRefOrder, KindThenText) {
+  std::vector<SourceRef> refs = {{SourceRefKind::Utility, "a"},
+                                 {SourceRefKind::Token, "colors.red"},
+                                 {SourceRefKind::Token, "colors.blue"},
+                                 {SourceRefKind::Keyframe, "fade"}};
+  std::stable_sort(refs.begin(), refs.end(), source_ref_less);
+  EXPECT_EQ(refs, (std::vector<SourceRef>{{SourceRefKind::Token, "colors.blue"},
+                                          {SourceRefKind::Token, "colors.red"},
+                                          {SourceRefKind::Keyframe, "fade"},
+                                          {SourceRefKind::Utility, "a"}}));
+}
+
 }  // namespace
 }  // namespace korvo::stylesheet

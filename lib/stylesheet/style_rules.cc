@@ -3,9 +3,38 @@
 #include <algorithm>
 #include <tuple>
 
+#include "lib/shared/text.h"
 #include "lib/stylesheet/sort.h"
 
 namespace korvo::stylesheet {
+namespace {
+
+// Sorted bytewise for binary search.
+constexpr std::string_view kUnitlessProperties[] = {
+    "-ms-grid-column", "-ms-grid-column-span", "-ms-grid-row", "-ms-grid-row-span",
+    "-webkit-line-clamp", "animation-iteration-count", "aspect-ratio", "border-image-outset",
+    "border-image-slice", "border-image-width", "box-flex", "box-flex-group", "box-ordinal-group",
+    "column-count", "columns", "fill-opacity", "flex", "flex-grow", "flex-negative", "flex-order",
+    "flex-positive", "flex-shrink", "flood-opacity", "font-weight", "grid-column",
+    "grid-column-end", "grid-column-span", "grid-column-start", "grid-row", "grid-row-end",
+    "grid-row-span", "grid-row-start", "line-clamp", "line-height", "opacity", "order", "orphans",
+    "scale", "stop-opacity", "stroke-dasharray", "stroke-dashoffset", "stroke-miterlimit",
+    "stroke-opacity", "stroke-width", "tab-size", "widows", "z-index", "zoom",
+};
+
+}  // namespace
+
+std::string css_number_value(std::string_view property, std::string_view number_text) {
+  std::string out(number_text);
+  if (number_text == "0" || property.starts_with("--")) return out;
+  std::string hyphenated = hyphenate_property(property);
+  if (std::binary_search(std::begin(kUnitlessProperties), std::end(kUnitlessProperties),
+                         std::string_view(hyphenated))) {
+    return out;
+  }
+  out += "px";
+  return out;
+}
 
 RuleGroup::RuleGroup() = default;
 RuleGroup::~RuleGroup() = default;

@@ -82,6 +82,10 @@ void merge_declarations(std::vector<PendingDeclaration>& list,
 void merge_declaration_run(std::vector<PendingDeclaration>& list,
                            std::span<const PendingDeclaration> run);
 
+// The CSS text of a number value: "px" appended unless the text is "0", the property
+// is custom or its hyphenated name is unitless (z-index, line-height, opacity...).
+std::string css_number_value(std::string_view property, std::string_view number_text);
+
 // Adjacent plain rules with equal declarations become one rule with a selector list.
 void merge_rule_group(RuleGroup& group);
 void sort_rule_group(RuleGroup& group);

@@ -123,6 +123,29 @@ TEST(RuleGroup, SortsChildrenByAtRuleOrderAndPrintsThemAfterRules) {
   EXPECT_VALID_CSS(printed(root, true));
 }
 
+TEST(CssNumberValue, PxUnlessZeroCustomOrUnitless) {
+  struct Case {
+    std::string_view property, number, expected;
+  } cases[] = {
+      {"zIndex", "10", "10"},
+      {"width", "10", "10px"},
+      {"width", "0", "0"},
+      {"width", "-1.5", "-1.5px"},
+      {"--gap", "4", "4"},
+      {"lineHeight", "1.5", "1.5"},
+      {"line-height", "1.5", "1.5"},
+      {"msGridRow", "2", "2"},  // hyphenated as -ms-grid-row
+      {"WebkitLineClamp", "3", "3"},
+      {"animationIterationCount", "2", "2"},
+      {"zoom", "2", "2"},
+      {"zoomx", "2", "2px"},
+      {"", "1", "1px"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(css_number_value(c.property, c.number), c.expected) << c.property;
+  }
+}
+
 TEST(RuleGroup, MovesKeepChildLookupsValid) {
   RuleGroup a;
   a.child("@media print").rules().push_back(StyleRule{".x", {}, true});

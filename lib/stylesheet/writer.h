@@ -13,7 +13,10 @@
 #include <variant>
 #include <vector>
 
+#include "lib/shared/diagnostic.h"
 #include "lib/shared/result.h"
+#include "lib/stylesheet/layers.h"
+#include "lib/stylesheet/text_map.h"
 
 namespace korvo::stylesheet {
 
@@ -132,6 +135,33 @@ class SheetWriter {
   std::string text_;
   std::vector<Frame> frames_;
   std::optional<std::string> fault_;
+};
+
+// Writes one cascade-layer block and returns its byte range: the text it spans in
+// Native mode; (0, 0) in Record mode, where the polyfill printer finds the offsets.
+template <class Body>
+ByteRange write_layer_block(SheetWriter& writer, std::string_view name, Body&& body) {
+  size_t start = writer.size();
+  writer.open_layer(name);
+  body();
+  writer.close_layer();
+  if (writer.mode() == WriterMode::Record) return ByteRange{};
+  return ByteRange{start, writer.size()};
+}
+
+// Positions of the dotted layer paths for the polyfill: later layers rank higher.
+struct LayerOrderTable {
+  TextMap<uint32_t> positions;
+  uint32_t multiplier = 1;  // largest ID count of any selector + 1, saturating
+  uint32_t last = 0;        // largest position, 0 for an empty table
+};
+
+// A finished sheet.
+struct SheetOutput {
+  LayerRanges ranges;
+  std::string css;
+  Diagnostics diagnostics;
+  std::optional<LayerOrderTable> layer_order;  // Record mode only
 };
 
 }  // namespace korvo::stylesheet

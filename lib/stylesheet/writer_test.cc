@@ -153,6 +153,20 @@ TEST(SheetWriter, BrokenInvariantsBecomeErrors) {
   fails([](SheetWriter& w) { w.open_at_rule("@media x"); }, "root record frame must be Ops");
 }
 
+TEST(SheetWriter, LayerBlockRanges) {
+  SheetWriter native = SheetWriter::native(false);
+  native.write_raw("@layer a, b;\n");
+  ByteRange a = write_layer_block(native, "a", [&] { native.write_plain_rule(".x", {}); });
+  ByteRange b = write_layer_block(native, "b", [] {});
+  std::string css = std::move(native).finish().value();
+  EXPECT_EQ(css.substr(a.start, a.end - a.start), "@layer a {\n  .x {\n  }\n}\n");
+  EXPECT_EQ(css.substr(b.start, b.end - b.start), "@layer b {\n}\n");
+  EXPECT_EQ(b.end, css.size());
+  EXPECT_VALID_CSS(css);
+  SheetWriter record = SheetWriter::record(false);
+  EXPECT_EQ(write_layer_block(record, "a", [] {}), (ByteRange{0, 0}));
+}
+
 TEST(SheetWriter, ClosingPastTheTopStaysAtDepthZero) {
   SheetWriter w = SheetWriter::native(false);
   w.close_at_rule();
