@@ -21,7 +21,7 @@ std::vector<double> style_numbers() {
     switch (i % 4) {
       case 0: out.push_back(static_cast<double>(rng() % 2000)); break;            // 16, 400
       case 1: out.push_back(static_cast<double>(rng() % 1000) / 8); break;        // 1.5, 0.25
-      case 2: out.push_back(std::uniform_real_distribution<>(0, 1)(rng)); break;  // 0.30000000000000004
+      case 2: out.push_back(std::uniform_real_distribution<>(0, 1)(rng)); break;  // 0.3000...4
       default: out.push_back(std::uniform_real_distribution<>(-1e30, 1e30)(rng)); break;
     }
   }

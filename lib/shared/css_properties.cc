@@ -1,14 +1,14 @@
 #include "lib/shared/css_properties.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 namespace korvo {
 namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::array kKnownCssProperties = {
+constexpr std::string_view kKnownCssProperties[] = {
     "WebkitAppearance"sv, "WebkitBorderBefore"sv, "WebkitBorderBeforeColor"sv,
     "WebkitBorderBeforeStyle"sv, "WebkitBorderBeforeWidth"sv, "WebkitBoxReflect"sv,
     "WebkitLineClamp"sv, "WebkitMask"sv, "WebkitMaskAttachment"sv, "WebkitMaskClip"sv,
@@ -142,10 +142,10 @@ constexpr std::array kKnownCssProperties = {
     "zoom"sv,
 };
 
-static_assert(kKnownCssProperties.size() == 560);
-static_assert(std::is_sorted(kKnownCssProperties.begin(), kKnownCssProperties.end()));
-static_assert(std::adjacent_find(kKnownCssProperties.begin(), kKnownCssProperties.end()) ==
-              kKnownCssProperties.end());
+static_assert(std::size(kKnownCssProperties) == 560);
+static_assert(std::is_sorted(std::begin(kKnownCssProperties), std::end(kKnownCssProperties)));
+static_assert(std::adjacent_find(std::begin(kKnownCssProperties), std::end(kKnownCssProperties)) ==
+              std::end(kKnownCssProperties));
 
 }  // namespace
 
@@ -154,7 +154,7 @@ std::span<const std::string_view> known_css_properties() { return kKnownCssPrope
 bool is_css_property(std::string_view name) {
   if (name.size() > 1 && name.starts_with("--")) return true;
   if (name.find_first_of("&@") != std::string_view::npos) return true;
-  return std::binary_search(kKnownCssProperties.begin(), kKnownCssProperties.end(), name);
+  return std::binary_search(std::begin(kKnownCssProperties), std::end(kKnownCssProperties), name);
 }
 
 }  // namespace korvo

@@ -28,7 +28,8 @@ TEST(StableStringify, CanonicalCompactText) {
       {R"([1.0, 0.5, 1e21, -0.0, 1e-7, 400])", "[1,0.5,1e21,0,1e-7,400]"},
       {"18446744073709551615", "1.8446744073709552e19"},
       {R"([null,true,false])", "[null,true,false]"},
-      {R"("a\"b\\c\b\f\n\r\t\u0001\u007f\u00e9")", "\"a\\\"b\\\\c\\b\\f\\n\\r\\t\\u0001\x7f\xc3\xa9\""},
+      {R"("a\"b\\c\b\f\n\r\t\u0001\u007f\u00e9")",
+       "\"a\\\"b\\\\c\\b\\f\\n\\r\\t\\u0001\x7f\xc3\xa9\""},
       {R"({"a":[{"c":1,"b":[2,{"e":3,"d":4}]}]})", R"({"a":[{"b":[2,{"d":4,"e":3}],"c":1}]})"},
   };
   for (const auto& c : cases) EXPECT_EQ(stable_stringify(parse(c.in)), c.out) << c.in;

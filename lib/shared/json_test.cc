@@ -81,7 +81,8 @@ TEST(ParseJson, ErrorsSayWhatAndWhere) {
       {"[1] x", "trailing characters at line 1 column 5"},
       {"{} {}", "trailing characters at line 1 column 4"},
       {"1 2", "trailing characters at line 1 column 3"},
-      {"{\n  \"a\": tru\n}", "syntax error while parsing value - invalid literal at line 2 column 11"},
+      {"{\n  \"a\": tru\n}",
+       "syntax error while parsing value - invalid literal at line 2 column 11"},
       {"[1,]", "syntax error while parsing value - unexpected ']'; expected '[', '{', or a "
                "literal at line 1 column 4"},
       {"{\"a\" 1}", "syntax error while parsing object separator - unexpected number literal; "

@@ -93,7 +93,9 @@ bool is_unicode_whitespace(char32_t c) {
 std::string_view trim_start(std::string_view text) {
   return trim_start_of<is_unicode_whitespace>(text);
 }
-std::string_view trim_end(std::string_view text) { return trim_end_of<is_unicode_whitespace>(text); }
+std::string_view trim_end(std::string_view text) {
+  return trim_end_of<is_unicode_whitespace>(text);
+}
 std::string_view trim(std::string_view text) { return trim_end(trim_start(text)); }
 
 void push_number(std::string& out, double x) {
@@ -251,7 +253,7 @@ std::string pascal_case(std::string_view text) {
       word_start = true;  // every byte of a non-ASCII character lands here alike
     }
   }
-  if (out.empty()) out = "_";
+  if (out.empty()) out.push_back('_');
   return out;
 }
 
@@ -274,7 +276,7 @@ std::string kebab_case(std::string_view text) {
     }
   }
   if (!out.empty() && out.back() == '-') out.pop_back();
-  if (out.empty()) out = "_";
+  if (out.empty()) out.push_back('_');
   return out;
 }
 
@@ -292,7 +294,7 @@ std::string to_js_identifier(std::string_view text) {
       out.push_back('_');
     }
   }
-  if (out.empty()) out = "_";
+  if (out.empty()) out.push_back('_');
   return out;
 }
 

@@ -162,7 +162,8 @@ TEST(Capitalize, FullUpperCaseOfTheFirstCharacter) {
   const TextCase cases[] = {
       {"", ""},           {"abc", "Abc"},   {"Abc", "Abc"},     {"1a", "1a"},
       {"ßa", "SSa"},      {"éa", "Éa"},     {"ǆx", "Ǆx"},       {"ŉ", "\u02BCN"},
-      {"ﬃx", "FFIx"},     {"ΐ", "\u0399\u0308\u0301"},     {"𐐨", "𐐀"},       {"\u00B5", "\u039C"},
+      {"ﬃx", "FFIx"},     {"ΐ", "\u0399\u0308\u0301"},
+      {"𐐨", "𐐀"},         {"\u00B5", "\u039C"},
       {"ſ", "S"},         {"ÿ", "Ÿ"},       {"ā", "Ā"},         {"Ā", "Ā"},
   };
   for (const auto& c : cases) EXPECT_EQ(capitalize(c.in), c.out) << c.in;
@@ -256,7 +257,9 @@ TEST(JsRegexToPattern, FlagsAndUnsupportedSyntax) {
   EXPECT_TRUE(RE2::PartialMatch("a\nb\nc\nd", *ms));
 
   EXPECT_NE(js_regex_to_pattern("é+", "u"), nullptr);
-  for (const char* flags : {"x", "I", "v", "gé"}) EXPECT_EQ(js_regex_to_pattern("a", flags), nullptr);
+  for (const char* flags : {"x", "I", "v", "gé"}) {
+    EXPECT_EQ(js_regex_to_pattern("a", flags), nullptr) << flags;
+  }
   // Look-around and back-references are beyond RE2: none, never a crash.
   for (const char* source : {"a(?=b)", "(?<!a)b", "(a)\\1", "(", "a{2,1}", "[z-a]"}) {
     EXPECT_EQ(js_regex_to_pattern(source, ""), nullptr) << source;
