@@ -68,9 +68,7 @@ constexpr RecordDef<PrefixOptions, const Json> kPrefixOptionsDef{"PrefixOptions"
 Result<PrefixConfig> read_prefix_config(const Json& value) {
   if (value.is_null()) return PrefixConfig();
   if (value.is_string()) return PrefixConfig(value.get_ref<const std::string&>());
-  auto options = read_record_as(value, kPrefixOptionsDef);
-  if (options.ok()) return PrefixConfig(std::move(options).value());
-  return untagged("PrefixConfig");
+  return record_alternative<PrefixConfig>(value, kPrefixOptionsDef, "PrefixConfig");
 }
 
 constexpr FieldInfo kHashOptionsFields[] = {{"cssVar"}, {"className"}};
@@ -84,15 +82,11 @@ constexpr RecordDef<HashOptions, const Json> kHashOptionsDef{"HashOptions", kHas
 Result<HashConfig> read_hash_config(const Json& value) {
   if (value.is_null()) return HashConfig();
   if (value.is_boolean()) return HashConfig(value.get<bool>());
-  auto options = read_record_as(value, kHashOptionsDef);
-  if (options.ok()) return HashConfig(std::move(options).value());
-  return untagged("HashConfig");
+  return record_alternative<HashConfig>(value, kHashOptionsDef, "HashConfig");
 }
 
 Result<PreflightLevel> read_preflight_level(const Json& value) {
-  auto index = read_enum_by_name(value, kPreflightLevelNames);
-  if (!index.ok()) return std::move(index).error();
-  return static_cast<PreflightLevel>(*index);
+  return read_named<PreflightLevel>(value, kPreflightLevelNames);
 }
 
 constexpr FieldInfo kPreflightOptionsFields[] = {{"scope"}, {"level"}};
@@ -105,9 +99,7 @@ constexpr RecordDef<PreflightOptions, const Json> kPreflightOptionsDef{
 
 Result<PreflightConfig> read_preflight_config(const Json& value) {
   if (value.is_boolean()) return PreflightConfig(value.get<bool>());
-  auto options = read_record_as(value, kPreflightOptionsDef);
-  if (options.ok()) return PreflightConfig(std::move(options).value());
-  return untagged("PreflightConfig");
+  return record_alternative<PreflightConfig>(value, kPreflightOptionsDef, "PreflightConfig");
 }
 
 constexpr FieldInfo kOptimizeFields[] = {{"removeUnusedTokens"}, {"removeUnusedKeyframes"}, {"smartCompoundVariants"},
@@ -424,13 +416,6 @@ Result<JsxFramework> read_jsx_framework(const Json& value) {
     if (out.name == text) out.kind = kind;
   }
   return out;
-}
-
-template <class E, size_t N>
-Result<E> read_named(const Json& value, const std::array<std::string_view, N>& names) {
-  auto index = read_enum_by_name(value, names);
-  if (!index.ok()) return std::move(index).error();
-  return static_cast<E>(*index);
 }
 
 constexpr FieldInfo kUserConfigFields[] = {

@@ -3,6 +3,7 @@
 // name, untagged choices, and the exact texts of every read error.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -88,6 +89,14 @@ Result<std::optional<Deprecated>> read_deprecated_value(const Json& value);
 // An enumeration read by name: a string, or an object whose one entry has the
 // name as key and null as value. Returns the index of the name in `names`.
 Result<size_t> read_enum_by_name(const Json& value, std::span<const std::string_view> names);
+
+// An enumeration read by name into its enum type (names in declaration order).
+template <class E, size_t N>
+Result<E> read_named(const Json& value, const std::array<std::string_view, N>& names) {
+  auto index = read_enum_by_name(value, names);
+  if (!index.ok()) return std::move(index).error();
+  return static_cast<E>(*index);
+}
 
 // Copies or moves a read value into its field.
 template <class T>
@@ -247,6 +256,15 @@ Result<R> read_record_as(J& value, const RecordDef<R, J>& def) {
   R out{};
   KORVO_CONFIG_TRY(read_record(value, def, out));
   return out;
+}
+
+// The last alternative of an untagged choice: the record, or the choice's
+// own failure text (the record's reason is dropped).
+template <class Choice, class R, class J>
+Result<Choice> record_alternative(J& value, const RecordDef<R, J>& def, std::string_view choice) {
+  auto record = read_record_as(value, def);
+  if (record.ok()) return Choice(std::move(record).value());
+  return untagged(choice);
 }
 
 // Turns set-aside entries into an extra-keys map, in the order met.

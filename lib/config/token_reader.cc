@@ -89,40 +89,29 @@ std::vector<std::string> strings_of(const Json& array) {
 
 // ---- The plain value reader of each shape, chosen by type.
 
+// The shape inside a SemanticValue.
 template <class V>
-struct ValueReader;
-template <>
-struct ValueReader<std::string> {
-  static Result<std::string> read(const Json& v) { return read_string(v); }
+struct SemanticShape {};
+template <class T>
+struct SemanticShape<SemanticValue<T>> {
+  using type = T;
 };
-template <>
-struct ValueReader<StringOrNumber> {
-  static Result<StringOrNumber> read(const Json& v) { return read_string_or_number(v); }
-};
-template <>
-struct ValueReader<FontValue> {
-  static Result<FontValue> read(const Json& v) { return read_font_value(v); }
-};
-template <>
-struct ValueReader<ShadowValue> {
-  static Result<ShadowValue> read(const Json& v) { return read_shadow_value(v); }
-};
-template <>
-struct ValueReader<BorderValue> {
-  static Result<BorderValue> read(const Json& v) { return read_border_value(v); }
-};
-template <>
-struct ValueReader<EasingValue> {
-  static Result<EasingValue> read(const Json& v) { return read_easing_value(v); }
-};
-template <>
-struct ValueReader<GradientValue> {
-  static Result<GradientValue> read(const Json& v) { return read_gradient_value(v); }
-};
-template <>
-struct ValueReader<AssetValue> {
-  static Result<AssetValue> read(const Json& v) { return read_asset_value(v); }
-};
+
+template <class T>
+Result<SemanticValue<T>> semantic_value(const Json& value);
+
+template <class V>
+Result<V> read_value(const Json& v) {
+  if constexpr (std::is_same_v<V, std::string>) return read_string(v);
+  else if constexpr (std::is_same_v<V, StringOrNumber>) return read_string_or_number(v);
+  else if constexpr (std::is_same_v<V, FontValue>) return read_font_value(v);
+  else if constexpr (std::is_same_v<V, ShadowValue>) return read_shadow_value(v);
+  else if constexpr (std::is_same_v<V, BorderValue>) return read_border_value(v);
+  else if constexpr (std::is_same_v<V, EasingValue>) return read_easing_value(v);
+  else if constexpr (std::is_same_v<V, GradientValue>) return read_gradient_value(v);
+  else if constexpr (std::is_same_v<V, AssetValue>) return read_asset_value(v);
+  else return semantic_value<typename SemanticShape<V>::type>(v);
+}
 
 // Whether a plain value of the shape can be written as an object (a record);
 // for the other shapes an object can only be a condition map, so the plain
@@ -134,7 +123,7 @@ constexpr bool kPlainTakesObject = std::is_same_v<T, ShadowValue> || std::is_sam
 template <class T>
 Result<SemanticValue<T>> semantic_value(const Json& value) {
   if (!value.is_object() || kPlainTakesObject<T>) {
-    auto plain = ValueReader<T>::read(value);
+    auto plain = read_value<T>(value);
     if (plain.ok()) return SemanticValue<T>{std::move(plain).value()};
   }
   if (!value.is_object()) return untagged("SemanticValue");
@@ -148,11 +137,6 @@ Result<SemanticValue<T>> semantic_value(const Json& value) {
   return SemanticValue<T>{std::move(conditions)};
 }
 
-template <class T>
-struct ValueReader<SemanticValue<T>> {
-  static Result<SemanticValue<T>> read(const Json& v) { return semantic_value<T>(v); }
-};
-
 // ---- Token entries and trees.
 
 constexpr FieldInfo kTokenEntryFields[] = {{"value", true}, {"description"}, {"type"}, {"deprecated"}, {"extensions"}};
@@ -160,7 +144,7 @@ constexpr FieldInfo kTokenEntryFields[] = {{"value", true}, {"description"}, {"t
 template <class V>
 Result<void> read_token_entry_field(TokenEntry<V>& e, size_t index, const Json& v) {
   switch (index) {
-    case 0: return assign(e.value, ValueReader<V>::read(v));
+    case 0: return assign(e.value, read_value<V>(v));
     case 1: return assign(e.description, read_optional_string(v));
     case 2: return assign(e.type, read_optional_string(v));
     case 3: return assign(e.deprecated, read_deprecated_value(v));
@@ -283,36 +267,22 @@ Result<ShadowValue> read_shadow_value(const Json& value) {
 
 Result<BorderValue> read_border_value(const Json& value) {
   if (value.is_string()) return BorderValue(value.get_ref<const std::string&>());
-  auto border = read_record_as(value, kBorderDef);
-  if (border.ok()) return BorderValue(std::move(border).value());
-  return untagged("BorderValue");
+  return record_alternative<BorderValue>(value, kBorderDef, "BorderValue");
 }
 
 Result<GradientValue> read_gradient_value(const Json& value) {
   if (value.is_string()) return GradientValue(value.get_ref<const std::string&>());
-  auto gradient = read_record_as(value, kGradientDef);
-  if (gradient.ok()) return GradientValue(std::move(gradient).value());
-  return untagged("GradientValue");
+  return record_alternative<GradientValue>(value, kGradientDef, "GradientValue");
 }
 
 Result<AssetValue> read_asset_value(const Json& value) {
   if (value.is_string()) return AssetValue(value.get_ref<const std::string&>());
-  auto asset = read_record_as(value, kAssetDef);
-  if (asset.ok()) return AssetValue(std::move(asset).value());
-  return untagged("AssetValue");
+  return record_alternative<AssetValue>(value, kAssetDef, "AssetValue");
 }
 
-Result<BorderStyle> read_border_style(const Json& value) {
-  auto index = read_enum_by_name(value, kBorderStyleNames);
-  if (!index.ok()) return std::move(index).error();
-  return static_cast<BorderStyle>(*index);
-}
+Result<BorderStyle> read_border_style(const Json& value) { return read_named<BorderStyle>(value, kBorderStyleNames); }
 
-Result<AssetKind> read_asset_kind(const Json& value) {
-  auto index = read_enum_by_name(value, kAssetKindNames);
-  if (!index.ok()) return std::move(index).error();
-  return static_cast<AssetKind>(*index);
-}
+Result<AssetKind> read_asset_kind(const Json& value) { return read_named<AssetKind>(value, kAssetKindNames); }
 
 Result<GradientStops> read_gradient_stops(const Json& value) {
   if (value.is_array()) {
@@ -392,9 +362,7 @@ KORVO_CONFIG_INSTANTIATE(AssetValue)
 
 Result<JsxSpecifier> read_jsx_specifier(const Json& value) {
   if (value.is_string()) return JsxSpecifier(value.get_ref<const std::string&>());
-  auto regex = read_record_as(value, kSerializedRegexDef);
-  if (regex.ok()) return JsxSpecifier(std::move(regex).value());
-  return untagged("JsxSpecifier");
+  return record_alternative<JsxSpecifier>(value, kSerializedRegexDef, "JsxSpecifier");
 }
 
 Result<UtilityValues> read_utility_values(Json value) {

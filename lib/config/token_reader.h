@@ -73,52 +73,33 @@ Result<TokenMap<V>> read_token_map_unchecked(const Json& value);
 Result<SortedMap<ConditionQuery>> read_condition_query_unchecked(const Json& value);
 }  // namespace detail
 
-// ---- The named members of each reader family.
+// ---- The named members of each reader family, one set per shape NAME:
+// read_semantic_value_map_NAME, read_token_entry_NAME, read_token_map_NAME,
+// read_semantic_token_entry_NAME and read_semantic_token_map_NAME, for NAME in
+// string, number, font, shadow, border, easing, gradient, asset.
 
-inline Result<SemanticValue<std::string>> read_semantic_value_map_string(const Json& v) { return read_semantic_value<std::string>(v); }
-inline Result<SemanticValue<StringOrNumber>> read_semantic_value_map_number(const Json& v) { return read_semantic_value<StringOrNumber>(v); }
-inline Result<SemanticValue<FontValue>> read_semantic_value_map_font(const Json& v) { return read_semantic_value<FontValue>(v); }
-inline Result<SemanticValue<ShadowValue>> read_semantic_value_map_shadow(const Json& v) { return read_semantic_value<ShadowValue>(v); }
-inline Result<SemanticValue<BorderValue>> read_semantic_value_map_border(const Json& v) { return read_semantic_value<BorderValue>(v); }
-inline Result<SemanticValue<EasingValue>> read_semantic_value_map_easing(const Json& v) { return read_semantic_value<EasingValue>(v); }
-inline Result<SemanticValue<GradientValue>> read_semantic_value_map_gradient(const Json& v) { return read_semantic_value<GradientValue>(v); }
-inline Result<SemanticValue<AssetValue>> read_semantic_value_map_asset(const Json& v) { return read_semantic_value<AssetValue>(v); }
+#define KORVO_CONFIG_NAMED_READERS(NAME, T)                                                              \
+  inline Result<SemanticValue<T>> read_semantic_value_map_##NAME(const Json& v) {                        \
+    return read_semantic_value<T>(v);                                                                    \
+  }                                                                                                      \
+  inline Result<TokenEntry<T>> read_token_entry_##NAME(const Json& v) { return read_token_entry<T>(v); } \
+  inline Result<TokenMap<T>> read_token_map_##NAME(const Json& v) { return read_token_map<T>(v); }       \
+  inline Result<TokenEntry<SemanticValue<T>>> read_semantic_token_entry_##NAME(const Json& v) {          \
+    return read_token_entry<SemanticValue<T>>(v);                                                        \
+  }                                                                                                      \
+  inline Result<TokenMap<SemanticValue<T>>> read_semantic_token_map_##NAME(const Json& v) {              \
+    return read_token_map<SemanticValue<T>>(v);                                                          \
+  }
 
-inline Result<TokenEntry<std::string>> read_token_entry_string(const Json& v) { return read_token_entry<std::string>(v); }
-inline Result<TokenEntry<StringOrNumber>> read_token_entry_number(const Json& v) { return read_token_entry<StringOrNumber>(v); }
-inline Result<TokenEntry<FontValue>> read_token_entry_font(const Json& v) { return read_token_entry<FontValue>(v); }
-inline Result<TokenEntry<ShadowValue>> read_token_entry_shadow(const Json& v) { return read_token_entry<ShadowValue>(v); }
-inline Result<TokenEntry<BorderValue>> read_token_entry_border(const Json& v) { return read_token_entry<BorderValue>(v); }
-inline Result<TokenEntry<EasingValue>> read_token_entry_easing(const Json& v) { return read_token_entry<EasingValue>(v); }
-inline Result<TokenEntry<GradientValue>> read_token_entry_gradient(const Json& v) { return read_token_entry<GradientValue>(v); }
-inline Result<TokenEntry<AssetValue>> read_token_entry_asset(const Json& v) { return read_token_entry<AssetValue>(v); }
-
-inline Result<TokenEntry<SemanticValue<std::string>>> read_semantic_token_entry_string(const Json& v) { return read_token_entry<SemanticValue<std::string>>(v); }
-inline Result<TokenEntry<SemanticValue<StringOrNumber>>> read_semantic_token_entry_number(const Json& v) { return read_token_entry<SemanticValue<StringOrNumber>>(v); }
-inline Result<TokenEntry<SemanticValue<FontValue>>> read_semantic_token_entry_font(const Json& v) { return read_token_entry<SemanticValue<FontValue>>(v); }
-inline Result<TokenEntry<SemanticValue<ShadowValue>>> read_semantic_token_entry_shadow(const Json& v) { return read_token_entry<SemanticValue<ShadowValue>>(v); }
-inline Result<TokenEntry<SemanticValue<BorderValue>>> read_semantic_token_entry_border(const Json& v) { return read_token_entry<SemanticValue<BorderValue>>(v); }
-inline Result<TokenEntry<SemanticValue<EasingValue>>> read_semantic_token_entry_easing(const Json& v) { return read_token_entry<SemanticValue<EasingValue>>(v); }
-inline Result<TokenEntry<SemanticValue<GradientValue>>> read_semantic_token_entry_gradient(const Json& v) { return read_token_entry<SemanticValue<GradientValue>>(v); }
-inline Result<TokenEntry<SemanticValue<AssetValue>>> read_semantic_token_entry_asset(const Json& v) { return read_token_entry<SemanticValue<AssetValue>>(v); }
-
-inline Result<TokenMap<std::string>> read_token_map_string(const Json& v) { return read_token_map<std::string>(v); }
-inline Result<TokenMap<StringOrNumber>> read_token_map_number(const Json& v) { return read_token_map<StringOrNumber>(v); }
-inline Result<TokenMap<FontValue>> read_token_map_font(const Json& v) { return read_token_map<FontValue>(v); }
-inline Result<TokenMap<ShadowValue>> read_token_map_shadow(const Json& v) { return read_token_map<ShadowValue>(v); }
-inline Result<TokenMap<BorderValue>> read_token_map_border(const Json& v) { return read_token_map<BorderValue>(v); }
-inline Result<TokenMap<EasingValue>> read_token_map_easing(const Json& v) { return read_token_map<EasingValue>(v); }
-inline Result<TokenMap<GradientValue>> read_token_map_gradient(const Json& v) { return read_token_map<GradientValue>(v); }
-inline Result<TokenMap<AssetValue>> read_token_map_asset(const Json& v) { return read_token_map<AssetValue>(v); }
-
-inline Result<TokenMap<SemanticValue<std::string>>> read_semantic_token_map_string(const Json& v) { return read_token_map<SemanticValue<std::string>>(v); }
-inline Result<TokenMap<SemanticValue<StringOrNumber>>> read_semantic_token_map_number(const Json& v) { return read_token_map<SemanticValue<StringOrNumber>>(v); }
-inline Result<TokenMap<SemanticValue<FontValue>>> read_semantic_token_map_font(const Json& v) { return read_token_map<SemanticValue<FontValue>>(v); }
-inline Result<TokenMap<SemanticValue<ShadowValue>>> read_semantic_token_map_shadow(const Json& v) { return read_token_map<SemanticValue<ShadowValue>>(v); }
-inline Result<TokenMap<SemanticValue<BorderValue>>> read_semantic_token_map_border(const Json& v) { return read_token_map<SemanticValue<BorderValue>>(v); }
-inline Result<TokenMap<SemanticValue<EasingValue>>> read_semantic_token_map_easing(const Json& v) { return read_token_map<SemanticValue<EasingValue>>(v); }
-inline Result<TokenMap<SemanticValue<GradientValue>>> read_semantic_token_map_gradient(const Json& v) { return read_token_map<SemanticValue<GradientValue>>(v); }
-inline Result<TokenMap<SemanticValue<AssetValue>>> read_semantic_token_map_asset(const Json& v) { return read_token_map<SemanticValue<AssetValue>>(v); }
+KORVO_CONFIG_NAMED_READERS(string, std::string)
+KORVO_CONFIG_NAMED_READERS(number, StringOrNumber)
+KORVO_CONFIG_NAMED_READERS(font, FontValue)
+KORVO_CONFIG_NAMED_READERS(shadow, ShadowValue)
+KORVO_CONFIG_NAMED_READERS(border, BorderValue)
+KORVO_CONFIG_NAMED_READERS(easing, EasingValue)
+KORVO_CONFIG_NAMED_READERS(gradient, GradientValue)
+KORVO_CONFIG_NAMED_READERS(asset, AssetValue)
+#undef KORVO_CONFIG_NAMED_READERS
 
 // The category readers of the string and number categories are the token-map
 // readers themselves: a category object reads exactly like a group.
