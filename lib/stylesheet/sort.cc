@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -122,30 +123,120 @@ bool same_element_compound(std::string_view part) {
   return true;
 }
 
+void sort_keys(ConditionSortKey& keys);
+
+// Where a condition name nests: on the element of "&", a pseudo-element, no selector
+// at all, or a selector that moves to another element (a barrier).
+enum class Nesting : uint8_t { SameElement, PseudoElement, NoSelector, Barrier };
+
+struct NameKeys {
+  ConditionSortKey keys;  // sorted
+  Nesting nesting = Nesting::NoSelector;
+};
+
+// The keys of single condition names, computed once per sort. They depend on the
+// name alone, so sharing them gives the orders defined as if each comparison
+// computed them afresh. Names must outlive the cache.
+class NameKeyCache {
+ public:
+  explicit NameKeyCache(const ConditionTable& conditions) : conditions_(conditions) {}
+
+  const NameKeys& get(std::string_view name) {
+    auto [it, inserted] = index_.try_emplace(name, nullptr);
+    if (inserted) it->second = &store_.emplace_back(compute(name));
+    return *it->second;
+  }
+
+ private:
+  NameKeys compute(std::string_view name) const {
+    NameKeys k;
+    push_condition_name_keys(conditions_, name, k.keys);
+    sort_keys(k.keys);
+    const auto& selectors = k.keys.selector_keys;
+    if (selectors.empty()) {
+      k.nesting = Nesting::NoSelector;
+    } else if (std::any_of(selectors.begin(), selectors.end(),
+                           [](const SelectorKey& key) { return key.rank.has_pseudo_element; })) {
+      k.nesting = Nesting::PseudoElement;
+    } else if (std::all_of(selectors.begin(), selectors.end(), [](const SelectorKey& key) {
+                 auto parts = split_selector_list(key.text);
+                 return std::all_of(parts.begin(), parts.end(), same_element_compound);
+               })) {
+      k.nesting = Nesting::SameElement;
+    } else {
+      k.nesting = Nesting::Barrier;
+    }
+    return k;
+  }
+
+  const ConditionTable& conditions_;
+  absl::flat_hash_map<std::string_view, const NameKeys*> index_;
+  std::deque<NameKeys> store_;
+};
+
 struct NamedKeys {
   std::string_view name;
-  ConditionSortKey keys;
+  const ConditionSortKey* keys;
 };
 
 // Names with selector keys first, then by selector keys, at-rule keys and name.
 bool condition_order_less(const NamedKeys& a, const NamedKeys& b) {
-  bool sa = !a.keys.selector_keys.empty(), sb = !b.keys.selector_keys.empty();
+  bool sa = !a.keys->selector_keys.empty(), sb = !b.keys->selector_keys.empty();
   if (sa != sb) return sa;
   if (sa) {
-    if (auto c = compare_selector_key_lists(a.keys.selector_keys, b.keys.selector_keys); c != 0) {
+    if (auto c = compare_selector_key_lists(a.keys->selector_keys, b.keys->selector_keys); c != 0) {
       return c < 0;
     }
   }
-  if (auto c = compare_at_rule_key_lists(a.keys.at_rule_keys, b.keys.at_rule_keys); c != 0) {
+  if (auto c = compare_at_rule_key_lists(a.keys->at_rule_keys, b.keys->at_rule_keys); c != 0) {
     return c < 0;
   }
   return a.name < b.name;
 }
 
-ConditionSortKey keys_of(const ConditionTable& conditions, std::string_view name) {
+// Equal keys are equal texts, so concatenating each name's sorted keys and sorting
+// again gives the same list as pushing all keys first.
+ConditionSortKey chain_sort_key(NameKeyCache& cache, std::span<const std::string_view> names) {
   ConditionSortKey keys;
-  push_condition_name_keys(conditions, name, keys);
+  for (std::string_view name : names) {
+    const ConditionSortKey& k = cache.get(name).keys;
+    keys.at_rule_keys.insert(keys.at_rule_keys.end(), k.at_rule_keys.begin(), k.at_rule_keys.end());
+    keys.selector_keys.insert(keys.selector_keys.end(), k.selector_keys.begin(), k.selector_keys.end());
+  }
+  if (names.size() > 1) sort_keys(keys);
   return keys;
+}
+
+std::vector<std::string_view> nesting_order(NameKeyCache& cache, std::span<const std::string_view> names) {
+  std::vector<std::string_view> out;
+  out.reserve(names.size());
+  if (names.size() < 2) {
+    out.assign(names.begin(), names.end());
+    return out;
+  }
+  std::vector<NamedKeys> same_element, pseudo_element, no_selector;
+  auto flush = [&](std::vector<NamedKeys>& list) {
+    std::stable_sort(list.begin(), list.end(), condition_order_less);
+    for (const NamedKeys& k : list) out.push_back(k.name);
+    list.clear();
+  };
+  for (std::string_view name : names) {
+    const NameKeys& k = cache.get(name);
+    NamedKeys entry{name, &k.keys};
+    switch (k.nesting) {
+      case Nesting::NoSelector: no_selector.push_back(entry); break;
+      case Nesting::PseudoElement: pseudo_element.push_back(entry); break;
+      case Nesting::SameElement: same_element.push_back(entry); break;
+      case Nesting::Barrier:
+        flush(same_element);
+        out.push_back(name);
+        break;
+    }
+  }
+  flush(same_element);
+  flush(pseudo_element);
+  flush(no_selector);
+  return out;
 }
 
 void sort_keys(ConditionSortKey& keys) {
@@ -324,54 +415,14 @@ void push_condition_name_keys(const ConditionTable& conditions, std::string_view
 
 ConditionSortKey condition_sort_key(const ConditionTable& conditions,
                                     std::span<const std::string_view> names) {
-  ConditionSortKey keys;
-  for (std::string_view name : names) push_condition_name_keys(conditions, name, keys);
-  sort_keys(keys);
-  return keys;
+  NameKeyCache cache(conditions);
+  return chain_sort_key(cache, names);
 }
 
 std::vector<std::string_view> condition_nesting_order(const ConditionTable& conditions,
                                                       std::span<const std::string_view> names) {
-  std::vector<std::string_view> out;
-  out.reserve(names.size());
-  if (names.size() < 2) {
-    out.assign(names.begin(), names.end());
-    return out;
-  }
-  std::vector<NamedKeys> same_element, pseudo_element, no_selector;
-  auto flush = [&](std::vector<NamedKeys>& list) {
-    std::stable_sort(list.begin(), list.end(), condition_order_less);
-    for (const NamedKeys& k : list) out.push_back(k.name);
-    list.clear();
-  };
-  for (std::string_view name : names) {
-    NamedKeys entry{name, keys_of(conditions, name)};
-    sort_keys(entry.keys);
-    const auto& selectors = entry.keys.selector_keys;
-    if (selectors.empty()) {
-      no_selector.push_back(std::move(entry));
-      continue;
-    }
-    if (std::any_of(selectors.begin(), selectors.end(),
-                    [](const SelectorKey& k) { return k.rank.has_pseudo_element; })) {
-      pseudo_element.push_back(std::move(entry));
-      continue;
-    }
-    bool compound = std::all_of(selectors.begin(), selectors.end(), [](const SelectorKey& k) {
-      auto parts = split_selector_list(k.text);
-      return std::all_of(parts.begin(), parts.end(), same_element_compound);
-    });
-    if (compound) {
-      same_element.push_back(std::move(entry));
-      continue;
-    }
-    flush(same_element);
-    out.push_back(name);
-  }
-  flush(same_element);
-  flush(pseudo_element);
-  flush(no_selector);
-  return out;
+  NameKeyCache cache(conditions);
+  return nesting_order(cache, names);
 }
 
 std::optional<std::strong_ordering> compare_rule_order(const ConditionTable& conditions,
@@ -447,17 +498,26 @@ std::weak_ordering compare_atom_values(const SortAtom& a, const SortAtom& b) {
   return compare_texts(a.value_text, b.value_text);
 }
 
-UtilitySortRecord utility_sort_record(const ConditionTable& conditions, const SortAtom& atom,
-                                      size_t index) {
+namespace {
+
+UtilitySortRecord make_utility_record(NameKeyCache& cache, const SortAtom& atom, size_t index) {
   UtilitySortRecord r;
   r.atom = &atom;
   r.index = index;
-  r.ordered_conditions = condition_nesting_order(conditions, atom.conditions);
-  r.key = condition_sort_key(conditions, r.ordered_conditions);
+  r.ordered_conditions = nesting_order(cache, atom.conditions);
+  r.key = chain_sort_key(cache, r.ordered_conditions);
   r.group = condition_group(r.key);
   r.priority = property_priority(atom.property);
   r.axis = property_axis(atom.property);
   return r;
+}
+
+}  // namespace
+
+UtilitySortRecord utility_sort_record(const ConditionTable& conditions, const SortAtom& atom,
+                                      size_t index) {
+  NameKeyCache cache(conditions);
+  return make_utility_record(cache, atom, index);
 }
 
 bool utility_order_less(const UtilitySortRecord& a, const UtilitySortRecord& b) {
@@ -476,11 +536,20 @@ bool utility_order_less(const UtilitySortRecord& a, const UtilitySortRecord& b) 
 
 std::vector<UtilitySortRecord> sort_utility_atoms(const ConditionTable& conditions,
                                                   std::span<const SortAtom> atoms) {
+  NameKeyCache cache(conditions);
   std::vector<UtilitySortRecord> records;
   records.reserve(atoms.size());
-  for (size_t i = 0; i < atoms.size(); ++i) records.push_back(utility_sort_record(conditions, atoms[i], i));
-  std::stable_sort(records.begin(), records.end(), utility_order_less);
-  return records;
+  for (size_t i = 0; i < atoms.size(); ++i) records.push_back(make_utility_record(cache, atoms[i], i));
+  // Records are large; sorting their positions moves only integers.
+  std::vector<uint32_t> order(records.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return utility_order_less(records[a], records[b]);
+  });
+  std::vector<UtilitySortRecord> sorted;
+  sorted.reserve(records.size());
+  for (uint32_t i : order) sorted.push_back(std::move(records[i]));
+  return sorted;
 }
 
 std::vector<StyleAtomOrder> sort_style_atoms(const ConditionTable& conditions,
@@ -491,11 +560,12 @@ std::vector<StyleAtomOrder> sort_style_atoms(const ConditionTable& conditions,
     ConditionSortKey key;
     ConditionGroup group;
   };
+  NameKeyCache cache(conditions);
   std::vector<Record> records;
   records.reserve(atoms.size());
   for (size_t i = 0; i < atoms.size(); ++i) {
-    Record r{i, condition_nesting_order(conditions, atoms[i].conditions), {}, ConditionGroup::Bare};
-    r.key = condition_sort_key(conditions, r.ordered);
+    Record r{i, nesting_order(cache, atoms[i].conditions), {}, ConditionGroup::Bare};
+    r.key = chain_sort_key(cache, r.ordered);
     r.group = condition_group(r.key);
     records.push_back(std::move(r));
   }

@@ -1,0 +1,181 @@
+// Throughput of the stylesheet foundations: the CSS scans, selector ranks, the
+// utility atom sort and the writer, at the sizes of a large project's sheet.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "lib/stylesheet/css_syntax.h"
+#include "lib/stylesheet/layers.h"
+#include "lib/stylesheet/selector.h"
+#include "lib/stylesheet/selector_rank.h"
+#include "lib/stylesheet/sort.h"
+#include "lib/stylesheet/style_rules.h"
+#include "lib/stylesheet/writer.h"
+
+namespace korvo::stylesheet {
+namespace {
+
+// About 1 MB of CSS in the shape the writer produces.
+std::string big_css() {
+  std::string css = "@layer reset, base, tokens, recipes, utilities;\n@layer utilities {\n";
+  for (int i = 0; css.size() < (1 << 20); ++i) {
+    css += "  .p_" + std::to_string(i) + " { padding: var(--spacing-" + std::to_string(i % 40) +
+           ", 1px); content: 'a; @layer x;'; /* note { */ }\n";
+  }
+  css += "}\n";
+  return css;
+}
+
+void BM_FindTopLevel(benchmark::State& state) {
+  std::string css = big_css();
+  for (auto _ : state) benchmark::DoNotOptimize(find_top_level(css, "var("));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * css.size()));
+}
+BENCHMARK(BM_FindTopLevel);
+
+void BM_FindLayerOrderStatements(benchmark::State& state) {
+  std::string css = big_css();
+  std::vector<std::string_view> names(kDefaultLayerNames.begin(), kDefaultLayerNames.end());
+  for (auto _ : state) benchmark::DoNotOptimize(find_layer_order_statements(css, names));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * css.size()));
+}
+BENCHMARK(BM_FindLayerOrderStatements);
+
+void BM_SelectorRank(benchmark::State& state) {
+  const std::vector<std::string> selectors = {
+      "&:hover", ".dark &", "&::before", "&:is(:hover, :focus-visible)", "&:nth-child(2n+1 of .a)",
+      "[data-theme=\"dark\"] &:not(.x, #y)", "&:where(.group:hover *)", "& > :first-child",
+  };
+  for (auto _ : state) {
+    for (const std::string& s : selectors) benchmark::DoNotOptimize(selector_rank(s));
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * selectors.size()));
+}
+BENCHMARK(BM_SelectorRank);
+
+// Nesting down to the bound costs one pass over the selector, not one per level.
+void BM_SelectorRankDeep(benchmark::State& state) {
+  std::string s;
+  for (int i = 0; i < state.range(0); ++i) s += ":is(.a, ";
+  s += "#x";
+  for (int i = 0; i < state.range(0); ++i) s += ")";
+  for (auto _ : state) benchmark::DoNotOptimize(selector_rank(s));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.size()));
+}
+BENCHMARK(BM_SelectorRankDeep)->Arg(100)->Arg(1000)->Arg(5000);
+
+void BM_NestSelector(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(nest_selector("&:hover, .dark &, & + &", ".a .b, .c, [data-x=','] d"));
+  }
+}
+BENCHMARK(BM_NestSelector);
+
+struct AtomSet {
+  std::vector<std::string> texts;
+  std::vector<SortAtom> atoms;
+};
+
+// 20,000 utility atoms over 40 properties, a few values each, under the usual conditions.
+AtomSet utility_atoms() {
+  static const char* kProperties[] = {
+      "color", "backgroundColor", "margin", "marginLeft", "padding", "paddingInline", "width",
+      "height", "display", "gap", "borderRadius", "fontSize", "lineHeight", "zIndex", "opacity",
+      "flex", "gridColumn", "top", "left", "insetBlock", "overflowX", "overflowY", "transition",
+      "boxShadow", "fontWeight", "letterSpacing", "textAlign", "cursor", "position", "inset",
+      "maxWidth", "minHeight", "borderColor", "borderWidth", "outline", "alignItems",
+      "justifyContent", "flexDirection", "textDecoration", "animation"};
+  static const char* kConditions[] = {"_hover", "_focus", "md", "lg", "_dark", "_before",
+                                      "&:is(:hover, :focus)", "@media print", "sm", "_active"};
+  AtomSet set;
+  set.texts.reserve(20000);
+  for (int i = 0; i < 20000; ++i) set.texts.push_back("v" + std::to_string(i % 500));
+  for (int i = 0; i < 20000; ++i) {
+    SortAtom a;
+    a.property = kProperties[i % 40];
+    a.value_kind = i % 7 == 0 ? AtomValueKind::Number : AtomValueKind::String;
+    a.value_text = set.texts[i];
+    if (i % 3 == 1) a.conditions.push_back(kConditions[i % 10]);
+    if (i % 9 == 2) a.conditions.push_back(kConditions[(i / 10) % 10]);
+    a.order = static_cast<uint64_t>(i);
+    set.atoms.push_back(std::move(a));
+  }
+  return set;
+}
+
+ConditionTable conditions() {
+  ConditionTable t;
+  t.set_condition("hover", ConditionQuery::of_text("&:is(:hover, [data-hover])"));
+  t.set_condition("focus", ConditionQuery::of_text("&:is(:focus, [data-focus])"));
+  t.set_condition("active", ConditionQuery::of_text("&:is(:active, [data-active])"));
+  t.set_condition("dark", ConditionQuery::of_text(".dark &"));
+  t.set_condition("before", ConditionQuery::of_text("&::before"));
+  t.set_condition_value("sm", "@media screen and (min-width: 40rem)");
+  t.set_condition_value("md", "@media screen and (min-width: 48rem)");
+  t.set_condition_value("lg", "@media screen and (min-width: 64rem)");
+  return t;
+}
+
+void BM_SortUtilityAtoms(benchmark::State& state) {
+  AtomSet set = utility_atoms();
+  ConditionTable table = conditions();
+  for (auto _ : state) benchmark::DoNotOptimize(sort_utility_atoms(table, set.atoms));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * set.atoms.size()));
+}
+BENCHMARK(BM_SortUtilityAtoms)->Unit(benchmark::kMillisecond);
+
+// 20,000 rules under a handful of media queries, sorted, merged and written.
+RuleGroup rule_tree() {
+  RuleGroup root;
+  static const char* kAtRules[] = {"@media screen and (min-width: 48rem)",
+                                   "@media screen and (min-width: 40rem)", "@media print"};
+  for (int i = 0; i < 20000; ++i) {
+    RuleScope scope{".u_" + std::to_string(i) + "\\:hover:hover", {}, true};
+    if (i % 4 == 0) scope.at_rules.push_back(kAtRules[i % 3]);
+    std::vector<PendingDeclaration> d = {
+        {"padding", std::to_string(i % 17) + "px", 0, 0, false},
+        {"color", "var(--colors-red-" + std::to_string(i % 9) + ")", 0, 0, i % 11 == 0}};
+    insert_rule(root, scope, d);
+  }
+  return root;
+}
+
+void BM_WriteRuleGroup(benchmark::State& state) {
+  bool minify = state.range(0) == 1;
+  bool record = state.range(0) == 2;
+  RuleGroup root = rule_tree();
+  sort_rule_group(root);
+  merge_rule_group(root);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    SheetWriter w = record ? SheetWriter::record(false) : SheetWriter::native(minify, 20000 * 96 + 64);
+    write_layer_block(w, "utilities", [&] { write_rule_group(w, root); });
+    if (record) {
+      benchmark::DoNotOptimize(std::move(w).into_ops());
+    } else {
+      auto css = std::move(w).finish();
+      bytes = css->size();
+      benchmark::DoNotOptimize(css);
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 20000));
+  state.counters["css_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_WriteRuleGroup)->Arg(0)->Arg(1)->Arg(2)->ArgNames({"mode"})->Unit(benchmark::kMillisecond);
+
+void BM_BuildSortMergeRuleTree(benchmark::State& state) {
+  for (auto _ : state) {
+    RuleGroup root = rule_tree();
+    sort_rule_group(root);
+    merge_rule_group(root);
+    benchmark::DoNotOptimize(root);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 20000));
+}
+BENCHMARK(BM_BuildSortMergeRuleTree)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace korvo::stylesheet
+
+BENCHMARK_MAIN();

@@ -1,0 +1,3 @@
+korvo_fuzzer(korvo_stylesheet_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/stylesheet_fuzz.cc
+  DEPS korvo::stylesheet)
