@@ -153,7 +153,9 @@ std::span<const std::string_view> known_css_properties() { return kKnownCssPrope
 
 bool is_css_property(std::string_view name) {
   if (name.size() > 1 && name.starts_with("--")) return true;
-  if (name.find_first_of("&@") != std::string_view::npos) return true;
+  for (const char c : name) {
+    if (c == '&' || c == '@') return true;
+  }
   return std::binary_search(std::begin(kKnownCssProperties), std::end(kKnownCssProperties), name);
 }
 
