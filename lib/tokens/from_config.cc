@@ -9,6 +9,7 @@
 #include "lib/shared/limits.h"
 #include "lib/shared/text.h"
 #include "lib/tokens/svg.h"
+#include "lib/tracing/tracing.h"
 #include "lib/tokens/transform.h"
 
 namespace korvo::tokens {
@@ -385,7 +386,15 @@ TokenBuildOutcome tokens_from_config(const TokenBuildInput& input) {
   return outcome;
 }
 
-TokenBuildOutcome load_tokens(const TokenBuildInput& input) { return tokens_from_config(input); }
+TokenBuildOutcome load_tokens(const TokenBuildInput& input) {
+  KORVO_SPAN(span, tracing::Level::Debug, "config", "load_tokens");
+  TokenBuildOutcome outcome = tokens_from_config(input);
+  // Spans take their fields when opened; the count is known only now.
+  if (outcome.dictionary) {
+    KORVO_EVENT(tracing::Level::Debug, "config", "tokens loaded", {"token_count", outcome.dictionary->tokens().size()});
+  }
+  return outcome;
+}
 
 TokenBuildOutcome token_dictionary_from_config(const config::UserConfig& config) {
   std::optional<std::string> prefix;
