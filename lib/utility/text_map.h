@@ -1,0 +1,33 @@
+// Hash maps and sets keyed by owned text and looked up by std::string_view
+// (this Abseil build has its own string_view, so plain std::string keys take
+// no std::string_view lookups).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "absl/container/flat_hash_map.h"
+#include "absl/container/flat_hash_set.h"
+#include "absl/hash/hash.h"
+
+namespace korvo::utility {
+
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return absl::Hash<std::string_view>{}(s); }
+};
+
+struct TextEq {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+};
+
+template <class V>
+using TextMap = absl::flat_hash_map<std::string, V, TextHash, TextEq>;
+using TextSet = absl::flat_hash_set<std::string, TextHash, TextEq>;
+
+// The set of condition names a style can use ("base", "_hover", "md", ...).
+using ConditionSet = TextSet;
+
+}  // namespace korvo::utility
