@@ -199,6 +199,23 @@ TEST(TokenBuild, NegativeTokensUsePrefixedAndHashedVariables) {
   EXPECT_EQ(d->token_at_path("colors.red")->var_ref, "var(--colors-red)");
 }
 
+// spacing.-4 copies the value of spacing.4 as written, "{spacing.2}",
+// before references resolve; it must not pass for an alias of spacing.2.
+TEST(TokenBuild, NegativeTokensAreNeverAliases) {
+  config::UserConfig config;
+  config.theme.tokens.spacing = tree<config::StringOrNumber>(R"J({"2": {"value": "8px"}, "4": {"value": "{spacing.2}"}})J");
+  const auto d = build_ok(config);
+  ASSERT_TRUE(d);
+  const DesignToken& minus = *d->token_at_path("spacing.-4");
+  EXPECT_EQ(minus.raw_value, SharedText("{spacing.2}"));
+  EXPECT_EQ(minus.value, "calc(var(--spacing-4) * -1)");
+  EXPECT_FALSE(d->token_is_alias("spacing.-4"));
+  EXPECT_TRUE(d->token_is_alias("spacing.4"));
+  std::vector<std::string> same;
+  for (const TokenSuggestion& s : d->tokens_with_value(TokenCategoryId::kSpacing, "8px")) same.push_back(s.token.str());
+  EXPECT_THAT(same, ElementsAre("4", "2"));
+}
+
 struct ReferenceCase {
   const char* value;
   const char* expected;
