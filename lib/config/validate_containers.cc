@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "absl/container/flat_hash_set.h"
-#include "absl/strings/str_cat.h"
-#include "absl/strings/str_join.h"
 #include "lib/config/range_conditions.h"
+#include "lib/config/text_cat.h"
 #include "lib/shared/text.h"
 #include "lib/shared/utf8.h"
 
@@ -49,6 +48,7 @@ bool is_valid_segment(std::string_view text) {
 
 std::vector<std::string_view> container_names_iter(const Json& names, Diagnostics& diagnostics) {
   std::vector<std::string_view> out;
+  if (!names.is_array()) return out;
   for (const Json& element : names) {
     if (!element.is_string()) {
       report(diagnostics, "config_container_name_invalid", "`theme.containerNames` entries must be strings");
@@ -57,7 +57,7 @@ std::vector<std::string_view> container_names_iter(const Json& names, Diagnostic
     const auto& name = element.get_ref<const std::string&>();
     if (!is_valid_segment(name)) {
       report(diagnostics, "config_container_name_invalid",
-             absl::StrCat("Container name must be a valid CSS identifier segment: `", name, "`"));
+             cat("Container name must be a valid CSS identifier segment: `", name, "`"));
       continue;
     }
     out.push_back(name);
@@ -69,9 +69,10 @@ std::vector<std::pair<std::string_view, std::string_view>> container_sizes_iter(
                                                                                 std::string_view path,
                                                                                 Diagnostics& diagnostics) {
   std::vector<std::pair<std::string_view, std::string_view>> out;
+  if (!containers.is_object()) return out;
   for (auto it = containers.begin(); it != containers.end(); ++it) {
     if (!it.value().is_string()) {
-      report(diagnostics, "config_container_invalid", absl::StrCat("`", path, ".", it.key(), "` must be a string size"));
+      report(diagnostics, "config_container_invalid", cat("`", path, ".", it.key(), "` must be a string size"));
       continue;
     }
     out.emplace_back(it.key(), it.value().get_ref<const std::string&>());
@@ -83,20 +84,21 @@ void validate_container_conditions(std::string_view name, std::string_view label
                                    const SortedMap<std::string>& sizes, GeneratedConditions& generated,
                                    Diagnostics& diagnostics) {
   for (const RangeCondition& range : range_conditions(sizes)) {
-    std::string key = absl::StrCat("@", name, "/", range.name);
+    std::string key = cat("@", name, "/", range.name);
     std::string sig = signature(name, range);
     auto it = generated.find(key);
     if (it == generated.end()) {
       generated.emplace(std::move(key), GeneratedCondition{std::string(label), std::move(sig)});
     } else if (it->second.signature != sig) {
       report(diagnostics, "config_container_condition_conflict",
-             absl::StrCat("Container condition `", key, "` is generated with conflicting queries by `",
+             cat("Container condition `", key, "` is generated with conflicting queries by `",
                           it->second.label, "` and `", label, "`"));
     }
   }
 }
 
 void validate_containers(const Json& theme, Diagnostics& diagnostics) {
+  if (!theme.is_object()) return;
   std::vector<std::string_view> names;
   if (auto it = theme.find("containerNames"); it != theme.end()) {
     if (it->is_array()) {
@@ -110,14 +112,14 @@ void validate_containers(const Json& theme, Diagnostics& diagnostics) {
   if (containers == theme.end()) return;
   if (!containers->is_object()) {
     report(diagnostics, "config_container_invalid",
-           absl::StrCat("`", kContainersPath, "` must be an object of string sizes"));
+           cat("`", kContainersPath, "` must be an object of string sizes"));
     return;
   }
   SortedMap<std::string> sizes;
   for (const auto& [key, size] : container_sizes_iter(*containers, kContainersPath, diagnostics)) {
     if (!is_valid_segment(key)) {
       report(diagnostics, "config_container_name_invalid",
-             absl::StrCat("Container size key must be a valid condition segment: `", kContainersPath, ".", key, "`"));
+             cat("Container size key must be a valid condition segment: `", kContainersPath, ".", key, "`"));
       continue;
     }
     sizes.insert_or_assign(std::string(key), std::string(size));
@@ -131,15 +133,15 @@ void validate_containers(const Json& theme, Diagnostics& diagnostics) {
     for (const auto& [key, size] : sizes) texts.push_back(size);
     std::sort(texts.begin(), texts.end());
     report(diagnostics, "config_container_units_mixed",
-           absl::StrCat("All container sizes in `", kContainersPath, "` must use the same unit: `",
-                        absl::StrJoin(texts, ", "), "`"));
+           cat("All container sizes in `", kContainersPath, "` must use the same unit: `",
+                        join(texts, ", "), "`"));
   }
 
   if (sizes.empty()) return;
   GeneratedConditions generated;
   validate_container_conditions("", kContainersPath, sizes, generated, diagnostics);
   for (std::string_view name : names) {
-    validate_container_conditions(name, absl::StrCat("theme.containerNames.", name, " + ", kContainersPath), sizes,
+    validate_container_conditions(name, cat("theme.containerNames.", name, " + ", kContainersPath), sizes,
                                   generated, diagnostics);
   }
 }

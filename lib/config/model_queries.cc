@@ -1,0 +1,115 @@
+#include "lib/config/model_queries.h"
+
+#include <algorithm>
+
+#include "lib/config/text_cat.h"
+#include "lib/shared/text.h"
+
+namespace korvo::config {
+namespace {
+
+std::string_view strip_trailing_slashes(std::string_view text) {
+  while (!text.empty() && text.back() == '/') text.remove_suffix(1);
+  return text;
+}
+
+bool covers_outdir(std::string_view pattern, std::string_view outdir) {
+  const std::string p = trim_outdir(pattern);
+  if (p == outdir) return true;
+  if (p == cat(outdir, "/**")) return true;
+  if (p == cat("**/", outdir, "/**")) return true;
+  if (!p.ends_with("/**")) return false;
+  std::string_view rest = p;
+  while (rest.ends_with("/**")) rest.remove_suffix(3);
+  return rest == outdir;
+}
+
+}  // namespace
+
+std::string trim_outdir(std::string_view outdir) {
+  while (outdir.starts_with("./")) outdir.remove_prefix(2);
+  return std::string(strip_trailing_slashes(outdir));
+}
+
+std::vector<std::string> scan_exclude_globs(const UserConfig& config) {
+  std::vector<std::string> out = config.exclude;
+  const std::string_view outdir = config.outdir.empty() ? kDefaultOutdir : std::string_view(config.outdir);
+  const std::string trimmed = trim_outdir(outdir);
+  const bool covered = std::any_of(config.exclude.begin(), config.exclude.end(),
+                                   [&](const std::string& pattern) { return covers_outdir(pattern, trimmed); });
+  if (!covered) out.push_back(cat(strip_trailing_slashes(outdir), "/**"));
+  if (std::find(out.begin(), out.end(), "**/*.d.ts") == out.end()) out.emplace_back("**/*.d.ts");
+  return out;
+}
+
+std::vector<std::string> condition_names(const UserConfig& config) {
+  std::vector<std::string> names;
+  names.reserve(1 + config.conditions.size() + config.themes.size() + config.theme.breakpoint_conditions.size() +
+                config.theme.container_query_conditions.size());
+  names.emplace_back("base");
+  for (const auto& [name, query] : config.conditions) {
+    if (!name.empty()) names.push_back(cat("_", name));
+  }
+  for (const auto& [name, theme] : config.themes) {
+    if (!name.empty()) names.push_back(cat("_theme", capitalize(name).view()));
+  }
+  for (const auto& [name, text] : config.theme.breakpoint_conditions) names.push_back(name);
+  for (const auto& [name, text] : config.theme.container_query_conditions) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+bool is_condition_key(const UserConfig& config, std::string_view key) {
+  if (key == "base") return true;
+  if (!key.empty() && (key.front() == '@' || key.front() == '_')) return true;
+  if (key.find('&') != std::string_view::npos) return true;
+  return config.theme.breakpoint_conditions.contains(key) || config.theme.container_query_conditions.contains(key);
+}
+
+namespace {
+std::optional<std::string> lookup(const SortedMap<std::string>& map, std::string_view name) {
+  auto it = map.find(name);
+  if (it == map.end()) return std::nullopt;
+  return it->second;
+}
+}  // namespace
+
+std::optional<std::string> breakpoint_condition_value(const UserConfig& config, std::string_view name) {
+  return lookup(config.theme.breakpoint_conditions, name);
+}
+
+std::optional<std::string> container_condition_value(const UserConfig& config, std::string_view name) {
+  return lookup(config.theme.container_query_conditions, name);
+}
+
+std::optional<std::string_view> theme_of_condition(const UserConfig& config, std::string_view key) {
+  if (!key.starts_with("_theme")) return std::nullopt;
+  const std::string_view rest = key.substr(6);
+  for (const auto& [name, theme] : config.themes) {
+    if (capitalize(name) == rest) return std::string_view(name);
+  }
+  return std::nullopt;
+}
+
+std::string capitalize_first(std::string_view text) { return capitalize(text).str(); }
+
+std::vector<std::string> cascade_layer_names(const CascadeLayers& layers) {
+  return {layers.reset, layers.base, layers.tokens, layers.recipes, layers.utilities};
+}
+
+std::vector<std::string> recipe_layer_names(const CascadeLayers& layers) {
+  return {cat(layers.recipes, ".base"), cat(layers.recipes, ".slots"),
+          cat(layers.recipes, ".variants"), cat(layers.recipes, ".compound_variants")};
+}
+
+std::vector<std::string> collect_string_entries(const Json& values) {
+  std::vector<std::string> out;
+  if (!values.is_array()) return out;
+  for (const Json& v : values) {
+    if (v.is_string()) out.push_back(v.get_ref<const std::string&>());
+  }
+  return out;
+}
+
+}  // namespace korvo::config
