@@ -75,7 +75,9 @@ class OrderedMap {
   // For a key known to be new (the keys of one JSON object are unique).
   void append(std::string key, V value) { entries_.emplace_back(std::move(key), std::move(value)); }
 
-  bool operator==(const OrderedMap&) const = default;
+  // A hidden friend rather than a defaulted member: it is instantiated only
+  // when used, so a value type that contains this map may still be incomplete.
+  friend bool operator==(const OrderedMap& a, const OrderedMap& b) { return a.entries_ == b.entries_; }
 
  private:
   std::vector<value_type> entries_;
