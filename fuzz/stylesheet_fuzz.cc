@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   selector_is_plain(text);
-  selector_rank(text);
+  // Long selectors take the indexed bracket path; leading blanks change no rank.
+  check(selector_rank(text) == selector_rank(std::string(300, ' ') + std::string(text)));
   at_rule_sort_key(text);
   is_selector_text(text);
   css_string(text);

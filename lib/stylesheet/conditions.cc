@@ -73,8 +73,12 @@ std::optional<std::string_view> ConditionTable::theme_selector(std::string_view 
   return std::string_view(it->second.selector);
 }
 
+std::string theme_attribute_selector(std::string_view theme) {
+  return "[data-korvo-theme=" + css_string(theme) + "]";
+}
+
 std::string theme_condition_selector(std::string_view theme) {
-  std::string attribute = "[data-korvo-theme=" + css_string(theme) + "]";
+  std::string attribute = theme_attribute_selector(theme);
   return "&:where(" + attribute + ", " + attribute + " *)";
 }
 

@@ -62,6 +62,9 @@ class ConditionTable {
   TextMap<Theme> themes_;
 };
 
+// "[data-korvo-theme="t"]" for theme t: the theme name as a CSS string, so that a
+// name that is no CSS identifier ("2024") keeps the rule valid.
+std::string theme_attribute_selector(std::string_view theme);
 // "&:where([data-korvo-theme="t"], [data-korvo-theme="t"] *)" for theme t.
 std::string theme_condition_selector(std::string_view theme);
 

@@ -139,6 +139,25 @@ bool selector_is_plain(std::string_view selector) {
   return true;
 }
 
+bool is_self_contained_css(std::string_view text) {
+  std::vector<char> open;
+  CssScanner s(text);
+  while (!s.done()) {
+    int c = s.next();
+    if (c == ';' || c == '{' || c == '}') return false;
+    if (c == '(' || c == '[') {
+      open.push_back(static_cast<char>(c));
+    } else if (c == ')' || c == ']') {
+      if (open.empty() || open.back() != (c == ')' ? '(' : '[')) return false;
+      open.pop_back();
+    }
+  }
+  if (!open.empty() || s.state() != LexState::Normal) return false;
+  size_t backslashes = 0;
+  while (backslashes < text.size() && text[text.size() - 1 - backslashes] == '\\') ++backslashes;
+  return backslashes % 2 == 0;
+}
+
 std::string css_string(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;

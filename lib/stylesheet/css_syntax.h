@@ -89,6 +89,11 @@ std::optional<size_t> find_matching_bracket(std::string_view text, size_t pos);
 // stop rules with equal declarations from sharing one selector list.
 bool selector_is_plain(std::string_view selector);
 
+// Whether a text from outside (a value, selector or at-rule prelude) can be written into
+// the sheet as is: brackets and quotes balanced, comments closed, no top-level ";",
+// "{" or "}", and no final backslash that would escape what the writer puts after it.
+bool is_self_contained_css(std::string_view text);
+
 // The text as a double-quoted CSS string, so that any attribute value stays one token.
 std::string css_string(std::string_view text);
 

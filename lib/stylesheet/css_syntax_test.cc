@@ -106,6 +106,17 @@ TEST(WhiteSpace, CssTrimKeepsWhatIsNoCssWhiteSpace) {
   EXPECT_EQ(skip_unicode_whitespace("ab", 9), 2u);
 }
 
+TEST(IsSelfContainedCss, RejectsTextsThatWouldEndOrOpenSomethingAroundThem) {
+  for (std::string_view ok : {"red", "var(--x, calc(1px + 2px))", "url(\"a;b{}\")", "'}'",
+                              "a /* ; */ b", "[data-x=\"]\"]", "\\;", "a\\\\", ""}) {
+    EXPECT_TRUE(is_self_contained_css(ok)) << ok;
+  }
+  for (std::string_view bad : {"red; color: blue", "}", "a { b", "calc(1px", "a)", "(]", "'open",
+                               "/* open", "red\\", "a\\\\\\"}) {
+    EXPECT_FALSE(is_self_contained_css(bad)) << bad;
+  }
+}
+
 TEST(CssString, QuotesAndEscapesSoTheValueStaysOneToken) {
   EXPECT_EQ(css_string("dark"), "\"dark\"");
   EXPECT_EQ(css_string("a\"b\\c"), "\"a\\\"b\\\\c\"");

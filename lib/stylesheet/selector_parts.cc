@@ -92,6 +92,10 @@ SelectorPart scan_simple_selector(SelectorParts& parts) {
   size_t p = parts.pos;
   SelectorPart part;
   part.start = p;
+  if (p >= text.size()) {
+    part.end = p;
+    return part;
+  }
   size_t end = p;
   char c = text[p];
   if (c == '#' && p + 1 < text.size() && (is_ident_char(text[p + 1]) || text[p + 1] == '\\')) {

@@ -62,6 +62,17 @@ TEST(SelectorRank, CountsSaturateInsteadOfWrapping) {
   EXPECT_EQ(selector_rank(ids).ids, 65535);
 }
 
+// Long selectors have their brackets matched once up front; leading white space
+// changes nothing in a rank, so padded and bare selectors must rank alike.
+TEST(SelectorRank, LongSelectorsRankLikeShortOnes) {
+  for (std::string_view s : {":is(.a, #b:hover)", ":is([x=\")\"], #b)", ":is(\")\" #a)",
+                             ":where(:is(a, (b]), :focus)", ":is(/* ) */ #a)", ":not(:is(#a",
+                             "::slotted(:nth-child(2n of #a, .b))", ":host(:is(a\) #b))"}) {
+    std::string padded = std::string(300, ' ') + std::string(s);
+    EXPECT_EQ(selector_rank(padded), selector_rank(s)) << s;
+  }
+}
+
 // Condition keys come from source files: nesting past the system bound ranks as
 // zero instead of recursing until the stack runs out.
 TEST(SelectorRank, DeepArgumentNestingIsBounded) {

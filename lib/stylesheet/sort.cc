@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <tuple>
 
 #include "absl/container/flat_hash_map.h"
 #include "lib/shared/limits.h"
@@ -472,6 +473,13 @@ Axis property_axis(std::string_view name) {
   if (name.find("Block") != std::string_view::npos) return Axis::Block;
   if (name.back() == 'Y') return Axis::Block;
   return Axis::Neither;
+}
+
+bool property_listing_less(std::string_view a, std::string_view b) {
+  auto ka = std::make_tuple(property_priority(a), property_axis(a));
+  auto kb = std::make_tuple(property_priority(b), property_axis(b));
+  if (ka != kb) return ka < kb;
+  return a < b;
 }
 
 DeclarationOrderKey declaration_order_key(std::string_view property) {

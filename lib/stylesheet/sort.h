@@ -91,6 +91,9 @@ uint16_t property_priority(std::string_view camel_case_name);
 // The axis of a camelCase name: inline ("Inline", "...X"), block ("Block", "...Y").
 Axis property_axis(std::string_view camel_case_name);
 
+// The order of camelCase property names in property listings: priority, axis, name.
+bool property_listing_less(std::string_view a, std::string_view b);
+
 struct DeclarationOrderKey {
   uint16_t priority = 3000;
   Axis axis = Axis::Neither;

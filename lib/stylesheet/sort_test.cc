@@ -213,6 +213,14 @@ TEST(PropertyPriority, ShorthandsBeforeLonghands) {
   for (const Case& c : cases) EXPECT_EQ(property_priority(c.name), c.priority) << c.name;
 }
 
+TEST(PropertyListing, PriorityThenAxisThenName) {
+  std::vector<std::string_view> names = {"width", "color", "paddingBlock", "margin", "--x",
+                                         "paddingInline", "all", "accentColor"};
+  std::stable_sort(names.begin(), names.end(), property_listing_less);
+  EXPECT_THAT(names, ElementsAre("all", "--x", "margin", "paddingInline", "paddingBlock",
+                                 "accentColor", "color", "width"));
+}
+
 TEST(DeclarationOrderKey, CamelCasesHyphenatedNamesForPriorityAndAxis) {
   struct Case {
     std::string_view property;
