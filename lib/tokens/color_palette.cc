@@ -7,6 +7,8 @@
 namespace korvo::tokens {
 namespace {
 
+constexpr std::string_view kVirtualRoot = "colors.colorPalette";
+
 // A colour record that can belong to a palette, with its path cut into
 // segments. Views point into the record's path.
 struct PaletteSource {
@@ -114,19 +116,26 @@ std::optional<ColorPalettes> build_color_palettes(std::vector<DesignToken>& toke
   // 3. Exclude: a dropped name drops every name below it.
   filter_token_paths(palettes, options.exclude);
 
-  // 5. Entries, in token order; one record per path takes part.
+  // 5. Entries, in token order; one record per path takes part. A virtual
+  // path is "colors.colorPalette" + the source path after the palette name,
+  // so the virtual tokens are keyed by that suffix, a view into the path.
   struct Entry {
     std::string_view palette;
-    std::string variable;
+    uint32_t virtual_slot;
     size_t source;
   };
   std::vector<Entry> entries;
   absl::flat_hash_set<std::string_view> seen;
-  absl::flat_hash_set<std::string> virtual_paths;
-  absl::flat_hash_map<std::string, std::string> variable_of;  // virtual path -> its variable name
-  const auto variable_for = [&](const std::string& virtual_path) -> const std::string& {
-    auto [it, inserted] = variable_of.try_emplace(virtual_path);
-    if (inserted) it->second = token_css_var_name(dashed(virtual_path), context.prefix(), context.hash_css_vars);
+  absl::flat_hash_map<std::string_view, uint32_t> slot_of;  // suffix -> virtual slot
+  std::vector<std::string_view> suffixes;
+  std::vector<std::string> variables;
+  const auto slot_for = [&](std::string_view suffix) {
+    const auto [it, inserted] = slot_of.try_emplace(suffix, static_cast<uint32_t>(suffixes.size()));
+    if (inserted) {
+      suffixes.push_back(suffix);
+      variables.push_back(token_css_var_name(dashed(std::string(kVirtualRoot) + std::string(suffix)), context.prefix(),
+                                             context.hash_css_vars));
+    }
     return it->second;
   };
   std::vector<size_t> depths;
@@ -141,18 +150,15 @@ std::optional<ColorPalettes> build_color_palettes(std::vector<DesignToken>& toke
     if (!seen.insert(token.path.view()).second) continue;
     const bool default_palette =
         token_flag(token, kExtIsDefault) && s.segments.size() >= 3 && palettes.contains(s.whole_key());
+    const std::string_view path = token.path.view();
     for (const size_t k : depths) {
-      std::string vp = color_palette_path(s.segments, k);
-      entries.push_back(Entry{s.prefix(k), variable_for(vp), s.index});
-      virtual_paths.insert(std::move(vp));
-      if (k == 1 && default_palette) {
-        std::string root = "colors.colorPalette";
-        entries.push_back(Entry{s.whole_key(), variable_for(root), s.index});
-        virtual_paths.insert(std::move(root));
-      }
+      const std::string_view suffix = path.substr(static_cast<size_t>(s.prefix(k).data() + s.prefix(k).size() - path.data()));
+      entries.push_back(Entry{s.prefix(k), slot_for(suffix), s.index});
+      if (k == 1 && default_palette) entries.push_back(Entry{s.whole_key(), slot_for(std::string_view()), s.index});
     }
-    set_token_extension(token, kExtColorPalette, token.path.slice(
-        static_cast<size_t>(s.prefix(s.depth()).data() - token.path.data()), s.prefix(s.depth()).size()));
+    const std::string_view palette = s.prefix(s.depth());
+    set_token_extension(token, kExtColorPalette,
+                        token.path.slice(static_cast<size_t>(palette.data() - path.data()), palette.size()));
   }
 
   // 7. The map, read before the virtual tokens grow the list (entries hold
@@ -160,20 +166,24 @@ std::optional<ColorPalettes> build_color_palettes(std::vector<DesignToken>& toke
   std::optional<ColorPalettes> result;
   if (!entries.empty()) {
     result.emplace();
-    for (Entry& e : entries) {
-      (*result)[std::string(e.palette)].insert_or_assign(std::move(e.variable), tokens[e.source].var_ref.str());
+    for (const Entry& e : entries) {
+      auto it = result->find(e.palette);
+      if (it == result->end()) it = result->emplace(std::string(e.palette), ColorPaletteVars()).first;
+      it->second.insert_or_assign(variables[e.virtual_slot], tokens[e.source].var_ref.str());
     }
   }
 
   // 6. Virtual tokens, sorted by path, made directly: they are not counted.
-  std::vector<std::string> sorted(virtual_paths.begin(), virtual_paths.end());
-  std::sort(sorted.begin(), sorted.end());
-  tokens.reserve(tokens.size() + sorted.size());
-  for (const std::string& vp : sorted) {
+  std::vector<uint32_t> order(suffixes.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return suffixes[a] < suffixes[b]; });
+  tokens.reserve(tokens.size() + order.size());
+  for (const uint32_t slot : order) {
+    const std::string vp = std::string(kVirtualRoot) + std::string(suffixes[slot]);
     DesignToken& t = tokens.emplace_back();
     t.category = TokenCategoryId::kColors;
     t.path = SharedText(vp);
-    t.var_ref = SharedText(token_var_ref(dashed(vp), context));
+    t.var_ref = SharedText("var(" + variables[slot] + ")");
     t.value = t.var_ref;
     set_token_extension(t, kExtIsVirtual, "true");
   }

@@ -1,6 +1,7 @@
 #include "lib/tokens/token.h"
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -61,6 +62,11 @@ bool equals_ascii_ci(std::string_view a, std::string_view b) {
     if (x != b[i]) return false;
   }
   return true;
+}
+
+// Lengths first: the keys differ in length, so most tests end there.
+bool same_key(const std::string& a, std::string_view b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), b.size()) == 0;
 }
 
 }  // namespace
@@ -213,7 +219,7 @@ std::string percent_text(std::string_view text) {
 
 std::optional<std::string_view> token_extension(const DesignToken& token, std::string_view key) {
   for (const TokenExtension& e : token.extensions) {
-    if (e.key == key) return e.value.view();
+    if (same_key(e.key, key)) return e.value.view();
   }
   return std::nullopt;
 }
@@ -222,7 +228,7 @@ bool token_flag(const DesignToken& token, std::string_view key) { return token_e
 
 void set_token_extension(DesignToken& token, std::string_view key, SharedText value) {
   for (TokenExtension& e : token.extensions) {
-    if (e.key == key) {
+    if (same_key(e.key, key)) {
       e.value = std::move(value);
       return;
     }
