@@ -1,0 +1,315 @@
+#include "lib/encoder/atom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "lib/encoder/leaf_value.h"
+#include "lib/shared/css_value.h"
+#include "lib/shared/text.h"
+#include "lib/tokens/token.h"
+
+namespace korvo::encoder {
+namespace {
+
+using literal::LiteralValue;
+
+uint64_t le64(const unsigned char* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+uint64_t le32(const unsigned char* p) {
+  return static_cast<uint64_t>(p[0]) | static_cast<uint64_t>(p[1]) << 8 | static_cast<uint64_t>(p[2]) << 16 |
+         static_cast<uint64_t>(p[3]) << 24;
+}
+
+uint64_t mm(uint64_t x, uint64_t y) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(x) * y;
+  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+
+constexpr uint64_t kAtomHashMultiplier = 0xf1357aea2e62a9c5ULL;
+
+struct HashState {
+  uint64_t s = 0;
+  void add(uint64_t x) { s = (s + x) * kAtomHashMultiplier; }
+  void add_text(std::string_view t) {
+    add(mix_hash_bytes(t));
+    add(0xff);
+  }
+  uint64_t finish() const { return (s << 26) | (s >> 38); }
+};
+
+void add_value(HashState& h, AtomValueKind kind, std::string_view text, std::string_view path, bool flag) {
+  h.add(static_cast<uint64_t>(kind));
+  switch (kind) {
+    case AtomValueKind::Str:
+    case AtomValueKind::Num: h.add_text(text); break;
+    case AtomValueKind::Token:
+      h.add_text(path);
+      h.add_text(text);
+      break;
+    case AtomValueKind::Bool: h.add(flag ? 1 : 0); break;
+    case AtomValueKind::Null: break;
+  }
+}
+
+int kind_rank(AtomValueKind kind) {
+  switch (kind) {
+    case AtomValueKind::Bool: return 0;
+    case AtomValueKind::Num: return 1;
+    case AtomValueKind::Str:
+    case AtomValueKind::Token: return 2;
+    case AtomValueKind::Null: return 3;
+  }
+  return 3;
+}
+
+std::string_view sort_text(const AtomValue& v) {
+  if (v.is_bool()) return v.as_bool() ? "true" : "false";
+  return v.text();  // empty for Null
+}
+
+std::weak_ordering compare_text(std::string_view a, std::string_view b) {
+  const int c = a.compare(b);
+  return c < 0 ? std::weak_ordering::less : c > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent;
+}
+
+template <class A>
+std::weak_ordering key_cmp(const A& a, const A& b) {
+  const size_t n = std::min(a.conditions.size(), b.conditions.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (const auto c = compare_text(a.conditions[i], b.conditions[i]); c != 0) return c;
+  }
+  if (a.conditions.size() != b.conditions.size()) {
+    return a.conditions.size() < b.conditions.size() ? std::weak_ordering::less : std::weak_ordering::greater;
+  }
+  if (const auto c = compare_text(a.property, b.property); c != 0) return c;
+  const int ra = kind_rank(a.value.kind()), rb = kind_rank(b.value.kind());
+  if (ra != rb) return ra < rb ? std::weak_ordering::less : std::weak_ordering::greater;
+  return compare_text(sort_text(a.value), sort_text(b.value));
+}
+
+bool starts_with_web_url(std::string_view s) { return s.starts_with("http://") || s.starts_with("https://"); }
+
+// Keeps a possibly owned text alive in `buffer` and gives its view.
+std::string_view hold(CowText text, std::string& buffer) {
+  if (text.is_borrowed()) return text.view();
+  buffer = std::move(text).str();
+  return buffer;
+}
+
+std::string_view number_text(double x, std::string& buffer) {
+  buffer.clear();
+  push_number(buffer, x);
+  return buffer;
+}
+
+void append_array_item(std::string& out, const LiteralValue& item) {
+  switch (item.kind()) {
+    case LiteralValue::Kind::String: out.append(item.as_string()); break;
+    case LiteralValue::Kind::TokenValue: out.append(item.token_value()); break;
+    case LiteralValue::Kind::Number: push_number(out, item.as_number()); break;
+    case LiteralValue::Kind::Bool: out.append(item.as_bool() ? "true" : "false"); break;
+    case LiteralValue::Kind::Null: out.append("null"); break;
+    case LiteralValue::Kind::Object: out.append("{\u2026}"); break;
+    case LiteralValue::Kind::Array: out.append("[\u2026]"); break;
+    case LiteralValue::Kind::Conditional: out.append("?(\u2026)"); break;
+  }
+}
+
+void set_important_and_strip(std::string_view& text, bool& important) {
+  important = split_important(text).has_value();
+  text = strip_important(text);
+}
+
+}  // namespace
+
+uint64_t mix_hash_bytes(std::string_view bytes) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  uint64_t s0 = 0x243f6a8885a308d3ULL, s1 = 0x13198a2e03707344ULL;
+  if (n <= 16) {
+    if (n >= 8) {
+      s0 ^= le64(b);
+      s1 ^= le64(b + n - 8);
+    } else if (n >= 4) {
+      s0 ^= le32(b);
+      s1 ^= le32(b + n - 4);
+    } else if (n >= 1) {
+      s0 ^= b[0];
+      s1 ^= (static_cast<uint64_t>(b[n - 1]) << 8) | b[n / 2];
+    }
+  } else {
+    for (size_t off = 0; off < n - 16; off += 16) {
+      const uint64_t t = mm(s0 ^ le64(b + off), 0xa4093822299f31d0ULL ^ le64(b + off + 8));
+      s0 = s1;
+      s1 = t;
+    }
+    s0 ^= le64(b + n - 16);
+    s1 ^= le64(b + n - 8);
+  }
+  return mm(s0, s1) ^ static_cast<uint64_t>(n);
+}
+
+uint64_t atom_hash(std::string_view property, AtomValueKind kind, std::string_view text, std::string_view path,
+                   bool flag, std::span<const std::string_view> conditions, bool important) {
+  HashState h;
+  h.add_text(property);
+  add_value(h, kind, text, path, flag);
+  h.add(conditions.size());
+  for (std::string_view c : conditions) h.add_text(c);
+  h.add(important ? 1 : 0);
+  return h.finish();
+}
+
+uint64_t atom_hash(std::string_view property, const AtomValue& value, std::span<const std::string> conditions,
+                   bool important) {
+  HashState h;
+  h.add_text(property);
+  add_value(h, value.kind(), value.text(), value.path(), value.as_bool());
+  h.add(conditions.size());
+  for (const std::string& c : conditions) h.add_text(c);
+  h.add(important ? 1 : 0);
+  return h.finish();
+}
+
+Atom make_atom(std::string property, AtomValue value, AtomConditions conditions, bool important) {
+  Atom atom{std::move(property), std::move(value), std::move(conditions), important, 0};
+  atom.hash = atom_hash(atom.property, atom.value, atom.conditions, atom.important);
+  return atom;
+}
+
+Atom atom_from_parts(const Atom& atom, std::span<const std::string> prefix) {
+  if (prefix.empty()) return atom;
+  AtomConditions conditions;
+  conditions.reserve(prefix.size() + atom.conditions.size());
+  conditions.insert(conditions.end(), prefix.begin(), prefix.end());
+  conditions.insert(conditions.end(), atom.conditions.begin(), atom.conditions.end());
+  return make_atom(atom.property, atom.value, std::move(conditions), atom.important);
+}
+
+OrderedAtom ordered_atom(Atom atom, uint64_t order, uint64_t secondary_order) {
+  return OrderedAtom{std::move(atom.property), std::move(atom.value), std::move(atom.conditions), atom.important,
+                     order, secondary_order};
+}
+
+bool normalize_leaf(const LiteralValue& leaf, LeafScratch& scratch, AtomValueView& out) {
+  out = AtomValueView{};
+  switch (leaf.kind()) {
+    case LiteralValue::Kind::String: {
+      const std::string_view s = leaf.as_string();
+      if (starts_with_web_url(s)) return false;
+      std::string_view t = trim(hold(collapse_whitespace(s), scratch.collapsed));
+      if (is_first_that_works(t)) {
+        const auto [head, important] = split_first_that_works_important(t);
+        t = head;
+        out.important = important;
+      } else {
+        set_important_and_strip(t, out.important);
+      }
+      out.kind = AtomValueKind::Str;
+      out.text = t;
+      // "01" and "007" stay texts: the leading zero is meaningful to CSS.
+      if (t.size() >= 2 && t[0] == '0' && t[1] >= '0' && t[1] <= '9') return true;
+      if (const std::optional<double> x = tokens::parse_number_text(t); x && std::isfinite(*x)) {
+        out.kind = AtomValueKind::Num;
+        out.text = number_text(*x, scratch.number);
+      }
+      return true;
+    }
+    case LiteralValue::Kind::TokenValue: {
+      std::string_view t = trim(hold(collapse_whitespace(leaf.token_value()), scratch.collapsed));
+      set_important_and_strip(t, out.important);
+      out.kind = AtomValueKind::Token;
+      out.path = leaf.token_path();
+      out.text = t;
+      return true;
+    }
+    case LiteralValue::Kind::Number:
+      out.kind = AtomValueKind::Num;
+      out.text = number_text(leaf.as_number(), scratch.number);
+      return true;
+    case LiteralValue::Kind::Bool:
+      out.kind = AtomValueKind::Bool;
+      out.flag = leaf.as_bool();
+      return true;
+    case LiteralValue::Kind::Null: out.kind = AtomValueKind::Null; return true;
+    case LiteralValue::Kind::Object:
+    case LiteralValue::Kind::Conditional: return false;
+    case LiteralValue::Kind::Array: {
+      std::string& text = scratch.collapsed;
+      text.clear();
+      text.push_back('[');
+      bool first = true;
+      for (const LiteralValue& item : leaf.items()) {
+        if (!first) text.push_back(',');
+        first = false;
+        append_array_item(text, item);
+      }
+      text.push_back(']');
+      std::string_view t = text;
+      set_important_and_strip(t, out.important);
+      out.kind = AtomValueKind::Str;
+      out.text = t;
+      return true;
+    }
+  }
+  return false;
+}
+
+AtomValue to_atom_value(const AtomValueView& view) {
+  switch (view.kind) {
+    case AtomValueKind::Str: return AtomValue::str(std::string(view.text));
+    case AtomValueKind::Token: return AtomValue::token(std::string(view.path), std::string(view.text));
+    case AtomValueKind::Num: return AtomValue::num(std::string(view.text));
+    case AtomValueKind::Bool: return AtomValue::boolean(view.flag);
+    case AtomValueKind::Null: return AtomValue::null();
+  }
+  return AtomValue::null();
+}
+
+std::optional<NormalizedAtomValue> normalize_atom_value(const LiteralValue& leaf) {
+  LeafScratch scratch;
+  AtomValueView view;
+  if (!normalize_leaf(leaf, scratch, view)) return std::nullopt;
+  return NormalizedAtomValue{to_atom_value(view), view.important};
+}
+
+std::weak_ordering atom_key_cmp(const Atom& a, const Atom& b) { return key_cmp(a, b); }
+std::weak_ordering atom_key_cmp(const OrderedAtom& a, const OrderedAtom& b) { return key_cmp(a, b); }
+
+void sort_atoms(std::vector<Atom>& atoms) {
+  std::stable_sort(atoms.begin(), atoms.end(), [](const Atom& a, const Atom& b) { return atom_key_cmp(a, b) < 0; });
+}
+
+void append_ordered_atoms(std::vector<OrderedAtom>& target, std::vector<OrderedAtom> batch) {
+  uint64_t next = 0;
+  for (const OrderedAtom& a : target) next = std::max(next, a.order + 1);
+  std::stable_sort(batch.begin(), batch.end(), [](const OrderedAtom& a, const OrderedAtom& b) {
+    return a.order != b.order ? a.order < b.order : a.secondary_order < b.secondary_order;
+  });
+  target.reserve(target.size() + batch.size());
+  for (OrderedAtom& a : batch) {
+    a.order = next++;
+    a.secondary_order = 0;
+    target.push_back(std::move(a));
+  }
+}
+
+bool AtomEq::matches(const Atom& a, const AtomKey& k) {
+  if (a.hash != k.hash || a.important != k.important || a.property != k.property) return false;
+  if (a.value.kind() != k.kind || a.value.text() != k.text || a.value.path() != k.path ||
+      a.value.as_bool() != k.flag) {
+    return false;
+  }
+  if (a.conditions.size() != k.conditions.size()) return false;
+  for (size_t i = 0; i < k.conditions.size(); ++i) {
+    if (a.conditions[i] != k.conditions[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace korvo::encoder

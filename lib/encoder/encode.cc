@@ -1,0 +1,250 @@
+#include "lib/encoder/encode.h"
+
+#include <utility>
+
+#include "absl/container/flat_hash_map.h"
+#include "absl/container/inlined_vector.h"
+#include "lib/encoder/leaf_value.h"
+#include "lib/shared/limits.h"
+#include "lib/tracing/tracing.h"
+
+namespace korvo::encoder {
+namespace {
+
+using literal::LiteralEntry;
+using literal::LiteralValue;
+
+bool resolves_keys(const EncodeContext& context) {
+  return context.registry != nullptr && (context.resolve_shorthands || context.registry->shorthands_enabled);
+}
+
+bool is_condition_key(const ConditionNames& names, std::string_view key) {
+  return names.contains(key) || key.starts_with('@') || key.find('&') != std::string_view::npos;
+}
+
+// One walk over one value. Keys are borrowed from the value, the registry and
+// the context until an atom is made; the stack summaries are kept as keys are
+// pushed and popped, so that a leaf costs only what its atom holds.
+class Walker {
+ public:
+  Walker(AtomSink& sink, const EncodeContext& context)
+      : sink_(sink), context_(context), resolve_(resolves_keys(context)) {}
+
+  void walk(const LiteralValue& value) {
+    switch (value.kind()) {
+      case LiteralValue::Kind::Object:
+        for (const LiteralEntry& entry : value.entries()) {
+          std::string_view key = entry.key;
+          if (resolve_) key = utility::resolve_shorthand(*context_.registry, key);
+          push(key, is_condition_key(sink_.conditions, key));
+          walk(entry.value);
+          pop();
+        }
+        break;
+      case LiteralValue::Kind::Array: {
+        const auto items = value.items();
+        const size_t n = std::min(items.size(), context_.breakpoints.size());
+        for (size_t i = 0; i < n; ++i) {
+          if (items[i].is_null()) continue;
+          push(context_.breakpoints[i], true);
+          walk(items[i]);
+          pop();
+        }
+        break;
+      }
+      case LiteralValue::Kind::Conditional:
+        for (const LiteralValue& branch : value.branches()) walk(branch);
+        break;
+      default: leaf(value); break;
+    }
+  }
+
+ private:
+  struct Frame {
+    std::string_view key;
+    bool is_condition;
+  };
+
+  void push(std::string_view key, bool is_condition) {
+    if (!is_condition) {
+      properties_.push_back(static_cast<uint32_t>(stack_.size()));
+      if (key.starts_with('_')) ++underscored_;
+    } else if (key != "base") {
+      conditions_.push_back(key);
+    }
+    stack_.push_back(Frame{key, is_condition});
+  }
+
+  void pop() {
+    const Frame frame = stack_.back();
+    stack_.pop_back();
+    if (!frame.is_condition) {
+      properties_.pop_back();
+      if (frame.key.starts_with('_')) --underscored_;
+    } else if (frame.key != "base") {
+      conditions_.pop_back();
+    }
+  }
+
+  void leaf(const LiteralValue& value) {
+    if (properties_.size() >= 2) {
+      sink_.nested = true;
+      const std::string_view outer = stack_[properties_[0]].key;
+      if (!sink_.nested_report && !outer.starts_with('_')) record_nested(outer, stack_[properties_[1]].key);
+    }
+    // A "_" key that is no known condition names nothing: its styles are dropped.
+    if (underscored_ > 0 || properties_.empty()) return;
+    AtomValueView v;
+    if (!normalize_leaf(value, scratch_, v)) return;
+    const std::string_view property = stack_[properties_[0]].key;
+    if (sink_.list) {
+      sink_.list->push_back(make_atom(std::string(property), to_atom_value(v), owned_conditions(), v.important));
+      return;
+    }
+    AtomKey key{property, v.kind, v.text, v.path, v.flag, conditions_, v.important, 0};
+    key.hash = atom_hash(property, v.kind, v.text, v.path, v.flag, conditions_, v.important);
+    sink_.set.lazy_emplace(key, [&](const auto& construct) {
+      construct(Atom{std::string(property), to_atom_value(v), owned_conditions(), v.important, key.hash});
+    });
+  }
+
+  AtomConditions owned_conditions() const { return AtomConditions(conditions_.begin(), conditions_.end()); }
+
+  void record_nested(std::string_view outer, std::string_view inner) {
+    NestedKeyReport report{std::string(outer), std::string(inner), std::string()};
+    for (size_t i = 0; i < stack_.size(); ++i) {
+      if (i > 0) report.path.push_back('.');
+      report.path.append(stack_[i].key);
+    }
+    sink_.nested_report = std::move(report);
+  }
+
+  AtomSink& sink_;
+  const EncodeContext& context_;
+  const bool resolve_;
+  absl::InlinedVector<Frame, 8> stack_;
+  absl::InlinedVector<uint32_t, 4> properties_;  // stack positions of property keys
+  absl::InlinedVector<std::string_view, 4> conditions_;  // condition keys but "base"
+  uint32_t underscored_ = 0;  // property keys that begin with "_"
+  LeafScratch scratch_;
+};
+
+// Finds an entry of an object being built by its key; linear for small
+// objects, hashed once they grow, so that a wide object stays linear.
+class EntryIndex {
+ public:
+  std::optional<size_t> find(const std::vector<LiteralEntry>& entries, std::string_view key) const {
+    if (!hashed_) {
+      for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].key == key) return i;
+      }
+      return std::nullopt;
+    }
+    const auto it = index_.find(key);
+    return it == index_.end() ? std::nullopt : std::optional<size_t>(it->second);
+  }
+  // `key` must outlive the index (it is kept as a view).
+  void added(const std::vector<LiteralEntry>& entries, std::string_view key) {
+    if (!hashed_ && entries.size() > kLinearLimit) {
+      hashed_ = true;
+      for (size_t i = 0; i + 1 < entries.size(); ++i) index_.emplace(keys_[i], i);
+    }
+    if (hashed_) {
+      index_.emplace(key, entries.size() - 1);
+    } else {
+      keys_.push_back(key);
+    }
+  }
+
+ private:
+  static constexpr size_t kLinearLimit = 16;
+  bool hashed_ = false;
+  absl::InlinedVector<std::string_view, kLinearLimit> keys_;
+  absl::flat_hash_map<std::string_view, size_t> index_;
+};
+
+bool is_container(const LiteralValue& v) { return v.is_object() || v.is_array() || v.is_conditional(); }
+
+LiteralValue expand(const EncodeContext& context, bool resolve, const LiteralValue& value) {
+  switch (value.kind()) {
+    case LiteralValue::Kind::Object: {
+      std::vector<LiteralEntry> out;
+      out.reserve(value.entries().size());
+      EntryIndex index;
+      for (const LiteralEntry& entry : value.entries()) {
+        const std::string_view key =
+            resolve ? utility::resolve_shorthand(*context.registry, entry.key) : std::string_view(entry.key);
+        LiteralValue v = is_container(entry.value) ? expand(context, resolve, entry.value) : entry.value;
+        if (const std::optional<size_t> at = index.find(out, key)) {
+          out[*at].value = std::move(v);
+        } else {
+          out.push_back(LiteralEntry{std::string(key), std::move(v)});
+          index.added(out, key);
+        }
+      }
+      return LiteralValue::object(std::move(out));
+    }
+    case LiteralValue::Kind::Array: {
+      const auto items = value.items();
+      if (context.breakpoints.empty()) {
+        std::vector<LiteralValue> out;
+        out.reserve(items.size());
+        for (const LiteralValue& item : items) out.push_back(expand(context, resolve, item));
+        return LiteralValue::array(std::move(out));
+      }
+      std::vector<LiteralEntry> out;
+      const size_t n = std::min(items.size(), context.breakpoints.size());
+      for (size_t i = 0; i < n; ++i) {
+        if (items[i].is_null()) continue;
+        out.push_back(LiteralEntry{context.breakpoints[i], expand(context, resolve, items[i])});
+      }
+      return LiteralValue::object(std::move(out));
+    }
+    case LiteralValue::Kind::Conditional: {
+      std::vector<LiteralValue> out;
+      out.reserve(value.branches().size());
+      for (const LiteralValue& branch : value.branches()) out.push_back(expand(context, resolve, branch));
+      return LiteralValue::conditional(std::move(out));
+    }
+    default: return value;
+  }
+}
+
+}  // namespace
+
+void encode_atoms(AtomSink& sink, const LiteralValue& value, const EncodeContext& context) {
+  KORVO_SPAN(span, tracing::Level::Trace, "encode", "encode_atoms");
+  // The walk recurses once per level; deeper values are not static.
+  if (value.depth() > kMaxNestingDepth) return;
+  const size_t before = sink.set.size();
+  Walker(sink, context).walk(value);
+  const size_t grew = sink.list ? 0 : sink.set.size() - before;
+  KORVO_EVENT(tracing::Level::Trace, "encode", "encode_atoms", {"atom_count", grew});
+}
+
+std::vector<OrderedAtom> encode_atoms_with(AtomSink& sink, const LiteralValue& value, const EncodeContext& context) {
+  sink.list.emplace();
+  encode_atoms(sink, value, context);
+  std::vector<Atom> atoms = std::move(*sink.list);
+  sink.list.reset();
+  std::vector<OrderedAtom> out;
+  out.reserve(atoms.size());
+  for (size_t i = 0; i < atoms.size(); ++i) out.push_back(ordered_atom(std::move(atoms[i]), i, 0));
+  return out;
+}
+
+AtomSet take_encoded_atoms(AtomSink&& sink) { return std::move(sink.set); }
+
+std::vector<Atom> collect_atoms_from_set(AtomSet set) {
+  std::vector<Atom> out;
+  out.reserve(set.size());
+  for (auto it = set.begin(); it != set.end();) out.push_back(std::move(set.extract(it++).value()));
+  return out;
+}
+
+LiteralValue expand_style_shorthands(const EncodeContext& context, const LiteralValue& value) {
+  if (value.depth() > kMaxNestingDepth) return value;
+  return expand(context, resolves_keys(context), value);
+}
+
+}  // namespace korvo::encoder

@@ -1,0 +1,256 @@
+#include "lib/encoder/encode.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "lib/literal/literal_value.h"
+#include "lib/shared/json.h"
+#include "lib/utility/test_support.h"
+
+namespace korvo::encoder {
+namespace {
+
+using literal::LiteralEntry;
+using literal::LiteralValue;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+LiteralValue style(std::string_view json) {
+  auto parsed = parse_json(json);
+  EXPECT_TRUE(parsed.ok()) << json;
+  return parsed.ok() ? literal::literal_from_json_value(*parsed) : LiteralValue();
+}
+
+// "conditions:property=value" with "!" for important and the value kind
+// marked for numbers (#) and tokens (@path).
+std::string describe(const Atom& a) {
+  std::string out;
+  for (const auto& c : a.conditions) out += c + ":";
+  out += a.property + "=";
+  switch (a.value.kind()) {
+    case AtomValueKind::Str: out += a.value.text(); break;
+    case AtomValueKind::Num: out += "#" + std::string(a.value.text()); break;
+    case AtomValueKind::Token: out += "@" + std::string(a.value.path()) + "|" + std::string(a.value.text()); break;
+    case AtomValueKind::Bool: out += a.value.as_bool() ? "true" : "false"; break;
+    case AtomValueKind::Null: out += "null"; break;
+  }
+  if (a.important) out += "!";
+  return out;
+}
+
+const std::vector<std::string> kBreakpoints = {"base", "sm", "md"};
+
+struct Fixture {
+  ConditionSet conditions = {"_hover", "_dark", "base", "sm", "md"};
+  EncodeContext context{kBreakpoints, nullptr, false};
+
+  std::vector<std::string> list(const LiteralValue& value, AtomSink* sink_out = nullptr) {
+    AtomSink sink{.conditions = ConditionNames::borrow(conditions)};
+    std::vector<OrderedAtom> atoms = encode_atoms_with(sink, value, context);
+    std::vector<std::string> out;
+    for (size_t i = 0; i < atoms.size(); ++i) {
+      EXPECT_EQ(atoms[i].order, i);
+      Atom a{atoms[i].property, atoms[i].value, atoms[i].conditions, atoms[i].important, 0};
+      out.push_back(describe(a));
+    }
+    if (sink_out != nullptr) *sink_out = std::move(sink);
+    return out;
+  }
+  std::vector<std::string> list(std::string_view json) { return list(style(json)); }
+};
+
+TEST(EncodeAtoms, WalksStylesIntoAtoms) {
+  Fixture f;
+  struct Case {
+    const char* style;
+    std::vector<std::string> atoms;
+  };
+  const Case cases[] = {
+      {R"({"color": "red"})", {"color=red"}},
+      {R"({"_hover": {"color": "red"}})", {"_hover:color=red"}},
+      {R"({"color": {"_hover": "red"}})", {"_hover:color=red"}},
+      {R"j({"@media (min-width: 1px)": {"color": "red"}})j", {"@media (min-width: 1px):color=red"}},
+      {R"({"&:hover": {"color": "red"}})", {"&:hover:color=red"}},
+      {R"({"a&b": {"color": "red"}})", {"a&b:color=red"}},
+      {R"({"color": ["red", null, "blue", "green"]})", {"color=red", "md:color=blue"}},
+      {R"({"color": {"base": "red", "md": "blue"}})", {"color=red", "md:color=blue"}},
+      {R"({"_dark": {"base": {"color": "red"}, "_hover": {"md": {"color": "x"}}}})",
+       {"_dark:color=red", "_dark:_hover:md:color=x"}},
+      {R"({"margin": "01", "padding": "1.50", "top": " 10  !important", "width": "10px"})",
+       {"margin=01", "padding=#1.5", "top=#10!", "width=10px"}},
+      {R"({"opacity": 0.5, "flag": true, "none": null})", {"opacity=#0.5", "flag=true", "none=null"}},
+      {R"({"color": "red", "base": {"color": "red"}})", {"color=red", "color=red"}},
+      {R"({"bg": "https://x.dev/a.png"})", {}},
+      {R"({"bg": " https://x"})", {"bg=https://x"}},
+      {R"({"_hover": "red"})", {}},
+      {R"({"_foo": "red"})", {}},
+      {R"("red")", {}},
+      {R"({"color": {}})", {}},
+      {R"({})", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(f.list(c.style), c.atoms) << c.style;
+}
+
+TEST(EncodeAtoms, TokenValuesKeepTheirPathAndLoseTheirMarker) {
+  Fixture f;
+  const LiteralValue value =
+      LiteralValue::object({LiteralEntry{"color", LiteralValue::token("colors.red", "var(--colors-red)  !important")}});
+  EXPECT_THAT(f.list(value), ElementsAre("color=@colors.red|var(--colors-red)!"));
+}
+
+TEST(EncodeAtoms, ConditionalsWalkEveryBranch) {
+  Fixture f;
+  const LiteralValue value = LiteralValue::object({LiteralEntry{
+      "color", LiteralValue::conditional({LiteralValue::string("red"), LiteralValue::string("blue")})}});
+  EXPECT_THAT(f.list(value), ElementsAre("color=red", "color=blue"));
+}
+
+TEST(EncodeAtoms, APropertyInsideAPropertyIsReportedOnce) {
+  Fixture f;
+  AtomSink sink;
+  EXPECT_THAT(f.list(style(R"({"foo": {"color": "red"}, "bar": {"_hover": {"x": 1}}})"), &sink),
+              ElementsAre("foo=red", "_hover:bar=#1"));
+  EXPECT_TRUE(sink.nested);
+  ASSERT_TRUE(sink.nested_report);
+  EXPECT_EQ(*sink.nested_report, (NestedKeyReport{"foo", "color", "foo.color"}));
+
+  // A second call on the same sink keeps the first report.
+  encode_atoms(sink, style(R"({"a": {"b": "c"}})"), f.context);
+  EXPECT_EQ(sink.nested_report->key, "foo");
+}
+
+TEST(EncodeAtoms, ConditionsCountInTheNestedPath) {
+  Fixture f;
+  AtomSink sink;
+  f.list(style(R"({"_hover": {"has": {"md": {"color": "red"}}}})"), &sink);
+  ASSERT_TRUE(sink.nested_report);
+  EXPECT_EQ(*sink.nested_report, (NestedKeyReport{"has", "color", "_hover.has.md.color"}));
+}
+
+TEST(EncodeAtoms, UnknownUnderscoreKeysDropTheirStyles) {
+  Fixture f;
+  AtomSink sink;
+  EXPECT_THAT(f.list(style(R"({"_foo": {"color": "red"}})"), &sink), IsEmpty());
+  EXPECT_TRUE(sink.nested);
+  EXPECT_FALSE(sink.nested_report);
+
+  AtomSink plain;
+  EXPECT_THAT(f.list(style(R"({"_foo": "red"})"), &plain), IsEmpty());
+  EXPECT_FALSE(plain.nested);
+}
+
+TEST(EncodeAtoms, SetModeCollapsesEqualAtoms) {
+  Fixture f;
+  AtomSink sink{.conditions = ConditionNames::borrow(f.conditions)};
+  encode_atoms(sink, style(R"({"color": "red", "_hover": {"color": "red"}})"), f.context);
+  encode_atoms(sink, style(R"({"color": "red", "_hover": {"color": "red !important"}})"), f.context);
+  std::vector<std::string> atoms;
+  for (const Atom& a : collect_atoms_from_set(take_encoded_atoms(std::move(sink)))) {
+    atoms.push_back(describe(a));
+    EXPECT_EQ(a.hash, make_atom(a.property, a.value, a.conditions, a.important).hash);
+  }
+  EXPECT_THAT(atoms, UnorderedElementsAre("color=red", "_hover:color=red", "_hover:color=red!"));
+}
+
+TEST(EncodeAtoms, ShorthandsResolveThroughTheRegistry) {
+  const utility::UtilityRegistry on =
+      utility::testing::registry_from_json(R"({"utilities": {"backgroundColor": {"shorthand": "bg"}}})");
+  const utility::UtilityRegistry off = utility::testing::registry_from_json(
+      R"({"shorthands": false, "utilities": {"backgroundColor": {"shorthand": "bg"}}})");
+  Fixture f;
+  const LiteralValue value = style(R"({"bg": "red", "_hover": {"bg": "blue"}})");
+  f.context.registry = &on;
+  EXPECT_THAT(f.list(value), ElementsAre("backgroundColor=red", "_hover:backgroundColor=blue"));
+  f.context.registry = &off;
+  EXPECT_THAT(f.list(value), ElementsAre("bg=red", "_hover:bg=blue"));
+  f.context.resolve_shorthands = true;
+  EXPECT_THAT(f.list(value), ElementsAre("backgroundColor=red", "_hover:backgroundColor=blue"));
+}
+
+TEST(EncodeAtoms, OwnedConditionSetsWorkLikeBorrowedOnes) {
+  AtomSink sink{.conditions = ConditionNames(ConditionSet{"_hover"})};
+  AtomSink copy = sink;
+  const EncodeContext context{kBreakpoints, nullptr, false};
+  const std::vector<OrderedAtom> atoms = encode_atoms_with(copy, style(R"({"_hover": {"color": "red"}})"), context);
+  ASSERT_EQ(atoms.size(), 1u);
+  EXPECT_THAT(atoms[0].conditions, ElementsAre("_hover"));
+  EXPECT_FALSE(copy.list);
+}
+
+LiteralValue nested_objects(size_t depth) {
+  LiteralValue v = LiteralValue::string("red");
+  for (size_t i = 0; i < depth; ++i) v = LiteralValue::object({LiteralEntry{"&:hover", std::move(v)}});
+  return LiteralValue::object({LiteralEntry{"color", std::move(v)}});
+}
+
+TEST(EncodeAtoms, ValuesDeeperThanTheBoundAreNotStatic) {
+  Fixture f;
+  EXPECT_EQ(f.list(nested_objects(kMaxNestingDepth - 1)).size(), 1u);
+  EXPECT_THAT(f.list(nested_objects(kMaxNestingDepth + 5)), IsEmpty());
+}
+
+TEST(ExpandStyleShorthands, ResolvesKeysAndTurnsArraysIntoObjects) {
+  const utility::UtilityRegistry registry = utility::testing::registry_from_json(
+      R"({"utilities": {"backgroundColor": {"shorthand": "bg"}, "margin": {"shorthand": "m"}}})");
+  const EncodeContext context{kBreakpoints, &registry, false};
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {R"({"bg": "red", "m": [1, null, 3, 4]})", R"({"backgroundColor":"red","margin":{"base":1,"md":3}})"},
+      {R"({"bg": "red", "color": "x", "backgroundColor": "blue"})", R"({"backgroundColor":"blue","color":"x"})"},
+      {R"({"_hover": {"bg": ["a", "b"]}})", R"({"_hover":{"backgroundColor":{"base":"a","sm":"b"}}})"},
+      {R"([1, 2])", R"({"base":1,"sm":2})"},
+      {R"("bg")", R"("bg")"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(literal::literal_to_json_value(expand_style_shorthands(context, style(c.in))).dump(), c.out) << c.in;
+  }
+  const EncodeContext no_breakpoints{{}, nullptr, false};
+  EXPECT_EQ(literal::literal_to_json_value(expand_style_shorthands(no_breakpoints, style(R"({"bg": [1, [2]]})")))
+                .dump(),
+            R"({"bg":[1,[2]]})");
+}
+
+TEST(ExpandStyleShorthands, TheForceFlagOverridesADisabledRegistry) {
+  const utility::UtilityRegistry registry = utility::testing::registry_from_json(
+      R"({"shorthands": false, "utilities": {"backgroundColor": {"shorthand": "bg"}}})");
+  EncodeContext context{kBreakpoints, &registry, false};
+  EXPECT_EQ(literal::literal_to_json_value(expand_style_shorthands(context, style(R"({"bg": 1})"))).dump(),
+            R"({"bg":1})");
+  context.resolve_shorthands = true;
+  EXPECT_EQ(literal::literal_to_json_value(expand_style_shorthands(context, style(R"({"bg": 1})"))).dump(),
+            R"({"backgroundColor":1})");
+}
+
+TEST(ExpandStyleShorthands, WideObjectsKeepFirstPlaceAndLastValue) {
+  const utility::UtilityRegistry registry =
+      utility::testing::registry_from_json(R"({"utilities": {"backgroundColor": {"shorthand": "bg"}}})");
+  const EncodeContext context{kBreakpoints, &registry, false};
+  std::vector<LiteralEntry> entries;
+  entries.push_back(LiteralEntry{"bg", LiteralValue::number(0)});
+  for (int i = 0; i < 100; ++i) entries.push_back(LiteralEntry{"k" + std::to_string(i), LiteralValue::number(i)});
+  entries.push_back(LiteralEntry{"backgroundColor", LiteralValue::number(1)});
+  entries.push_back(LiteralEntry{"k5", LiteralValue::number(-5)});
+  const LiteralValue out = expand_style_shorthands(context, LiteralValue::object(std::move(entries)));
+  ASSERT_EQ(out.entries().size(), 101u);
+  EXPECT_EQ(out.entries()[0].key, "backgroundColor");
+  EXPECT_EQ(out.entries()[0].value.as_number(), 1);
+  EXPECT_EQ(out.entries()[6].key, "k5");
+  EXPECT_EQ(out.entries()[6].value.as_number(), -5);
+}
+
+TEST(ExpandStyleShorthands, ValuesDeeperThanTheBoundComeBackUnchanged) {
+  const utility::UtilityRegistry registry =
+      utility::testing::registry_from_json(R"({"utilities": {"backgroundColor": {"shorthand": "bg"}}})");
+  const EncodeContext context{kBreakpoints, &registry, false};
+  LiteralValue deep = nested_objects(kMaxNestingDepth + 1);
+  deep = LiteralValue::object({LiteralEntry{"bg", std::move(deep)}});
+  const LiteralValue out = expand_style_shorthands(context, deep);
+  EXPECT_TRUE(literal::literal_value_eq(out, deep));
+}
+
+}  // namespace
+}  // namespace korvo::encoder
