@@ -1,11 +1,11 @@
 #include "lib/tokens/from_config.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 #include <variant>
 
 #include "absl/container/flat_hash_map.h"
+#include "lib/config/range_conditions.h"
 #include "lib/shared/limits.h"
 #include "lib/shared/text.h"
 #include "lib/tokens/svg.h"
@@ -165,28 +165,12 @@ std::optional<TokenError> read_categories(R& record, std::vector<DesignToken>& t
   return error;
 }
 
-// ---- Breakpoints: ordered by the number each value begins with.
-
-std::vector<std::string_view> breakpoint_names_in_order(const config::SortedMap<std::string>& breakpoints) {
-  std::vector<std::pair<double, std::string_view>> ordered;
-  ordered.reserve(breakpoints.size());
-  for (const auto& [name, value] : breakpoints) {
-    size_t run = 0;
-    while (run < value.size() && ((value[run] >= '0' && value[run] <= '9') || value[run] == '.')) ++run;
-    const std::optional<double> n = parse_number_text(std::string_view(value).substr(0, run));
-    ordered.emplace_back(n ? *n : std::numeric_limits<double>::infinity(), name);
-  }
-  // Names arrive in byte order, so a stable sort by number keeps ties by name.
-  std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<std::string_view> out;
-  out.reserve(ordered.size());
-  for (const auto& [n, name] : ordered) out.push_back(name);
-  return out;
-}
+// ---- Breakpoints.
 
 void add_breakpoint_tokens(const config::Theme& theme, std::vector<DesignToken>& tokens,
                            TokenBuildContext& context) {
-  for (const std::string_view name : breakpoint_names_in_order(theme.breakpoints)) {
+  // "base" stands first, and again among the others when it is a breakpoint.
+  for (const std::string& name : config::sorted_condition_names(theme)) {
     if (name == "base") continue;
     const std::string_view value = theme.breakpoints.find(name)->second;
     const std::string sized = "breakpoint-" + std::string(name);

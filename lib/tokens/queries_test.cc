@@ -155,14 +155,5 @@ TEST(TokenNamesByCategory, SortedKeysTypesPalettesValuesAndDeprecations) {
               empty.deprecated.empty());
 }
 
-TEST(TokenNamesByCategory, TypeNames) {
-  const std::pair<std::string_view, std::string_view> cases[] = {
-      {"colors", "ColorToken"},        {"radii", "RadiusToken"},          {"spacing", "SpacingToken"},
-      {"zIndex", "ZIndexToken"},       {"aspectRatios", "AspectRatioToken"}, {"containerNames", "ContainerNameToken"},
-      {"glass", "GlaToken"},           {"", "_Token"},                     {"letterSpacings", "LetterSpacingToken"},
-  };
-  for (const auto& [name, type] : cases) EXPECT_EQ(token_category_type_name(name), type) << name;
-}
-
 }  // namespace
 }  // namespace korvo::tokens

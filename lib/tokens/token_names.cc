@@ -1,36 +1,11 @@
 #include "lib/tokens/token_names.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
-#include "lib/shared/text.h"
+#include "lib/config/type_data.h"
 
 namespace korvo::tokens {
-
-std::string token_category_type_name(std::string_view category_name) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kStems = {{
-      {"radii", "Radius"},           {"blurs", "Blur"},
-      {"sizes", "Size"},             {"fonts", "Font"},
-      {"colors", "Color"},           {"easings", "Easing"},
-      {"shadows", "Shadow"},         {"borders", "Border"},
-      {"durations", "Duration"},     {"fontSizes", "FontSize"},
-      {"gradients", "Gradient"},     {"animations", "Animation"},
-      {"fontWeights", "FontWeight"}, {"lineHeights", "LineHeight"},
-      {"breakpoints", "Breakpoint"}, {"borderWidths", "BorderWidth"},
-      {"letterSpacings", "LetterSpacing"},
-  }};
-  std::string stem;
-  for (const auto& [name, s] : kStems) {
-    if (name == category_name) stem = s;
-  }
-  if (stem.empty()) {
-    stem = pascal_case(category_name);
-    while (!stem.empty() && stem.back() == 's') stem.pop_back();
-  }
-  stem.append("Token");
-  return stem;
-}
 
 TokenTypeData token_names_by_category(const DesignTokenDictionary& dictionary) {
   TokenTypeData out;
@@ -39,7 +14,7 @@ TokenTypeData token_names_by_category(const DesignTokenDictionary& dictionary) {
     const std::string name(token_category_name(cat.category));
     TokenCategoryTypeData data;
     data.name = name;
-    data.type_name = token_category_type_name(name);
+    data.type_name = config::token_category_type_name(name);
     data.values.reserve(cat.key_index.size());
     for (const auto& [key, index] : cat.key_index) data.values.emplace_back(key);
     std::sort(data.values.begin(), data.values.end());

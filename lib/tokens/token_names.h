@@ -29,8 +29,4 @@ struct TokenTypeData {
 
 TokenTypeData token_names_by_category(const DesignTokenDictionary& dictionary);
 
-// The name of the generated type listing a category's tokens: "colors" gives
-// ColorToken, "containerNames" ContainerNameToken.
-std::string token_category_type_name(std::string_view category_name);
-
 }  // namespace korvo::tokens
