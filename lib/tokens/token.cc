@@ -7,41 +7,19 @@
 #include <limits>
 #include <system_error>
 
+#include "lib/shared/case_mapping.h"
 #include "lib/shared/text.h"
 #include "lib/shared/utf8.h"
 
 namespace korvo::tokens {
 namespace {
 
-// The foundation's upper-case mapping, read backwards to tell whether a
-// character is itself upper case.
-struct UpperRun {
-  uint32_t first;
-  uint32_t last;
-  int32_t offset;
-  uint8_t stride;
-};
-struct UpperSpecial {
-  uint32_t cp;
-  char32_t out[3];
-};
-#include "lib/shared/uppercase_table.inc"
-
-bool maps_to_itself(char32_t c) {
-  for (const UpperSpecial& s : kUpperSpecials) {
-    if (s.cp == c) return false;
-  }
-  for (const UpperRun& r : kUpperRuns) {
-    if (c >= r.first && c <= r.last && (c - r.first) % r.stride == 0 && r.offset != 0) return false;
-  }
-  return true;
-}
-
-// Upper case: the upper-case image of some other character, and unchanged by
-// upper-casing itself.
+// Upper case: unchanged by upper-casing, and the upper case of some other
+// character (the mapping read backwards).
 bool is_unicode_upper(char32_t c) {
-  if (!maps_to_itself(c)) return false;
-  for (const UpperRun& r : kUpperRuns) {
+  char32_t upper[3];
+  if (full_upper_case(c, upper) != 1 || upper[0] != c) return false;
+  for (const UpperRun& r : upper_case_runs()) {
     if (r.offset == 0) continue;
     const int64_t lo = static_cast<int64_t>(r.first) + r.offset;
     const int64_t hi = static_cast<int64_t>(r.last) + r.offset;
