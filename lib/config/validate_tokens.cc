@@ -92,10 +92,13 @@ void check_token(const Json& node, const std::vector<std::string_view>& path, st
                  TokenIndex& index, Diagnostics& diagnostics) {
   std::string dotted = join(path, ".");
   index.origins.insert_or_assign(dotted, std::string(tree_name));
-  index.values.insert_or_assign(dotted, &node);
-  if (dotted.find(".DEFAULT") != std::string::npos) {
-    index.values.insert_or_assign(without_default(dotted), &node);
+  std::optional<std::string> brace_text;
+  if (node.is_string()) {
+    const auto& s = node.get_ref<const std::string&>();
+    if (s.find('{') != std::string::npos && s.find('}') != std::string::npos) brace_text = s;
   }
+  if (dotted.find(".DEFAULT") != std::string::npos) index.values.insert_or_assign(without_default(dotted), brace_text);
+  index.values.insert_or_assign(dotted, std::move(brace_text));
 
   for (std::string_view key : path) {
     if (key.find(' ') != std::string_view::npos) {
@@ -151,15 +154,10 @@ struct RefGraph {
 
 RefGraph build_graph(const TokenIndex& index) {
   RefGraph g;
-  for (const auto& [path, node] : index.values) {
+  for (const auto& [path, brace_text] : index.values) {
     const uint32_t id = g.intern(path);
     g.nodes[id].defined = true;
-    if (node->is_string()) {
-      const auto& s = node->get_ref<const std::string&>();
-      if (s.find('{') != std::string::npos && s.find('}') != std::string::npos && !index.references.contains(s)) {
-        g.nodes[id].text = s;
-      }
-    }
+    if (brace_text && !index.references.contains(*brace_text)) g.nodes[id].text = *brace_text;
   }
   for (const auto& [path, refs] : index.references) {
     const uint32_t id = g.intern(path);

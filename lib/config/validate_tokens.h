@@ -3,6 +3,7 @@
 // ("{colors.red}") that name no token, the token itself, or lead back to it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,10 +14,12 @@
 
 namespace korvo::config {
 
-// What both trees hold, keyed by dotted token path. The nodes point into the
-// trees handed to validate_tokens, which must outlive the index.
+// What both trees hold, keyed by dotted token path.
 struct TokenIndex {
-  absl::btree_map<std::string, const Json*> values;
+  // Every token, and its alias without ".DEFAULT", with its text when the
+  // token is a bare string holding "{" and "}" (a reference written without
+  // `value`, reported where other tokens refer to it).
+  absl::btree_map<std::string, std::optional<std::string>> values;
   // Only tokens that refer to at least one path have an entry.
   absl::btree_map<std::string, absl::btree_set<std::string>> references;
   // The tree ("tokens" or "semanticTokens") each token was last seen in.

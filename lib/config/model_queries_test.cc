@@ -1,0 +1,134 @@
+#include "lib/config/model_queries.h"
+
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "lib/config/config_reader.h"
+
+namespace korvo::config {
+namespace {
+
+using testing::ElementsAre;
+using Texts = std::vector<std::string>;
+
+UserConfig read(std::string_view text) {
+  auto parsed = parse_json(text);
+  EXPECT_TRUE(parsed.ok()) << text;
+  auto r = read_user_config(std::move(parsed).value());
+  EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
+  return r.ok() ? std::move(r).value() : UserConfig{};
+}
+
+TEST(ScanExcludeGlobs, AddsTheOutputFolderUnlessCoveredAndDeclarations) {
+  struct Case {
+    std::string outdir;
+    Texts exclude;
+    Texts expected;
+  };
+  const std::string fallback = std::string(kDefaultOutdir) + "/**";
+  const std::vector<Case> cases = {
+      {"", {}, {fallback, "**/*.d.ts"}},
+      {"out", {"./out/"}, {"./out/", "**/*.d.ts"}},
+      {"out", {"out/**/**"}, {"out/**/**", "**/*.d.ts"}},
+      {"out", {"**/out/**"}, {"**/out/**", "**/*.d.ts"}},
+      {"out", {"out/**"}, {"out/**", "**/*.d.ts"}},
+      {"out", {"src/out/**"}, {"src/out/**", "out/**", "**/*.d.ts"}},
+      {"out", {"out/*"}, {"out/*", "out/**", "**/*.d.ts"}},
+      {"./gen/", {"gen"}, {"gen", "**/*.d.ts"}},
+      {"./gen/", {}, {"./gen/**", "**/*.d.ts"}},
+      {"out", {"**/*.d.ts", "x"}, {"**/*.d.ts", "x", "out/**"}},
+      {"out", {"./**/*.d.ts"}, {"./**/*.d.ts", "out/**", "**/*.d.ts"}},
+  };
+  for (const auto& c : cases) {
+    UserConfig config;
+    config.outdir = c.outdir;
+    config.exclude = c.exclude;
+    EXPECT_EQ(scan_exclude_globs(config), c.expected) << c.outdir;
+  }
+}
+
+TEST(TrimOutdir, StripsLeadingDotSlashesAndTrailingSlashes) {
+  EXPECT_EQ(trim_outdir("././out//"), "out");
+  EXPECT_EQ(trim_outdir("./"), "");
+  EXPECT_EQ(trim_outdir(".//out"), "/out");
+  EXPECT_EQ(trim_outdir("out/sub/"), "out/sub");
+}
+
+TEST(ConditionNames, AscendWithoutDuplicates) {
+  UserConfig config = read(R"({"conditions": {"hover": "&:hover", "": "&", "base": "&:b"},
+                               "themes": {"dark": {}, "light": {}, "": {}, "élan": {}}})");
+  config.theme.breakpoint_conditions = {{"md", "@media a"}, {"mdDown", "@media b"}, {"base", "@media c"}};
+  config.theme.container_query_conditions = {{"@/sm", "@container x"}};
+  EXPECT_THAT(condition_names(config),
+              ElementsAre("@/sm", "_base", "_hover", "_themeDark", "_themeLight", "_themeÉlan", "base", "md", "mdDown"));
+  EXPECT_THAT(condition_names(UserConfig{}), ElementsAre("base"));
+}
+
+TEST(ConditionNames, IncludeTheBreakpointAndContainerConditionsOfTheReader) {
+  const UserConfig config = read(R"({"theme": {"breakpoints": {"sm": "1px"}, "containers": {"a": "2px"},
+                                                "containerNames": ["card"]}})");
+  EXPECT_THAT(condition_names(config), ElementsAre("@/a", "@/aDown", "@/aOnly", "@card/a", "@card/aDown",
+                                                   "@card/aOnly", "base", "sm", "smDown", "smOnly"));
+}
+
+TEST(IsConditionKey, RecognisesEveryForm) {
+  UserConfig config;
+  config.theme.breakpoint_conditions = {{"md", "@media x"}};
+  const std::pair<const char*, bool> cases[] = {
+      {"base", true},  {"basement", false}, {"@media print", true}, {"_anything", true}, {"&:hover", true},
+      {"a & b", true}, {"color", false},    {"md", true},           {"mdx", false},      {"", false},
+  };
+  for (const auto& [key, expected] : cases) EXPECT_EQ(is_condition_key(config, key), expected) << key;
+  config.theme.container_query_conditions = {{"", "@container x"}};
+  EXPECT_TRUE(is_condition_key(config, ""));
+}
+
+TEST(ConditionValues, AreCopiesOfTheAtRuleTexts) {
+  const UserConfig config = read(R"({"theme": {"breakpoints": {"sm": "640px"}, "containers": {"sm": "640px"}}})");
+  EXPECT_EQ(breakpoint_condition_value(config, "sm"), "@media (width >= 40rem)");
+  EXPECT_EQ(breakpoint_condition_value(config, "@/sm"), std::nullopt);
+  EXPECT_EQ(container_condition_value(config, "@/smDown"), "@container (inline-size < 40rem)");
+  EXPECT_EQ(container_condition_value(config, "sm"), std::nullopt);
+}
+
+TEST(ThemeOfCondition, FoldsOnlyTheFirstCharacter) {
+  UserConfig config = read(R"({"themes": {"dark": {}, "Dark": {}, "ßig": {}}})");
+  EXPECT_EQ(theme_of_condition(config, "_themeDark"), "Dark");  // the first in byte order
+  EXPECT_EQ(theme_of_condition(config, "_themedark"), std::nullopt);
+  EXPECT_EQ(theme_of_condition(config, "_themeSSig"), "ßig");
+  EXPECT_EQ(theme_of_condition(config, "_theme"), std::nullopt);
+  EXPECT_EQ(theme_of_condition(config, "_them"), std::nullopt);
+  EXPECT_EQ(theme_of_condition(config, "themeDark"), std::nullopt);
+  config = read(R"({"themes": {"dark": {}}})");
+  EXPECT_EQ(theme_of_condition(config, "_themeDark"), "dark");
+  config = read(R"({"themes": {"": {}}})");
+  EXPECT_EQ(theme_of_condition(config, "_theme"), "");
+}
+
+TEST(CapitalizeFirst, UsesTheFullUpperCaseMapping) {
+  EXPECT_EQ(capitalize_first("élan"), "Élan");
+  EXPECT_EQ(capitalize_first("1x"), "1x");
+  EXPECT_EQ(capitalize_first("ßa"), "SSa");
+  EXPECT_EQ(capitalize_first(""), "");
+}
+
+TEST(CascadeLayers, NamesInCanonicalOrder) {
+  CascadeLayers layers;
+  layers.recipes = "rcp";
+  layers.reset = "r";
+  EXPECT_THAT(cascade_layer_names(layers), ElementsAre("r", "base", "tokens", "rcp", "utilities"));
+  EXPECT_THAT(recipe_layer_names(layers), ElementsAre("rcp.base", "rcp.slots", "rcp.variants", "rcp.compound_variants"));
+  EXPECT_THAT(cascade_layer_names(default_cascade_layers()),
+              ElementsAre("reset", "base", "tokens", "recipes", "utilities"));
+}
+
+TEST(CollectStringEntries, KeepsOnlyStrings) {
+  EXPECT_THAT(collect_string_entries(Json::parse(R"(["a", 1, null, "b", ["c"]])")), ElementsAre("a", "b"));
+  EXPECT_TRUE(collect_string_entries(Json("a")).empty());
+}
+
+}  // namespace
+}  // namespace korvo::config
