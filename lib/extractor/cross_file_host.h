@@ -1,0 +1,94 @@
+// The one interface through which extraction reaches other modules: exported
+// binding lookups, specifier resolution and path canonicalisation. The
+// compiler installs an implementation; without one nothing is resolved across
+// files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "lib/extractor/scope_records.h"
+#include "lib/literal/literal_value.h"
+
+namespace korvo::tokens {
+class DesignTokenDictionary;
+}
+
+namespace korvo::extractor {
+
+struct ExtractorConfig;
+struct CrossFileContext;
+struct PureFunction;
+struct BindingValue;
+
+struct LookupRequest {
+  std::string_view importer;     // the importing file's path
+  std::string_view specifier;    // as written
+  std::string_view export_name;  // as written in the import specifier
+  std::optional<std::string_view> name_prefix;
+  const ExtractorConfig* config = nullptr;
+  const tokens::DesignTokenDictionary* tokens = nullptr;
+};
+
+// The value of one exported binding.
+struct ExportValue {
+  struct Value {
+    literal::LiteralValue value;
+  };
+  // The evaluated value of the binding's tree with its literal value, when the
+  // two differ or the tree still has unresolved parts.
+  struct Pair {
+    literal::LiteralValue evaluated;
+    std::optional<literal::LiteralValue> binding;
+  };
+  struct Function {
+    std::shared_ptr<const PureFunction> function;
+  };
+  // A binding initialised by an imported `cva` or `sva` with a static definition.
+  struct RecipeCall {
+    std::string kind;  // "cva" or "sva"
+    literal::LiteralValue config;
+  };
+  struct Symbol {
+    std::shared_ptr<const BindingValue> value;
+  };
+
+  std::variant<Value, Pair, Function, RecipeCall, Symbol> v;
+};
+
+// One lookup's answer; it lists what was tried even when it has no value.
+struct CrossFileResolution {
+  std::optional<uint64_t> content_hash;  // of the file at `path`; none when unreadable
+  std::vector<FileDependency> dependencies;
+  std::vector<UnresolvedImport> unresolved;
+  std::optional<std::string> path;  // the module that answered; none when nothing resolved
+  std::optional<ExportValue> value;
+};
+
+// Every path returned is text with forward slashes. No operation fails: what
+// cannot be done gives an absent result.
+class CrossFileHost {
+ public:
+  virtual ~CrossFileHost() = default;
+
+  virtual CrossFileResolution lookup_export(CrossFileContext& context, const LookupRequest& request) = 0;
+  // The file `specifier` names when imported from the existing file `importer`,
+  // with its query and fragment.
+  virtual std::optional<std::string> resolve_specifier(std::string_view importer, std::string_view specifier) = 0;
+  // The canonical path; for a missing file, its canonical folder joined with its name.
+  virtual std::optional<std::string> host_canonicalize_path(std::string_view path) = 0;
+  // None when the specifier resolves; else the paths looked for and not found.
+  virtual std::optional<std::vector<std::string>> resolve_dependencies(std::string_view importer,
+                                                                       std::string_view specifier) = 0;
+  // Empties the resolver's caches; the module caches stay.
+  virtual void clear_resolver_cache() = 0;
+  virtual size_t host_cache_len() = 0;
+};
+
+}  // namespace korvo::extractor

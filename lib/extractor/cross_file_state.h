@@ -1,0 +1,38 @@
+// What one extraction remembers about other modules while it runs: the
+// modules it loaded, files it could not read, specifiers that did not
+// resolve, and the guards against loading and re-export cycles.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "absl/container/flat_hash_map.h"
+#include "absl/container/flat_hash_set.h"
+#include "lib/extractor/cross_file_host.h"
+#include "lib/extractor/matchers.h"
+
+namespace korvo::extractor {
+
+struct ModuleRecord;
+
+// One per top-level extraction, when the settings hold a host.
+struct CrossFileState {
+  std::shared_ptr<CrossFileHost> host;
+  TextMap<std::shared_ptr<const ModuleRecord>> loaded_modules;
+  NameSet missing_files;
+  // Directory -> specifiers that did not resolve from it.
+  TextMap<NameSet> failed_resolutions;
+};
+
+// One per extracted program; nested module analyses of the same extraction share it.
+struct CrossFileContext {
+  CrossFileState* state = nullptr;
+  // (path, export name) of modules being loaded right now.
+  absl::flat_hash_set<std::pair<std::string, std::string>> loading;
+  // (path, export name) of re-export steps in progress; no name for a star export index.
+  absl::flat_hash_set<std::pair<std::string, std::optional<std::string>>> reexport_visits;
+};
+
+}  // namespace korvo::extractor

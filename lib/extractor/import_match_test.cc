@@ -1,0 +1,125 @@
+#include "lib/extractor/import_match.h"
+
+#include <gtest/gtest.h>
+
+#include "lib/extractor/cross_file_state.h"
+#include "lib/extractor/test_support.h"
+
+namespace korvo::extractor {
+namespace {
+
+using namespace testing;
+
+ExtractorConfig example_config() {
+  ExtractorConfig config;
+  config.css = Matcher{{"gen-styles/css"}, NameSet{"css", "cx"}};
+  config.recipe = Matcher{{"gen-styles/recipes"}, std::nullopt};
+  config.pattern = Matcher{{"gen-styles/patterns"}, NameSet{"stack"}};
+  config.tokens = Matcher{{"gen-styles/tokens"}, NameSet{"token"}};
+  return config;
+}
+
+MatchedImport matched(std::string module, std::string name, std::string alias, MatchCategory category,
+                      ImportSpecifierKind kind = ImportSpecifierKind::Named) {
+  return MatchedImport{std::move(module), std::move(name), std::move(alias), kind, category};
+}
+
+TEST(MatchImportRecords, ExamplesOfEveryForm) {
+  const ExtractorConfig config = example_config();
+  struct Case {
+    const char* what;
+    ImportRecord record;
+    std::vector<MatchedImport> expected;
+  } cases[] = {
+      {"named with alias, unknown name skipped",
+       value_import("../gen-styles/css", {named("css"), named("cx", "x"), named("sva")}),
+       {matched("../gen-styles/css", "css", "css", MatchCategory::Css),
+        matched("../gen-styles/css", "cx", "x", MatchCategory::Css)}},
+      {"namespace", value_import("gen-styles/css", {namespace_import("s")}),
+       {matched("gen-styles/css", "*", "s", MatchCategory::Css, ImportSpecifierKind::Namespace)}},
+      {"default import", value_import("gen-styles/css", {default_import("css")}), {}},
+      {"type-only record", value_import("gen-styles/css", {named("css")}, true), {}},
+      {"type-only specifier", value_import("gen-styles/css", {named("css", "", true)}), {}},
+      {"recipe without name set", value_import("../../gen-styles/recipes/button.mjs", {named("button")}),
+       {matched("../../gen-styles/recipes/button.mjs", "button", "button", MatchCategory::Recipe)}},
+      {"other package", value_import("react", {named("useState")}), {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(match_import_records(std::span(&c.record, 1), config), c.expected) << c.what;
+  }
+}
+
+TEST(MatchImportRecords, CategoryOrderDecidesBetweenMatchingModules) {
+  ExtractorConfig config = example_config();
+  config.tokens.modules.push_back("gen-styles/css");
+  const ImportRecord record =
+      value_import("gen-styles/css", {named("css"), named("token"), namespace_import("ns"), named("other")});
+  EXPECT_EQ(match_import_records(std::span(&record, 1), config),
+            (std::vector<MatchedImport>{
+                matched("gen-styles/css", "css", "css", MatchCategory::Css),
+                matched("gen-styles/css", "token", "token", MatchCategory::Tokens),
+                matched("gen-styles/css", "*", "ns", MatchCategory::Css, ImportSpecifierKind::Namespace),
+            }));
+}
+
+TEST(MatchImportRecords, JsxComesLastAndOnlyWithAMatcher) {
+  ExtractorConfig config = example_config();
+  const ImportRecord record = value_import("gen-styles/jsx", {named("Box")});
+  EXPECT_TRUE(match_import_records(std::span(&record, 1), config).empty());
+  config.jsx = Matcher{{"gen-styles/jsx"}, NameSet{"Box"}};
+  EXPECT_EQ(match_import_records(std::span(&record, 1), config),
+            std::vector<MatchedImport>{matched("gen-styles/jsx", "Box", "Box", MatchCategory::Jsx)});
+}
+
+TEST(MatchImportRecords, AnEmptyModuleEntryMatchesEveryImport) {
+  ExtractorConfig config = example_config();
+  config.pattern.modules.push_back("");
+  const ImportRecord record = value_import("anything/at/all", {named("stack"), named("flex")});
+  EXPECT_EQ(match_import_records(std::span(&record, 1), config),
+            std::vector<MatchedImport>{matched("anything/at/all", "stack", "stack", MatchCategory::Pattern)});
+}
+
+TEST(MatchFileImports, UnmatchedModulesAreResolvedThroughTheHost) {
+  ExtractorConfig config = example_config();
+  auto host = std::make_shared<TableHost>();
+  host->resolutions[{"/app/src/a.tsx", "@/css"}] = "/app/gen-styles/css/index.mjs";
+  config.cross_file_host = host;
+  const std::vector<ImportRecord> records = {value_import("@/css", {named("css")}),
+                                             value_import("react", {named("useState")})};
+  EXPECT_EQ(match_file_imports(config, "/app/src/a.tsx", records, nullptr),
+            std::vector<MatchedImport>{matched("@/css", "css", "css", MatchCategory::Css)});
+  // The recipe matcher has no name set, so `react` is worth asking about too.
+  EXPECT_EQ(host->resolve_calls, 2);
+
+  ExtractorConfig without_host = example_config();
+  EXPECT_TRUE(match_file_imports(without_host, "/app/src/a.tsx", records, nullptr).empty());
+}
+
+TEST(MatchFileImports, NoQuestionForImportsThatCannotMatch) {
+  ExtractorConfig config = example_config();
+  config.recipe.names = NameSet{"button"};
+  auto host = std::make_shared<TableHost>();
+  config.cross_file_host = host;
+  const std::vector<ImportRecord> records = {value_import("react", {named("useState"), default_import("React")}),
+                                             value_import("./x", {named("css", "", true)})};
+  EXPECT_TRUE(match_file_imports(config, "/a.ts", records, nullptr).empty());
+  EXPECT_EQ(host->resolve_calls, 0);
+}
+
+TEST(MatchFileImports, TheStateHostComesFirstThenTheSettingsHost) {
+  ExtractorConfig config = example_config();
+  auto state_host = std::make_shared<TableHost>();
+  auto settings_host = std::make_shared<TableHost>();
+  settings_host->resolutions[{"/a.ts", "~/r"}] = "/gen-styles/recipes/index.ts";
+  config.cross_file_host = settings_host;
+  CrossFileState state;
+  state.host = state_host;
+  const ImportRecord record = value_import("~/r", {named("button")});
+  EXPECT_EQ(match_file_imports(config, "/a.ts", std::span(&record, 1), &state),
+            std::vector<MatchedImport>{matched("~/r", "button", "button", MatchCategory::Recipe)});
+  EXPECT_EQ(state_host->resolve_calls, 1);
+  EXPECT_EQ(settings_host->resolve_calls, 1);
+}
+
+}  // namespace
+}  // namespace korvo::extractor

@@ -1,0 +1,59 @@
+// Builders shared by the extraction tests: settings with the usual modules and
+// a cross-file host that answers from a table.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "lib/extractor/cross_file_host.h"
+#include "lib/extractor/extractor_config.h"
+#include "lib/extractor/imports.h"
+
+namespace korvo::extractor::testing {
+
+// Resolves (importer, specifier) pairs from a table and counts the questions.
+class TableHost : public CrossFileHost {
+ public:
+  std::map<std::pair<std::string, std::string>, std::string> resolutions;
+  int resolve_calls = 0;
+
+  CrossFileResolution lookup_export(CrossFileContext&, const LookupRequest&) override { return {}; }
+  std::optional<std::string> resolve_specifier(std::string_view importer, std::string_view specifier) override {
+    ++resolve_calls;
+    auto it = resolutions.find({std::string(importer), std::string(specifier)});
+    if (it == resolutions.end()) return std::nullopt;
+    return it->second;
+  }
+  std::optional<std::string> host_canonicalize_path(std::string_view path) override { return std::string(path); }
+  std::optional<std::vector<std::string>> resolve_dependencies(std::string_view, std::string_view) override {
+    return std::nullopt;
+  }
+  void clear_resolver_cache() override {}
+  size_t host_cache_len() override { return 0; }
+};
+
+inline ImportSpecifier named(std::string imported, std::string local = {}, bool type_only = false) {
+  ImportSpecifier s;
+  s.local = local.empty() ? imported : std::move(local);
+  s.imported = std::move(imported);
+  s.type_only = type_only;
+  s.kind = ImportSpecifierKind::Named;
+  return s;
+}
+inline ImportSpecifier default_import(std::string local) {
+  return ImportSpecifier{"default", std::move(local), {}, false, ImportSpecifierKind::Default};
+}
+inline ImportSpecifier namespace_import(std::string local) {
+  return ImportSpecifier{"*", std::move(local), {}, false, ImportSpecifierKind::Namespace};
+}
+inline ImportRecord value_import(std::string module, std::vector<ImportSpecifier> specifiers, bool type_only = false) {
+  ImportRecord r;
+  r.module = std::move(module);
+  r.specifiers = std::move(specifiers);
+  r.type_only = type_only;
+  r.kind = ImportKind::Value;
+  return r;
+}
+
+}  // namespace korvo::extractor::testing
