@@ -1,0 +1,47 @@
+// Builders for the design-system tests: static values from JSON text,
+// condition sets, and configurations read the way the compiler reads them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/config/config_reader.h"
+#include "lib/literal/literal_value.h"
+#include "lib/shared/json.h"
+#include "lib/utility/text_map.h"
+
+namespace korvo::system::testing {
+
+using literal::LiteralValue;
+
+inline Json json(std::string_view text) {
+  auto value = parse_json(text);
+  EXPECT_TRUE(value.ok()) << text;
+  return value.ok() ? std::move(*value) : Json();
+}
+
+inline LiteralValue lit(std::string_view text) { return literal::literal_from_json_value(json(text)); }
+
+inline LiteralValue alternatives(std::initializer_list<std::string_view> branches) {
+  std::vector<LiteralValue> values;
+  for (std::string_view b : branches) values.push_back(lit(b));
+  return LiteralValue::conditional(std::move(values));
+}
+
+inline utility::ConditionSet condition_set(std::initializer_list<std::string_view> names) {
+  utility::ConditionSet set;
+  for (std::string_view n : names) set.emplace(n);
+  return set;
+}
+
+inline config::UserConfig config_from_json(std::string_view text) {
+  auto read = config::read_user_config(json(text));
+  EXPECT_TRUE(read.ok()) << (read.ok() ? "" : read.error().message);
+  return read.ok() ? std::move(*read) : config::UserConfig{};
+}
+
+}  // namespace korvo::system::testing
