@@ -121,8 +121,35 @@ void append_array_item(std::string& out, const LiteralValue& item) {
 }
 
 void set_important_and_strip(std::string_view& text, bool& important) {
+  if (text.find('!') == std::string_view::npos) return;  // the common case, no marker
   important = split_important(text).has_value();
   text = strip_important(text);
+}
+
+// Printable ASCII with single inner spaces: collapsing and trimming would
+// change nothing, whatever the quotes.
+bool is_collapsed(std::string_view s) {
+  if (s.empty()) return true;
+  if (s.front() == ' ' || s.back() == ' ') return false;
+  char previous = 0;
+  for (const char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7f || (c == ' ' && previous == ' ')) return false;
+    previous = c;
+  }
+  return true;
+}
+
+std::string_view collapsed(std::string_view s, std::string& buffer) {
+  if (is_collapsed(s)) return s;
+  return trim(hold(collapse_whitespace(s), buffer));
+}
+
+// Only these can begin a decimal number or inf, infinity and nan.
+bool may_be_number(std::string_view t) {
+  if (t.empty()) return false;
+  const char c = t.front();
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'i' || c == 'I' || c == 'n' || c == 'N';
 }
 
 }  // namespace
@@ -202,7 +229,7 @@ bool normalize_leaf(const LiteralValue& leaf, LeafScratch& scratch, AtomValueVie
     case LiteralValue::Kind::String: {
       const std::string_view s = leaf.as_string();
       if (starts_with_web_url(s)) return false;
-      std::string_view t = trim(hold(collapse_whitespace(s), scratch.collapsed));
+      std::string_view t = collapsed(s, scratch.collapsed);
       if (is_first_that_works(t)) {
         const auto [head, important] = split_first_that_works_important(t);
         t = head;
@@ -214,6 +241,7 @@ bool normalize_leaf(const LiteralValue& leaf, LeafScratch& scratch, AtomValueVie
       out.text = t;
       // "01" and "007" stay texts: the leading zero is meaningful to CSS.
       if (t.size() >= 2 && t[0] == '0' && t[1] >= '0' && t[1] <= '9') return true;
+      if (!may_be_number(t)) return true;
       if (const std::optional<double> x = tokens::parse_number_text(t); x && std::isfinite(*x)) {
         out.kind = AtomValueKind::Num;
         out.text = number_text(*x, scratch.number);
@@ -221,7 +249,7 @@ bool normalize_leaf(const LiteralValue& leaf, LeafScratch& scratch, AtomValueVie
       return true;
     }
     case LiteralValue::Kind::TokenValue: {
-      std::string_view t = trim(hold(collapse_whitespace(leaf.token_value()), scratch.collapsed));
+      std::string_view t = collapsed(leaf.token_value(), scratch.collapsed);
       set_important_and_strip(t, out.important);
       out.kind = AtomValueKind::Token;
       out.path = leaf.token_path();

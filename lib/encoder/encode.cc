@@ -217,6 +217,8 @@ void encode_atoms(AtomSink& sink, const LiteralValue& value, const EncodeContext
   // The walk recurses once per level; deeper values are not static.
   if (value.depth() > kMaxNestingDepth) return;
   const size_t before = sink.set.size();
+  // A fresh set sized for the usual one atom per key grows without rehashing.
+  if (!sink.list && before == 0 && value.is_object()) sink.set.reserve(value.entries().size() + 2);
   Walker(sink, context).walk(value);
   const size_t grew = sink.list ? 0 : sink.set.size() - before;
   KORVO_EVENT(tracing::Level::Trace, "encode", "encode_atoms", {"atom_count", grew});
