@@ -1,0 +1,1203 @@
+#include "lib/js/lexer.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "lib/js/unicode.h"
+#include "lib/shared/utf8.h"
+
+namespace korvo::js {
+namespace {
+
+enum : uint8_t { kIdStartBit = 1, kIdPartBit = 2, kDigitBit = 4, kHexBit = 8, kStringPlainBit = 16, kTemplatePlainBit = 32 };
+
+struct CharTable {
+  uint8_t bits[256] = {};
+  constexpr CharTable() {
+    for (int c = 0; c < 256; ++c) {
+      uint8_t b = 0;
+      const bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      const bool digit = c >= '0' && c <= '9';
+      if (alpha || c == '$' || c == '_') b |= kIdStartBit | kIdPartBit;
+      if (digit) b |= kIdPartBit | kDigitBit | kHexBit;
+      if ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) b |= kHexBit;
+      if (c < 0x80 && c != '"' && c != '\'' && c != '\\' && c != '\n' && c != '\r') b |= kStringPlainBit;
+      if (c < 0x80 && c != '`' && c != '$' && c != '\\' && c != '\r') b |= kTemplatePlainBit;
+      bits[c] = b;
+    }
+  }
+};
+constexpr CharTable kChars;
+
+inline bool is_id_start_ascii(unsigned char c) { return kChars.bits[c] & kIdStartBit; }
+inline bool is_id_part_ascii(unsigned char c) { return kChars.bits[c] & kIdPartBit; }
+inline bool is_digit(unsigned char c) { return kChars.bits[c] & kDigitBit; }
+inline int hex_value(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c |= 0x20;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// A 64-bit mantissa times 2^exp, with `sticky` set when nonzero bits were
+// dropped below it, rounded to the nearest double (ties to even).
+double round_binary(uint64_t mantissa, int exp, bool sticky) {
+  if (mantissa == 0) return 0;
+  const int bits = 64 - std::countl_zero(mantissa);
+  if (bits <= 53) return std::ldexp(static_cast<double>(mantissa), exp);
+  const int extra = bits - 53;
+  uint64_t keep = mantissa >> extra;
+  const uint64_t rest = mantissa & ((uint64_t{1} << extra) - 1);
+  const uint64_t half = uint64_t{1} << (extra - 1);
+  if (rest > half || (rest == half && (sticky || (keep & 1))) ) ++keep;
+  return std::ldexp(static_cast<double>(keep), exp + extra);
+}
+
+struct Entity {
+  std::string_view name;
+  char32_t code;
+};
+
+// The named character references that JSX compilers decode (those of XHTML 1.0).
+constexpr Entity kEntities[] = {
+    {"quot", 34}, {"amp", 38}, {"apos", 39}, {"lt", 60}, {"gt", 62}, {"nbsp", 160}, {"iexcl", 161},
+    {"cent", 162}, {"pound", 163}, {"curren", 164}, {"yen", 165}, {"brvbar", 166}, {"sect", 167},
+    {"uml", 168}, {"copy", 169}, {"ordf", 170}, {"laquo", 171}, {"not", 172}, {"shy", 173}, {"reg", 174},
+    {"macr", 175}, {"deg", 176}, {"plusmn", 177}, {"sup2", 178}, {"sup3", 179}, {"acute", 180},
+    {"micro", 181}, {"para", 182}, {"middot", 183}, {"cedil", 184}, {"sup1", 185}, {"ordm", 186},
+    {"raquo", 187}, {"frac14", 188}, {"frac12", 189}, {"frac34", 190}, {"iquest", 191}, {"Agrave", 192},
+    {"Aacute", 193}, {"Acirc", 194}, {"Atilde", 195}, {"Auml", 196}, {"Aring", 197}, {"AElig", 198},
+    {"Ccedil", 199}, {"Egrave", 200}, {"Eacute", 201}, {"Ecirc", 202}, {"Euml", 203}, {"Igrave", 204},
+    {"Iacute", 205}, {"Icirc", 206}, {"Iuml", 207}, {"ETH", 208}, {"Ntilde", 209}, {"Ograve", 210},
+    {"Oacute", 211}, {"Ocirc", 212}, {"Otilde", 213}, {"Ouml", 214}, {"times", 215}, {"Oslash", 216},
+    {"Ugrave", 217}, {"Uacute", 218}, {"Ucirc", 219}, {"Uuml", 220}, {"Yacute", 221}, {"THORN", 222},
+    {"szlig", 223}, {"agrave", 224}, {"aacute", 225}, {"acirc", 226}, {"atilde", 227}, {"auml", 228},
+    {"aring", 229}, {"aelig", 230}, {"ccedil", 231}, {"egrave", 232}, {"eacute", 233}, {"ecirc", 234},
+    {"euml", 235}, {"igrave", 236}, {"iacute", 237}, {"icirc", 238}, {"iuml", 239}, {"eth", 240},
+    {"ntilde", 241}, {"ograve", 242}, {"oacute", 243}, {"ocirc", 244}, {"otilde", 245}, {"ouml", 246},
+    {"divide", 247}, {"oslash", 248}, {"ugrave", 249}, {"uacute", 250}, {"ucirc", 251}, {"uuml", 252},
+    {"yacute", 253}, {"thorn", 254}, {"yuml", 255}, {"OElig", 338}, {"oelig", 339}, {"Scaron", 352},
+    {"scaron", 353}, {"Yuml", 376}, {"fnof", 402}, {"circ", 710}, {"tilde", 732}, {"Alpha", 913},
+    {"Beta", 914}, {"Gamma", 915}, {"Delta", 916}, {"Epsilon", 917}, {"Zeta", 918}, {"Eta", 919},
+    {"Theta", 920}, {"Iota", 921}, {"Kappa", 922}, {"Lambda", 923}, {"Mu", 924}, {"Nu", 925}, {"Xi", 926},
+    {"Omicron", 927}, {"Pi", 928}, {"Rho", 929}, {"Sigma", 931}, {"Tau", 932}, {"Upsilon", 933},
+    {"Phi", 934}, {"Chi", 935}, {"Psi", 936}, {"Omega", 937}, {"alpha", 945}, {"beta", 946},
+    {"gamma", 947}, {"delta", 948}, {"epsilon", 949}, {"zeta", 950}, {"eta", 951}, {"theta", 952},
+    {"iota", 953}, {"kappa", 954}, {"lambda", 955}, {"mu", 956}, {"nu", 957}, {"xi", 958},
+    {"omicron", 959}, {"pi", 960}, {"rho", 961}, {"sigmaf", 962}, {"sigma", 963}, {"tau", 964},
+    {"upsilon", 965}, {"phi", 966}, {"chi", 967}, {"psi", 968}, {"omega", 969}, {"thetasym", 977},
+    {"upsih", 978}, {"piv", 982}, {"ensp", 8194}, {"emsp", 8195}, {"thinsp", 8201}, {"zwnj", 8204},
+    {"zwj", 8205}, {"lrm", 8206}, {"rlm", 8207}, {"ndash", 8211}, {"mdash", 8212}, {"lsquo", 8216},
+    {"rsquo", 8217}, {"sbquo", 8218}, {"ldquo", 8220}, {"rdquo", 8221}, {"bdquo", 8222},
+    {"dagger", 8224}, {"Dagger", 8225}, {"bull", 8226}, {"hellip", 8230}, {"permil", 8240},
+    {"prime", 8242}, {"Prime", 8243}, {"lsaquo", 8249}, {"rsaquo", 8250}, {"oline", 8254},
+    {"frasl", 8260}, {"euro", 8364}, {"image", 8465}, {"weierp", 8472}, {"real", 8476}, {"trade", 8482},
+    {"alefsym", 8501}, {"larr", 8592}, {"uarr", 8593}, {"rarr", 8594}, {"darr", 8595}, {"harr", 8596},
+    {"crarr", 8629}, {"lArr", 8656}, {"uArr", 8657}, {"rArr", 8658}, {"dArr", 8659}, {"hArr", 8660},
+    {"forall", 8704}, {"part", 8706}, {"exist", 8707}, {"empty", 8709}, {"nabla", 8711}, {"isin", 8712},
+    {"notin", 8713}, {"ni", 8715}, {"prod", 8719}, {"sum", 8721}, {"minus", 8722}, {"lowast", 8727},
+    {"radic", 8730}, {"prop", 8733}, {"infin", 8734}, {"ang", 8736}, {"and", 8743}, {"or", 8744},
+    {"cap", 8745}, {"cup", 8746}, {"int", 8747}, {"there4", 8756}, {"sim", 8764}, {"cong", 8773},
+    {"asymp", 8776}, {"ne", 8800}, {"equiv", 8801}, {"le", 8804}, {"ge", 8805}, {"sub", 8834},
+    {"sup", 8835}, {"nsub", 8836}, {"sube", 8838}, {"supe", 8839}, {"oplus", 8853}, {"otimes", 8855},
+    {"perp", 8869}, {"sdot", 8901}, {"lceil", 8968}, {"rceil", 8969}, {"lfloor", 8970},
+    {"rfloor", 8971}, {"lang", 9001}, {"rang", 9002}, {"loz", 9674}, {"spades", 9824}, {"clubs", 9827},
+    {"hearts", 9829}, {"diams", 9830},
+};
+
+}  // namespace
+
+Lexer::Lexer(std::string_view text, uint32_t base_offset, Arena& arena, std::vector<ParseError>& errors)
+    : src_(text.data()), len_(static_cast<uint32_t>(text.size())), base_(base_offset), arena_(arena), errors_(errors) {}
+
+void Lexer::error(uint32_t start, uint32_t end, std::string message) {
+  errors_.emplace_back(std::move(message), Span{start, end});
+}
+
+char32_t Lexer::decode_at(uint32_t pos, uint32_t& length) const {
+  size_t i = pos;
+  bool valid;
+  const char32_t c = utf8_decode(std::string_view(src_, len_), i, valid);
+  length = static_cast<uint32_t>(i - pos);
+  return valid ? c : 0xFFFFFFFF;
+}
+
+void Lexer::add_comment(CommentKind kind, uint32_t start, uint32_t end) {
+  Comment c;
+  c.kind = kind;
+  c.start = abs(start);
+  c.end = abs(end);
+  c.starts_line = line_start_ && !comment_on_line_;
+  comment_on_line_ = true;
+  comments_.push_back(c);
+}
+
+void Lexer::skip_line_comment() {
+  while (pos_ < len_) {
+    const unsigned char c = at(pos_);
+    if (c == '\n' || c == '\r') return;
+    if (c == 0xE2 && pos_ + 2 < len_ && at(pos_ + 1) == 0x80 && (at(pos_ + 2) == 0xA8 || at(pos_ + 2) == 0xA9)) return;
+    ++pos_;
+  }
+}
+
+void Lexer::skip_block_comment(Token& t) {
+  const uint32_t start = pos_;
+  pos_ += 2;
+  for (;;) {
+    const void* star = std::memchr(src_ + pos_, '*', len_ - pos_);
+    const uint32_t limit = star ? static_cast<uint32_t>(static_cast<const char*>(star) - src_) : len_;
+    if (!t.newline_before) {
+      for (uint32_t i = pos_; i < limit; ++i) {
+        const unsigned char c = at(i);
+        if (c == '\n' || c == '\r' ||
+            (c == 0xE2 && i + 2 < len_ && at(i + 1) == 0x80 && (at(i + 2) == 0xA8 || at(i + 2) == 0xA9))) {
+          t.newline_before = true;
+          line_start_ = true;
+          break;
+        }
+      }
+    }
+    if (!star) {
+      pos_ = len_;
+      add_comment(CommentKind::Block, start, pos_);
+      error(abs(start), abs(start + 2), "Unterminated comment");
+      return;
+    }
+    pos_ = limit + 1;
+    if (pos_ < len_ && at(pos_) == '/') {
+      ++pos_;
+      add_comment(CommentKind::Block, start, pos_);
+      return;
+    }
+  }
+}
+
+void Lexer::skip_trivia(Token& t) {
+  while (pos_ < len_) {
+    const unsigned char c = at(pos_);
+    switch (c) {
+      case ' ':
+      case '\t':
+      case 0x0B:
+      case 0x0C:
+        ++pos_;
+        continue;
+      case '\n':
+      case '\r':
+        ++pos_;
+        t.newline_before = true;
+        line_start_ = true;
+        comment_on_line_ = false;
+        continue;
+      case '/':
+        if (pos_ + 1 < len_) {
+          if (at(pos_ + 1) == '/') {
+            const uint32_t start = pos_;
+            skip_line_comment();
+            add_comment(CommentKind::Line, start, pos_);
+            continue;
+          }
+          if (at(pos_ + 1) == '*') {
+            skip_block_comment(t);
+            continue;
+          }
+        }
+        return;
+      case '<':
+        if (html_comments_ && pos_ + 3 < len_ && at(pos_ + 1) == '!' && at(pos_ + 2) == '-' && at(pos_ + 3) == '-') {
+          const uint32_t start = pos_;
+          skip_line_comment();
+          add_comment(CommentKind::Line, start, pos_);
+          continue;
+        }
+        return;
+      case '-':
+        if (html_comments_ && line_start_ && pos_ + 2 < len_ && at(pos_ + 1) == '-' && at(pos_ + 2) == '>') {
+          const uint32_t start = pos_;
+          skip_line_comment();
+          add_comment(CommentKind::Line, start, pos_);
+          continue;
+        }
+        return;
+      default: {
+        if (c < 0x80) return;
+        uint32_t n;
+        const char32_t u = decode_at(pos_, n);
+        if (u == 0x2028 || u == 0x2029) {
+          pos_ += n;
+          t.newline_before = true;
+          line_start_ = true;
+          comment_on_line_ = false;
+          continue;
+        }
+        if (u != 0xFFFFFFFF && is_js_whitespace(u)) {
+          pos_ += n;
+          continue;
+        }
+        return;
+      }
+    }
+  }
+}
+
+void Lexer::next(Token& t) {
+  t.newline_before = false;
+  t.escaped = false;
+  t.legacy_octal = false;
+  t.invalid_escape = false;
+  t.lone_surrogates = false;
+  t.value = {};
+  t.raw = {};
+  skip_trivia(t);
+  t.start = abs(pos_);
+  for (uint32_t i = pending_comments_; i < comments_.size(); ++i) comments_[i].attached_to = t.start;
+  pending_comments_ = static_cast<uint32_t>(comments_.size());
+  line_start_ = false;
+  comment_on_line_ = false;
+  if (pos_ >= len_) {
+    t.kind = Tok::EndOfFile;
+    t.end = t.start;
+    return;
+  }
+  const unsigned char c = at(pos_);
+  if (is_id_start_ascii(c)) {
+    scan_identifier(t, false);
+  } else if (is_digit(c)) {
+    scan_number(t);
+  } else if (c == '"' || c == '\'') {
+    scan_string(t, static_cast<char>(c));
+  } else if (c == '`') {
+    ++pos_;
+    scan_template(t, true);
+  } else if (c >= 0x80) {
+    scan_unicode(t);
+  } else {
+    scan_punctuator(t, c);
+  }
+  t.end = abs(pos_);
+}
+
+void Lexer::scan_unicode(Token& t) {
+  uint32_t n;
+  const char32_t u = decode_at(pos_, n);
+  if (u != 0xFFFFFFFF && is_id_start(u)) {
+    scan_identifier(t, false);
+    return;
+  }
+  // Not a token: report it and go on with the next one.
+  error(abs(pos_), abs(pos_ + n), u == 0xFFFFFFFF ? "Invalid UTF-8 in source text" : "Invalid character");
+  pos_ += n;
+  next(t);
+  pos_ = t.end - base_;
+}
+
+void Lexer::scan_identifier(Token& t, bool private_name) {
+  const uint32_t start = pos_;
+  if (private_name) ++pos_;
+  const uint32_t name_start = pos_;
+  while (pos_ < len_ && is_id_part_ascii(at(pos_))) ++pos_;
+  if (pos_ < len_ && (at(pos_) == '\\' || at(pos_) >= 0x80)) {
+    scan_identifier_slow(t, start, private_name);
+    return;
+  }
+  t.value = std::string_view(src_ + name_start, pos_ - name_start);
+  if (private_name) {
+    t.kind = Tok::PrivateName;
+    if (t.value.empty()) error(abs(start), abs(pos_), "Expected a name after `#`");
+    return;
+  }
+  t.kind = keyword_kind(t.value);
+}
+
+bool Lexer::read_identifier_escape(char32_t& c) {
+  // At the backslash of `\uXXXX` or `\u{X...}`.
+  if (pos_ + 1 >= len_ || at(pos_ + 1) != 'u') return false;
+  pos_ += 2;
+  uint32_t value = 0;
+  if (pos_ < len_ && at(pos_) == '{') {
+    ++pos_;
+    int digits = 0;
+    while (pos_ < len_ && hex_value(at(pos_)) >= 0) {
+      value = value * 16 + static_cast<uint32_t>(hex_value(at(pos_)));
+      if (value > 0x10FFFF) value = 0x110000;
+      ++pos_;
+      ++digits;
+    }
+    if (digits == 0 || pos_ >= len_ || at(pos_) != '}' || value > 0x10FFFF) return false;
+    ++pos_;
+  } else {
+    for (int i = 0; i < 4; ++i) {
+      if (pos_ >= len_ || hex_value(at(pos_)) < 0) return false;
+      value = value * 16 + static_cast<uint32_t>(hex_value(at(pos_)));
+      ++pos_;
+    }
+  }
+  c = value;
+  return true;
+}
+
+void Lexer::scan_identifier_slow(Token& t, uint32_t start, bool private_name) {
+  buf_.assign(src_ + start + (private_name ? 1 : 0), pos_ - start - (private_name ? 1 : 0));
+  bool first = buf_.empty();
+  while (pos_ < len_) {
+    const unsigned char c = at(pos_);
+    if (is_id_part_ascii(c)) {
+      buf_.push_back(static_cast<char>(c));
+      ++pos_;
+    } else if (c == '\\') {
+      const uint32_t esc = pos_;
+      char32_t u = 0;
+      if (!read_identifier_escape(u)) {
+        error(abs(esc), abs(pos_ > esc ? pos_ : esc + 1), "Invalid Unicode escape sequence in identifier");
+        if (pos_ == esc) ++pos_;
+        continue;
+      }
+      t.escaped = true;
+      if (first ? !is_id_start(u) : !is_id_continue(u)) {
+        error(abs(esc), abs(pos_), "Invalid identifier character");
+      }
+      utf8_append(buf_, u);
+    } else if (c >= 0x80) {
+      uint32_t n;
+      const char32_t u = decode_at(pos_, n);
+      if (u == 0xFFFFFFFF || !(first ? is_id_start(u) : is_id_continue(u))) break;
+      buf_.append(src_ + pos_, n);
+      pos_ += n;
+    } else {
+      break;
+    }
+    first = false;
+  }
+  t.value = t.escaped ? intern(buf_) : std::string_view(src_ + start + (private_name ? 1 : 0),
+                                                        pos_ - start - (private_name ? 1 : 0));
+  if (private_name) {
+    t.kind = Tok::PrivateName;
+    return;
+  }
+  t.kind = keyword_kind(t.value);
+  // An escaped contextual keyword never acts as one; reserved words keep their
+  // kind so that the parser can reject them.
+  if (t.escaped && is_contextual_keyword(t.kind)) t.kind = Tok::Identifier;
+}
+
+void Lexer::scan_number(Token& t) {
+  const uint32_t start = pos_;
+  t.kind = Tok::Number;
+  bool has_separator = false;
+  // Digits of the given radix with "_" between digits.
+  auto digits = [&](int radix, auto&& on_digit) {
+    bool any = false;
+    bool last_sep = false;
+    while (pos_ < len_) {
+      const unsigned char c = at(pos_);
+      if (c == '_') {
+        if (!any || last_sep) error(abs(pos_), abs(pos_ + 1), "Numeric separators are not allowed here");
+        last_sep = true;
+        has_separator = true;
+        ++pos_;
+        continue;
+      }
+      const int d = radix == 16 ? hex_value(c) : (is_digit(c) ? c - '0' : -1);
+      if (d < 0 || d >= radix) break;
+      on_digit(d);
+      any = true;
+      last_sep = false;
+      ++pos_;
+    }
+    if (last_sep) error(abs(pos_ - 1), abs(pos_), "Numeric separators are not allowed at the end of numeric literals");
+    return any;
+  };
+
+  const unsigned char c0 = at(pos_);
+  if (c0 == '0' && pos_ + 1 < len_) {
+    const unsigned char n = at(pos_ + 1) | 0x20;
+    if (n == 'x' || n == 'o' || n == 'b') {
+      const int shift = n == 'x' ? 4 : n == 'o' ? 3 : 1;
+      pos_ += 2;
+      uint64_t mantissa = 0;
+      int exp = 0;
+      bool sticky = false;
+      const bool any = digits(1 << shift, [&](int d) {
+        if ((mantissa >> (64 - shift)) == 0) {
+          mantissa = (mantissa << shift) | static_cast<uint64_t>(d);
+        } else {
+          exp += shift;
+          sticky |= d != 0;
+        }
+      });
+      if (!any) error(abs(start), abs(pos_), "Expected a digit after the number prefix");
+      if (pos_ < len_ && at(pos_) == 'n') {
+        ++pos_;
+        t.kind = Tok::BigInt;
+      } else {
+        t.number = round_binary(mantissa, exp, sticky);
+      }
+      goto done;
+    }
+    if (is_digit(at(pos_ + 1)) || at(pos_ + 1) == '_') {
+      // Legacy octal (017) or a decimal with a leading zero (089): sloppy code only.
+      t.legacy_octal = true;
+      uint32_t p = pos_ + 1;
+      bool octal = true;
+      while (p < len_ && (is_digit(at(p)) || at(p) == '_')) {
+        if (at(p) == '_') {
+          error(abs(p), abs(p + 1), "Numeric separators are not allowed after a leading zero");
+        } else if (at(p) >= '8') {
+          octal = false;
+        }
+        ++p;
+      }
+      if (octal) {
+        double v = 0;
+        for (uint32_t i = pos_ + 1; i < p; ++i) {
+          if (at(i) != '_') v = v * 8 + (at(i) - '0');
+        }
+        pos_ = p;
+        t.number = v;
+        goto done;
+      }
+      // A decimal literal after all: fall through with its fraction and exponent.
+    }
+  }
+  {
+    uint64_t int_value = 0;
+    int int_digits = 0;
+    bool simple = true;
+    if (c0 != '.') {
+      digits(10, [&](int d) {
+        if (int_digits < 19) int_value = int_value * 10 + static_cast<uint64_t>(d);
+        ++int_digits;
+      });
+    }
+    if (pos_ < len_ && at(pos_) == '.') {
+      simple = false;
+      ++pos_;
+      if (pos_ < len_ && at(pos_) == '_') error(abs(pos_), abs(pos_ + 1), "Numeric separators are not allowed here");
+      digits(10, [](int) {});
+    }
+    if (pos_ < len_ && (at(pos_) | 0x20) == 'e') {
+      const uint32_t e = pos_;
+      uint32_t p = pos_ + 1;
+      if (p < len_ && (at(p) == '+' || at(p) == '-')) ++p;
+      if (p < len_ && is_digit(at(p))) {
+        simple = false;
+        pos_ = p;
+        digits(10, [](int) {});
+      } else {
+        pos_ = p;
+        error(abs(e), abs(pos_), "Expected a digit in the exponent");
+        simple = false;
+      }
+    }
+    if (simple && pos_ < len_ && at(pos_) == 'n') {
+      if (t.legacy_octal) error(abs(start), abs(pos_ + 1), "A BigInt cannot have a leading zero");
+      ++pos_;
+      t.kind = Tok::BigInt;
+      goto done;
+    }
+    if (simple && int_digits <= 15) {
+      t.number = static_cast<double>(int_value);
+    } else {
+      buf_.clear();
+      for (uint32_t i = start; i < pos_; ++i) {
+        if (at(i) != '_') buf_.push_back(static_cast<char>(at(i)));
+      }
+      double v = 0;
+      const auto result = std::from_chars(buf_.data(), buf_.data() + buf_.size(), v);
+      if (result.ec == std::errc::result_out_of_range) {
+        // Overflow is Infinity, underflow 0, as JavaScript reads them.
+        v = buf_.find_first_of("123456789") == std::string::npos ? 0 : ([&] {
+          const size_t e = buf_.find_first_of("eE");
+          return e != std::string::npos && buf_[e + 1] == '-' ? 0.0 : HUGE_VAL;
+        })();
+      }
+      t.number = v;
+    }
+  }
+done:
+  t.value = std::string_view(src_ + start, pos_ - start);
+  (void)has_separator;
+  if (pos_ < len_) {
+    const unsigned char c = at(pos_);
+    bool bad = is_id_start_ascii(c) || is_digit(c) || c == '\\';
+    if (!bad && c >= 0x80) {
+      uint32_t n;
+      const char32_t u = decode_at(pos_, n);
+      bad = u != 0xFFFFFFFF && is_id_start(u);
+    }
+    if (bad) {
+      const uint32_t bad_start = pos_;
+      while (pos_ < len_ && is_id_part_ascii(at(pos_))) ++pos_;
+      if (pos_ == bad_start) ++pos_;
+      error(abs(start), abs(pos_), "Invalid number: an identifier cannot start right after a numeric literal");
+    }
+  }
+}
+
+bool Lexer::read_escape(std::string& out, bool in_template, Token& t, uint32_t backslash) {
+  if (pos_ >= len_) return false;
+  const unsigned char c = at(pos_);
+  switch (c) {
+    case 'n': out.push_back('\n'); ++pos_; return true;
+    case 't': out.push_back('\t'); ++pos_; return true;
+    case 'r': out.push_back('\r'); ++pos_; return true;
+    case 'b': out.push_back('\b'); ++pos_; return true;
+    case 'f': out.push_back('\f'); ++pos_; return true;
+    case 'v': out.push_back('\v'); ++pos_; return true;
+    case '\r':
+      ++pos_;
+      if (pos_ < len_ && at(pos_) == '\n') ++pos_;
+      return true;
+    case '\n':
+      ++pos_;
+      return true;
+    case 'x': {
+      if (pos_ + 2 < len_ && hex_value(at(pos_ + 1)) >= 0 && hex_value(at(pos_ + 2)) >= 0) {
+        utf8_append(out, static_cast<char32_t>(hex_value(at(pos_ + 1)) * 16 + hex_value(at(pos_ + 2))));
+        pos_ += 3;
+        return true;
+      }
+      ++pos_;
+      if (!in_template) error(abs(backslash), abs(pos_), "Invalid hexadecimal escape sequence");
+      return false;
+    }
+    case 'u': {
+      pos_ = backslash;
+      char32_t u = 0;
+      if (!read_identifier_escape(u)) {
+        if (pos_ <= backslash + 1) pos_ = backslash + 2;
+        if (!in_template) error(abs(backslash), abs(pos_), "Invalid Unicode escape sequence");
+        return false;
+      }
+      if (u >= 0xD800 && u <= 0xDBFF && pos_ + 1 < len_ && at(pos_) == '\\' && at(pos_ + 1) == 'u') {
+        // A surrogate pair written as two escapes is one character.
+        const uint32_t save = pos_;
+        char32_t low = 0;
+        if (read_identifier_escape(low) && low >= 0xDC00 && low <= 0xDFFF) {
+          u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+        } else {
+          pos_ = save;
+        }
+      }
+      if (u >= 0xD800 && u <= 0xDFFF) t.lone_surrogates = true;
+      utf8_append(out, u);
+      return true;
+    }
+    case '0':
+      if (pos_ + 1 >= len_ || !is_digit(at(pos_ + 1))) {
+        out.push_back('\0');
+        ++pos_;
+        return true;
+      }
+      [[fallthrough]];
+    case '1': case '2': case '3': case '4': case '5': case '6': case '7': {
+      if (in_template) {
+        ++pos_;
+        return false;
+      }
+      t.legacy_octal = true;
+      int value = c - '0';
+      ++pos_;
+      const int max_digits = c <= '3' ? 3 : 2;
+      for (int i = 1; i < max_digits && pos_ < len_ && at(pos_) >= '0' && at(pos_) <= '7'; ++i) {
+        value = value * 8 + (at(pos_) - '0');
+        ++pos_;
+      }
+      utf8_append(out, static_cast<char32_t>(value));
+      return true;
+    }
+    case '8':
+    case '9':
+      ++pos_;
+      if (in_template) return false;
+      t.legacy_octal = true;
+      out.push_back(static_cast<char>(c));
+      return true;
+    default: {
+      if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+        ++pos_;
+        return true;
+      }
+      uint32_t n;
+      const char32_t u = decode_at(pos_, n);
+      pos_ += n;
+      if (u == 0x2028 || u == 0x2029) return true;  // line continuation
+      if (u == 0xFFFFFFFF) {
+        utf8_append(out, kReplacementCharacter);
+      } else {
+        out.append(src_ + pos_ - n, n);
+      }
+      return true;
+    }
+  }
+}
+
+void Lexer::scan_string(Token& t, char quote) {
+  const uint32_t start = pos_;
+  ++pos_;
+  uint32_t seg = pos_;
+  bool decoded = false;
+  t.kind = Tok::String;
+  for (;;) {
+    while (pos_ < len_ && (kChars.bits[at(pos_)] & kStringPlainBit)) ++pos_;
+    if (pos_ >= len_) {
+      error(abs(start), abs(pos_), "Unterminated string literal");
+      break;
+    }
+    const unsigned char c = at(pos_);
+    if (c == static_cast<unsigned char>(quote)) break;
+    if (c == '"' || c == '\'') {
+      ++pos_;
+      continue;
+    }
+    if (c == '\\') {
+      if (!decoded) buf_.clear();
+      decoded = true;
+      buf_.append(src_ + seg, pos_ - seg);
+      const uint32_t backslash = pos_;
+      ++pos_;
+      if (!read_escape(buf_, false, t, backslash) && pos_ >= len_) {
+        error(abs(start), abs(pos_), "Unterminated string literal");
+        seg = pos_;
+        break;
+      }
+      seg = pos_;
+      continue;
+    }
+    if (c == '\n' || c == '\r') {
+      error(abs(start), abs(pos_), "Unterminated string literal");
+      break;
+    }
+    uint32_t n;
+    if (decode_at(pos_, n) == 0xFFFFFFFF) {
+      if (!decoded) buf_.clear();
+      decoded = true;
+      buf_.append(src_ + seg, pos_ - seg);
+      utf8_append(buf_, kReplacementCharacter);
+      pos_ += n;
+      seg = pos_;
+      continue;
+    }
+    pos_ += n;
+  }
+  if (decoded) {
+    buf_.append(src_ + seg, pos_ - seg);
+    t.value = intern(buf_);
+  } else {
+    t.value = std::string_view(src_ + start + 1, pos_ - start - 1);
+  }
+  if (pos_ < len_ && at(pos_) == static_cast<unsigned char>(quote)) ++pos_;
+}
+
+void Lexer::scan_template(Token& t, bool head) {
+  // pos_ is just after "`" or "}".
+  const uint32_t content_start = pos_;
+  uint32_t seg = pos_;
+  bool decoded = false;
+  bool raw_needs_fix = false;
+  uint32_t raw_end = 0;
+  buf_.clear();
+  for (;;) {
+    while (pos_ < len_ && (kChars.bits[at(pos_)] & kTemplatePlainBit)) ++pos_;
+    if (pos_ >= len_) {
+      error(abs(content_start - 1), abs(pos_), "Unterminated template literal");
+      raw_end = pos_;
+      t.kind = head ? Tok::NoSubstitutionTemplate : Tok::TemplateTail;
+      break;
+    }
+    const unsigned char c = at(pos_);
+    if (c == '`') {
+      raw_end = pos_;
+      ++pos_;
+      t.kind = head ? Tok::NoSubstitutionTemplate : Tok::TemplateTail;
+      break;
+    }
+    if (c == '$') {
+      if (pos_ + 1 < len_ && at(pos_ + 1) == '{') {
+        raw_end = pos_;
+        pos_ += 2;
+        t.kind = head ? Tok::TemplateHead : Tok::TemplateMiddle;
+        break;
+      }
+      ++pos_;
+      continue;
+    }
+    if (c == '\\') {
+      decoded = true;
+      buf_.append(src_ + seg, pos_ - seg);
+      const uint32_t backslash = pos_;
+      ++pos_;
+      if (!read_escape(buf_, true, t, backslash)) t.invalid_escape = true;
+      for (uint32_t i = backslash; i < pos_; ++i) {
+        if (at(i) == '\r') raw_needs_fix = true;
+      }
+      seg = pos_;
+      continue;
+    }
+    if (c == '\r') {
+      decoded = true;
+      raw_needs_fix = true;
+      buf_.append(src_ + seg, pos_ - seg);
+      buf_.push_back('\n');
+      pos_ += (pos_ + 1 < len_ && at(pos_ + 1) == '\n') ? 2 : 1;
+      seg = pos_;
+      continue;
+    }
+    uint32_t n;
+    if (decode_at(pos_, n) == 0xFFFFFFFF) {
+      decoded = true;
+      raw_needs_fix = true;
+      buf_.append(src_ + seg, pos_ - seg);
+      utf8_append(buf_, kReplacementCharacter);
+      pos_ += n;
+      seg = pos_;
+      continue;
+    }
+    pos_ += n;
+  }
+  if (t.invalid_escape) {
+    t.value = {};
+  } else if (decoded) {
+    buf_.append(src_ + seg, raw_end - seg);
+    t.value = intern(buf_);
+  } else {
+    t.value = std::string_view(src_ + content_start, raw_end - content_start);
+  }
+  if (raw_needs_fix) {
+    raw_buf_.clear();
+    for (uint32_t i = content_start; i < raw_end;) {
+      const unsigned char c = at(i);
+      if (c == '\r') {
+        raw_buf_.push_back('\n');
+        i += (i + 1 < raw_end && at(i + 1) == '\n') ? 2 : 1;
+      } else if (c < 0x80) {
+        raw_buf_.push_back(static_cast<char>(c));
+        ++i;
+      } else {
+        uint32_t n;
+        if (decode_at(i, n) == 0xFFFFFFFF) {
+          utf8_append(raw_buf_, kReplacementCharacter);
+        } else {
+          raw_buf_.append(src_ + i, n);
+        }
+        i += n;
+      }
+    }
+    t.raw = intern(raw_buf_);
+  } else {
+    t.raw = std::string_view(src_ + content_start, raw_end - content_start);
+  }
+}
+
+void Lexer::scan_punctuator(Token& t, unsigned char c) {
+  auto next_is = [&](uint32_t offset, char ch) { return pos_ + offset < len_ && at(pos_ + offset) == static_cast<unsigned char>(ch); };
+  auto take = [&](Tok kind, uint32_t n) {
+    t.kind = kind;
+    pos_ += n;
+  };
+  switch (c) {
+    case '{': return take(Tok::LBrace, 1);
+    case '}': return take(Tok::RBrace, 1);
+    case '(': return take(Tok::LParen, 1);
+    case ')': return take(Tok::RParen, 1);
+    case '[': return take(Tok::LBracket, 1);
+    case ']': return take(Tok::RBracket, 1);
+    case ';': return take(Tok::Semicolon, 1);
+    case ',': return take(Tok::Comma, 1);
+    case '~': return take(Tok::Tilde, 1);
+    case '@': return take(Tok::At, 1);
+    case ':': return take(Tok::Colon, 1);
+    case '.':
+      if (pos_ + 1 < len_ && is_digit(at(pos_ + 1))) return scan_number(t);
+      if (next_is(1, '.') && next_is(2, '.')) return take(Tok::Ellipsis, 3);
+      return take(Tok::Dot, 1);
+    case '<':
+      if (next_is(1, '<')) return next_is(2, '=') ? take(Tok::ShlEq, 3) : take(Tok::Shl, 2);
+      if (next_is(1, '=')) return take(Tok::LessEq, 2);
+      return take(Tok::Less, 1);
+    case '>':
+      return take(Tok::Greater, 1);
+    case '=':
+      if (next_is(1, '=')) return next_is(2, '=') ? take(Tok::Eq3, 3) : take(Tok::Eq2, 2);
+      if (next_is(1, '>')) return take(Tok::Arrow, 2);
+      return take(Tok::Eq, 1);
+    case '!':
+      if (next_is(1, '=')) return next_is(2, '=') ? take(Tok::NotEq2, 3) : take(Tok::NotEq, 2);
+      return take(Tok::Bang, 1);
+    case '+':
+      if (next_is(1, '+')) return take(Tok::Plus2, 2);
+      if (next_is(1, '=')) return take(Tok::PlusEq, 2);
+      return take(Tok::Plus, 1);
+    case '-':
+      if (next_is(1, '-')) return take(Tok::Minus2, 2);
+      if (next_is(1, '=')) return take(Tok::MinusEq, 2);
+      return take(Tok::Minus, 1);
+    case '*':
+      if (next_is(1, '*')) return next_is(2, '=') ? take(Tok::Star2Eq, 3) : take(Tok::Star2, 2);
+      if (next_is(1, '=')) return take(Tok::StarEq, 2);
+      return take(Tok::Star, 1);
+    case '/':
+      if (next_is(1, '=')) return take(Tok::SlashEq, 2);
+      return take(Tok::Slash, 1);
+    case '%':
+      if (next_is(1, '=')) return take(Tok::PercentEq, 2);
+      return take(Tok::Percent, 1);
+    case '&':
+      if (next_is(1, '&')) return next_is(2, '=') ? take(Tok::Amp2Eq, 3) : take(Tok::Amp2, 2);
+      if (next_is(1, '=')) return take(Tok::AmpEq, 2);
+      return take(Tok::Amp, 1);
+    case '|':
+      if (next_is(1, '|')) return next_is(2, '=') ? take(Tok::Pipe2Eq, 3) : take(Tok::Pipe2, 2);
+      if (next_is(1, '=')) return take(Tok::PipeEq, 2);
+      return take(Tok::Pipe, 1);
+    case '^':
+      if (next_is(1, '=')) return take(Tok::CaretEq, 2);
+      return take(Tok::Caret, 1);
+    case '?':
+      if (next_is(1, '?')) return next_is(2, '=') ? take(Tok::Question2Eq, 3) : take(Tok::Question2, 2);
+      // `a?.5:b` is a conditional, not an optional chain.
+      if (next_is(1, '.') && !(pos_ + 2 < len_ && is_digit(at(pos_ + 2)))) return take(Tok::QuestionDot, 2);
+      return take(Tok::Question, 1);
+    case '#':
+      if (pos_ == 0 && next_is(1, '!')) {
+        // A hashbang anywhere but the start is an error; the parser reads the one at the start.
+        error(abs(pos_), abs(pos_ + 2), "Unexpected hashbang");
+        take(Tok::Identifier, 2);
+        return;
+      }
+      scan_identifier(t, true);
+      return;
+    case '\\':
+      scan_identifier(t, false);
+      return;
+    default: {
+      error(abs(pos_), abs(pos_ + 1), "Invalid character");
+      ++pos_;
+      next(t);
+      pos_ = t.end - base_;
+      return;
+    }
+  }
+}
+
+void Lexer::rescan_regex(Token& t) {
+  pos_ = t.start - base_ + 1;
+  bool in_class = false;
+  bool closed = false;
+  while (pos_ < len_) {
+    const unsigned char c = at(pos_);
+    if (c == '\n' || c == '\r') break;
+    if (c == '\\') {
+      ++pos_;
+      if (pos_ >= len_ || at(pos_) == '\n' || at(pos_) == '\r') break;
+      if (at(pos_) >= 0x80) {
+        uint32_t n;
+        const char32_t u = decode_at(pos_, n);
+        if (u == 0x2028 || u == 0x2029) break;
+        pos_ += n;
+      } else {
+        ++pos_;
+      }
+      continue;
+    }
+    if (c >= 0x80) {
+      uint32_t n;
+      const char32_t u = decode_at(pos_, n);
+      if (u == 0x2028 || u == 0x2029) break;
+      if (u == 0xFFFFFFFF) error(abs(pos_), abs(pos_ + n), "Invalid UTF-8 in source text");
+      pos_ += n;
+      continue;
+    }
+    if (c == '[') {
+      in_class = true;
+    } else if (c == ']') {
+      in_class = false;
+    } else if (c == '/' && !in_class) {
+      closed = true;
+      break;
+    }
+    ++pos_;
+  }
+  const uint32_t body_start = t.start - base_ + 1;
+  t.kind = Tok::RegExp;
+  t.value = std::string_view(src_ + body_start, pos_ - body_start);
+  if (!closed) {
+    error(t.start, abs(pos_), "Unterminated regular expression");
+    t.raw = {};
+    t.end = abs(pos_);
+    return;
+  }
+  ++pos_;
+  const uint32_t flags_start = pos_;
+  while (pos_ < len_) {
+    const unsigned char c = at(pos_);
+    if (is_id_part_ascii(c)) {
+      ++pos_;
+      continue;
+    }
+    if (c == '\\') {
+      error(abs(pos_), abs(pos_ + 1), "Regular expression flags cannot contain escapes");
+      ++pos_;
+      continue;
+    }
+    if (c >= 0x80) {
+      uint32_t n;
+      const char32_t u = decode_at(pos_, n);
+      if (u != 0xFFFFFFFF && is_id_continue(u)) {
+        pos_ += n;
+        continue;
+      }
+    }
+    break;
+  }
+  t.raw = std::string_view(src_ + flags_start, pos_ - flags_start);
+  t.end = abs(pos_);
+  uint32_t seen = 0;
+  for (char f : t.raw) {
+    const char* known = "dgimsuyv";
+    const char* at_flag = std::strchr(known, f);
+    const uint32_t bit = at_flag && f ? 1u << (at_flag - known) : 0;
+    if (!bit || (seen & bit)) {
+      error(abs(flags_start), t.end, "Invalid regular expression flags");
+      break;
+    }
+    seen |= bit;
+  }
+  if ((seen & (1u << 5)) && (seen & (1u << 7))) error(abs(flags_start), t.end, "Invalid regular expression flags");
+}
+
+void Lexer::rescan_template_continuation(Token& t) {
+  pos_ = t.start - base_ + 1;
+  t.invalid_escape = false;
+  t.value = {};
+  t.raw = {};
+  scan_template(t, false);
+  t.end = abs(pos_);
+}
+
+void Lexer::rescan_greater(Token& t) {
+  pos_ = t.start - base_ + 1;
+  auto next_is = [&](uint32_t offset, char ch) { return pos_ + offset < len_ && at(pos_ + offset) == static_cast<unsigned char>(ch); };
+  if (next_is(0, '>')) {
+    if (next_is(1, '>')) {
+      if (next_is(2, '=')) {
+        t.kind = Tok::UShrEq;
+        pos_ += 3;
+      } else {
+        t.kind = Tok::UShr;
+        pos_ += 2;
+      }
+    } else if (next_is(1, '=')) {
+      t.kind = Tok::ShrEq;
+      pos_ += 2;
+    } else {
+      t.kind = Tok::Shr;
+      pos_ += 1;
+    }
+  } else if (next_is(0, '=')) {
+    t.kind = Tok::GreaterEq;
+    pos_ += 1;
+  }
+  t.end = abs(pos_);
+}
+
+void Lexer::rescan_less(Token& t) {
+  pos_ = t.start - base_ + 1;
+  t.kind = Tok::Less;
+  t.end = abs(pos_);
+}
+
+void Lexer::rescan_jsx_identifier(Token& t) {
+  uint32_t p = t.end - base_;
+  if (p >= len_ || at(p) != '-') return;
+  while (p < len_) {
+    const unsigned char c = at(p);
+    if (is_id_part_ascii(c) || c == '-') {
+      ++p;
+      continue;
+    }
+    if (c >= 0x80) {
+      uint32_t n;
+      const char32_t u = decode_at(p, n);
+      if (u != 0xFFFFFFFF && is_id_continue(u)) {
+        p += n;
+        continue;
+      }
+    }
+    break;
+  }
+  pos_ = p;
+  t.kind = Tok::Identifier;
+  t.end = abs(pos_);
+  t.value = std::string_view(src_ + (t.start - base_), t.end - t.start);
+}
+
+void Lexer::decode_entities(std::string_view raw, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < raw.size();) {
+    const unsigned char c = static_cast<unsigned char>(raw[i]);
+    if (c == '&') {
+      const size_t semi = raw.find(';', i + 1);
+      if (semi != std::string_view::npos && semi - i <= 10) {
+        const std::string_view name = raw.substr(i + 1, semi - i - 1);
+        char32_t code = 0;
+        bool found = false;
+        if (name.size() >= 2 && name[0] == '#') {
+          const bool hex = name[1] == 'x' || name[1] == 'X';
+          const std::string_view digits_text = name.substr(hex ? 2 : 1);
+          uint64_t v = 0;
+          bool ok = !digits_text.empty();
+          for (char d : digits_text) {
+            const int dv = hex ? hex_value(static_cast<unsigned char>(d)) : (is_digit(static_cast<unsigned char>(d)) ? d - '0' : -1);
+            if (dv < 0) {
+              ok = false;
+              break;
+            }
+            v = v * (hex ? 16 : 10) + static_cast<uint64_t>(dv);
+            if (v > 0x10FFFF) v = 0x110000;
+          }
+          if (ok) {
+            found = true;
+            // As HTML reads them: NUL, surrogates and values past Unicode are U+FFFD.
+            code = (v == 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) ? kReplacementCharacter : static_cast<char32_t>(v);
+          }
+        } else {
+          for (const Entity& e : kEntities) {
+            if (e.name == name) {
+              code = e.code;
+              found = true;
+              break;
+            }
+          }
+        }
+        if (found) {
+          utf8_append(out, code);
+          i = semi + 1;
+          continue;
+        }
+      }
+      out.push_back('&');
+      ++i;
+      continue;
+    }
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    bool valid;
+    const char32_t u = utf8_decode(raw, j, valid);
+    utf8_append(out, valid ? u : kReplacementCharacter);
+    i = j;
+  }
+}
+
+void Lexer::rescan_jsx_string(Token& t) {
+  pos_ = t.start - base_;
+  const unsigned char quote = at(pos_);
+  ++pos_;
+  const uint32_t start = pos_;
+  bool needs_decode = false;
+  while (pos_ < len_ && at(pos_) != quote) {
+    const unsigned char c = at(pos_);
+    if (c == '&') needs_decode = true;
+    if (c >= 0x80) {
+      uint32_t n;
+      if (decode_at(pos_, n) == 0xFFFFFFFF) needs_decode = true;
+      pos_ += n;
+      continue;
+    }
+    ++pos_;
+  }
+  const std::string_view raw(src_ + start, pos_ - start);
+  if (pos_ >= len_) {
+    error(t.start, abs(pos_), "Unterminated string literal");
+  } else {
+    ++pos_;
+  }
+  t.kind = Tok::String;
+  t.escaped = false;
+  t.legacy_octal = false;
+  if (needs_decode) {
+    decode_entities(raw, buf_);
+    t.value = intern(buf_);
+  } else {
+    t.value = raw;
+  }
+  t.end = abs(pos_);
+}
+
+void Lexer::next_jsx_attribute_value(Token& t) {
+  const State s = save();
+  Token probe;
+  skip_trivia(probe);
+  if (pos_ < len_ && (at(pos_) == '"' || at(pos_) == '\'')) {
+    t = Token{};
+    t.start = abs(pos_);
+    for (uint32_t i = pending_comments_; i < comments_.size(); ++i) comments_[i].attached_to = t.start;
+    pending_comments_ = static_cast<uint32_t>(comments_.size());
+    line_start_ = false;
+    rescan_jsx_string(t);
+    return;
+  }
+  restore(s);
+  next(t);
+}
+
+void Lexer::next_jsx_child(Token& t) {
+  t.newline_before = false;
+  t.escaped = false;
+  t.legacy_octal = false;
+  t.invalid_escape = false;
+  t.value = {};
+  t.raw = {};
+  t.start = abs(pos_);
+  for (uint32_t i = pending_comments_; i < comments_.size(); ++i) comments_[i].attached_to = t.start;
+  pending_comments_ = static_cast<uint32_t>(comments_.size());
+  if (pos_ >= len_) {
+    t.kind = Tok::EndOfFile;
+    t.end = t.start;
+    return;
+  }
+  const unsigned char c0 = at(pos_);
+  if (c0 == '{' || c0 == '<') {
+    t.kind = c0 == '{' ? Tok::LBrace : Tok::Less;
+    ++pos_;
+    t.end = abs(pos_);
+    return;
+  }
+  const uint32_t start = pos_;
+  bool needs_decode = false;
+  while (pos_ < len_) {
+    const unsigned char c = at(pos_);
+    if (c == '{' || c == '<') break;
+    if (c == '>' || c == '}') {
+      error(abs(pos_), abs(pos_ + 1), c == '>' ? "Unexpected token `>` in JSX text; write `{'>'}` or `&gt;`"
+                                               : "Unexpected token `}` in JSX text; write `{'}'}` or `&rbrace;`");
+    } else if (c == '&') {
+      needs_decode = true;
+    } else if (c >= 0x80) {
+      uint32_t n;
+      if (decode_at(pos_, n) == 0xFFFFFFFF) needs_decode = true;
+      pos_ += n;
+      continue;
+    }
+    ++pos_;
+  }
+  t.kind = Tok::JsxText;
+  t.raw = std::string_view(src_ + start, pos_ - start);
+  if (needs_decode) {
+    decode_entities(t.raw, buf_);
+    t.value = intern(buf_);
+  } else {
+    t.value = t.raw;
+  }
+  t.end = abs(pos_);
+}
+
+}  // namespace korvo::js

@@ -1,0 +1,107 @@
+// The tokenizer: turns source text into tokens on the parser's demand. The
+// parser decides what a "/", "}" or ">" means and asks for a rescan.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/js/arena.h"
+#include "lib/js/ast.h"
+#include "lib/js/error.h"
+#include "lib/js/token.h"
+
+namespace korvo::js {
+
+class Lexer {
+ public:
+  Lexer(std::string_view text, uint32_t base_offset, Arena& arena, std::vector<ParseError>& errors);
+
+  // Annex B HTML-like comments ("<!--", "-->"): scripts only.
+  void set_html_comments(bool on) { html_comments_ = on; }
+
+  // Reads the next token into `t`. A "/" is a division sign, ">" stands alone.
+  void next(Token& t);
+  // `t` was "/" or "/=" where an expression starts: read a regular expression.
+  void rescan_regex(Token& t);
+  // `t` was the "}" that ends a template substitution: read the template's next part.
+  void rescan_template_continuation(Token& t);
+  // `t` was ">" in an expression: join the ">" and "=" that follow it.
+  void rescan_greater(Token& t);
+  // `t` was "<<" or "<=" where a type argument list starts: keep only "<".
+  void rescan_less(Token& t);
+  // `t` was an identifier or keyword in a JSX name: take in the "-" parts.
+  void rescan_jsx_identifier(Token& t);
+  // `t` was a string in a JSX attribute value: reread it without escapes.
+  void rescan_jsx_string(Token& t);
+  // Reads JSX children text up to "{" or "<", or that token itself.
+  void next_jsx_child(Token& t);
+  // Reads the token after "=" in a JSX attribute: a string without escapes, or any token.
+  void next_jsx_attribute_value(Token& t);
+
+  struct State {
+    uint32_t pos;
+    uint32_t comment_count;
+    uint32_t pending_comments;
+    bool line_start;
+    bool comment_on_line;
+  };
+  State save() const {
+    return {pos_, static_cast<uint32_t>(comments_.size()), pending_comments_, line_start_, comment_on_line_};
+  }
+  void restore(const State& s) {
+    pos_ = s.pos;
+    comments_.resize(s.comment_count);
+    pending_comments_ = s.pending_comments;
+    line_start_ = s.line_start;
+    comment_on_line_ = s.comment_on_line;
+  }
+
+  std::vector<Comment>& comments() { return comments_; }
+  // Offset (with the base) of the next unread byte.
+  uint32_t offset() const { return pos_ + base_; }
+  std::string_view text() const { return {src_, len_}; }
+
+  // Reports an error at [start, end) (offsets with the base).
+  void error(uint32_t start, uint32_t end, std::string message);
+
+ private:
+  void skip_trivia(Token& t);
+  void skip_line_comment();
+  void skip_block_comment(Token& t);
+  void add_comment(CommentKind kind, uint32_t start, uint32_t end);
+  void scan_identifier(Token& t, bool private_name);
+  void scan_identifier_slow(Token& t, uint32_t start, bool private_name);
+  bool read_identifier_escape(char32_t& c);
+  void scan_number(Token& t);
+  void scan_string(Token& t, char quote);
+  void scan_template(Token& t, bool head);
+  // Decodes the escape at pos_ (just after the backslash) into out; false when it is invalid.
+  bool read_escape(std::string& out, bool in_template, Token& t, uint32_t backslash);
+  void scan_punctuator(Token& t, unsigned char c);
+  void scan_unicode(Token& t);
+  void decode_entities(std::string_view raw, std::string& out);
+
+  char32_t decode_at(uint32_t pos, uint32_t& length) const;
+  uint32_t abs(uint32_t local) const { return local + base_; }
+  unsigned char at(uint32_t i) const { return static_cast<unsigned char>(src_[i]); }
+  bool has(uint32_t n) const { return pos_ + n <= len_; }
+  std::string_view intern(const std::string& s) { return arena_.copy(s); }
+
+  const char* src_;
+  uint32_t len_;
+  uint32_t base_;
+  uint32_t pos_ = 0;
+  Arena& arena_;
+  std::vector<ParseError>& errors_;
+  std::vector<Comment> comments_;
+  uint32_t pending_comments_ = 0;
+  bool line_start_ = true;       // no token since the last line break (or the start)
+  bool comment_on_line_ = false;  // a comment since the last line break
+  bool html_comments_ = false;
+  std::string buf_;
+  std::string raw_buf_;
+};
+
+}  // namespace korvo::js

@@ -1,0 +1,390 @@
+// The recursive-descent parser behind parse(); private to lib/js.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "absl/container/flat_hash_set.h"
+#include "lib/js/arena.h"
+#include "lib/js/ast.h"
+#include "lib/js/error.h"
+#include "lib/js/lexer.h"
+#include "lib/js/source_type.h"
+#include "lib/js/token.h"
+#include "lib/shared/limits.h"
+
+namespace korvo::js::detail {
+
+// Thrown after a syntax error has been recorded: unwinds to the statement list
+// (or the speculation) that recovers from it. Never leaves the parser.
+struct ParseAbort {};
+// Thrown when going on makes no sense (nesting bound, too many errors): unwinds
+// to the top, keeping the statements parsed so far.
+struct ParseFatal {};
+
+enum Ctx : uint32_t {
+  kStrict = 1u << 0,
+  kModuleGoal = 1u << 1,
+  kAwait = 1u << 2,          // `await` is an operator
+  kYield = 1u << 3,          // `yield` is an operator
+  kReturn = 1u << 4,         // `return` is allowed
+  kNoIn = 1u << 5,           // `in` is not an operator (a for head)
+  kAmbient = 1u << 6,        // `declare` or a declaration file
+  kStaticBlock = 1u << 7,    // a class static block
+  kClassField = 1u << 8,     // a class field initializer
+  kSuperCall = 1u << 9,      // `super()` is allowed
+  kSuperProperty = 1u << 10, // `super.x` is allowed
+  kInFunction = 1u << 11,    // `new.target` is allowed
+  kIteration = 1u << 12,     // `continue` and `break` are allowed
+  kSwitch = 1u << 13,        // `break` is allowed
+  kNoConditionalType = 1u << 14,  // the extends type of a conditional type
+  kConditionalConsequent = 1u << 15,  // an arrow's return type needs a following ":"
+  kInType = 1u << 16,        // parsing a type
+  kDisallowAwaitIdent = 1u << 17,  // `await` may not be an identifier (parameters of async arrows, static blocks)
+  kInClass = 1u << 18,
+  kTopLevel = 1u << 19,
+  kInDecorator = 1u << 20,
+  kAsyncArrowParams = 1u << 21,
+};
+
+class Parser {
+ public:
+  Parser(std::string_view text, SourceType type, const ParseOptions& options, Arena& arena,
+         std::vector<ParseError>& errors, std::vector<Token>* tokens);
+
+  Program* parse_program(bool module_goal);
+  Program* parse_expression_program();
+  // Whether the last parse met import/export declarations or import.meta.
+  bool saw_module_syntax() const { return saw_module_syntax_; }
+
+  // ------------------------------------------------------------ shared state
+  Lexer lex_;
+  Token tok_;
+  uint32_t prev_end_ = 0;
+  Arena& arena_;
+  std::vector<ParseError>& errors_;
+  std::vector<Token>* tokens_;
+  SourceType type_;
+  ParseOptions options_;
+  bool ts_;
+  bool jsx_;
+  bool dts_;
+  uint32_t ctx_ = 0;
+  uint32_t depth_ = 0;
+  std::vector<Node*> scratch_;
+  struct Label {
+    std::string_view name;
+    bool loop;
+    bool chained;  // the direct body of the label before it
+  };
+  uint32_t label_body_start_ = kNoId;
+  std::vector<Label> labels_;
+  uint32_t label_base_ = 0;
+  // Positions of "(" or "<" where an arrow function was tried and failed.
+  absl::flat_hash_set<uint32_t> not_arrow_;
+  // The next parse_assignment is an element of an array or object literal (or a
+  // for-in/of head) that may still become a pattern: it leaves cover errors to its parent.
+  bool element_context_ = false;
+  // A shorthand `{ a = 1 }` in an object literal, only valid once the literal becomes a pattern.
+  uint32_t cover_init_start_ = kNoId;
+  uint32_t cover_init_end_ = 0;
+  const char* cover_message_ = "";
+  // Spread elements followed by a comma, which cannot become rest elements.
+  absl::flat_hash_set<uint32_t> trailing_comma_spreads_;
+  // The function body just parsed turned strict with a "use strict" directive.
+  bool last_body_strict_ = false;
+  bool saw_module_syntax_ = false;
+  bool in_speculation_ = false;
+  // The program's statement list in scratch_: where it starts and how much of it is complete.
+  size_t top_mark_ = 0;
+  size_t top_committed_ = 0;
+
+  // ------------------------------------------------------------ tokens
+  void advance();
+  Token peek();
+  Token peek2();
+  // The n-th token after the current one (n >= 1).
+  Token peek_at(int n);
+  bool at(Tok k) const { return tok_.kind == k; }
+  bool eat(Tok k) {
+    if (tok_.kind != k) return false;
+    advance();
+    return true;
+  }
+  // An unescaped contextual keyword.
+  bool at_contextual(Tok k) const { return tok_.kind == k && !tok_.escaped; }
+  void expect(Tok k);
+  void expect_semicolon();
+  bool can_insert_semicolon() const {
+    return tok_.kind == Tok::Semicolon || tok_.kind == Tok::RBrace || tok_.kind == Tok::EndOfFile || tok_.newline_before;
+  }
+  // Consumes a ">" that may have been read as ">>", ">=" and so on.
+  void expect_greater();
+  // Turns a "<<" or "<=" where a type list starts into "<".
+  void split_less();
+
+  // ------------------------------------------------------------ errors
+  [[noreturn]] void fail(uint32_t start, uint32_t end, std::string message);
+  [[noreturn]] void fail_unexpected();
+  void report(uint32_t start, uint32_t end, std::string message);
+  void report_node(const Node* n, std::string message) { report(n->start, n->end, std::move(message)); }
+  [[noreturn]] void too_deep();
+  std::string describe(const Token& t) const;
+
+  struct Nest {
+    Parser& p;
+    explicit Nest(Parser& parser) : p(parser) {
+      if (++p.depth_ > kMaxNestingDepth) p.too_deep();
+    }
+    ~Nest() { --p.depth_; }
+    Nest(const Nest&) = delete;
+    Nest& operator=(const Nest&) = delete;
+  };
+  // Adds `extra` to the nesting of the caller (left-nested chains built in loops).
+  void check_depth(uint32_t extra) {
+    if (depth_ + extra > kMaxNestingDepth) too_deep();
+  }
+
+  struct Snapshot {
+    Lexer::State lex;
+    Token tok;
+    uint32_t prev_end;
+    size_t errors;
+    size_t scratch;
+    size_t tokens;
+    uint32_t ctx;
+    size_t labels;
+    uint32_t cover_init_start;
+    uint32_t cover_init_end;
+  };
+  Snapshot snapshot() const;
+  void rewind(const Snapshot& s);
+  // Runs f; when it returns null or fails, the parser is put back where it was.
+  template <class F>
+  auto try_parse(F&& f) -> decltype(f()) {
+    const Snapshot s = snapshot();
+    const bool was = in_speculation_;
+    in_speculation_ = true;
+    try {
+      auto result = f();
+      in_speculation_ = was;
+      if (!result) rewind(s);
+      return result;
+    } catch (ParseAbort&) {
+      in_speculation_ = was;
+      rewind(s);
+      return nullptr;
+    }
+  }
+
+  struct CtxScope {
+    Parser& p;
+    uint32_t saved;
+    CtxScope(Parser& parser, uint32_t set, uint32_t clear) : p(parser), saved(parser.ctx_) {
+      p.ctx_ = (p.ctx_ & ~clear) | set;
+    }
+    ~CtxScope() { p.ctx_ = saved; }
+  };
+  bool has(uint32_t flag) const { return (ctx_ & flag) != 0; }
+
+  // ------------------------------------------------------------ nodes
+  template <class T>
+  T* make(NodeKind kind, uint32_t start) {
+    T* n = arena_.make<T>();
+    n->kind = kind;
+    n->start = start;
+    n->end = start;
+    return n;
+  }
+  template <class T>
+  T* finish(T* n) {
+    n->end = prev_end_;
+    return n;
+  }
+  size_t mark() const { return scratch_.size(); }
+  template <class T = Node>
+  List<T> take_list(size_t from) {
+    const uint32_t n = static_cast<uint32_t>(scratch_.size() - from);
+    Node** items = arena_.make_array<Node*>(n);
+    for (uint32_t i = 0; i < n; ++i) items[i] = scratch_[from + i];
+    scratch_.resize(from);
+    return List<T>(reinterpret_cast<T* const*>(items), n);
+  }
+  template <class T>
+  List<T> single_list(Node* n) {
+    Node** items = arena_.make_array<Node*>(1);
+    items[0] = n;
+    return List<T>(reinterpret_cast<T* const*>(items), 1);
+  }
+
+  Identifier* make_identifier(NodeKind kind, const Token& t);
+  StringLiteral* make_string(const Token& t);
+  NumericLiteral* make_number(const Token& t);
+
+  // ------------------------------------------------------------ identifiers
+  // The token can be the name of a binding or a reference here.
+  bool is_identifier_token(const Token& t) const;
+  bool at_identifier() const { return is_identifier_token(tok_); }
+  void check_identifier(const Token& t, bool binding);
+  Identifier* parse_identifier_reference();
+  Identifier* parse_binding_identifier();
+  Identifier* parse_identifier_name(NodeKind kind = NodeKind::IdentifierName);
+  void check_binding_name(const Identifier* id);
+
+  // ------------------------------------------------------------ statements
+  void parse_body(List<Directive>& directives, List<Statement>& statements, Tok end, bool function_body,
+                  const Node* function_node);
+  List<Statement> parse_statement_list(Tok end, Statement* first = nullptr);
+  void recover();
+  Statement* parse_statement_list_item();
+  Statement* parse_statement(bool single_statement = true, bool function_allowed = false);
+  BlockStatement* parse_block();
+  Statement* parse_variable_statement(VariableKind kind, uint32_t start, bool declare);
+  VariableDeclaration* parse_variable_declaration(VariableKind kind, uint32_t start, bool in_for, bool declare);
+  Statement* parse_if();
+  Statement* parse_for();
+  Statement* parse_while();
+  Statement* parse_do_while();
+  Statement* parse_break_continue(bool is_break);
+  Statement* parse_return();
+  Statement* parse_with();
+  Statement* parse_switch();
+  Statement* parse_throw();
+  Statement* parse_try();
+  Statement* parse_expression_or_labeled_statement();
+  bool at_let_declaration();
+  bool at_using_declaration(bool in_for);
+  bool at_await_using_declaration(bool in_for);
+  Statement* parse_function_declaration(uint32_t start, bool is_async, bool declare, bool default_export);
+  Statement* parse_import_declaration(uint32_t start);
+  Statement* parse_export_declaration(uint32_t start, List<Decorator> decorators);
+  Node* parse_module_export_name(bool as_reference);
+  List<ImportAttribute> parse_import_attributes(bool& present);
+  Statement* parse_import_equals(uint32_t start, Identifier* id, bool type_only);
+  void parse_import_specifiers(size_t& into);
+  Node* parse_import_specifier();
+  ExportSpecifier* parse_export_specifier();
+  StringLiteral* parse_module_source();
+
+  // ------------------------------------------------------------ expressions
+  Expression* parse_expression();
+  Expression* parse_assignment();
+  Expression* parse_assignment_no_in() {
+    CtxScope c(*this, 0, kNoIn);
+    return parse_assignment();
+  }
+  Expression* parse_conditional(uint32_t start, Expression* test);
+  Expression* parse_binary(int min_prec, Expression* left, uint32_t start);
+  Expression* parse_unary();
+  Expression* parse_update_or_lhs();
+  Expression* parse_lhs();
+  Expression* parse_call_tail(Expression* expr, uint32_t start, bool no_call);
+  Expression* parse_primary();
+  Expression* parse_new();
+  Expression* parse_super();
+  Expression* parse_import_expression(uint32_t start);
+  Expression* parse_paren_expression();
+  Expression* parse_array_literal();
+  Expression* parse_object_literal();
+  Node* parse_object_member();
+  Node* parse_property_key(bool& computed, bool allow_private);
+  TemplateLiteral* parse_template(bool tagged);
+  TemplateLiteral* parse_template_parts(bool tagged, bool types);
+  Expression* parse_yield();
+  Expression* parse_await(uint32_t start);
+  void parse_arguments(List<Node>& out);
+  Expression* parse_regex();
+  Expression* parse_yield_or_await_name();
+
+  // Arrow functions and functions.
+  enum class Tri { False, True, Unknown };
+  Tri arrow_lookahead();
+  Expression* try_parse_arrow(bool is_async, uint32_t start);
+  Expression* parse_arrow_rest(uint32_t start, bool is_async, TSTypeParameterDeclaration* type_params,
+                               FormalParameters* params, TSTypeAnnotation* return_type);
+  Expression* parse_arrow_body(ArrowFunctionExpression* arrow, bool is_async);
+  Function* parse_function(NodeKind kind, uint32_t start, bool is_async, bool generator, bool require_name,
+                           bool declare);
+  void parse_function_rest(Function* fn, uint32_t flags, bool body_optional);
+  FormalParameters* parse_formal_parameters(TSThisParameter** this_param, uint32_t flags);
+  FormalParameter* parse_formal_parameter();
+  FunctionBody* parse_function_body(uint32_t flags, FormalParameters* params, const Node* function_node);
+  void check_parameters(FormalParameters* params, bool strict_rules, bool allow_duplicates);
+  Expression* parse_function_expression(uint32_t start, bool is_async);
+
+  // Classes.
+  Class* parse_class(NodeKind kind, uint32_t start, List<Decorator> decorators, bool abstract, bool declare,
+                     bool require_name);
+  ClassBody* parse_class_body(bool derived);
+  Node* parse_class_member(bool derived);
+  List<Decorator> parse_decorators();
+  Decorator* parse_decorator();
+
+  // Patterns.
+  Pattern* parse_binding_pattern();
+  Pattern* parse_binding_element();
+  Pattern* parse_object_binding_pattern();
+  Pattern* parse_array_binding_pattern();
+  // Reinterprets an expression as an assignment target; reports what cannot be one.
+  Node* to_assignment_target(Node* expr, bool pattern_allowed);
+  bool is_simple_assignment_target(const Node* expr) const;
+  void check_cover_init(uint32_t from);
+
+  // ------------------------------------------------------------ TypeScript
+  TSTypeAnnotation* parse_type_annotation();  // at ":"
+  TSTypeAnnotation* try_parse_type_annotation() { return at(Tok::Colon) ? parse_type_annotation() : nullptr; }
+  TSTypeAnnotation* parse_return_type(Tok intro);  // ":" or "=>", with predicates
+  TSType* parse_type();
+  TSType* parse_non_conditional_type();
+  TSType* parse_union_type();
+  TSType* parse_intersection_type();
+  TSType* parse_type_operator();
+  TSType* parse_postfix_type();
+  TSType* parse_primary_type();
+  TSType* parse_type_reference();
+  Node* parse_entity_name(bool allow_reserved);
+  TSType* parse_function_type(uint32_t start, bool constructor, bool abstract);
+  TSType* parse_paren_or_function_type();
+  TSType* parse_tuple_type();
+  TSType* parse_type_literal_or_mapped();
+  TSType* parse_mapped_type(uint32_t start);
+  TSType* parse_typeof_type();
+  TSType* parse_import_type(bool is_typeof, uint32_t start);
+  TSType* parse_template_literal_type();
+  TSType* parse_infer_type();
+  TSType* parse_type_predicate_or_type();
+  Node* parse_type_member();
+  void parse_type_members(List<Node>& out, Tok end);
+  TSIndexSignature* try_parse_index_signature(uint32_t start, bool readonly, bool is_static);
+  TSTypeParameterDeclaration* try_parse_type_parameters();
+  TSTypeParameterDeclaration* parse_type_parameters();
+  TSTypeParameter* parse_type_parameter();
+  TSTypeParameterInstantiation* parse_type_arguments();
+  TSTypeParameterInstantiation* try_parse_type_arguments_in_expression();
+  bool can_follow_type_arguments_in_expression() const;
+
+  Statement* try_parse_ts_declaration(uint32_t start, bool declare);
+  Statement* parse_declare(uint32_t start);
+  Statement* parse_interface(uint32_t start, bool declare);
+  Statement* parse_type_alias(uint32_t start, bool declare);
+  Statement* parse_enum(uint32_t start, bool is_const, bool declare);
+  Statement* parse_module_declaration(uint32_t start, bool declare);
+  Node* parse_module_body(uint32_t start, bool declare, ModuleDeclarationKind kind);
+  List<TSHeritage> parse_heritage_list(NodeKind kind);
+
+  // ------------------------------------------------------------ JSX
+  Expression* parse_jsx(uint32_t start, bool in_children);
+  Node* parse_jsx_element_name();
+  Node* parse_jsx_attribute();
+  Node* parse_jsx_child();
+  JSXIdentifier* parse_jsx_identifier();
+  void advance_jsx_child();
+  bool jsx_names_equal(const Node* a, const Node* b) const;
+
+  // ------------------------------------------------------------ the last pass
+  void number_nodes(Program* program);
+};
+
+}  // namespace korvo::js::detail

@@ -1,0 +1,290 @@
+// JSX elements, fragments and their parts.
+#include "lib/js/parser_impl.h"
+
+namespace korvo::js::detail {
+
+void Parser::advance_jsx_child() {
+  prev_end_ = tok_.end;
+  if (tokens_) tokens_->push_back(tok_);
+  lex_.next_jsx_child(tok_);
+}
+
+JSXIdentifier* Parser::parse_jsx_identifier() {
+  if (!is_identifier_name(tok_.kind)) fail(tok_.start, tok_.end, "Expected a JSX name but found " + describe(tok_));
+  lex_.rescan_jsx_identifier(tok_);
+  auto* id = make<JSXIdentifier>(NodeKind::JSXIdentifier, tok_.start);
+  id->name = tok_.value;
+  advance();
+  return finish(id);
+}
+
+Node* Parser::parse_jsx_element_name() {
+  const uint32_t start = tok_.start;
+  if (!is_identifier_name(tok_.kind)) fail(tok_.start, tok_.end, "Expected a JSX element name but found " + describe(tok_));
+  lex_.rescan_jsx_identifier(tok_);
+  const Token first = tok_;
+  advance();
+  if (at(Tok::Colon)) {
+    auto* ns = make<JSXNamespacedName>(NodeKind::JSXNamespacedName, start);
+    auto* n = make<JSXIdentifier>(NodeKind::JSXIdentifier, first.start);
+    n->end = first.end;
+    n->name = first.value;
+    ns->namespace_name = n;
+    advance();
+    ns->name = parse_jsx_identifier();
+    return finish(ns);
+  }
+  const bool has_dash = first.value.find('-') != std::string_view::npos;
+  if (at(Tok::Dot)) {
+    if (has_dash) fail(first.start, first.end, "A JSX member name cannot contain `-`");
+    Node* object;
+    if (first.kind == Tok::This) {
+      auto* t = make<ThisExpression>(NodeKind::ThisExpression, first.start);
+      t->end = first.end;
+      object = t;
+    } else {
+      object = make_identifier(NodeKind::IdentifierReference, first);
+    }
+    uint32_t n = 0;
+    while (eat(Tok::Dot)) {
+      check_depth(++n);
+      auto* m = make<JSXMemberExpression>(NodeKind::JSXMemberExpression, start);
+      m->object = object;
+      m->property = parse_jsx_identifier();
+      object = finish(m);
+    }
+    return object;
+  }
+  if (first.kind == Tok::This && !has_dash) {
+    auto* t = make<ThisExpression>(NodeKind::ThisExpression, first.start);
+    t->end = first.end;
+    return t;
+  }
+  const unsigned char c0 = static_cast<unsigned char>(first.value.empty() ? 0 : first.value[0]);
+  if ((c0 >= 'a' && c0 <= 'z') || has_dash) {
+    auto* id = make<JSXIdentifier>(NodeKind::JSXIdentifier, first.start);
+    id->end = first.end;
+    id->name = first.value;
+    return id;
+  }
+  return make_identifier(NodeKind::IdentifierReference, first);
+}
+
+bool Parser::jsx_names_equal(const Node* a, const Node* b) const {
+  if (!a || !b) return a == b;
+  auto name_of = [](const Node* n) -> std::string_view {
+    if (n->kind == NodeKind::JSXIdentifier) return cast<JSXIdentifier>(n)->name;
+    if (n->kind == NodeKind::IdentifierReference) return cast<Identifier>(n)->name;
+    if (n->kind == NodeKind::ThisExpression) return "this";
+    return {};
+  };
+  if (a->kind == NodeKind::JSXNamespacedName || b->kind == NodeKind::JSXNamespacedName) {
+    if (a->kind != b->kind) return false;
+    auto* x = cast<JSXNamespacedName>(a);
+    auto* y = cast<JSXNamespacedName>(b);
+    return x->namespace_name->name == y->namespace_name->name && x->name->name == y->name->name;
+  }
+  if (a->kind == NodeKind::JSXMemberExpression || b->kind == NodeKind::JSXMemberExpression) {
+    if (a->kind != b->kind) return false;
+    // Compared iteratively: member names can be long chains.
+    while (a->kind == NodeKind::JSXMemberExpression && b->kind == NodeKind::JSXMemberExpression) {
+      auto* x = cast<JSXMemberExpression>(a);
+      auto* y = cast<JSXMemberExpression>(b);
+      if (x->property->name != y->property->name) return false;
+      a = x->object;
+      b = y->object;
+    }
+    if (a->kind == NodeKind::JSXMemberExpression || b->kind == NodeKind::JSXMemberExpression) return false;
+  }
+  return name_of(a) == name_of(b) && !name_of(a).empty();
+}
+
+Node* Parser::parse_jsx_attribute() {
+  const uint32_t start = tok_.start;
+  if (at(Tok::LBrace)) {
+    auto* s = make<JSXSpreadAttribute>(NodeKind::JSXSpreadAttribute, start);
+    advance();
+    expect(Tok::Ellipsis);
+    {
+      CtxScope c(*this, 0, kNoIn | kInType);
+      s->argument = parse_assignment();
+    }
+    if (!at(Tok::RBrace)) fail(tok_.start, tok_.end, "Expected `}` but found " + describe(tok_));
+    advance();
+    return finish(s);
+  }
+  auto* a = make<JSXAttribute>(NodeKind::JSXAttribute, start);
+  JSXIdentifier* name = parse_jsx_identifier();
+  if (at(Tok::Colon)) {
+    auto* ns = make<JSXNamespacedName>(NodeKind::JSXNamespacedName, start);
+    ns->namespace_name = name;
+    advance();
+    ns->name = parse_jsx_identifier();
+    a->name = finish(ns);
+  } else {
+    a->name = name;
+  }
+  if (!at(Tok::Eq)) return finish(a);
+  prev_end_ = tok_.end;
+  if (tokens_) tokens_->push_back(tok_);
+  lex_.next_jsx_attribute_value(tok_);
+  switch (tok_.kind) {
+    case Tok::String: {
+      auto* s = make<StringLiteral>(NodeKind::StringLiteral, tok_.start);
+      s->end = tok_.end;
+      s->value = tok_.value;
+      s->raw = lex_.text().substr(tok_.start - options_.base_offset, tok_.end - tok_.start);
+      advance();
+      a->value = s;
+      break;
+    }
+    case Tok::LBrace: {
+      auto* c = make<JSXExpressionContainer>(NodeKind::JSXExpressionContainer, tok_.start);
+      advance();
+      if (at(Tok::RBrace)) fail(c->start, tok_.end, "A JSX attribute value cannot be an empty expression");
+      {
+        CtxScope scope(*this, 0, kNoIn | kInType);
+        c->expression = parse_assignment();
+      }
+      if (!at(Tok::RBrace)) fail(tok_.start, tok_.end, "Expected `}` but found " + describe(tok_));
+      advance();
+      a->value = finish(c);
+      break;
+    }
+    case Tok::Less:
+      a->value = parse_jsx(tok_.start, false);
+      break;
+    default:
+      fail(tok_.start, tok_.end, "A JSX attribute value must be a string, an expression in braces or an element");
+  }
+  return finish(a);
+}
+
+Node* Parser::parse_jsx_child() {
+  const uint32_t start = tok_.start;
+  switch (tok_.kind) {
+    case Tok::JsxText: {
+      auto* t = make<JSXText>(NodeKind::JSXText, start);
+      t->end = tok_.end;
+      t->value = tok_.value;
+      t->raw = tok_.raw;
+      advance_jsx_child();
+      return t;
+    }
+    case Tok::LBrace: {
+      advance();
+      if (at(Tok::Ellipsis)) {
+        auto* s = make<JSXSpreadChild>(NodeKind::JSXSpreadChild, start);
+        advance();
+        {
+          CtxScope c(*this, 0, kNoIn | kInType);
+          s->expression = parse_expression();
+        }
+        if (!at(Tok::RBrace)) fail(tok_.start, tok_.end, "Expected `}` but found " + describe(tok_));
+        advance_jsx_child();
+        return finish(s);
+      }
+      auto* c = make<JSXExpressionContainer>(NodeKind::JSXExpressionContainer, start);
+      if (at(Tok::RBrace)) {
+        auto* empty = make<JSXEmptyExpression>(NodeKind::JSXEmptyExpression, start + 1);
+        empty->end = tok_.start;
+        c->expression = empty;
+      } else {
+        CtxScope scope(*this, 0, kNoIn | kInType);
+        c->expression = parse_expression();
+      }
+      if (!at(Tok::RBrace)) fail(tok_.start, tok_.end, "Expected `}` but found " + describe(tok_));
+      advance_jsx_child();
+      return finish(c);
+    }
+    case Tok::Less:
+      return parse_jsx(start, true);
+    case Tok::EndOfFile:
+      fail(tok_.start, tok_.end, "Unexpected end of file inside a JSX element");
+    default:
+      fail_unexpected();
+  }
+}
+
+Expression* Parser::parse_jsx(uint32_t start, bool in_children) {
+  Nest nest(*this);
+  // tok_ is "<".
+  advance();
+  if (at(Tok::Greater)) {
+    auto* frag = make<JSXFragment>(NodeKind::JSXFragment, start);
+    auto* open = make<JSXOpeningFragment>(NodeKind::JSXOpeningFragment, start);
+    open->end = tok_.end;
+    frag->opening_fragment = open;
+    advance_jsx_child();
+    const size_t m = mark();
+    for (;;) {
+      if (at(Tok::Less) && peek().kind == Tok::Slash) break;
+      scratch_.push_back(parse_jsx_child());
+    }
+    frag->children = take_list<Node>(m);
+    auto* close = make<JSXClosingFragment>(NodeKind::JSXClosingFragment, tok_.start);
+    advance();  // <
+    advance();  // /
+    if (!at(Tok::Greater)) fail(tok_.start, tok_.end, "Expected `</>` to close the JSX fragment");
+    close->end = tok_.end;
+    frag->closing_fragment = close;
+    if (in_children) {
+      advance_jsx_child();
+    } else {
+      advance();
+    }
+    return finish(frag);
+  }
+  auto* el = make<JSXElement>(NodeKind::JSXElement, start);
+  auto* open = make<JSXOpeningElement>(NodeKind::JSXOpeningElement, start);
+  open->name = parse_jsx_element_name();
+  if (ts_ && (at(Tok::Less) || at(Tok::Shl))) open->type_arguments = parse_type_arguments();
+  const size_t am = mark();
+  while (!at(Tok::Slash) && !at(Tok::Greater)) {
+    if (at(Tok::EndOfFile)) fail(tok_.start, tok_.end, "Unexpected end of file inside a JSX tag");
+    scratch_.push_back(parse_jsx_attribute());
+  }
+  open->attributes = take_list<Node>(am);
+  el->opening_element = open;
+  if (at(Tok::Slash)) {
+    advance();
+    if (!at(Tok::Greater)) fail(tok_.start, tok_.end, "Expected `>` but found " + describe(tok_));
+    open->self_closing = true;
+    open->end = tok_.end;
+    if (in_children) {
+      advance_jsx_child();
+    } else {
+      advance();
+    }
+    return finish(el);
+  }
+  open->end = tok_.end;
+  advance_jsx_child();
+  const size_t m = mark();
+  for (;;) {
+    if (at(Tok::Less) && peek().kind == Tok::Slash) break;
+    scratch_.push_back(parse_jsx_child());
+  }
+  el->children = take_list<Node>(m);
+  auto* close = make<JSXClosingElement>(NodeKind::JSXClosingElement, tok_.start);
+  advance();  // <
+  advance();  // /
+  if (at(Tok::Greater)) fail(tok_.start, tok_.end, "Expected a closing tag name but found `>`");
+  close->name = parse_jsx_element_name();
+  if (!at(Tok::Greater)) fail(tok_.start, tok_.end, "Expected `>` but found " + describe(tok_));
+  close->end = tok_.end;
+  el->closing_element = close;
+  if (!jsx_names_equal(open->name, close->name)) {
+    const std::string_view open_text = lex_.text().substr(open->name->start - options_.base_offset,
+                                                          open->name->end - open->name->start);
+    report(close->start, close->end, "Expected the closing tag `</" + std::string(open_text) + ">`");
+  }
+  if (in_children) {
+    advance_jsx_child();
+  } else {
+    advance();
+  }
+  return finish(el);
+}
+
+}  // namespace korvo::js::detail
