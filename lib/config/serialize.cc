@@ -47,6 +47,15 @@ std::vector<std::pair<const std::string, Json>>& members_of(Json& object) {
   return object.get_ref<Json::object_t&>();
 }
 
+// An empty object with room for its members: a growing object copies (does
+// not move) the members it holds, whole subtrees included, so every object
+// is sized before it is filled.
+Json object_of(size_t capacity) {
+  Json out = Json::object();
+  out.get_ref<Json::object_t&>().reserve(capacity);
+  return out;
+}
+
 // Sets `key` among the first `limit` members, else appends it: the declared
 // members of a record are few, so the extra members after them stay linear.
 void put_member(Json& object, std::string_view key, Json value, size_t limit) {
@@ -75,7 +84,7 @@ Json string_list_json(const std::vector<std::string>& list) {
 Json optional_str_json(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
 
 Json string_map_json(const SortedMap<std::string>& map) {
-  Json out = Json::object();
+  Json out = object_of(map.size());
   for (const auto& [name, value] : map) json_push_member(out, name, value);
   return out;
 }
@@ -94,7 +103,7 @@ Json jsx_specifier_list_json(const std::vector<JsxSpecifier>& list) {
 
 Json callback_ref_json(const std::optional<CallbackRef>& value) {
   if (!value) return nullptr;
-  Json out = Json::object();
+  Json out = object_of(2);
   json_push_member(out, "kind", value->kind);
   json_push_member(out, "id", optional_str_json(value->id));
   return out;
@@ -121,21 +130,21 @@ Json value_json(const SemanticValue<T>& value, Writer& w) {
   if (const T* plain = value.plain()) return plain_json(*plain);
   Level level(w);
   if (!level.ok()) return nullptr;
-  Json out = Json::object();
+  Json out = object_of(value.conditions()->size());
   for (const auto& [condition, nested] : *value.conditions()) json_push_member(out, condition, value_json(nested, w));
   return out;
 }
 
 template <class V>
 Json entry_json(const TokenEntry<V>& entry, Writer& w) {
-  Json out = Json::object();
+  Json out = object_of(5);
   json_push_member(out, "value", value_json(entry.value, w));
   json_push_member(out, "description", optional_str_json(entry.description));
   json_push_member(out, "type", optional_str_json(entry.type));
   json_push_member(out, "deprecated", deprecated_json(entry.deprecated));
   Json extensions = nullptr;
   if (entry.extensions) {
-    extensions = Json::object();
+    extensions = object_of(entry.extensions->size());
     for (const auto& [key, value] : *entry.extensions) json_push_member(extensions, key, value);
   }
   json_push_member(out, "extensions", std::move(extensions));
@@ -146,8 +155,7 @@ template <class V>
 Json token_tree_json(const TokenMap<V>& tree, Writer& w) {
   Level level(w);
   if (!level.ok()) return nullptr;
-  Json out = Json::object();
-  out.get_ref<Json::object_t&>().reserve(tree.size());
+  Json out = object_of(tree.size());
   for (const auto& [name, node] : tree) {
     if (const auto* entry = node.entry()) {
       json_push_member(out, name, entry_json(*entry, w));
@@ -160,7 +168,7 @@ Json token_tree_json(const TokenMap<V>& tree, Writer& w) {
 
 template <template <class> class W>
 Json token_categories_json(const TokenCategories<W>& record, Writer& w) {
-  Json out = Json::object();
+  Json out = object_of(kTokenCategoryKeys.size() + record.custom_categories.size());
   for_each_category(record, [&](std::string_view key, const auto& category) {
     json_push_member(out, std::string(key), token_tree_json(category, w));
   });
@@ -172,9 +180,9 @@ Json token_categories_json(const TokenCategories<W>& record, Writer& w) {
 }
 
 Json themes_json(const SortedMap<ThemeVariant>& themes, Writer& w) {
-  Json out = Json::object();
+  Json out = object_of(themes.size());
   for (const auto& [name, variant] : themes) {
-    Json theme = Json::object();
+    Json theme = object_of(2);
     json_push_member(theme, "tokens", token_categories_json(variant.tokens, w));
     json_push_member(theme, "semanticTokens", token_categories_json(variant.semantic_tokens, w));
     json_push_member(out, name, std::move(theme));
@@ -187,7 +195,7 @@ Json themes_json(const SortedMap<ThemeVariant>& themes, Writer& w) {
 Json condition_map_json(const SortedMap<ConditionQuery>& conditions, Writer& w) {
   Level level(w);
   if (!level.ok()) return nullptr;
-  Json out = Json::object();
+  Json out = object_of(conditions.size());
   for (const auto& [name, query] : conditions) {
     if (const std::string* text = query.text()) {
       json_push_member(out, name, *text);
@@ -201,7 +209,7 @@ Json condition_map_json(const SortedMap<ConditionQuery>& conditions, Writer& w) 
 // ---- Utilities, patterns and recipes.
 
 Json utility_json(const UtilityConfig& u) {
-  Json out = Json::object();
+  Json out = object_of(7 + u.extra.size());
   json_push_member(out, "className", optional_str_json(u.class_name));
   json_push_member(out, "layer", optional_str_json(u.layer));
   json_push_member(out, "deprecated", u.deprecated);
@@ -230,7 +238,7 @@ Json utility_json(const UtilityConfig& u) {
 }
 
 Json pattern_property_json(const PatternPropertyConfig& p) {
-  Json out = Json::object();
+  Json out = object_of(4 + p.extra.size());
   json_push_member(out, "type", optional_str_json(p.type));
   json_push_member(out, "value", p.value ? *p.value : Json(nullptr));
   json_push_member(out, "property", optional_str_json(p.property));
@@ -240,10 +248,10 @@ Json pattern_property_json(const PatternPropertyConfig& p) {
 }
 
 Json pattern_json(const PatternConfig& p) {
-  Json out = Json::object();
+  Json out = object_of(9 + p.extra.size());
   json_push_member(out, "jsxName", optional_str_json(p.jsx_name));
   json_push_member(out, "jsx", jsx_specifier_list_json(p.jsx));
-  Json properties = Json::object();
+  Json properties = object_of(p.properties.size());
   for (const auto& [name, property] : p.properties) json_push_member(properties, name, pattern_property_json(property));
   json_push_member(out, "properties", std::move(properties));
   json_push_member(out, "defaultValues", p.default_values ? *p.default_values : Json(nullptr));
@@ -274,7 +282,7 @@ Json variant_selection_json(const VariantSelection& selection, Writer& w) {
 Json compound_variants_json(const std::vector<CompoundVariantConfig>& variants, Writer& w) {
   Json out = Json::array();
   for (const auto& compound : variants) {
-    Json c = Json::object();
+    Json c = object_of(2 + compound.selections.size());
     json_push_member(c, "css", compound.css);
     json_push_member(c, "className", optional_str_json(compound.class_name));
     for (const auto& [name, selection] : compound.selections) {
@@ -286,19 +294,19 @@ Json compound_variants_json(const std::vector<CompoundVariantConfig>& variants, 
 }
 
 Json recipe_json(const RecipeConfig& r, Writer& w) {
-  Json out = Json::object();
+  Json out = object_of(9 + r.extra.size());
   json_push_member(out, "className", optional_str_json(r.class_name));
   json_push_member(out, "jsx", jsx_specifier_list_json(r.jsx));
   json_push_member(out, "slots", string_list_json(r.slots));
   json_push_member(out, "base", r.base ? *r.base : Json(nullptr));
-  Json variants = Json::object();
+  Json variants = object_of(r.variants.size());
   for (const auto& [name, options] : r.variants) {
-    Json o = Json::object();
+    Json o = object_of(options.size());
     for (const auto& [option, style] : options) json_push_member(o, option, style);
     json_push_member(variants, name, std::move(o));
   }
   json_push_member(out, "variants", std::move(variants));
-  Json defaults = Json::object();
+  Json defaults = object_of(r.default_variants.size());
   for (const auto& [name, selection] : r.default_variants) {
     json_push_member(defaults, name, variant_selection_json(selection, w));
   }
@@ -311,7 +319,7 @@ Json recipe_json(const RecipeConfig& r, Writer& w) {
 }
 
 Json recipes_json(const SortedMap<RecipeConfig>& recipes, Writer& w) {
-  Json out = Json::object();
+  Json out = object_of(recipes.size());
   for (const auto& [name, recipe] : recipes) json_push_member(out, name, recipe_json(recipe, w));
   return out;
 }
@@ -319,7 +327,7 @@ Json recipes_json(const SortedMap<RecipeConfig>& recipes, Writer& w) {
 // ---- Theme and the small top-level records.
 
 Json theme_json(const Theme& t, Writer& w) {
-  Json out = Json::object();
+  Json out = object_of(14);
   json_push_member(out, "breakpoints", string_map_json(t.breakpoints));
   json_push_member(out, "containers", string_map_json(t.containers));
   json_push_member(out, "containerNames", string_list_json(t.container_names));
@@ -338,7 +346,7 @@ Json theme_json(const Theme& t, Writer& w) {
 }
 
 Json jsx_match_rule_json(const JsxMatchTagRule& rule) {
-  Json out = Json::object();
+  Json out = object_of(4);
   json_push_member(out, "tag", rule.tag ? serialize_jsx_specifier(*rule.tag) : Json(nullptr));
   json_push_member(out, "from", rule.from ? serialize_jsx_specifier(*rule.from) : Json(nullptr));
   json_push_member(out, "props", rule.props ? string_list_json(*rule.props) : Json(nullptr));
@@ -386,12 +394,14 @@ void serialize_json_map_field_json(Json& object, std::string_view key, const Sor
   set_member(object, key, serialize_json_map_json(value));
 }
 Json serialize_json_map_json(const SortedMap<Json>& value) {
-  Json out = Json::object();
+  Json out = object_of(value.size());
   for (const auto& [name, v] : value) json_push_member(out, name, v);
   return out;
 }
 void serialize_entry_list_json(Json& object, const JsonMap& extra) {
-  const size_t declared = members_of(object).size();
+  auto& members = members_of(object);
+  const size_t declared = members.size();
+  members.reserve(declared + extra.size());
   for (const auto& [name, value] : extra) put_member(object, name, value, declared);
 }
 
@@ -404,7 +414,7 @@ void serialize_deprecated_field(Json& object, const std::optional<Deprecated>& v
 Json serialize_jsx_specifier(const JsxSpecifier& value) {
   if (const auto* name = std::get_if<std::string>(&value)) return *name;
   const auto& regex = std::get<SerializedRegex>(value);
-  Json out = Json::object();
+  Json out = object_of(3);
   json_push_member(out, "kind", regex.kind);
   json_push_member(out, "source", regex.source);
   json_push_member(out, "flags", regex.flags);
@@ -424,7 +434,7 @@ void serialize_jsx_style_props(Json& object, const std::optional<JsxStyleProps>&
 void serialize_import_map_field(Json& object, const std::optional<ImportMap>& value) {
   Json out = nullptr;
   if (value) {
-    out = Json::object();
+    out = object_of(5);
     json_push_member(out, "css", string_list_json(value->css));
     json_push_member(out, "recipe", string_list_json(value->recipe));
     json_push_member(out, "pattern", string_list_json(value->pattern));
@@ -478,7 +488,7 @@ void serialize_prefix_json(Json& object, const PrefixConfig& value) {
   if (const auto* text = std::get_if<std::string>(&value)) {
     out = *text;
   } else if (const auto* options = std::get_if<PrefixOptions>(&value)) {
-    out = Json::object();
+    out = object_of(2);
     json_push_member(out, "className", optional_str_json(options->class_name));
     json_push_member(out, "cssVar", optional_str_json(options->css_var));
   }
@@ -490,7 +500,7 @@ void serialize_hash_json(Json& object, const HashConfig& value) {
   if (const bool* flag = std::get_if<bool>(&value)) {
     out = *flag;
   } else if (const auto* options = std::get_if<HashOptions>(&value)) {
-    out = Json::object();
+    out = object_of(2);
     json_push_member(out, "cssVar", options->css_var);
     json_push_member(out, "className", options->class_name);
   }
@@ -498,7 +508,7 @@ void serialize_hash_json(Json& object, const HashConfig& value) {
 }
 
 void serialize_cascade_layers_json(Json& object, const CascadeLayers& value) {
-  Json out = Json::object();
+  Json out = object_of(5);
   json_push_member(out, "reset", value.reset);
   json_push_member(out, "base", value.base);
   json_push_member(out, "tokens", value.tokens);
@@ -513,7 +523,7 @@ void serialize_preflight_json(Json& object, const PreflightConfig& value) {
     out = *flag;
   } else {
     const auto& options = std::get<PreflightOptions>(value);
-    out = Json::object();
+    out = object_of(2);
     if (options.scope) json_push_member(out, "scope", *options.scope);
     if (options.level) json_push_member(out, "level", std::string(preflight_level_name(*options.level)));
   }
@@ -521,7 +531,7 @@ void serialize_preflight_json(Json& object, const PreflightConfig& value) {
 }
 
 void serialize_optimize_json(Json& object, const OptimizeConfig& value) {
-  Json out = Json::object();
+  Json out = object_of(5);
   json_push_member(out, "removeUnusedTokens", value.remove_unused_tokens);
   json_push_member(out, "removeUnusedKeyframes", value.remove_unused_keyframes);
   json_push_member(out, "smartCompoundVariants", value.smart_compound_variants);
@@ -539,7 +549,7 @@ void serialize_validation_json(Json& object, ValidationMode value) {
 }
 
 void serialize_color_palette_json(Json& object, const ColorPaletteOptions& value) {
-  Json out = Json::object();
+  Json out = object_of(3);
   json_push_member(out, "enabled", value.enabled ? Json(*value.enabled) : Json(nullptr));
   json_push_member(out, "include", string_list_json(value.include));
   json_push_member(out, "exclude", string_list_json(value.exclude));
@@ -549,13 +559,13 @@ void serialize_color_palette_json(Json& object, const ColorPaletteOptions& value
 // ---- Utilities, patterns and recipes.
 
 void serialize_utilities_json(Json& object, const SortedMap<UtilityConfig>& utilities) {
-  Json out = Json::object();
+  Json out = object_of(utilities.size());
   for (const auto& [name, utility] : utilities) json_push_member(out, name, utility_json(utility));
   set_member(object, "utilities", std::move(out));
 }
 
 void serialize_patterns_json(Json& object, const SortedMap<PatternConfig>& patterns) {
-  Json out = Json::object();
+  Json out = object_of(patterns.size());
   for (const auto& [name, pattern] : patterns) json_push_member(out, name, pattern_json(pattern));
   set_member(object, "patterns", std::move(out));
 }
@@ -612,8 +622,7 @@ Result<void> serialize_themes_json(Json& object, const SortedMap<ThemeVariant>& 
 
 Result<Json> serialize_user_config(const UserConfig& c) {
   Writer w;
-  Json out = Json::object();
-  members_of(out).reserve(33 + c.extra.size());
+  Json out = object_of(33 + c.extra.size());
   json_push_member(out, "cwd", c.cwd);
   json_push_member(out, "outdir", c.outdir);
   json_push_member(out, "include", string_list_json(c.include));

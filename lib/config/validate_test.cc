@@ -253,8 +253,11 @@ TEST(ValidateConfigValue, DeepConditionBlocksAndThemesStopAtTheNestingBound) {
     conditions += "}";
     themes += "}";
   }
+  // Built by moves only (a copy of a value this deep would itself recurse;
+  // a growing object copies its members, hence the reserve).
   Json config = Json::object();
-  config["conditions"] = Json::object({{"deep", Json::parse(conditions)}});
+  config.get_ref<Json::object_t&>().reserve(2);
+  config["conditions"]["deep"] = Json::parse(conditions);
   config["themes"] = Json::parse(themes);
   EXPECT_TRUE(validate_config_value(config).empty());
 }

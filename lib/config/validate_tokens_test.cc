@@ -176,11 +176,14 @@ TEST(ValidateTokens, LongReferenceChainsAndDeepTreesStayFast) {
   }
   Json deep = Json::object();
   Json* at = &deep;
-  for (int i = 0; i < 5000; ++i) at = &((*at)["g"] = Json::object());
+  for (int i = 0; i < 5000; ++i) at = &((*at)["g"] = Json::object());  // one member each: never regrown
   (*at)["value"] = "{colors.c0}";
   TokenIndex index;
   Diagnostics diagnostics;
-  const Json tree = Json::object({{"colors", std::move(colors)}, {"deep", std::move(deep)}});
+  Json tree = Json::object();
+  tree.get_ref<Json::object_t&>().reserve(2);  // a growing object copies its members
+  tree["colors"] = std::move(colors);
+  tree["deep"] = std::move(deep);
   validate_tokens(tree, "tokens", index, diagnostics);
   check_token_references(index, diagnostics);
   EXPECT_EQ(diagnostics.size(), 3001u);  // colors.c3000 is missing, reached from every token
