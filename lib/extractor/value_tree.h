@@ -21,7 +21,7 @@ EvalValue from_literal_value(literal::LiteralValue value);
 // Conditional joins its branches; absent when nothing static is left.
 std::optional<literal::LiteralValue> to_literal_value(const EvalValue& value);
 // The same result, moving texts out instead of copying them.
-std::optional<literal::LiteralValue> into_literal_value(EvalValue value);
+std::optional<literal::LiteralValue> into_literal_value(EvalValue&& value);
 
 // Replaces an existing key's value in place (over an Unknown or Partial the
 // new value becomes a Partial candidate at the old span), else appends.

@@ -1,0 +1,52 @@
+// JavaScript's operators over static values: equality, ordering, arithmetic
+// and string concatenation, with three-valued answers where a conditional
+// value or a text that is not a number leaves the result open.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "lib/literal/literal_value.h"
+
+namespace korvo::extractor {
+
+using literal::Tristate;
+
+// `===` on single values: objects and arrays are never equal, not even to themselves.
+bool strict_equals(const literal::LiteralValue& a, const literal::LiteralValue& b);
+// `==` on single values.
+Tristate loose_equals(const literal::LiteralValue& a, const literal::LiteralValue& b);
+// `<` on single values: texts by bytes, anything else by number; NaN is false.
+Tristate less_than(const literal::LiteralValue& a, const literal::LiteralValue& b);
+// `<=`: not `b < a`, except that NaN makes it false, as in JavaScript.
+Tristate less_equal(const literal::LiteralValue& a, const literal::LiteralValue& b);
+
+// The same folded over the alternatives of a conditional operand: known only
+// when every pairing agrees.
+Tristate tri_strict_equals(const literal::LiteralValue& a, const literal::LiteralValue& b);
+Tristate tri_loose_equals(const literal::LiteralValue& a, const literal::LiteralValue& b);
+Tristate tri_less_than(const literal::LiteralValue& a, const literal::LiteralValue& b);
+Tristate tri_less_equal(const literal::LiteralValue& a, const literal::LiteralValue& b);
+
+// `a + b`: a number when neither side is text, else the concatenated texts.
+// `collapse` runs the concatenation through the white-space normalisation.
+std::optional<literal::LiteralValue> js_add(const literal::LiteralValue& a, const literal::LiteralValue& b,
+                                            bool collapse);
+
+enum class NumericOp : uint8_t { Subtract, Multiply, Divide, Remainder, Power };
+// Both sides through ToNumber; a zero divisor gives nothing. With
+// `finite_power`, a power that overflows or is NaN gives nothing too.
+std::optional<literal::LiteralValue> js_numeric(NumericOp op, const literal::LiteralValue& a,
+                                                const literal::LiteralValue& b, bool finite_power);
+
+// `~x` for a number: ToInt32, then the bitwise complement.
+double js_bitwise_not(double x);
+
+// Converts a three-valued answer, negated on request, into a boolean value.
+std::optional<literal::LiteralValue> tristate_bool(Tristate t, bool negate = false);
+
+// The white-space normalisation of static texts: runs outside quotes become
+// one space and the ends are trimmed.
+std::string normalize_text(std::string_view text);
+
+}  // namespace korvo::extractor

@@ -1,0 +1,497 @@
+#include "lib/extractor/value_tree.h"
+
+#include <utility>
+
+#include "lib/shared/limits.h"
+
+namespace korvo::extractor {
+namespace {
+
+using literal::LiteralEntry;
+using literal::LiteralValue;
+
+EvalValue from_literal_at(LiteralValue value, uint32_t depth) {
+  if (depth > kMaxNestingDepth) return EvalValue::unknown({});
+  switch (value.kind()) {
+    case LiteralValue::Kind::String:
+      return EvalValue::string(std::string(value.as_string()));
+    case LiteralValue::Kind::TokenValue:
+      return EvalValue::TokenValue{std::string(value.token_path()), std::string(value.token_value())};
+    case LiteralValue::Kind::Number:
+      return EvalValue::number(value.as_number());
+    case LiteralValue::Kind::Bool:
+      return EvalValue::boolean(value.as_bool());
+    case LiteralValue::Kind::Null:
+      return EvalValue::null();
+    case LiteralValue::Kind::Object: {
+      EvalValue::Object object;
+      std::vector<LiteralEntry> entries = std::move(value).take_entries();
+      object.properties.reserve(entries.size());
+      for (LiteralEntry& entry : entries) {
+        object.properties.push_back({std::move(entry.key), from_literal_at(std::move(entry.value), depth + 1)});
+      }
+      return object;
+    }
+    case LiteralValue::Kind::Array:
+    case LiteralValue::Kind::Conditional: {
+      const bool array = value.is_array();
+      std::vector<LiteralValue> items = std::move(value).take_items();
+      std::vector<EvalValue> out;
+      out.reserve(items.size());
+      for (LiteralValue& item : items) out.push_back(from_literal_at(std::move(item), depth + 1));
+      if (array) return EvalValue::Array{std::move(out)};
+      return EvalValue::Alternatives{std::move(out)};
+    }
+  }
+  return EvalValue::null();
+}
+
+// One conversion for both the borrowing and the consuming form: `Src` is a
+// const or non-const EvalValue, and texts are moved only from the latter.
+// Set when a part lies past the nesting bound: then the whole value is not
+// static, rather than static with that part left out.
+struct Conversion {
+  bool too_deep = false;
+};
+
+template <class Src>
+std::optional<LiteralValue> to_literal_at(Src& value, uint32_t depth, Conversion& c);
+
+template <class Src>
+std::optional<LiteralValue> convert_object(Src& object_value, uint32_t depth, Conversion& c) {
+  auto& object = *object_value.template get_if<EvalValue::Object>();
+  constexpr bool kMove = !std::is_const_v<Src>;
+  std::vector<LiteralEntry> result;
+  result.reserve(object.properties.size());
+  bool any = false;
+  for (auto& property : object.properties) {
+    std::optional<LiteralValue> converted = to_literal_at(property.value, depth + 1, c);
+    if (!converted) continue;
+    any = true;
+    if constexpr (kMove) {
+      literal::literal_object_insert(result, std::move(property.key), std::move(*converted));
+    } else {
+      literal::literal_object_insert(result, property.key, std::move(*converted));
+    }
+  }
+  std::vector<LiteralEntry> alternatives;
+  auto merge_object = [&](std::optional<LiteralValue> converted, bool as_alternative) {
+    if (!converted) return;
+    any = true;
+    if (!converted->is_object()) return;
+    for (LiteralEntry& entry : std::move(*converted).take_entries()) {
+      if (as_alternative) {
+        literal::literal_object_insert_alternative(alternatives, std::move(entry.key), std::move(entry.value));
+      } else {
+        literal::literal_object_insert(result, std::move(entry.key), std::move(entry.value));
+      }
+    }
+  };
+  for (auto& entry : object.dynamic_entries) {
+    if (auto* spread = entry.template get_if<DynamicEntry::ConditionalSpread>()) {
+      merge_object(to_literal_at(spread->consequent, depth + 1, c), true);
+      merge_object(to_literal_at(spread->alternate, depth + 1, c), true);
+    } else if (auto* guarded = entry.template get_if<DynamicEntry::GuardedSpread>()) {
+      merge_object(to_literal_at(guarded->value, depth + 1, c), false);
+    } else if (auto* fallback = entry.template get_if<DynamicEntry::FallbackSpread>()) {
+      merge_object(to_literal_at(fallback->value, depth + 1, c), false);
+    }
+  }
+  for (LiteralEntry& entry : alternatives) {
+    literal::literal_object_insert_alternative(result, std::move(entry.key), std::move(entry.value));
+  }
+  const bool has_members = !object.properties.empty() || !object.dynamic_entries.empty();
+  if (has_members && !any) return std::nullopt;
+  return LiteralValue::object(std::move(result));
+}
+
+template <class Src>
+std::optional<LiteralValue> to_literal_at(Src& value, uint32_t depth, Conversion& c) {
+  if (c.too_deep) return std::nullopt;
+  if (depth > kMaxNestingDepth) {
+    c.too_deep = true;
+    return std::nullopt;
+  }
+  constexpr bool kMove = !std::is_const_v<Src>;
+  switch (value.kind()) {
+    case EvalValue::Kind::String: {
+      auto& text = value.template get_if<EvalValue::String>()->text;
+      if constexpr (kMove) return LiteralValue::string(std::move(text));
+      return LiteralValue::string(text);
+    }
+    case EvalValue::Kind::Number:
+      return LiteralValue::number(value.template get_if<EvalValue::Number>()->value);
+    case EvalValue::Kind::Bool:
+      return LiteralValue::boolean(value.template get_if<EvalValue::Bool>()->value);
+    case EvalValue::Kind::Null:
+      return LiteralValue::null();
+    case EvalValue::Kind::TokenValue: {
+      const auto& token = *value.template get_if<EvalValue::TokenValue>();
+      return LiteralValue::token(token.path, token.value);
+    }
+    case EvalValue::Kind::Object:
+      return convert_object(value, depth, c);
+    case EvalValue::Kind::Array: {
+      auto& elements = value.template get_if<EvalValue::Array>()->elements;
+      std::vector<LiteralValue> items;
+      items.reserve(elements.size());
+      for (auto& element : elements) {
+        std::optional<LiteralValue> converted = to_literal_at(element, depth + 1, c);
+        items.push_back(converted ? std::move(*converted) : LiteralValue::null());
+      }
+      return LiteralValue::array(std::move(items));
+    }
+    case EvalValue::Kind::Conditional: {
+      auto& conditional = *value.template get_if<EvalValue::Conditional>();
+      std::optional<LiteralValue> a;
+      std::optional<LiteralValue> b;
+      if (conditional.consequent) a = to_literal_at(*conditional.consequent, depth + 1, c);
+      if (conditional.alternate) b = to_literal_at(*conditional.alternate, depth + 1, c);
+      return literal::merge_alternatives(std::move(a), std::move(b));
+    }
+    case EvalValue::Kind::Guarded: {
+      auto& guarded = *value.template get_if<EvalValue::Guarded>();
+      if (!guarded.value) return std::nullopt;
+      return to_literal_at(*guarded.value, depth + 1, c);
+    }
+    case EvalValue::Kind::Partial: {
+      auto& partial = *value.template get_if<EvalValue::Partial>();
+      if (!partial.value) return std::nullopt;
+      return to_literal_at(*partial.value, depth + 1, c);
+    }
+    case EvalValue::Kind::Alternatives: {
+      auto& values = value.template get_if<EvalValue::Alternatives>()->values;
+      std::vector<LiteralValue> items;
+      items.reserve(values.size());
+      for (auto& item : values) {
+        if (std::optional<LiteralValue> converted = to_literal_at(item, depth + 1, c)) {
+          items.push_back(std::move(*converted));
+        }
+      }
+      if (items.empty()) return std::nullopt;
+      bool all_equal = true;
+      for (size_t i = 1; i < items.size() && all_equal; ++i) all_equal = literal::literal_value_eq(items[0], items[i]);
+      if (all_equal) return std::move(items[0]);
+      LiteralValue list = LiteralValue::conditional(std::move(items));
+      if (list.depth() > kMaxNestingDepth) return std::nullopt;
+      return list;
+    }
+    case EvalValue::Kind::Unknown:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+enum class Question : uint8_t { Unresolved, Conditional, RuntimeChoice, Guarded, ChoiceInSpread, OpenEntry };
+
+bool ask(const EvalValue& value, Question q, bool alternatives_resolved, uint32_t depth);
+
+bool ask_box(const Box<EvalValue>& value, Question q, bool flag, uint32_t depth) {
+  return value && ask(*value, q, flag, depth);
+}
+
+bool ask_entry(const DynamicEntry& entry, Question q, bool flag, uint32_t depth) {
+  using Kind = DynamicEntry::Kind;
+  const Kind kind = entry.kind();
+  switch (q) {
+    case Question::Unresolved:
+      if (kind == Kind::OpaqueEntry || kind == Kind::FallbackSpread) return true;
+      break;
+    case Question::Conditional:
+    case Question::RuntimeChoice:
+      return kind == Kind::ConditionalSpread || kind == Kind::GuardedSpread;
+    case Question::OpenEntry:
+      return kind == Kind::OpaqueEntry || kind == Kind::FallbackSpread;
+    case Question::Guarded:
+      break;
+    case Question::ChoiceInSpread:
+      if (const auto* spread = entry.get_if<DynamicEntry::ConditionalSpread>()) {
+        return ask(spread->consequent, Question::RuntimeChoice, flag, depth + 1) ||
+               ask(spread->alternate, Question::RuntimeChoice, flag, depth + 1);
+      }
+      if (const auto* guarded = entry.get_if<DynamicEntry::GuardedSpread>()) {
+        return ask(guarded->value, Question::RuntimeChoice, flag, depth + 1);
+      }
+      return false;
+  }
+  // Unresolved and Guarded look into the spread values.
+  if (const auto* spread = entry.get_if<DynamicEntry::ConditionalSpread>()) {
+    return ask(spread->consequent, q, flag, depth + 1) || ask(spread->alternate, q, flag, depth + 1);
+  }
+  if (const auto* guarded = entry.get_if<DynamicEntry::GuardedSpread>()) {
+    return ask(guarded->value, q, flag, depth + 1);
+  }
+  return false;
+}
+
+bool ask(const EvalValue& value, Question q, bool flag, uint32_t depth) {
+  // Too deep to look at: say that something is undecided, the cautious answer.
+  if (depth > kMaxNestingDepth) return true;
+  switch (value.kind()) {
+    case EvalValue::Kind::String:
+    case EvalValue::Kind::Number:
+    case EvalValue::Kind::Bool:
+    case EvalValue::Kind::Null:
+    case EvalValue::Kind::TokenValue:
+      return false;
+    case EvalValue::Kind::Object: {
+      const auto& object = *value.get_if<EvalValue::Object>();
+      for (const DynamicEntry& entry : object.dynamic_entries) {
+        if (ask_entry(entry, q, flag, depth)) return true;
+      }
+      for (const EvalProperty& property : object.properties) {
+        if (ask(property.value, q, flag, depth + 1)) return true;
+      }
+      return false;
+    }
+    case EvalValue::Kind::Array:
+      for (const EvalValue& element : value.get_if<EvalValue::Array>()->elements) {
+        if (ask(element, q, flag, depth + 1)) return true;
+      }
+      return false;
+    case EvalValue::Kind::Conditional: {
+      if (q == Question::Conditional || q == Question::RuntimeChoice) return true;
+      const auto& conditional = *value.get_if<EvalValue::Conditional>();
+      return ask_box(conditional.consequent, q, flag, depth + 1) || ask_box(conditional.alternate, q, flag, depth + 1);
+    }
+    case EvalValue::Kind::Guarded:
+      if (q == Question::Conditional || q == Question::RuntimeChoice || q == Question::Guarded) return true;
+      return ask_box(value.get_if<EvalValue::Guarded>()->value, q, flag, depth + 1);
+    case EvalValue::Kind::Alternatives:
+      if (q == Question::RuntimeChoice) return true;
+      if (q == Question::Unresolved && flag) return false;
+      for (const EvalValue& item : value.get_if<EvalValue::Alternatives>()->values) {
+        if (ask(item, q, flag, depth + 1)) return true;
+      }
+      return false;
+    case EvalValue::Kind::Unknown:
+    case EvalValue::Kind::Partial:
+      return q == Question::Unresolved;
+  }
+  return false;
+}
+
+bool fully_static_at(const EvalValue& value, uint32_t depth) {
+  if (depth > kMaxNestingDepth) return false;
+  switch (value.kind()) {
+    case EvalValue::Kind::String:
+    case EvalValue::Kind::Number:
+    case EvalValue::Kind::Bool:
+    case EvalValue::Kind::Null:
+    case EvalValue::Kind::TokenValue:
+      return true;
+    case EvalValue::Kind::Object: {
+      const auto& object = *value.get_if<EvalValue::Object>();
+      if (!object.dynamic_entries.empty()) return false;
+      for (const EvalProperty& property : object.properties) {
+        if (!fully_static_at(property.value, depth + 1)) return false;
+      }
+      return true;
+    }
+    case EvalValue::Kind::Array:
+      for (const EvalValue& element : value.get_if<EvalValue::Array>()->elements) {
+        if (!fully_static_at(element, depth + 1)) return false;
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool deeper_than(const EvalValue& value, uint32_t limit, uint32_t depth) {
+  if (depth > limit) return true;
+  switch (value.kind()) {
+    case EvalValue::Kind::Object: {
+      const auto& object = *value.get_if<EvalValue::Object>();
+      for (const EvalProperty& property : object.properties) {
+        if (deeper_than(property.value, limit, depth + 1)) return true;
+      }
+      for (const DynamicEntry& entry : object.dynamic_entries) {
+        if (const auto* spread = entry.get_if<DynamicEntry::ConditionalSpread>()) {
+          if (deeper_than(spread->consequent, limit, depth + 1) || deeper_than(spread->alternate, limit, depth + 1)) {
+            return true;
+          }
+        } else if (const auto* guarded = entry.get_if<DynamicEntry::GuardedSpread>()) {
+          if (deeper_than(guarded->value, limit, depth + 1)) return true;
+        } else if (const auto* fallback = entry.get_if<DynamicEntry::FallbackSpread>()) {
+          if (deeper_than(fallback->value, limit, depth + 1)) return true;
+        }
+      }
+      return false;
+    }
+    case EvalValue::Kind::Array:
+      for (const EvalValue& element : value.get_if<EvalValue::Array>()->elements) {
+        if (deeper_than(element, limit, depth + 1)) return true;
+      }
+      return false;
+    case EvalValue::Kind::Alternatives:
+      for (const EvalValue& item : value.get_if<EvalValue::Alternatives>()->values) {
+        if (deeper_than(item, limit, depth + 1)) return true;
+      }
+      return false;
+    case EvalValue::Kind::Conditional: {
+      const auto& conditional = *value.get_if<EvalValue::Conditional>();
+      return (conditional.consequent && deeper_than(*conditional.consequent, limit, depth + 1)) ||
+             (conditional.alternate && deeper_than(*conditional.alternate, limit, depth + 1));
+    }
+    case EvalValue::Kind::Guarded: {
+      const auto& guarded = *value.get_if<EvalValue::Guarded>();
+      return guarded.value && deeper_than(*guarded.value, limit, depth + 1);
+    }
+    case EvalValue::Kind::Partial: {
+      const auto& partial = *value.get_if<EvalValue::Partial>();
+      return partial.value && deeper_than(*partial.value, limit, depth + 1);
+    }
+    default:
+      return false;
+  }
+}
+
+void strip_reserved(EvalValue& value, uint32_t depth);
+
+void strip_entry_at(DynamicEntry& entry, uint32_t depth) {
+  if (depth > kMaxNestingDepth) return;
+  if (auto* spread = entry.get_if<DynamicEntry::ConditionalSpread>()) {
+    strip_reserved(spread->consequent, depth);
+    strip_reserved(spread->alternate, depth);
+  } else if (auto* guarded = entry.get_if<DynamicEntry::GuardedSpread>()) {
+    strip_reserved(guarded->value, depth);
+  } else if (auto* fallback = entry.get_if<DynamicEntry::FallbackSpread>()) {
+    strip_reserved(fallback->value, depth);
+  }
+}
+
+void strip_reserved(EvalValue& value, uint32_t depth) {
+  auto* object = value.get_if<EvalValue::Object>();
+  if (!object) return;
+  drop_reserved_element_props(object->properties);
+  for (DynamicEntry& inner : object->dynamic_entries) strip_entry_at(inner, depth + 1);
+}
+
+template <class Src>
+std::optional<LiteralValue> convert_checked(Src& value) {
+  Conversion c;
+  std::optional<LiteralValue> result = to_literal_at(value, 0, c);
+  if (c.too_deep) return std::nullopt;
+  return result;
+}
+
+}  // namespace
+
+EvalValue from_literal_value(literal::LiteralValue value) { return from_literal_at(std::move(value), 0); }
+
+std::optional<literal::LiteralValue> to_literal_value(const EvalValue& value) { return convert_checked(value); }
+
+std::optional<literal::LiteralValue> into_literal_value(EvalValue&& value) { return convert_checked(value); }
+
+void insert_property(EvalProperties& properties, std::string key, EvalValue value) {
+  for (EvalProperty& property : properties) {
+    if (property.key != key) continue;
+    Span old_span;
+    bool partial = false;
+    if (const auto* unknown = property.value.get_if<EvalValue::Unknown>()) {
+      old_span = unknown->span;
+      partial = true;
+    } else if (const auto* old = property.value.get_if<EvalValue::Partial>()) {
+      old_span = old->span;
+      partial = true;
+    }
+    if (partial) {
+      property.value = EvalValue::Partial{old_span, Box<EvalValue>(std::move(value))};
+    } else {
+      property.value = std::move(value);
+    }
+    return;
+  }
+  properties.push_back({std::move(key), std::move(value)});
+}
+
+void record_overriding_key(std::vector<DynamicEntry>& entries, std::string_view key) {
+  auto note = [&](std::vector<std::string>& keys) {
+    for (const std::string& k : keys) {
+      if (k == key) return;
+    }
+    keys.emplace_back(key);
+  };
+  for (DynamicEntry& entry : entries) {
+    if (auto* spread = entry.get_if<DynamicEntry::ConditionalSpread>()) {
+      note(spread->overridden_keys);
+    } else if (auto* guarded = entry.get_if<DynamicEntry::GuardedSpread>()) {
+      note(guarded->overridden_keys);
+    }
+  }
+}
+
+std::optional<uint64_t> parse_array_index(std::string_view key) {
+  if (!key.empty() && key.front() == '+') key.remove_prefix(1);
+  if (key.empty()) return std::nullopt;
+  uint64_t index = 0;
+  for (char c : key) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (index > (UINT64_MAX - digit) / 10) return std::nullopt;
+    index = index * 10 + digit;
+  }
+  return index;
+}
+
+std::optional<EvalValue> property_of(const EvalValue& value, std::string_view key) {
+  if (const EvalValue* found = object_property(value, key)) return *found;
+  if (const auto* array = value.get_if<EvalValue::Array>()) {
+    std::optional<uint64_t> index = parse_array_index(key);
+    if (!index || *index >= array->elements.size()) return std::nullopt;
+    return array->elements[*index];
+  }
+  if (const auto* partial = value.get_if<EvalValue::Partial>()) {
+    if (!partial->value) return std::nullopt;
+    std::optional<EvalValue> inner = property_of(*partial->value, key);
+    if (!inner) return std::nullopt;
+    return EvalValue::Partial{partial->span, Box<EvalValue>(std::move(*inner))};
+  }
+  return std::nullopt;
+}
+
+const EvalValue* object_property(const EvalValue& value, std::string_view key) {
+  const auto* object = value.get_if<EvalValue::Object>();
+  if (!object) return nullptr;
+  for (const EvalProperty& property : object->properties) {
+    if (property.key == key) return &property.value;
+  }
+  return nullptr;
+}
+
+void retain_properties_in_set(EvalValue& value, const NameSet& names) {
+  auto* object = value.get_if<EvalValue::Object>();
+  if (!object) return;
+  retain_props_in_set(object->properties, names);
+  auto inner = [&](EvalValue& held) {
+    if (auto* inner_object = held.get_if<EvalValue::Object>()) retain_props_in_set(inner_object->properties, names);
+  };
+  for (DynamicEntry& entry : object->dynamic_entries) {
+    if (auto* spread = entry.get_if<DynamicEntry::ConditionalSpread>()) {
+      inner(spread->consequent);
+      inner(spread->alternate);
+    } else if (auto* guarded = entry.get_if<DynamicEntry::GuardedSpread>()) {
+      inner(guarded->value);
+    } else if (auto* fallback = entry.get_if<DynamicEntry::FallbackSpread>()) {
+      inner(fallback->value);
+    }
+  }
+}
+
+void strip_element_props_in_entry(DynamicEntry& entry) { strip_entry_at(entry, 0); }
+
+bool is_fully_static(const EvalValue& value) { return fully_static_at(value, 0); }
+
+bool has_unresolved_value(const EvalValue& value, bool alternatives_resolved) {
+  return ask(value, Question::Unresolved, alternatives_resolved, 0);
+}
+bool has_conditional_value(const EvalValue& value) { return ask(value, Question::Conditional, false, 0); }
+bool has_runtime_choice(const EvalValue& value) { return ask(value, Question::RuntimeChoice, false, 0); }
+bool has_guarded_value(const EvalValue& value) { return ask(value, Question::Guarded, false, 0); }
+bool has_choice_in_spread(const EvalValue& value) { return ask(value, Question::ChoiceInSpread, false, 0); }
+bool has_open_entry(const EvalValue& value) { return ask(value, Question::OpenEntry, false, 0); }
+
+bool eval_value_deeper_than(const EvalValue& value, uint32_t limit) { return deeper_than(value, limit, 0); }
+
+}  // namespace korvo::extractor
