@@ -6,7 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "lib/config/config_reader.h"
+#include "lib/config/config_test_support.h"
 
 namespace korvo::config {
 namespace {
@@ -14,13 +14,7 @@ namespace {
 using testing::ElementsAre;
 using Texts = std::vector<std::string>;
 
-UserConfig read(std::string_view text) {
-  auto parsed = parse_json(text);
-  EXPECT_TRUE(parsed.ok()) << text;
-  auto r = read_user_config(std::move(parsed).value());
-  EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
-  return r.ok() ? std::move(r).value() : UserConfig{};
-}
+using testing_support::read;
 
 TEST(ScanExcludeGlobs, AddsTheOutputFolderUnlessCoveredAndDeclarations) {
   struct Case {

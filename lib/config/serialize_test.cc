@@ -1,17 +1,14 @@
 #include "lib/config/serialize.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "lib/config/config_reader.h"
-#include "lib/config/validate.h"
+#include "lib/config/config_test_support.h"
 
 namespace korvo::config {
 namespace {
@@ -22,17 +19,9 @@ using testing::ElementsAreArray;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-Json parse(std::string_view text) {
-  auto r = parse_json(text);
-  EXPECT_TRUE(r.ok()) << text;
-  return r.ok() ? std::move(r).value() : Json();
-}
-
-UserConfig read(std::string_view text) {
-  auto r = read_user_config(parse(text));
-  EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
-  return r.ok() ? std::move(r).value() : UserConfig{};
-}
+using testing_support::parse;
+using testing_support::read;
+using testing_support::read_fixture;
 
 Json write(const UserConfig& config) {
   auto r = serialize_user_config(config);
@@ -329,13 +318,6 @@ TEST(ValidateUserConfig, ValidatesTheWrittenFormUnlessModeIsNone) {
   EXPECT_TRUE(validate_user_config(config).empty());
   // The written form of a clean configuration has nothing to report.
   EXPECT_TRUE(validate_user_config(UserConfig{}).empty());
-}
-
-std::string read_fixture() {
-  std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/lib/config/testdata/realistic_config.json");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 TEST(RoundTrip, WritingAndReadingAgainGivesTheSameConfiguration) {

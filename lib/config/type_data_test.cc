@@ -6,20 +6,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "lib/config/config_reader.h"
+#include "lib/config/config_test_support.h"
 
 namespace korvo::config {
 namespace {
 
 using testing::ElementsAre;
 
-UserConfig read(std::string_view text) {
-  auto parsed = parse_json(text);
-  EXPECT_TRUE(parsed.ok()) << text;
-  auto r = read_user_config(std::move(parsed).value());
-  EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
-  return r.ok() ? std::move(r).value() : UserConfig{};
-}
+using testing_support::read;
 
 template <class M>
 std::vector<std::string> keys_of(const M& map) {

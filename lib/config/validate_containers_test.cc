@@ -6,20 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/config/validate.h"
+#include "lib/config/config_test_support.h"
 
 namespace korvo::config {
 namespace {
 
-using Found = std::vector<std::pair<std::string, std::string>>;
-
-Found check_theme(std::string_view theme) {
-  auto parsed = parse_json("{\"theme\": " + std::string(theme) + "}");
-  EXPECT_TRUE(parsed.ok()) << theme;
-  Found out;
-  for (const auto& d : validate_config_value(*parsed)) out.emplace_back(d.code, d.message);
-  return out;
-}
+using testing_support::Found;
+constexpr auto check_theme = testing_support::validate_theme;
 
 TEST(CssUnitSuffix, IsWhatFollowsTheLeadingDigitsAndDots) {
   const std::pair<const char*, std::optional<std::string_view>> cases[] = {

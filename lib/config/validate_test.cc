@@ -1,7 +1,5 @@
 #include "lib/config/validate.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,27 +7,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "lib/config/config_test_support.h"
+
 namespace korvo::config {
 namespace {
 
-using Found = std::vector<std::pair<std::string, std::string>>;
-
-Json parse(std::string_view text) {
-  auto r = parse_json(text);
-  EXPECT_TRUE(r.ok()) << text;
-  return r.ok() ? std::move(r).value() : Json();
-}
-
-Found found(const Diagnostics& diagnostics) {
-  Found out;
-  for (const auto& d : diagnostics) {
-    EXPECT_EQ(d, Diagnostic::warning(d.code, d.message));  // severity warning, nothing else set
-    out.emplace_back(d.code, d.message);
-  }
-  return out;
-}
-
-Found validate(std::string_view text) { return found(validate_config_value(parse(text))); }
+using namespace testing_support;  // NOLINT
 
 TEST(ValidationMode, OnlyNoneAndErrorAreReadByName) {
   const std::pair<const char*, ValidationMode> cases[] = {
@@ -203,20 +186,13 @@ TEST(ValidateConfigValue, ValuesOfUnexpectedKindsGiveNothing) {
   }
 }
 
-std::string read_fixture() {
-  std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/lib/config/testdata/realistic_config.json");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // Any value of any kind at any position is looked at without a crash and
 // without a change to the configuration.
 TEST(ValidateConfigValue, AnyKindAtAnyPositionIsReadOnlyAndSafe) {
   const Json original = parse(read_fixture());
   ASSERT_EQ(validate_config_value(original).size(), 1u);  // colors.white is a bare value
   std::vector<Json::json_pointer> positions;
-  std::vector<std::pair<const Json*, Json::json_pointer>> stack{{&original, {}}};
+  std::vector<std::pair<const Json*, Json::json_pointer>> stack{{&original, Json::json_pointer()}};
   while (!stack.empty()) {
     auto [v, at] = stack.back();
     stack.pop_back();

@@ -7,23 +7,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "lib/config/validate.h"
+#include "lib/config/config_test_support.h"
 
 namespace korvo::config {
 namespace {
 
-using Found = std::vector<std::pair<std::string, std::string>>;
 using testing::ElementsAre;
-using testing::Pair;
-
-// The token diagnostics of a theme, through the validation driver.
-Found check_theme(std::string_view theme) {
-  auto parsed = parse_json("{\"theme\": " + std::string(theme) + "}");
-  EXPECT_TRUE(parsed.ok()) << theme;
-  Found out;
-  for (const auto& d : validate_config_value(*parsed)) out.emplace_back(d.code, d.message);
-  return out;
-}
+using testing_support::Found;
+constexpr auto check_theme = testing_support::validate_theme;
 
 std::pair<std::string, std::string> missing_value(std::string_view path) {
   return {"config_token_missing_value", "Token must contain 'value': `theme." + std::string(path) + "`"};
