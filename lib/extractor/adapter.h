@@ -13,6 +13,7 @@
 #include "lib/js/arena.h"
 #include "lib/js/ast.h"
 #include "lib/js/error.h"
+#include "lib/js/parser.h"
 #include "lib/js/source_type.h"
 
 namespace korvo::extractor {
@@ -27,12 +28,7 @@ Diagnostics push_parse_diagnostics(const ComponentSource& source, std::span<cons
 Diagnostics parser_errors_to_diagnostics(std::span<const js::ParseError> errors, std::string_view text,
                                          uint32_t limit);
 
-// A parsed program with the arena that holds it.
-struct ParsedProgram {
-  std::unique_ptr<js::Arena> arena;
-  js::Program* program = nullptr;  // never null
-  std::vector<js::ParseError> errors;
-};
-ParsedProgram parse_program(std::string_view text, js::SourceType type, js::ParseOptions options);
+// Parses the component's script text with its source type and options.
+js::ParseResult parse_component(const ComponentSource& source, std::string_view path);
 
 }  // namespace korvo::extractor

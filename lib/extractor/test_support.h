@@ -56,4 +56,18 @@ inline ImportRecord value_import(std::string module, std::vector<ImportSpecifier
   return r;
 }
 
+// The css, recipe, pattern, tokens and jsx modules of a generated design system.
+inline ExtractorConfig styled_system_config(bool jsx_enabled) {
+  ExtractorConfig config;
+  config.css = Matcher{{"styled-system/css"}, NameSet{"css", "cva", "sva", "cx"}};
+  config.recipe = Matcher{{"styled-system/recipes"}, std::nullopt};
+  config.pattern = Matcher{{"styled-system/patterns"}, std::nullopt};
+  config.tokens = Matcher{{"styled-system/tokens"}, NameSet{"token"}};
+  config.jsx = Matcher{{"styled-system/jsx"}, NameSet{"Box", "styled", "Stack"}};
+  config.jsx_factories = std::vector<std::string>{"styled"};
+  config.jsx_kinds = {{"Stack", JsxKind::Pattern}};
+  config.jsx_enabled = jsx_enabled;
+  return config;
+}
+
 }  // namespace korvo::extractor::testing

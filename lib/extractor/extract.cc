@@ -1,0 +1,433 @@
+#include "lib/extractor/extract.h"
+
+#include <algorithm>
+
+#include "absl/container/flat_hash_set.h"
+#include "lib/extractor/adapter.h"
+#include "lib/extractor/later_stages.h"
+#include "lib/extractor/program_scan.h"
+#include "lib/extractor/style_tree.h"
+#include "lib/tracing/tracing.h"
+
+namespace korvo::extractor {
+namespace {
+
+using tracing::Level;
+
+std::span<js::Node* const> statements_of(const js::Program& program) {
+  return {program.body.begin(), program.body.end()};
+}
+
+std::optional<std::string_view> optional_text(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return std::string_view(*text);
+}
+
+ExtractState make_state(const ExtractorConfig& config, std::span<const MatchedImport> matched,
+                        std::span<const ImportRecord> imports, bool with_import_sources, ScopeTables* scope) {
+  ExtractState state;
+  state.config = &config;
+  state.scope = scope;
+  state.matched_by_local.reserve(matched.size());
+  for (const MatchedImport& m : matched) state.matched_by_local.insert_or_assign(m.alias, &m);
+  if (with_import_sources) {
+    for (const ImportRecord& record : imports) {
+      if (record.type_only) continue;
+      for (const ImportSpecifier& spec : record.specifiers) state.import_sources.insert_or_assign(spec.local, &record);
+    }
+  }
+  return state;
+}
+
+bool any_tag_rule_has_from(const ExtractorConfig& config) {
+  const auto& rules = config.jsx_matchers.tag_rules;
+  return std::any_of(rules.begin(), rules.end(), [](const MatchTagRule& rule) { return rule.from.has_value(); });
+}
+
+// Keeps the first of equal references, in order.
+void dedupe_token_references(std::vector<TokenReference>& references) {
+  std::vector<TokenReference> kept;
+  kept.reserve(references.size());  // no reallocation: `seen` views the kept paths
+  absl::flat_hash_set<std::tuple<std::string_view, uint32_t, uint32_t, bool>> seen;
+  for (TokenReference& ref : references) {
+    kept.push_back(std::move(ref));
+    const TokenReference& k = kept.back();
+    if (!seen.insert({k.path, k.start, k.end, k.is_var}).second) kept.pop_back();
+  }
+  seen.clear();
+  references = std::move(kept);
+}
+
+template <class T>
+void append(std::vector<T>& to, std::vector<T>&& from) {
+  to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+bool gate_allows_calls(const ExtractorConfig& config, const ExtractContext& context, const js::Program& program,
+                       std::span<const MatchedImport> matched, bool& stop) {
+  stop = false;
+  if (!config.jsx_enabled) {
+    const bool styled = std::any_of(matched.begin(), matched.end(),
+                                    [](const MatchedImport& m) { return m.category != MatchCategory::Jsx; });
+    if (styled) return true;
+    if (context.recipe_raw && calls_an_imported_name(program)) return true;
+    stop = true;
+    return false;
+  }
+  if (!matched.empty()) return true;
+  return context.recipe_raw && calls_an_imported_name(program);
+}
+
+std::vector<ImportReference> import_references_of(std::span<const ImportRecord> imports, const ScopeTables* scope) {
+  std::vector<ImportReference> out;
+  for (const ImportRecord& record : imports) {
+    for (const ImportSpecifier& spec : record.specifiers) {
+      ImportReference ref{spec.local, {}};
+      if (scope) {
+        if (auto spans = module_binding_reference_spans(*scope, spec.local)) ref.spans = std::move(*spans);
+      }
+      out.push_back(std::move(ref));
+    }
+  }
+  return out;
+}
+
+// The chunk's bounds must be a range of the source on character boundaries.
+bool valid_chunk(std::string_view source, const sfc::ScriptChunk& chunk) {
+  auto boundary = [&](uint32_t at) {
+    return at == source.size() || (static_cast<unsigned char>(source[at]) & 0xC0) != 0x80;
+  };
+  return chunk.start <= chunk.end && chunk.end <= source.size() && boundary(chunk.start) && boundary(chunk.end);
+}
+
+void extract_chunks(std::string_view source, const ComponentSource& component, std::string_view path,
+                    const ExtractorConfig& config, ExtractContext& context, SiteCollector* sites,
+                    FileExtraction& out) {
+  const LineIndex source_index(source);
+  // Owned keys: the records they come from move as the lists grow.
+  absl::flat_hash_set<std::pair<std::string, std::optional<uint64_t>>> dependencies;
+  for (const FileDependency& d : out.file_dependencies) dependencies.insert({d.path, d.content_hash});
+  absl::flat_hash_set<std::pair<std::string, std::string>> unresolved;
+  for (const UnresolvedImport& u : out.unresolved_imports) unresolved.insert({u.importer, u.specifier});
+
+  for (const sfc::ScriptChunk& chunk : component.script_chunks) {
+    if (!valid_chunk(source, chunk)) continue;
+    const std::string_view text = source.substr(chunk.start, chunk.end - chunk.start);
+    if (text.find("import") == std::string_view::npos) continue;
+    js::ParseOptions options;
+    options.base_offset = chunk.start;
+    js::ParseResult parsed = js::parse(text, js::SourceType::typescript(js::ModuleKind::Module, false), options);
+    for (const js::ParseError& error : parsed.errors) {
+      std::optional<Span> span;
+      if (!error.labels.empty()) {
+        const js::Span at = error.labels.front().span;
+        span = Span{std::clamp(at.start, chunk.start, chunk.end), std::clamp(at.end, chunk.start, chunk.end)};
+      }
+      push_js_parse_error(out.diagnostics, source_index, error.message, span);
+    }
+    const js::Program& program = *parsed.program;
+    std::vector<ImportRecord> imports = collect_imports(program, false, false);
+    std::vector<MatchedImport> matched = match_file_imports(config, path, imports, context.cross_file);
+    const bool goes_on = config.jsx_enabled ? !matched.empty()
+                                            : std::any_of(matched.begin(), matched.end(), [](const MatchedImport& m) {
+                                                return m.category != MatchCategory::Jsx;
+                                              });
+    if (!goes_on) continue;
+
+    std::optional<CrossFileContext> cross_file;
+    if (context.cross_file) cross_file.emplace(CrossFileContext{context.cross_file});
+    ScopeTablesPtr scope = build_scope_tables(ScopeTablesInput{
+        &program, path, matched, optional_text(config.name_prefix), &config, config.token_dictionary.get(),
+        cross_file ? &*cross_file : nullptr, &source_index, context.pattern_raw, context.recipe_raw});
+    const ExtractState state = make_state(config, matched, imports, false, scope.get());
+    CallStageOutput calls;
+    extract_style_calls(statements_of(program), state, &source_index, sites, false, true, calls);
+
+    append(out.calls, std::move(calls.calls));
+    append(out.diagnostics, std::move(calls.diagnostics));
+    append(out.token_references, std::move(calls.token_sites));
+    if (scope) {
+      append(out.diagnostics, take_scope_diagnostics(*scope));
+      append(out.token_references, take_token_references(*scope));
+      for (FileDependency& d : take_file_dependencies(*scope)) {
+        if (dependencies.insert({d.path, d.content_hash}).second) out.file_dependencies.push_back(std::move(d));
+      }
+      for (UnresolvedImport& u : take_unresolved_imports(*scope)) {
+        if (unresolved.insert({u.importer, u.specifier}).second) out.unresolved_imports.push_back(std::move(u));
+      }
+    }
+  }
+}
+
+// Points every style-call site at the call that owns it in the sorted call list.
+void relink_property_sites(const std::vector<ExtractedCall>& calls, std::vector<PropertySite>& sites) {
+  for (PropertySite& site : sites) {
+    if (site.origin.owner_kind != SiteOwnerKind::StyleCall) continue;
+    auto it = std::lower_bound(calls.begin(), calls.end(), site.origin.owner_span.start,
+                               [](const ExtractedCall& c, uint32_t start) { return c.start < start; });
+    if (it == calls.end() || it->start != site.origin.owner_span.start) continue;
+    const size_t index = static_cast<size_t>(it - calls.begin());
+    site.origin.owner_index = index > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(index);
+  }
+}
+
+}  // namespace
+
+FileExtraction extract_program(std::string_view source, const ComponentSource& component, std::string_view path,
+                               const ExtractorConfig& config, ExtractContext& context) {
+  FileExtraction out;
+  js::ParseResult parsed = parse_component(component, path);
+  const js::Program& program = *parsed.program;
+  out.diagnostics = push_parse_diagnostics(component, parsed.errors);
+
+  std::vector<ImportRecord> imports;
+  {
+    KORVO_SPAN(span, Level::Trace, "extract", "scan_imports");
+    imports = collect_imports(program, false, false);
+    KORVO_EVENT(Level::Trace, "extract", "scan_imports", {"import_count", imports.size()});
+  }
+  const ImportInsertion insertion = import_insert_offset(program, component);
+  {
+    KORVO_SPAN(span, Level::Trace, "extract", "match_imports");
+    out.matched = match_file_imports(config, path, imports, context.cross_file);
+    KORVO_EVENT(Level::Trace, "extract", "match_imports", {"matched_count", out.matched.size()});
+  }
+  {
+    KORVO_SPAN(span, Level::Trace, "extract", "scan_exports");
+    ExportScan exports = scan_exports(program);
+    KORVO_EVENT(Level::Trace, "extract", "scan_exports", {"export_count", exports.count()});
+    out.exports = std::move(exports.exports);
+    out.reexports = std::move(exports.reexports);
+    out.star_reexports = std::move(exports.star_reexports);
+  }
+  auto keep_import_details = [&] {
+    if (!context.keep_details) return;
+    out.imports = std::move(imports);
+    out.import_insert_offset = insertion.offset;
+    out.needs_frontmatter = insertion.needs_frontmatter;
+  };
+
+  bool stop = false;
+  const bool run_calls = gate_allows_calls(config, context, program, out.matched, stop);
+  if (stop) {
+    keep_import_details();
+    return out;
+  }
+
+  const LineIndex line_index(component.script_text());
+  std::optional<CrossFileContext> cross_file;
+  if (context.cross_file) cross_file.emplace(CrossFileContext{context.cross_file});
+  ScopeTablesPtr scope;
+  {
+    KORVO_SPAN(span, Level::Trace, "parse", "resolve_scopes", {"path", path});
+    scope = build_scope_tables(ScopeTablesInput{
+        &program, path, out.matched, optional_text(config.name_prefix), &config, config.token_dictionary.get(),
+        cross_file ? &*cross_file : nullptr, &line_index, context.pattern_raw, context.recipe_raw});
+  }
+  const ExtractState state = make_state(config, out.matched, imports, any_tag_rule_has_from(config), scope.get());
+  SiteCollector collector;
+  SiteCollector* sites = context.inspect ? &collector : nullptr;
+
+  CallStageOutput calls;
+  if (run_calls) {
+    KORVO_SPAN(span, Level::Trace, "extract", "extract_calls");
+    extract_style_calls(statements_of(program), state, &line_index, sites, context.keep_details && !context.inspect,
+                        true, calls);
+    KORVO_EVENT(Level::Trace, "extract", "extract_calls", {"call_count", calls.calls.size()});
+  }
+  if (config.jsx_enabled) {
+    {
+      KORVO_SPAN(span, Level::Trace, "extract", "extract_jsx");
+      out.jsx = extract_jsx_usages(program, imports, state, context.keep_details && !context.inspect, sites);
+      KORVO_EVENT(Level::Trace, "extract", "extract_jsx", {"jsx_count", out.jsx.size()});
+    }
+    KORVO_SPAN(span, Level::Trace, "extract", "extract_templates");
+    std::vector<ExtractedJsx> templates = extract_templates(TemplateStageInput{
+        source, &component, path, out.matched, &config, &program, scope.get(), context.keep_details, sites,
+        out.jsx.size()});
+    KORVO_EVENT(Level::Trace, "extract", "extract_templates", {"template_count", templates.size()});
+    append(out.jsx, std::move(templates));
+  }
+
+  out.calls = std::move(calls.calls);
+  append(out.diagnostics, std::move(calls.diagnostics));
+  out.token_references = std::move(calls.token_sites);
+  if (scope) {
+    append(out.diagnostics, take_scope_diagnostics(*scope));
+    append(out.token_references, take_token_references(*scope));
+    out.file_dependencies = take_file_dependencies(*scope);
+    out.unresolved_imports = take_unresolved_imports(*scope);
+    out.recipe_calls = take_recipe_calls(*scope);
+  }
+  dedupe_token_references(out.token_references);
+
+  if (context.keep_details) {
+    if (scope && !out.calls.empty()) {
+      CallSpanSet spans;
+      spans.reserve(out.calls.size());
+      for (const ExtractedCall& call : out.calls) spans.insert({call.start, call.end});
+      out.call_bindings = collect_call_bindings(program, *scope, spans);
+    }
+    out.import_references = import_references_of(imports, scope.get());
+    keep_import_details();
+    out.details_complete = true;
+  }
+  out.property_sites = std::move(collector.property_sites);
+  out.dynamic_sites = std::move(collector.dynamic_sites);
+  return out;
+}
+
+FileExtraction extract_file(std::string_view source, std::string_view path, const ExtractorConfig& config,
+                            ExtractContext& context) {
+  const ComponentSource component = split_component_source(source, path);
+  FileExtraction out = extract_program(source, component, path, config, context);
+  if (!context.skip_script_chunks && !component.script_chunks.empty()) {
+    SiteCollector collector;
+    extract_chunks(source, component, path, config, context, context.inspect ? &collector : nullptr, out);
+    append(out.property_sites, std::move(collector.property_sites));
+    append(out.dynamic_sites, std::move(collector.dynamic_sites));
+    std::stable_sort(out.calls.begin(), out.calls.end(),
+                     [](const ExtractedCall& a, const ExtractedCall& b) { return a.start < b.start; });
+    relink_property_sites(out.calls, out.property_sites);
+    dedupe_token_references(out.token_references);
+  }
+  std::stable_sort(out.dynamic_sites.begin(), out.dynamic_sites.end(), [](const DynamicSite& a, const DynamicSite& b) {
+    return a.start != b.start ? a.start < b.start : a.end < b.end;
+  });
+  out.dynamic_sites.erase(std::unique(out.dynamic_sites.begin(), out.dynamic_sites.end(),
+                                      [](const DynamicSite& a, const DynamicSite& b) {
+                                        return a.start == b.start && a.end == b.end;
+                                      }),
+                          out.dynamic_sites.end());
+  return out;
+}
+
+namespace {
+
+std::optional<CrossFileState> state_for(const ExtractorConfig& config) {
+  if (!config.cross_file_host) return std::nullopt;
+  CrossFileState state;
+  state.host = config.cross_file_host;
+  return state;
+}
+
+FileExtraction run_entry(std::string_view source, std::string_view path, const ExtractorConfig& config,
+                         ExtractContext& context) {
+  std::optional<CrossFileState> state;
+  if (!context.cross_file) {
+    state = state_for(config);
+    if (state) context.cross_file = &*state;
+  }
+  return extract_file(source, path, config, context);
+}
+
+void drop_inspection_fields(FileExtraction& out) {
+  out.matched.clear();
+  out.property_sites.clear();
+  out.dynamic_sites.clear();
+}
+
+}  // namespace
+
+FileExtraction extract(std::string_view source, std::string_view path, const ExtractorConfig& config) {
+  KORVO_SPAN(span, Level::Trace, "extract", "extract", {"path", path}, {"source_len", source.size()});
+  ExtractContext context;
+  FileExtraction out = run_entry(source, path, config, context);
+  drop_inspection_fields(out);
+  return out;
+}
+
+FileExtraction extract_debug(std::string_view source, std::string_view path, const ExtractorConfig& config) {
+  KORVO_SPAN(span, Level::Trace, "extract", "extract_debug", {"path", path}, {"source_len", source.size()});
+  ExtractContext context;
+  context.keep_details = true;
+  return run_entry(source, path, config, context);
+}
+
+FileExtraction extract_verbose(std::string_view source, std::string_view path, const ExtractorConfig& config) {
+  KORVO_SPAN(span, Level::Trace, "extract", "extract_verbose", {"path", path}, {"source_len", source.size()});
+  ExtractContext context;
+  context.inspect = true;
+  return run_entry(source, path, config, context);
+}
+
+FileExtraction extract_with_callbacks(std::string_view source, std::string_view path, const ExtractorConfig& config,
+                                      CrossFileState* cross_file, PatternRawCallback* pattern_raw,
+                                      RecipeRawCallback* recipe_raw) {
+  KORVO_SPAN(span, Level::Trace, "extract", "extract", {"path", path}, {"source_len", source.size()},
+             {"pattern_raw_transform", true});
+  ExtractContext context{cross_file, pattern_raw, recipe_raw};
+  FileExtraction out = extract_file(source, path, config, context);
+  drop_inspection_fields(out);
+  return out;
+}
+
+FileExtraction extract_for_transform(std::string_view source, std::string_view path, const ExtractorConfig& config,
+                                     CrossFileState* cross_file, PatternRawCallback* pattern_raw,
+                                     RecipeRawCallback* recipe_raw) {
+  KORVO_SPAN(span, Level::Trace, "extract", "extract_transform", {"path", path}, {"source_len", source.size()});
+  ExtractContext context{cross_file, pattern_raw, recipe_raw};
+  context.keep_details = true;
+  context.skip_script_chunks = true;
+  FileExtraction out = extract_file(source, path, config, context);
+  drop_inspection_fields(out);
+  return out;
+}
+
+JsxExtraction extract_jsx_with_imports(std::string_view source, std::string_view path,
+                                       std::span<const MatchedImport> matched, const ExtractorConfig& config) {
+  JsxExtraction out;
+  if (!config.jsx_enabled) return out;
+  const ComponentSource component = split_component_source(source, path);
+  js::ParseResult parsed = parse_component(component, path);
+  const js::Program& program = *parsed.program;
+  out.diagnostics = push_parse_diagnostics(component, parsed.errors);
+  std::optional<CrossFileState> state = state_for(config);
+  std::optional<CrossFileContext> cross_file;
+  if (state) cross_file.emplace(CrossFileContext{&*state});
+  ScopeTablesPtr scope = build_scope_tables(ScopeTablesInput{
+      &program, path, matched, optional_text(config.name_prefix), &config, config.token_dictionary.get(),
+      cross_file ? &*cross_file : nullptr, nullptr, nullptr, nullptr});
+  const bool with_sources = any_tag_rule_has_from(config);
+  std::vector<ImportRecord> imports = collect_imports(program, false, false);
+  const ExtractState extract_state = make_state(config, matched, imports, with_sources, scope.get());
+  out.jsx = extract_jsx_usages(program, imports, extract_state, true, nullptr);
+  append(out.jsx, extract_templates(TemplateStageInput{source, &component, path, matched, &config, &program,
+                                                       scope.get(), true, nullptr, out.jsx.size()}));
+  return out;
+}
+
+CallExtraction extract_calls_with_imports(std::string_view source, std::string_view path,
+                                          std::span<const MatchedImport> matched, const ExtractorConfig& config) {
+  CallExtraction out;
+  const ComponentSource component = split_component_source(source, path);
+  js::ParseResult parsed = parse_component(component, path);
+  const js::Program& program = *parsed.program;
+  Diagnostics parse_diagnostics = push_parse_diagnostics(component, parsed.errors);
+  std::optional<CrossFileState> state = state_for(config);
+  std::optional<CrossFileContext> cross_file;
+  if (state) cross_file.emplace(CrossFileContext{&*state});
+  ScopeTablesPtr scope = build_scope_tables(ScopeTablesInput{
+      &program, path, matched, optional_text(config.name_prefix), &config, config.token_dictionary.get(),
+      cross_file ? &*cross_file : nullptr, nullptr, nullptr, nullptr});
+  const ExtractState extract_state = make_state(config, matched, {}, false, scope.get());
+  const LineIndex line_index(component.script_text());
+  CallStageOutput calls;
+  extract_style_calls(statements_of(program), extract_state, &line_index, nullptr, true, false, calls);
+  out.calls = std::move(calls.calls);
+  out.diagnostics = std::move(calls.diagnostics);
+  append(out.diagnostics, std::move(parse_diagnostics));
+  return out;
+}
+
+ImportScan parse_and_scan_imports(std::string_view source, std::string_view path, bool include_reexports,
+                                  bool include_raw_references) {
+  ImportScan out;
+  const ComponentSource component = split_component_source(source, path);
+  js::ParseResult parsed = parse_component(component, path);
+  out.imports = collect_imports(*parsed.program, include_reexports, include_raw_references);
+  out.diagnostics = push_parse_diagnostics(component, parsed.errors);
+  return out;
+}
+
+}  // namespace korvo::extractor

@@ -1,0 +1,115 @@
+#include "lib/extractor/extract.h"
+
+#include <gtest/gtest.h>
+
+#include "lib/extractor/test_support.h"
+
+namespace korvo::extractor {
+namespace {
+
+using namespace testing;
+
+TEST(ExtractDriver, AFileWithoutStyleImportsStillReportsExportsAndParseErrors) {
+  const ExtractorConfig config = styled_system_config(false);
+  const FileExtraction out = extract("import x from 'react';\nexport const a = 1;\nconst = ;\n", "a.ts", config);
+  EXPECT_TRUE(out.calls.empty());
+  EXPECT_TRUE(out.jsx.empty());
+  EXPECT_EQ(out.exports, std::vector<std::string>{"a"});
+  ASSERT_FALSE(out.diagnostics.empty());
+  EXPECT_EQ(out.diagnostics[0].code, "js_parse_error");
+  ASSERT_TRUE(out.diagnostics[0].location.has_value());
+  EXPECT_EQ(out.diagnostics[0].location->start.line, 3u);
+  EXPECT_TRUE(out.imports.empty());
+  EXPECT_FALSE(out.details_complete);
+}
+
+TEST(ExtractDriver, MatchedImportsAndDetailsOfTheDebugForm) {
+  const ExtractorConfig config = styled_system_config(false);
+  const std::string source = "'use client'\nimport { css } from '../styled-system/css';\ncss({ color: 'red' });\n";
+  const FileExtraction out = extract_debug(source, "a.tsx", config);
+  ASSERT_EQ(out.matched.size(), 1u);
+  EXPECT_EQ(out.matched[0].name, "css");
+  EXPECT_EQ(out.matched[0].category, MatchCategory::Css);
+  ASSERT_EQ(out.imports.size(), 1u);
+  EXPECT_EQ(out.imports[0].module, "../styled-system/css");
+  EXPECT_EQ(out.import_insert_offset, 13u);
+  EXPECT_TRUE(out.details_complete);
+  ASSERT_EQ(out.import_references.size(), 1u);
+  EXPECT_EQ(out.import_references[0].local, "css");
+
+  // The plain form drops the matched imports and keeps no details.
+  const FileExtraction plain = extract(source, "a.tsx", config);
+  EXPECT_TRUE(plain.matched.empty());
+  EXPECT_TRUE(plain.imports.empty());
+  EXPECT_EQ(plain.import_insert_offset, 0u);
+  EXPECT_FALSE(plain.details_complete);
+}
+
+TEST(ExtractDriver, AStoppedPipelineKeepsItsImportsButIsNotComplete) {
+  const ExtractorConfig config = styled_system_config(false);
+  const FileExtraction out = extract_debug("#!/usr/bin/env node\nimport React from 'react';\n", "a.js", config);
+  EXPECT_TRUE(out.matched.empty());
+  ASSERT_EQ(out.imports.size(), 1u);
+  EXPECT_EQ(out.import_insert_offset, 20u);
+  EXPECT_FALSE(out.details_complete);
+  EXPECT_TRUE(out.import_references.empty());
+}
+
+TEST(ExtractDriver, JsxUsagesNeedAJsxFramework) {
+  const std::string source = "import { Box } from 'styled-system/jsx';\nexport const A = () => <Box color='red'/>;\n";
+  EXPECT_TRUE(extract(source, "a.tsx", styled_system_config(false)).jsx.empty());
+  const FileExtraction out = extract(source, "a.tsx", styled_system_config(true));
+  ASSERT_EQ(out.jsx.size(), 1u);
+  EXPECT_EQ(out.jsx[0].name, "Box");
+  // With JSX on and nothing matched, local components are still looked at.
+  const FileExtraction local = extract("const A = () => <Card color='red'/>;", "a.tsx", styled_system_config(true));
+  ASSERT_EQ(local.jsx.size(), 1u);
+  EXPECT_FALSE(local.jsx[0].from_binding);
+}
+
+TEST(ExtractDriver, ParseErrorsOfAstroModuleChunksArePlacedInTheWholeFile) {
+  const std::string source = "---\nconst a = 1;\n---\n<div/>\n<script>\nimport x from 'y';\nconst = ;\n</script>\n";
+  const FileExtraction out = extract(source, "p.astro", styled_system_config(true));
+  ASSERT_FALSE(out.diagnostics.empty());
+  const Diagnostic& d = out.diagnostics.back();
+  EXPECT_EQ(d.code, "js_parse_error");
+  ASSERT_TRUE(d.span.has_value());
+  EXPECT_GT(d.span->start, source.find("const = "));
+  ASSERT_TRUE(d.location.has_value());
+  EXPECT_EQ(d.location->start.line, 7u);
+}
+
+TEST(ExtractDriver, TheTransformFormSkipsModuleChunks) {
+  const std::string source = "<div/>\n<script>\nimport x from 'y';\nconst = ;\n</script>\n";
+  const ExtractorConfig config = styled_system_config(true);
+  EXPECT_FALSE(extract(source, "p.astro", config).diagnostics.empty());
+  const FileExtraction out = extract_for_transform(source, "p.astro", config, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(out.diagnostics.empty());
+  EXPECT_TRUE(out.needs_frontmatter);
+  EXPECT_EQ(out.import_insert_offset, 0u);
+}
+
+TEST(ExtractDriver, ImportScanWithReexportsAndRawReferences) {
+  const ImportScan scan =
+      parse_and_scan_imports("export * from 'a'; const b = require('b'); import('c');", "a.js", true, true);
+  ASSERT_EQ(scan.imports.size(), 3u);
+  EXPECT_EQ(scan.imports[0].kind, ImportKind::StarReexport);
+  EXPECT_EQ(scan.imports[1].module, "b");
+  EXPECT_EQ(scan.imports[2].module, "c");
+  EXPECT_TRUE(scan.diagnostics.empty());
+  EXPECT_TRUE(parse_and_scan_imports("export * from 'a';", "a.js", false, false).imports.empty());
+}
+
+TEST(ExtractDriver, JsxWithGivenImportsIsEmptyWithoutAFramework) {
+  const std::vector<MatchedImport> matched = {
+      {"styled-system/jsx", "Box", "Box", ImportSpecifierKind::Named, MatchCategory::Jsx}};
+  const std::string source = "<Box color='red'/>";
+  EXPECT_TRUE(extract_jsx_with_imports(source, "a.tsx", matched, styled_system_config(false)).jsx.empty());
+  const JsxExtraction out = extract_jsx_with_imports(source, "a.tsx", matched, styled_system_config(true));
+  ASSERT_EQ(out.jsx.size(), 1u);
+  EXPECT_TRUE(out.jsx[0].from_binding);
+  EXPECT_EQ(out.jsx[0].attributes.size(), 1u);  // details kept
+}
+
+}  // namespace
+}  // namespace korvo::extractor
