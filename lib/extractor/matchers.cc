@@ -69,6 +69,7 @@ std::vector<SharedRegex> rule_expressions(const std::vector<RegexPropRule>& rule
 // Whether any expression matches `name`: one pass through the set, or the
 // expressions one by one when there is no set (or the set gave up).
 bool any_matches(const SharedRegexSet& set, const std::vector<SharedRegex>& list, std::string_view name) {
+  if (list.empty()) return false;
   if (set) {
     std::vector<int> hits;
     re2::RE2::Set::ErrorInfo error;
@@ -84,6 +85,7 @@ bool any_matches(const SharedRegexSet& set, const std::vector<SharedRegex>& list
 // Whether a rule whose expression matches `element` lists `prop`.
 bool rule_lists_prop(const SharedRegexSet& set, const std::vector<RegexPropRule>& rules, std::string_view element,
                      std::string_view prop) {
+  if (rules.empty()) return false;
   auto lists = [&](const RegexPropRule& rule) { return rule.props && rule.props->contains(prop); };
   if (set) {
     std::vector<int> hits;
@@ -102,15 +104,19 @@ bool rule_lists_prop(const SharedRegexSet& set, const std::vector<RegexPropRule>
   return false;
 }
 
+// An empty set spares the hash of the name.
+bool contains(const NameSet& set, std::string_view name) { return !set.empty() && set.contains(name); }
+
 bool map_lists(const TextMap<NameSet>& map, std::string_view element, std::string_view prop) {
+  if (map.empty()) return false;
   auto it = map.find(element);
   return it != map.end() && it->second.contains(prop);
 }
 
 bool is_condition_key(const JsxMatchers& block, std::string_view key) {
-  if (key.empty()) return block.known_conditions.contains(key);
+  if (key.empty()) return contains(block.known_conditions, key);
   return key == "base" || key.front() == '@' || key.front() == '_' || key.find('&') != std::string_view::npos ||
-         block.known_conditions.contains(key);
+         contains(block.known_conditions, key);
 }
 
 }  // namespace
@@ -123,7 +129,7 @@ void rebuild_matchers(JsxMatchers& block) {
 }
 
 bool is_configured_element_name(const JsxMatchers& block, std::string_view name) {
-  return block.element_names.contains(name) || any_matches(block.element_pattern_set, block.element_patterns, name);
+  return contains(block.element_names, name) || any_matches(block.element_pattern_set, block.element_patterns, name);
 }
 
 bool matches_style_element_name(const JsxMatchers& block, std::string_view name, bool allow_capitalized) {
@@ -141,7 +147,7 @@ bool is_jsx_style_prop(const JsxMatchers& block, std::string_view element, std::
     return false;
   if (map_lists(block.element_props, element, prop)) return true;
   const bool own = rule_lists_prop(block.element_prop_rule_set, block.element_prop_rules, element, prop);
-  if (block.strict_elements.contains(element) || any_matches(block.strict_pattern_set, block.strict_patterns, element))
+  if (contains(block.strict_elements, element) || any_matches(block.strict_pattern_set, block.strict_patterns, element))
     return own;
   switch (block.style_props_mode) {
     case JsxStyleProps::None:
@@ -151,7 +157,7 @@ bool is_jsx_style_prop(const JsxMatchers& block, std::string_view element, std::
     case JsxStyleProps::All:
       break;
   }
-  return block.style_prop_names.empty() || own || block.style_prop_names.contains(prop) || is_css_property(prop) ||
+  return block.style_prop_names.empty() || own || contains(block.style_prop_names, prop) || is_css_property(prop) ||
          is_css_like_prop(prop);
 }
 

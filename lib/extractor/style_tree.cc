@@ -381,8 +381,10 @@ void JsxVisitor::visit_jsx_element(const js::JSXElement& element) {
 
   EvalProperties properties;
   std::vector<DynamicEntry> entries;
+  bool spread_seen = false;
   for (const js::Node* node : opening->attributes) {
     if (const auto* spread = js::dyn_cast<js::JSXSpreadAttribute>(node)) {
+      spread_seen = true;
       const size_t before = entries.size();
       spread_into_object(properties, entries, spread->argument, state_.scope);
       for (size_t i = before; i < entries.size(); ++i) {
@@ -413,7 +415,8 @@ void JsxVisitor::visit_jsx_element(const js::JSXElement& element) {
     record_overriding_key(entries, id->name);
     insert_property(properties, std::string(id->name), std::move(value));
   }
-  retain_style_props(properties, block, match->name);
+  // Attributes were tested one by one; only what spreads brought in is left to filter.
+  if (spread_seen) retain_style_props(properties, block, match->name);
 
   std::optional<EvalValue> value;
   if (match->factory_component) {
