@@ -1,0 +1,161 @@
+#include "lib/stylesheet/context.h"
+
+#include <utility>
+
+#include "lib/config/model_queries.h"
+#include "lib/config/range_conditions.h"
+#include "lib/shared/limits.h"
+#include "lib/shared/text.h"
+#include "lib/stylesheet/css_syntax.h"
+#include "lib/utility/token_references.h"
+
+namespace korvo::stylesheet {
+namespace {
+
+ConditionQuery convert_query(const config::ConditionQuery& query, uint32_t& depth) {
+  DepthGuard guard(depth);
+  if (const std::string* text = query.text()) return ConditionQuery::of_text(*text);
+  std::vector<ConditionEntry> entries;
+  if (guard.exceeded()) return ConditionQuery::of_block(std::move(entries));
+  for (const auto& [name, inner] : *query.block()) entries.push_back(ConditionEntry{name, convert_query(inner, depth)});
+  return ConditionQuery::of_block(std::move(entries));
+}
+
+void block_paths(const ConditionQuery& block, std::vector<std::string>& prefix, Condition& out, uint32_t& depth) {
+  DepthGuard guard(depth);
+  if (guard.exceeded()) return;
+  for (const ConditionEntry& entry : block.block) {
+    if (entry.query.is_block) {
+      prefix.push_back(entry.name);
+      block_paths(entry.query, prefix, out, depth);
+      prefix.pop_back();
+    } else if (entry.query.text == "@slot") {
+      ConditionAlternative path = prefix;
+      path.push_back(entry.name);
+      out.push_back(std::move(path));
+    }
+  }
+}
+
+}  // namespace
+
+ConditionTable condition_table(const config::UserConfig& config) {
+  ConditionTable table;
+  for (const auto& [name, query] : config.theme.breakpoint_conditions) table.set_condition_value(name, query);
+  for (const auto& [name, query] : config.theme.container_query_conditions) table.set_breakpoint_value(name, query);
+  uint32_t depth = 0;
+  for (const auto& [name, query] : config.conditions) table.set_condition(name, convert_query(query, depth));
+  for (const auto& [name, theme] : config.themes) table.add_theme(name, capitalize(name).view());
+  return table;
+}
+
+bool TextGuard::accept(std::string_view text, std::string_view what) {
+  if (is_self_contained_css(text)) return true;
+  std::string key(what);
+  key += '\0';
+  key += text;
+  if (reported_.insert(std::move(key)).second) {
+    diagnostics_.push_back(Diagnostic::warning(
+        std::string(kUnsafeCssText),
+        "The " + std::string(what) + " `" + std::string(text) +
+            "` has unbalanced brackets or quotes, an unclosed comment, or a `;`, `{` or `}` of its own, so "
+            "writing it would break the stylesheet; it was left out."));
+  }
+  return false;
+}
+
+Condition block_condition_paths(const ConditionQuery& block) {
+  Condition out;
+  std::vector<std::string> prefix;
+  uint32_t depth = 0;
+  block_paths(block, prefix, out, depth);
+  return out;
+}
+
+void expand_breakpoint_references(const ConditionTable& conditions, Condition& paths) {
+  for (ConditionAlternative& path : paths) {
+    for (std::string& text : path) {
+      if (text.size() <= 10 || !text.starts_with("@breakpoint")) continue;
+      std::string_view rest = trim(std::string_view(text).substr(11));
+      if (rest.empty()) continue;
+      if (auto query = conditions.condition_value(rest)) text = std::string(*query);
+    }
+  }
+}
+
+std::optional<Condition> condition_paths(const ConditionTable& conditions, std::string_view key) {
+  if (key.empty()) return std::nullopt;
+  if (auto text = conditions.condition_value(key)) return Condition{{std::string(*text)}};
+  if (auto text = conditions.breakpoint_value(key)) return Condition{{std::string(*text)}};
+  if (const ConditionQuery* query = conditions.configured_condition(key)) {
+    Condition paths = query->is_block ? block_condition_paths(*query) : Condition{{query->text}};
+    expand_breakpoint_references(conditions, paths);
+    if (paths.empty()) return std::nullopt;
+    return paths;
+  }
+  if (auto selector = conditions.theme_selector(key)) return Condition{{std::string(*selector)}};
+  if (key.front() == '@' || has_top_level(key, '&')) {
+    Condition paths{{std::string(key)}};
+    expand_breakpoint_references(conditions, paths);
+    return paths;
+  }
+  return std::nullopt;
+}
+
+const Condition* WriterContext::resolve_condition(std::string_view key) const {
+  auto it = condition_cache_.find(key);
+  if (it == condition_cache_.end()) {
+    std::optional<Condition> resolved = condition_paths(conditions, key);
+    if (resolved) {
+      for (ConditionAlternative& alternative : *resolved) {
+        for (std::string& part : alternative) {
+          // Custom properties mean nothing in a query, so references take the raw value.
+          if (tokens != nullptr) part = utility::expand_token_references(part, *tokens, true).str();
+          if (!guard.accept(part, "condition")) resolved.reset();
+          if (!resolved) break;
+        }
+        if (!resolved) break;
+      }
+    }
+    it = condition_cache_.emplace(std::string(key), std::move(resolved)).first;
+  }
+  return it->second ? &*it->second : nullptr;
+}
+
+WriterContext build_writer_context(const config::UserConfig& config, const utility::UtilityRegistry& registry,
+                                   const UtilityStyleMap* utility_styles, const tokens::DesignTokenDictionary* tokens) {
+  WriterContext context(config, registry, utility_styles, tokens);
+  context.conditions = condition_table(config);
+  context.condition_order = config::sorted_condition_names(config.theme);
+  for (std::string& name : config::condition_names(config)) context.condition_names.insert(std::move(name));
+  return context;
+}
+
+RuleScope seed_scope(std::string selector) {
+  RuleScope scope;
+  scope.plain = selector_is_plain(selector);
+  scope.selector = std::move(selector);
+  return scope;
+}
+
+std::vector<RuleScope> apply_conditions(const RuleScope& seed, std::span<const Condition* const> conditions) {
+  if (conditions.empty()) return {seed};
+  std::vector<Condition> levels;
+  levels.reserve(conditions.size());
+  for (const Condition* c : conditions) levels.push_back(*c);
+  return expand_rule_scopes(seed, levels);
+}
+
+std::vector<RuleScope> apply_atom_conditions(const WriterContext& context, const RuleScope& seed,
+                                             std::span<const std::string_view> conditions) {
+  std::vector<const Condition*> resolved;
+  resolved.reserve(conditions.size());
+  for (std::string_view name : conditions) {
+    const Condition* c = context.resolve_condition(name);
+    if (c == nullptr) return {};
+    resolved.push_back(c);
+  }
+  return apply_conditions(seed, resolved);
+}
+
+}  // namespace korvo::stylesheet

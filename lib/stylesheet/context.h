@@ -1,0 +1,87 @@
+// The read-only context of the section writers: configuration, utility registry,
+// token dictionary, the condition tables built from the configuration, the
+// resolution of condition keys into selectors and at-rules, and the check that keeps
+// texts from outside (values, selectors, names) from breaking the sheet open.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "absl/container/flat_hash_set.h"
+#include "lib/config/user_config.h"
+#include "lib/shared/diagnostic.h"
+#include "lib/stylesheet/conditions.h"
+#include "lib/stylesheet/selector_parts.h"
+#include "lib/stylesheet/sheet_input.h"
+#include "lib/stylesheet/text_map.h"
+#include "lib/tokens/dictionary.h"
+#include "lib/utility/registry.h"
+
+namespace korvo::stylesheet {
+
+// What the stylesheet knows of the configured conditions.
+ConditionTable condition_table(const config::UserConfig& config);
+
+// A text from a source file or the configuration that would close (or open) a rule
+// or a layer is left out with a warning; each text is reported once per sheet.
+class TextGuard {
+ public:
+  bool accept(std::string_view text, std::string_view what);
+  Diagnostics take() { return std::move(diagnostics_); }
+  const Diagnostics& diagnostics() const { return diagnostics_; }
+
+ private:
+  Diagnostics diagnostics_;
+  absl::flat_hash_set<std::string> reported_;
+};
+
+inline constexpr std::string_view kUnsafeCssText = "unsafe_css_text";
+
+struct WriterContext {
+  WriterContext(const config::UserConfig& c, const utility::UtilityRegistry& r, const UtilityStyleMap* styles,
+                const tokens::DesignTokenDictionary* t)
+      : config(c), registry(r), utility_styles(styles), tokens(t) {}
+
+  const config::UserConfig& config;
+  const utility::UtilityRegistry& registry;
+  const UtilityStyleMap* utility_styles = nullptr;  // may be empty or absent
+  const tokens::DesignTokenDictionary* tokens = nullptr;
+  ConditionTable conditions;
+  std::vector<std::string> condition_order;  // "base", then breakpoints by size
+  utility::ConditionSet condition_names;
+  mutable TextGuard guard;
+
+  // The alternatives a condition key stands for, token references in them
+  // expanded; none when the key is no condition (or would break the sheet).
+  // Answers are cached per key for the context's lifetime.
+  const Condition* resolve_condition(std::string_view key) const;
+
+ private:
+  mutable TextMap<std::optional<Condition>> condition_cache_;
+};
+
+WriterContext build_writer_context(const config::UserConfig& config, const utility::UtilityRegistry& registry,
+                                   const UtilityStyleMap* utility_styles, const tokens::DesignTokenDictionary* tokens);
+
+// The paths of one condition key without token expansion: a derived breakpoint or
+// container query, a configured condition (block form included, "@breakpoint"
+// references expanded), a theme condition, or a raw at-rule or "&" selector.
+std::optional<Condition> condition_paths(const ConditionTable& conditions, std::string_view key);
+Condition block_condition_paths(const ConditionQuery& block);
+void expand_breakpoint_references(const ConditionTable& conditions, Condition& paths);
+
+// The rule scopes of `seed` under the atom's conditions, resolved in order; empty
+// when one of them is no condition.
+std::vector<RuleScope> apply_atom_conditions(const WriterContext& context, const RuleScope& seed,
+                                             std::span<const std::string_view> conditions);
+// The same for conditions already resolved.
+std::vector<RuleScope> apply_conditions(const RuleScope& seed, std::span<const Condition* const> conditions);
+
+RuleScope seed_scope(std::string selector);
+
+}  // namespace korvo::stylesheet

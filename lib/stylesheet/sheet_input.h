@@ -1,0 +1,97 @@
+// The records that the project store hands to stylesheet generation (atoms, encoded
+// recipe usage, definitions found in source files, utility transform styles) and the
+// options and results of the stylesheet entry points.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "absl/container/flat_hash_map.h"
+#include "absl/hash/hash.h"
+#include "lib/config/user_config.h"
+#include "lib/encoder/atom.h"
+#include "lib/literal/literal_value.h"
+#include "lib/shared/diagnostic.h"
+#include "lib/shared/hashed_names.h"
+#include "lib/stylesheet/layers.h"
+#include "lib/tokens/dictionary.h"
+
+namespace korvo::stylesheet {
+
+// One class of a recipe as the source files (or static CSS) use it: the class, its
+// conditions and the atoms it stands for. `order` places it within its recipe.
+struct EncodedRecipeGroup {
+  std::string r;                    // recipe name
+  std::optional<std::string> slot;  // slot recipes only
+  std::string cls;                  // class fragment
+  std::vector<std::string> cond;
+  std::vector<encoder::OrderedAtom> entries;
+  std::array<uint32_t, 3> order{};
+};
+
+struct EncodedRecipes {
+  std::vector<EncodedRecipeGroup> base;
+  std::vector<EncodedRecipeGroup> variants;
+  std::vector<EncodedRecipeGroup> compounds;
+  std::vector<encoder::Atom> atomic;
+
+  bool empty() const { return base.empty() && variants.empty() && compounds.empty() && atomic.empty(); }
+};
+
+// A registered utility transform's style for one (property, value): consulted before
+// the registry resolves the value itself. The property is shorthand-resolved.
+struct UtilityStyleKey {
+  std::string property;
+  encoder::AtomValue value;
+  bool operator==(const UtilityStyleKey&) const = default;
+  template <class H>
+  friend H AbslHashValue(H h, const UtilityStyleKey& k) {
+    return H::combine(std::move(h), k.property, static_cast<uint8_t>(k.value.kind()), k.value.text(),
+                      k.value.path(), k.value.as_bool());
+  }
+};
+using UtilityStyleMap = absl::flat_hash_map<UtilityStyleKey, literal::LiteralValue>;
+
+using TokenDictionaryRef = std::shared_ptr<const tokens::DesignTokenDictionary>;
+
+// Everything one sheet is written from; borrowed for the duration of the call.
+struct StylesheetInputs {
+  const config::UserConfig* config = nullptr;
+  std::span<const encoder::Atom> atoms;  // all files, in the project's order
+  const EncodedRecipes* recipes = nullptr;
+  std::span<const encoder::Atom> static_pattern_atoms;
+  std::span<const std::string> token_refs;
+  const UtilityStyleMap* utility_styles = nullptr;
+  std::span<const ViewTransitionEntry> view_transitions;
+  std::span<const PositionTryEntry> position_try;
+  std::span<const KeyframesEntry> keyframes;  // written inline in source files
+  TokenDictionaryRef token_dictionary;        // built here when absent
+  const EncodedRecipes* static_recipe_snapshot = nullptr;
+};
+
+struct StylesheetOptions {
+  std::optional<std::vector<CascadeLayer>> layers;
+  bool minify = false;
+  bool static_css = false;
+  // No source map is produced, so the result never claims one.
+  bool source_map = false;
+  bool emit_layer_declaration = true;
+  bool polyfill = false;
+};
+
+struct CssOutput {
+  std::string css;
+  LayerRanges layer_ranges;
+  Diagnostics diagnostics;
+  std::optional<std::string> source_map;  // stays absent until maps are produced
+};
+
+}  // namespace korvo::stylesheet
