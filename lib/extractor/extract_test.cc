@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/extractor/test_support.h"
+#include "lib/tracing/tracing.h"
 
 namespace korvo::extractor {
 namespace {
@@ -109,6 +110,57 @@ TEST(ExtractDriver, JsxWithGivenImportsIsEmptyWithoutAFramework) {
   ASSERT_EQ(out.jsx.size(), 1u);
   EXPECT_TRUE(out.jsx[0].from_binding);
   EXPECT_EQ(out.jsx[0].attributes.size(), 1u);  // details kept
+}
+
+// Records the names of the spans that open.
+class SpanNames : public tracing::Subscriber {
+ public:
+  bool enabled(const tracing::Callsite& site) const override { return site.kind() == tracing::CallsiteKind::Span; }
+  void new_span(tracing::SpanRecord& span, tracing::Fields) override { names.emplace_back(span.site->name()); }
+  void enter(tracing::SpanRecord&) override {}
+  void exit(tracing::SpanRecord&) override {}
+  void close(tracing::SpanRecord&) override {}
+  void event(const tracing::Callsite&, tracing::Fields) override {}
+  std::vector<std::string> names;
+  bool opened(std::string_view name) const { return std::find(names.begin(), names.end(), name) != names.end(); }
+};
+
+// The stage gate, seen through the spans that open. Run in a child, because the
+// process-wide subscriber cannot be taken back.
+TEST(ExtractDriver, TheStageGateDecidesWhichStagesRun) {
+  auto body = [] {
+    auto spans = std::make_shared<SpanNames>();
+    if (!tracing::set_global_default(spans)) std::exit(1);
+    const ExtractorConfig off = styled_system_config(false);
+    const ExtractorConfig on = styled_system_config(true);
+    RecipeRawCallback recipe_raw = [](std::string_view, const literal::LiteralValue&, const literal::LiteralValue&) {
+      return std::optional<literal::LiteralValue>();
+    };
+    auto stages = [&](std::string_view source, const ExtractorConfig& config, RecipeRawCallback* callback) {
+      spans->names.clear();
+      (void)extract_with_callbacks(source, "a.tsx", config, nullptr, nullptr, callback);
+      std::string out;
+      for (const char* stage : {"resolve_scopes", "extract_calls", "extract_jsx", "extract_templates"})
+        if (spans->opened(stage)) out += std::string(out.empty() ? "" : " ") + stage;
+      return out;
+    };
+    const std::string none = "import x from 'react'; x();";
+    const std::string raw = "import { button } from './recipes'; button.raw({});";
+    const std::string styled = "import { css } from 'styled-system/css'; css({});";
+    const std::string all = "resolve_scopes extract_calls extract_jsx extract_templates";
+    if (stages(none, off, nullptr) != "") std::exit(2);
+    if (stages(raw, off, nullptr) != "") std::exit(3);
+    if (stages(raw, off, &recipe_raw) != "resolve_scopes extract_calls") std::exit(4);
+    if (stages(styled, off, nullptr) != "resolve_scopes extract_calls") std::exit(5);
+    if (stages(none, on, nullptr) != "resolve_scopes extract_jsx extract_templates") std::exit(6);
+    if (stages("const a = 1;", on, &recipe_raw) != "resolve_scopes extract_jsx extract_templates") std::exit(7);
+    if (stages(raw, on, &recipe_raw) != all) std::exit(8);
+    if (stages(styled, on, nullptr) != all) std::exit(9);
+    if (!spans->opened("scan_imports") || !spans->opened("match_imports") || !spans->opened("scan_exports"))
+      std::exit(10);
+    std::exit(0);
+  };
+  EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -108,6 +108,29 @@ TEST(JsxUsage, DetailsOfAttributes) {
   EXPECT_FALSE(plain.jsx[0].value.has_value());
 }
 
+TEST(JsxUsage, InspectionSitesOfAttributes) {
+  const std::string source = std::string(kImports) + "<Box color='red' margin onClick={f}/>;\n<Box color='x'/>";
+  const FileExtraction out = extract_verbose(source, "a.tsx", jsx_config());
+  ASSERT_EQ(out.jsx.size(), 2u);
+  ASSERT_EQ(out.property_sites.size(), 3u);
+  const PropertySite& color = out.property_sites[0];
+  EXPECT_EQ(color.path, std::vector<std::string>{"color"});
+  EXPECT_EQ(color.origin.owner_kind, SiteOwnerKind::JsxUsage);
+  EXPECT_EQ(color.origin.owner_index, 0u);
+  EXPECT_EQ(color.origin.owner_span, out.jsx[0].span);
+  EXPECT_EQ(source.substr(color.span.start, color.span.end - color.span.start), "color='red'");
+  EXPECT_EQ(source.substr(color.key_span.start, color.key_span.end - color.key_span.start), "color");
+  ASSERT_TRUE(color.value_span.has_value());
+  EXPECT_EQ(color.form, PropertySiteForm::Plain);
+  const PropertySite& margin = out.property_sites[1];
+  EXPECT_EQ(margin.key, "margin");
+  EXPECT_FALSE(margin.value_span.has_value());
+  EXPECT_EQ(margin.form, PropertySiteForm::Shorthand);
+  EXPECT_EQ(out.property_sites[2].origin.owner_index, 1u);
+  // Inspection keeps no details.
+  EXPECT_TRUE(out.jsx[0].attributes.empty());
+}
+
 TEST(JsxUsage, TagRules) {
   ExtractorConfig config = jsx_config();
   config.jsx_matchers.tag_rules.push_back(
