@@ -12,6 +12,7 @@
 #include "lib/config/config_reader.h"
 #include "lib/literal/literal_value.h"
 #include "lib/shared/json.h"
+#include "lib/system/system.h"
 #include "lib/utility/text_map.h"
 
 namespace korvo::system::testing {
@@ -42,6 +43,18 @@ inline config::UserConfig config_from_json(std::string_view text) {
   auto read = config::read_user_config(json(text));
   EXPECT_TRUE(read.ok()) << (read.ok() ? "" : read.error().message);
   return read.ok() ? std::move(*read) : config::UserConfig{};
+}
+
+// The compiled design system of a configuration (validation as configured).
+inline SystemOr<System> compile_json(std::string_view text) {
+  return compile_config(CompileConfigInput{config_from_json(text), std::nullopt, nullptr});
+}
+
+inline System compiled(std::string_view text) {
+  auto system = compile_json(text);
+  EXPECT_TRUE(system.ok()) << (system.ok() ? "" : system.error().display());
+  if (!system.ok()) return System{};
+  return std::move(system).value();
 }
 
 }  // namespace korvo::system::testing
