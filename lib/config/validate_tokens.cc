@@ -86,8 +86,6 @@ std::string without_default(std::string_view dotted) {
   return out;
 }
 
-std::string_view cut_modifier(std::string_view path) { return path.substr(0, path.find('/')); }
-
 void check_token(const Json& node, const std::vector<std::string_view>& path, std::string_view tree_name,
                  TokenIndex& index, Diagnostics& diagnostics) {
   std::string dotted = join(path, ".");
@@ -136,7 +134,6 @@ struct RefGraph {
     bool defined = false;                  // a key of `values`
     std::optional<std::string_view> text;  // a string value with braces that names no referring token
     std::vector<uint32_t> refs;            // ascending by path
-    bool has_refs = false;                 // a key of `references`
   };
   std::vector<std::string_view> paths;
   std::vector<Node> nodes;
@@ -165,8 +162,6 @@ RefGraph build_graph(const TokenIndex& index) {
     ids.reserve(refs.size());
     for (const auto& ref : refs) ids.push_back(g.intern(ref));
     g.nodes[id].refs = std::move(ids);
-    g.nodes[id].has_refs = true;
-    g.intern(cut_modifier(path));
   }
   return g;
 }
@@ -218,9 +213,11 @@ void check_token_references(const TokenIndex& index, Diagnostics& diagnostics) {
     auto origin = index.origins.find(t_path);
     const std::string_view tree_name = origin == index.origins.end() ? "tokens" : std::string_view(origin->second);
 
+    // The search starts at the token itself: its own key may hold a "/" (a
+    // size named 1/2), and only the references were cut at their modifier.
     ++epoch;
     stack.clear();
-    stack.push_back(g.ids.at(cut_modifier(t_path)));
+    stack.push_back(t);
     while (!stack.empty()) {
       const uint32_t p = stack.back();
       stack.pop_back();

@@ -130,6 +130,13 @@ TEST(ValidateTokens, MissingReferencesAndDefaults) {
             (Found{missing_ref("c.x", "tokens.c.a"), missing_ref("c.x", "tokens.c.b")}));
 }
 
+TEST(ValidateTokens, ATokenWhoseKeyHoldsASlashIsSearchedFromItself) {
+  // Cutting "sizes.1/2" at its "/" would search from sizes.1 and miss the reference.
+  EXPECT_EQ(check_theme(R"({"tokens": {"sizes": {"1": {"value": "1px"}, "1/2": {"value": "{colors.nope}"},
+                                                  "3/4": {"value": "{sizes.3/4}"}}}})"),
+            (Found{missing_ref("colors.nope", "tokens.sizes.1/2"), missing_ref("sizes.3", "tokens.sizes.3/4")}));
+}
+
 TEST(ValidateTokens, DefaultIsRemovedFromTheDottedTextNotPerKey) {
   TokenIndex index;
   Diagnostics diagnostics;
