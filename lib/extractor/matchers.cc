@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/shared/css_properties.h"
+#include "lib/shared/limits.h"
 
 namespace korvo::extractor {
 
@@ -172,24 +173,34 @@ std::optional<TagRuleMatch> find_tag_rule(const JsxMatchers& block, std::string_
   return std::nullopt;
 }
 
-bool is_condition_shaped(const JsxMatchers& block, const literal::LiteralValue& value) {
+namespace {
+
+// Deeper than the nesting bound, a value is not taken for condition data.
+bool condition_shaped_at(const JsxMatchers& block, const literal::LiteralValue& value, uint32_t depth) {
   using Kind = literal::LiteralValue::Kind;
-  // Values are nested at most kMaxNestingDepth deep, so this recursion stays bounded.
+  if (depth > kMaxNestingDepth) return false;
   switch (value.kind()) {
     case Kind::Object:
       return std::all_of(value.entries().begin(), value.entries().end(), [&](const literal::LiteralEntry& entry) {
-        return is_condition_key(block, entry.key) && is_condition_shaped(block, entry.value);
+        return is_condition_key(block, entry.key) && condition_shaped_at(block, entry.value, depth + 1);
       });
     case Kind::Array:
       return std::all_of(value.items().begin(), value.items().end(), [&](const literal::LiteralValue& item) {
-        return !item.is_array() && is_condition_shaped(block, item);
+        return !item.is_array() && condition_shaped_at(block, item, depth + 1);
       });
     case Kind::Conditional:
-      return std::all_of(value.branches().begin(), value.branches().end(),
-                         [&](const literal::LiteralValue& branch) { return is_condition_shaped(block, branch); });
+      return std::all_of(value.branches().begin(), value.branches().end(), [&](const literal::LiteralValue& branch) {
+        return condition_shaped_at(block, branch, depth + 1);
+      });
     default:
       return true;
   }
+}
+
+}  // namespace
+
+bool is_condition_shaped(const JsxMatchers& block, const literal::LiteralValue& value) {
+  return condition_shaped_at(block, value, 0);
 }
 
 bool keeps_style_entry(const JsxMatchers& block, std::string_view key, const literal::LiteralValue& value) {

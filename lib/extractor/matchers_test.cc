@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/extractor/extractor_config.h"
+#include "lib/shared/limits.h"
 
 namespace korvo::extractor {
 namespace {
@@ -178,6 +179,15 @@ TEST(ConditionShape, ObjectsArraysAndConditionals) {
   EXPECT_FALSE(is_condition_shaped(block, LiteralValue::object({{"", s("a")}})));
   block.known_conditions.insert("");
   EXPECT_TRUE(is_condition_shaped(block, LiteralValue::object({{"", s("a")}})));
+}
+
+TEST(ConditionShape, ValuesNestedPastTheBoundAreNotConditions) {
+  JsxMatchers block;
+  LiteralValue deep = LiteralValue::string("x");
+  for (uint32_t i = 0; i < kMaxNestingDepth + 5; ++i) deep = LiteralValue::object({{"_hover", std::move(deep)}});
+  EXPECT_FALSE(is_condition_shaped(block, deep));
+  LiteralValue shallow = LiteralValue::object({{"_hover", LiteralValue::object({{"base", LiteralValue::null()}})}});
+  EXPECT_TRUE(is_condition_shaped(block, shallow));
 }
 
 TEST(StyleEntries, PlainValuesStayAndObjectsOfUnknownKeysGo) {
