@@ -146,7 +146,9 @@ UtilityRegistry build_utility_registry(const config::SortedMap<config::UtilityCo
   registry.hash = options.hash;
   registry.shorthands_enabled = options.shorthands;
   registry.utilities.reserve(utilities.size());
-  for (const auto& [name, config] : utilities) {
+  for (const auto& entry : utilities) {
+    const std::string& name = entry.first;
+    const config::UtilityConfig& config = entry.second;
     if (config.deprecated) registry.deprecated.insert(name);
     if (config.shorthand) {
       for_each_shorthand(*config.shorthand, [&](const std::string& shorthand) {
