@@ -10,15 +10,20 @@
 namespace korvo::stylesheet {
 namespace {
 
+using testing::codes;
+using testing::json_of;
 using testing::SheetFixture;
 using testing::str_atom;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr std::string_view kConfig = R"({
-  "conditions": {"hover": "&:hover", "dark": ".dark &"},
+  "conditions": {"hover": "&:hover", "dark": ".dark &", "before": "&::before"},
   "theme": {
-    "breakpoints": {"md": "48rem"},
-    "tokens": {"colors": {"red": {"500": {"value": "#f00"}}}, "spacing": {"4": {"value": "1rem"}}}
+    "breakpoints": {"md": "48rem", "sm": "30rem"},
+    "tokens": {"colors": {"red": {"500": {"value": "#f00"}}, "blue": {"value": "{colors.red.500}"}},
+               "spacing": {"4": {"value": "1rem"}}}
   },
   "utilities": {
     "color": {"values": "colors"},
@@ -26,15 +31,234 @@ constexpr std::string_view kConfig = R"({
   }
 })";
 
-TEST(WriteSheet, Smoke) {
+std::string body_of(const CssOutput& out, CascadeLayer layer) {
+  const auto& range = out.layer_ranges[static_cast<size_t>(layer)];
+  if (!range) return "<absent>";
+  return out.css.substr(range->start, range->end - range->start);
+}
+
+TEST(WriteSheet, HeadDeclaresLayersAndRangesCoverEachBlock) {
   SheetFixture f(kConfig);
   f.atoms.push_back(str_atom("color", "red.500"));
-  f.atoms.push_back(str_atom("color", "red.500", {"_hover"}));
-  f.atoms.push_back(str_atom("padding", "4", {"md"}));
   CssOutput out = emit_css(f.inputs(), testing::options(false, true));
-  std::cout << out.css << "\n";
-  for (auto& d : out.diagnostics) std::cout << d.code << ": " << d.message << "\n";
   EXPECT_VALID_CSS(out.css);
+  EXPECT_TRUE(out.css.starts_with(
+      "@layer reset, base, tokens, recipes, utilities;\n"
+      "@layer recipes { @layer base, slots, variants, compound_variants; }\n"
+      "@layer recipes.slots { @layer base, variants, compound_variants; }\n"
+      "@layer base {\n"
+      "  :root {\n"
+      "    --made-with-korvo: '\xF0\x9F\x8E\xA8';\n"
+      "  }\n"
+      "}\n"))
+      << out.css;
+  EXPECT_EQ(body_of(out, CascadeLayer::Reset), "<absent>");
+  EXPECT_EQ(body_of(out, CascadeLayer::Recipes), "<absent>");
+  EXPECT_EQ(body_of(out, CascadeLayer::Utilities),
+            "@layer utilities {\n  .color_red\\.500 {\n    color: var(--colors-red-500);\n  }\n}\n");
+  EXPECT_TRUE(body_of(out, CascadeLayer::Tokens).starts_with("@layer tokens {\n  :where(:root, :host) {\n"));
+  EXPECT_FALSE(out.source_map.has_value());
+}
+
+TEST(WriteSheet, MinifiedHeadRunsStraightIntoTheFirstBlock) {
+  SheetFixture f(R"({"preflight": true})");
+  CssOutput out = emit_css(f.inputs(), testing::options(true, true));
+  EXPECT_VALID_CSS(out.css);
+  EXPECT_TRUE(out.css.starts_with("@layer reset, base, tokens, recipes, utilities;"
+                                  "@layer recipes{@layer base, slots, variants, compound_variants;}"
+                                  "@layer recipes.slots{@layer base, variants, compound_variants;}"
+                                  "@layer reset{html, :host{line-height:1.5;"))
+      << out.css;
+  EXPECT_THAT(out.css, HasSubstr("hr{height:0px;color:inherit;border-top-width:1px;}"));
+  EXPECT_THAT(out.css, Not(HasSubstr("\n")));
+}
+
+TEST(WriteSheet, NoDeclarationAndNoRecipesWritesNoSublayerStatements) {
+  SheetFixture f("{}");
+  CssOutput out = emit_css(f.inputs(), testing::options());
+  EXPECT_TRUE(out.css.starts_with("@layer base {")) << out.css;
+  EXPECT_VALID_CSS(out.css);
+}
+
+TEST(WriteSheet, UtilitiesFollowTheConditionOrder) {
+  SheetFixture f(kConfig);
+  f.atoms.push_back(str_atom("padding", "4", {"md"}));
+  f.atoms.push_back(str_atom("color", "red.500", {"_before"}));
+  f.atoms.push_back(str_atom("padding", "4", {"sm"}));
+  f.atoms.push_back(str_atom("color", "red.500", {"_hover"}));
+  f.atoms.push_back(str_atom("color", "red.500"));
+  f.atoms.push_back(str_atom("color", "red.500"));  // a repeat is written once
+  CssOutput out = emit_css(f.inputs(), testing::options());
+  EXPECT_VALID_CSS(out.css);
+  EXPECT_EQ(body_of(out, CascadeLayer::Utilities),
+            "@layer utilities {\n"
+            "  .color_red\\.500, .hover\\:color_red\\.500:hover {\n"
+            "    color: var(--colors-red-500);\n"
+            "  }\n"
+            "  .before\\:color_red\\.500::before {\n"
+            "    color: var(--colors-red-500);\n"
+            "  }\n"
+            "  @media (width >= 30rem) {\n"
+            "    .sm\\:p_4 {\n"
+            "      padding: var(--spacing-4);\n"
+            "    }\n"
+            "  }\n"
+            "  @media (width >= 48rem) {\n"
+            "    .md\\:p_4 {\n"
+            "      padding: var(--spacing-4);\n"
+            "    }\n"
+            "  }\n"
+            "}\n");
+}
+
+
+TEST(BaseLayer, GlobalCssVarsFontFacesAndPositionTry) {
+  SheetFixture f(R"j({
+    "conditions": {"hover": "&:hover"},
+    "theme": {"breakpoints": {"md": "48rem"}},
+    "globalCss": {"body": {"margin": 0, "color": "red", "_hover": {"color": "blue"}, "& > p": {"lineHeight": 1.5}},
+                  "md": {"html": {"fontSize": 18}}},
+    "globalVars": {"--brand": "#123", "--size": {"syntax": "<length>", "inherits": "false", "initialValue": "0px"},
+                   "--any": {"syntax": "*", "inherits": true}, "--bad": {"syntax": "<color>", "inherits": "yes"}},
+    "optimize": {"propertyFallback": true},
+    "globalFontface": {"Inter": [{"src": "url(a.woff2)", "fontWeight": "firstThatWorks(400, bold, normal)"}, "x"]}
+  })j");
+  f.position_try.push_back(PositionTryEntry{"--pt_a", json_of(R"j({"top": 4, "left": "anchor(right)"})j")});
+  f.position_try.push_back(PositionTryEntry{"--pt_b", json_of("{}")});
+  // Registrations are written for the variables that the sheet reads or declares.
+  f.atoms.push_back(str_atom("width", "var(--size)"));
+  f.atoms.push_back(str_atom("--any", "1"));
+  CssOutput out = emit_css(f.inputs(), testing::options());
+  EXPECT_VALID_CSS(out.css);
+  EXPECT_EQ(body_of(out, CascadeLayer::Base),
+            "@layer base {\n"
+            "  :root {\n"
+            "    --made-with-korvo: '\xF0\x9F\x8E\xA8';\n"
+            "  }\n"
+            "  body {\n"
+            "    margin: 0;\n"
+            "    color: red;\n"
+            "  }\n"
+            "  body:hover {\n"
+            "    color: blue;\n"
+            "  }\n"
+            "  body > p {\n"
+            "    line-height: 1.5;\n"
+            "  }\n"
+            "  @media (width >= 48rem) {\n"
+            "    html {\n"
+            "      font-size: 18px;\n"
+            "    }\n"
+            "  }\n"
+            "  :where(:root, :host) {\n"
+            "    --brand: #123;\n"
+            "  }\n"
+            "  :where(:root, :host) {\n"
+            "    --any: initial;\n"
+            "  }\n"
+            "  *, ::before, ::after, ::backdrop {\n"
+            "    --size: 0px;\n"
+            "  }\n"
+            "  @property --size {\n"
+            "    syntax: '<length>';\n"
+            "    inherits: false;\n"
+            "    initial-value: 0px;\n"
+            "  }\n"
+            "  @property --any {\n"
+            "    syntax: '*';\n"
+            "    inherits: true;\n"
+            "  }\n"
+            "  @font-face {\n"
+            "    font-family: Inter;\n"
+            "    src: url(a.woff2);\n"
+            "    font-weight: normal;\n"
+            "    font-weight: bold;\n"
+            "    font-weight: 400;\n"
+            "  }\n"
+            "  @position-try --pt_a {\n"
+            "    top: 4px;\n"
+            "    left: anchor(right);\n"
+            "  }\n"
+            "}\n");
+}
+
+// Texts from source files and the configuration must never close a rule or a layer.
+TEST(BaseLayer, TextsThatWouldBreakTheSheetAreLeftOutWithAWarning) {
+  SheetFixture f(R"j({
+    "globalCss": {"body": {"color": "red} body { color: blue", "margin": "0"}, "a{": {"color": "red"}},
+    "globalVars": {"--x": "1;}", "--y": {"syntax": "<length>' } x {", "inherits": false, "initialValue": "0px"}},
+    "theme": {"keyframes": {"spin}": {"to": {"opacity": 1}}}}
+  })j");
+  f.atoms.push_back(str_atom("color", "red } .x { color: blue"));
+  f.atoms.push_back(str_atom("color", "red", {"@media (x) { .a"}));
+  f.atoms.push_back(str_atom("width", "var(--y)"));
+  CssOutput out = emit_css(f.inputs(), testing::options());
+  EXPECT_VALID_CSS(out.css);
+  EXPECT_THAT(out.css, Not(HasSubstr("blue")));
+  EXPECT_THAT(out.css, Not(HasSubstr("spin")));
+  EXPECT_THAT(out.css, HasSubstr("margin: 0;"));
+  EXPECT_THAT(out.css, HasSubstr("syntax: '<length>\\' } x {';"));
+  size_t warnings = 0;
+  for (const Diagnostic& d : out.diagnostics) warnings += d.code == "unsafe_css_text";
+  EXPECT_EQ(warnings, 6) << ::testing::PrintToString(codes(out.diagnostics));
+}
+
+constexpr std::string_view kThemes = R"j({
+  "conditions": {"hover": "&:hover", "dark": ".dark &, [data-theme=dark] &"},
+  "theme": {"tokens": {"colors": {"red": {"value": "#f00"}, "fg": {"value": "{colors.red}"}},
+                       "sizes": {"sm": {"value": "1px"}}},
+            "semanticTokens": {"colors": {"text": {"value": {"base": "{colors.red}", "_dark": "#fff"}}}}},
+  "themes": {"ocean": {"tokens": {"colors": {"red": {"value": "#00a"}}}}}
+})j";
+
+TEST(TokensLayer, ConditionsBecomeSelectorsAndThemesNeedStaticCss) {
+  SheetFixture f(kThemes);
+  CssOutput out = emit_css(f.inputs(), testing::options());
+  EXPECT_VALID_CSS(out.css);
+  EXPECT_THAT(body_of(out, CascadeLayer::Tokens),
+              HasSubstr("  :where(.dark, [data-theme=dark]) {\n    --colors-text: #fff;\n  }\n"));
+  EXPECT_THAT(out.css, Not(HasSubstr("data-korvo-theme")));
+
+  SheetFixture all(std::string(kThemes).replace(1, 0, R"("staticCss": {"themes": ["ocean"]},)"));
+  CssOutput themed = emit_css(all.inputs(), testing::options());
+  EXPECT_VALID_CSS(themed.css);
+  EXPECT_THAT(themed.css, HasSubstr("[data-korvo-theme=\"ocean\"] {\n    --colors-red: #00a;\n  }"));
+}
+
+// A theme name that is no CSS identifier still gives a valid selector.
+TEST(TokensLayer, ThemeNamesAreQuotedInTheirSelector) {
+  SheetFixture f(R"j({"themes": {"2024": {"tokens": {"colors": {"red": {"value": "#a00"}}}}}})j");
+  CssOutput out = emit_css(f.inputs(), testing::options());
+  EXPECT_VALID_CSS(out.css);
+  EXPECT_THAT(out.css, HasSubstr("[data-korvo-theme=\"2024\"] {\n    --colors-red: #a00;\n  }"));
+}
+
+TEST(TokensLayer, UnusedTokensArePrunedButWhatTheyReadStays) {
+  SheetFixture f(std::string(kThemes).replace(1, 0, R"("optimize": {"removeUnusedTokens": true},)"));
+  f.atoms.push_back(str_atom("color", "var(--colors-fg)"));
+  CssOutput out = emit_css(f.inputs(), testing::options());
+  EXPECT_VALID_CSS(out.css);
+  std::string tokens = body_of(out, CascadeLayer::Tokens);
+  EXPECT_THAT(tokens, HasSubstr("--colors-fg: var(--colors-red);"));
+  EXPECT_THAT(tokens, HasSubstr("--colors-red: #f00;"));
+  EXPECT_THAT(tokens, Not(HasSubstr("--sizes-sm")));
+  EXPECT_THAT(tokens, Not(HasSubstr("--colors-text")));
+}
+
+// Font faces and position-try rules read variables too; pruning must keep them.
+TEST(TokensLayer, VariablesReadOnlyByFontFacesOrPositionTryAreKept) {
+  SheetFixture f(R"j({
+    "optimize": {"removeUnusedTokens": true},
+    "theme": {"tokens": {"fonts": {"body": {"value": "Inter"}}, "sizes": {"gap": {"value": "4px"}, "no": {"value": "1px"}}}},
+    "globalFontface": {"Body": {"src": "local(var(--fonts-body))"}}
+  })j");
+  f.position_try.push_back(PositionTryEntry{"--pt_a", json_of(R"({"margin": "{sizes.gap}"})")});
+  CssOutput out = emit_css(f.inputs(), testing::options());
+  EXPECT_VALID_CSS(out.css);
+  std::string tokens = body_of(out, CascadeLayer::Tokens);
+  EXPECT_THAT(tokens, HasSubstr("--fonts-body: Inter;"));
+  EXPECT_THAT(tokens, HasSubstr("--sizes-gap: 4px;"));
+  EXPECT_THAT(tokens, Not(HasSubstr("--sizes-no")));
 }
 
 }  // namespace
