@@ -93,6 +93,9 @@ void attributes(std::string& out, const Node* n) {
       word(operator_text(u->update_operator));
       break;
     }
+    case NodeKind::VariableDeclarator:
+      if (cast<VariableDeclarator>(n)->definite) word("definite");
+      break;
     case NodeKind::VariableDeclaration:
       word(variable_kind_text(cast<VariableDeclaration>(n)->declaration_kind));
       if (cast<VariableDeclaration>(n)->declare) word("declare");

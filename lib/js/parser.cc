@@ -112,6 +112,12 @@ void Parser::expect(Tok k) {
   advance();
 }
 
+void Parser::expect_separator(Tok close) {
+  if (eat(Tok::Comma)) return;
+  fail(tok_.start, tok_.end,
+       "Expected `,` or " + std::string(token_description(close)) + " but found " + describe(tok_));
+}
+
 void Parser::expect_semicolon() {
   if (eat(Tok::Semicolon)) return;
   if (can_insert_semicolon()) return;
@@ -301,7 +307,7 @@ Program* Parser::parse_program(bool module_goal) {
   }
 
   try {
-    advance();
+    lex_.next(tok_);
     parse_body(program->directives, program->body, Tok::EndOfFile, false, nullptr);
   } catch (ParseFatal&) {
     // Keep the top-level statements that were complete before the fatal error.
@@ -333,7 +339,7 @@ Program* Parser::parse_expression_program() {
   ctx_ = kTopLevel;
   if (program->is_module) ctx_ |= kModuleGoal | kStrict | kAwait;
   try {
-    advance();
+    lex_.next(tok_);
     const uint32_t start = tok_.start;
     Expression* e = parse_expression();
     if (!at(Tok::EndOfFile)) fail(tok_.start, tok_.end, "Unexpected token " + describe(tok_) + " after the expression");

@@ -749,7 +749,7 @@ void Parser::parse_arguments(List<Node>& out) {
     } else {
       scratch_.push_back(parse_assignment());
     }
-    if (!at(Tok::RParen)) expect(Tok::Comma);
+    if (!at(Tok::RParen)) expect_separator(Tok::RParen);
   }
   out = take_list<Node>(m);
   expect(Tok::RParen);
@@ -764,6 +764,7 @@ Expression* Parser::parse_call_tail(Expression* expr, uint32_t start, bool no_ca
       case Tok::Dot: {
         advance();
         if (at(Tok::PrivateName)) {
+          if (!has(kInClass)) report(tok_.start, tok_.end, "A private name can only be used inside a class body");
           auto* m = make<PrivateFieldExpression>(NodeKind::PrivateFieldExpression, start);
           m->object = expr;
           auto* f = make<PrivateIdentifier>(NodeKind::PrivateIdentifier, tok_.start);
@@ -973,6 +974,7 @@ Expression* Parser::parse_primary() {
       if (jsx_ && at(Tok::Less)) return parse_jsx(start, false);
       break;
     case Tok::PrivateName:
+      if (!has(kInClass)) fail(tok_.start, tok_.end, "A private name can only be used inside a class body");
       if (peek().kind == Tok::In) {
         auto* p = make<PrivateIdentifier>(NodeKind::PrivateIdentifier, start);
         p->name = tok_.value;
@@ -1045,7 +1047,7 @@ Expression* Parser::parse_array_literal() {
       element_context_ = true;
       scratch_.push_back(parse_assignment());
     }
-    if (!at(Tok::RBracket)) expect(Tok::Comma);
+    if (!at(Tok::RBracket)) expect_separator(Tok::RBracket);
   }
   a->elements = take_list<Node>(m);
   expect(Tok::RBracket);
@@ -1077,7 +1079,7 @@ Expression* Parser::parse_object_literal() {
     }
     scratch_.push_back(member);
     if (!at(Tok::RBrace)) {
-      expect(Tok::Comma);
+      expect_separator(Tok::RBrace);
       if (member->kind == NodeKind::SpreadElement) trailing_comma_spreads_.insert(member->start);
     }
   }
@@ -1527,7 +1529,7 @@ FormalParameters* Parser::parse_formal_parameters(TSThisParameter** this_param, 
       if (at(Tok::Comma)) report(tok_.start, tok_.end, "A rest parameter must be last in a parameter list");
       if (p->initializer) report_node(p, "A rest parameter cannot have a default value");
     }
-    if (!at(Tok::RParen)) expect(Tok::Comma);
+    if (!at(Tok::RParen)) expect_separator(Tok::RParen);
   }
   params->items = take_list<FormalParameter>(m);
   expect(Tok::RParen);

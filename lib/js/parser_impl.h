@@ -117,6 +117,8 @@ class Parser {
   bool at_contextual(Tok k) const { return tok_.kind == k && !tok_.escaped; }
   void expect(Tok k);
   void expect_semicolon();
+  // The "," between list items, or the list's end.
+  void expect_separator(Tok close);
   bool can_insert_semicolon() const {
     return tok_.kind == Tok::Semicolon || tok_.kind == Tok::RBrace || tok_.kind == Tok::EndOfFile || tok_.newline_before;
   }

@@ -157,11 +157,7 @@ TSType* Parser::parse_union_type() {
   }
   const size_t m = mark();
   scratch_.push_back(first);
-  uint32_t n = 0;
-  while (eat(Tok::Pipe)) {
-    check_depth(++n / 16);
-    scratch_.push_back(parse_intersection_type());
-  }
+  while (eat(Tok::Pipe)) scratch_.push_back(parse_intersection_type());
   if (scratch_.size() - m == 1) {
     scratch_.resize(m);
     return first;

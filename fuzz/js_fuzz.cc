@@ -1,0 +1,57 @@
+// Parses arbitrary bytes as every kind of source and checks the tree's shape:
+// no input may crash, hang or overflow the stack, and every node must lie
+// inside its parent with consistent parent links and ids.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "lib/js/children.h"
+#include "lib/js/parser.h"
+
+namespace {
+
+using namespace korvo::js;
+
+void check_tree(const ParseResult& r, uint32_t base, size_t size) {
+  const Program* program = r.program;
+  if (!program) std::abort();
+  if (program->start != base || program->end != base + size) std::abort();
+  for (uint32_t i = 0; i < program->nodes.size(); ++i) {
+    Node* n = program->nodes[i];
+    if (n->id != i) std::abort();
+    if (n->start > n->end) std::abort();
+    for_each_child(n, [&](Node* child) {
+      if (child->parent != n) std::abort();
+      if (child->start < n->start || child->end > n->end) std::abort();
+    });
+  }
+  for (const Comment& c : program->comments) {
+    if (c.start < base || c.end > base + size || c.start > c.end) std::abort();
+  }
+  for (const ParseError& e : r.errors) {
+    if (e.span().start > e.span().end || e.span().end > base + size) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const uint8_t selector = data[0];
+  std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  static const SourceType kTypes[] = {
+      SourceType::javascript(ModuleKind::Unambiguous, true), SourceType::javascript(ModuleKind::Script, false),
+      SourceType::typescript(ModuleKind::Unambiguous, false), SourceType::typescript(ModuleKind::Module, true),
+      SourceType::declaration(), SourceType::javascript(ModuleKind::CommonJS, true),
+      SourceType::typescript(ModuleKind::CommonJS, false), SourceType::javascript(ModuleKind::Module, false),
+  };
+  const SourceType type = kTypes[selector % 8];
+  ParseOptions options;
+  options.base_offset = (selector & 0x08) ? 1000 : 0;
+  options.preserve_parens = !(selector & 0x10);
+  options.allow_return_outside_function = selector & 0x20;
+  ParseResult r = (selector & 0x40) ? parse_expression(text, type, options) : parse(text, type, options);
+  check_tree(r, options.base_offset, text.size());
+  return 0;
+}

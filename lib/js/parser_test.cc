@@ -1,0 +1,755 @@
+#include "lib/js/parser.h"
+
+#include <string>
+#include <vector>
+
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "lib/js/children.h"
+#include "lib/js/dump.h"
+
+namespace korvo::js {
+namespace {
+
+using ::testing::HasSubstr;
+
+const SourceType kJs = SourceType::javascript(ModuleKind::Unambiguous, true);
+const SourceType kScript = SourceType::javascript(ModuleKind::Script, false);
+const SourceType kModule = SourceType::javascript(ModuleKind::Module, false);
+const SourceType kTs = SourceType::typescript(ModuleKind::Unambiguous, false);
+const SourceType kTsx = SourceType::typescript(ModuleKind::Unambiguous, true);
+
+// The dump of every top-level statement, space-separated, or the first error.
+std::string tree(std::string_view text, SourceType type = kJs, ParseOptions options = {}) {
+  ParseResult r = parse(text, type, options);
+  if (!r.ok()) return "error: " + r.errors[0].message;
+  std::string out;
+  for (Node* s : r.program->body) {
+    if (!out.empty()) out += ' ';
+    out += dump(s);
+  }
+  return out;
+}
+
+// The first node of `kind` in pre-order.
+Node* find(const ParseResult& r, NodeKind kind, int nth = 0) {
+  for (Node* n : r.program->nodes) {
+    if (n->kind == kind && nth-- == 0) return n;
+  }
+  return nullptr;
+}
+
+std::string text_of(const ParseResult& r, const Node* n) {
+  return n ? std::string(r.program->text_of(n)) : "<none>";
+}
+
+struct Case {
+  const char* source;
+  const char* expected;
+};
+
+void check_table(const std::vector<Case>& cases, SourceType type) {
+  for (const Case& c : cases) EXPECT_EQ(tree(c.source, type), c.expected) << c.source;
+}
+
+TEST(Parser, Expressions) {
+  check_table(
+      {
+          {"a + b * c - d;",
+           "(ExpressionStatement (BinaryExpression - (BinaryExpression + (IdentifierReference a) (BinaryExpression * "
+           "(IdentifierReference b) (IdentifierReference c))) (IdentifierReference d)))"},
+          {"a ** b ** c",
+           "(ExpressionStatement (BinaryExpression ** (IdentifierReference a) (BinaryExpression ** (IdentifierReference b) "
+           "(IdentifierReference c))))"},
+          {"a ?? b", "(ExpressionStatement (LogicalExpression ?? (IdentifierReference a) (IdentifierReference b)))"},
+          {"a ||= b; c ?" "?= d",
+           "(ExpressionStatement (AssignmentExpression ||= (IdentifierReference a) (IdentifierReference b))) "
+           "(ExpressionStatement (AssignmentExpression ?" "?= (IdentifierReference c) (IdentifierReference d)))"},
+          {"x = a ? b : c ? d : e",
+           "(ExpressionStatement (AssignmentExpression = (IdentifierReference x) (ConditionalExpression (IdentifierReference a) "
+           "(IdentifierReference b) (ConditionalExpression (IdentifierReference c) (IdentifierReference d) "
+           "(IdentifierReference e)))))"},
+          {"a >>>= b >> c >= d",
+           "(ExpressionStatement (AssignmentExpression >>>= (IdentifierReference a) (BinaryExpression >= (BinaryExpression >> "
+           "(IdentifierReference b) (IdentifierReference c)) (IdentifierReference d))))"},
+          {"a?.b.c()",
+           "(ExpressionStatement (ChainExpression (CallExpression (StaticMemberExpression (StaticMemberExpression optional "
+           "(IdentifierReference a) (IdentifierName b)) (IdentifierName c)))))"},
+          {"a?.[0]?.(1)",
+           "(ExpressionStatement (ChainExpression (CallExpression optional (ComputedMemberExpression optional "
+           "(IdentifierReference a) (NumericLiteral 0)) (NumericLiteral 1))))"},
+          {"(a?.b).c",
+           "(ExpressionStatement (StaticMemberExpression (ParenthesizedExpression (ChainExpression (StaticMemberExpression "
+           "optional (IdentifierReference a) (IdentifierName b)))) (IdentifierName c)))"},
+          {"new new X()(); new X",
+           "(ExpressionStatement (NewExpression (NewExpression (IdentifierReference X)))) (ExpressionStatement "
+           "(NewExpression (IdentifierReference X)))"},
+          {"x = y / 2 / z; x = /re/g.test(y)",
+           "(ExpressionStatement (AssignmentExpression = (IdentifierReference x) (BinaryExpression / (BinaryExpression / "
+           "(IdentifierReference y) (NumericLiteral 2)) (IdentifierReference z)))) (ExpressionStatement (AssignmentExpression "
+           "= (IdentifierReference x) (CallExpression (StaticMemberExpression (RegExpLiteral /re/g) (IdentifierName test)) "
+           "(IdentifierReference y))))"},
+          {"tag`a${b}c`",
+           "(ExpressionStatement (TaggedTemplateExpression (IdentifierReference tag) (TemplateLiteral (TemplateElement \"a\") "
+           "(IdentifierReference b) (TemplateElement \"c\"))))"},
+          {"[a, , ...b]",
+           "(ExpressionStatement (ArrayExpression (IdentifierReference a) (Elision) (SpreadElement (IdentifierReference b))))"},
+          {"({ a, b: c, ...d, [e]: f, g() {}, get h() {}, async *i() {} })",
+           "(ExpressionStatement (ParenthesizedExpression (ObjectExpression (ObjectProperty shorthand (IdentifierName a) "
+           "(IdentifierReference a)) (ObjectProperty (IdentifierName b) (IdentifierReference c)) (SpreadElement "
+           "(IdentifierReference d)) (ObjectProperty computed (IdentifierReference e) (IdentifierReference f)) (ObjectProperty "
+           "method (IdentifierName g) (FunctionExpression (FormalParameters) (FunctionBody))) (ObjectProperty get "
+           "(IdentifierName h) (FunctionExpression (FormalParameters) (FunctionBody))) (ObjectProperty method (IdentifierName "
+           "i) (FunctionExpression async generator (FormalParameters) (FunctionBody))))))"},
+          {"#x in y", "error: A private name can only be used inside a class body"},
+          {"class A { #x; m(o) { return #x in o } }",
+           "(ClassDeclaration (BindingIdentifier A) (ClassBody (PropertyDefinition (PrivateIdentifier #x)) (MethodDefinition "
+           "method (IdentifierName m) (FunctionExpression (FormalParameters (FormalParameter (BindingIdentifier o))) "
+           "(FunctionBody (ReturnStatement (PrivateInExpression (PrivateIdentifier #x) (IdentifierReference o))))))))"},
+          {"import.meta.url; import('x', { with: { type: 'json' } })",
+           "(ExpressionStatement (StaticMemberExpression (MetaProperty (IdentifierName import) (IdentifierName meta)) "
+           "(IdentifierName url))) (ExpressionStatement (ImportExpression (StringLiteral \"x\") (ObjectExpression "
+           "(ObjectProperty (IdentifierName with) (ObjectExpression (ObjectProperty (IdentifierName type) (StringLiteral "
+           "\"json\")))))))"},
+          {"1_000n + 0x1F + .5e-3",
+           "(ExpressionStatement (BinaryExpression + (BinaryExpression + (BigIntLiteral 1_000n) (NumericLiteral 0x1F)) "
+           "(NumericLiteral .5e-3)))"},
+      },
+      kModule);
+}
+
+TEST(Parser, ArrowFunctionsAndAsync) {
+  check_table(
+      {
+          {"x => x", "(ExpressionStatement (ArrowFunctionExpression expression (FormalParameters (FormalParameter "
+                     "(BindingIdentifier x))) (IdentifierReference x)))"},
+          {"(a, [b], {c} = d, ...e) => {}",
+           "(ExpressionStatement (ArrowFunctionExpression (FormalParameters (FormalParameter (BindingIdentifier a)) "
+           "(FormalParameter (ArrayPattern (BindingIdentifier b))) (FormalParameter (ObjectPattern (BindingProperty "
+           "shorthand (IdentifierName c) (BindingIdentifier c))) (IdentifierReference d)) (FormalParameter rest "
+           "(BindingIdentifier e))) (FunctionBody)))"},
+          {"async (x) => await x; async(x); async x => x",
+           "(ExpressionStatement (ArrowFunctionExpression async expression (FormalParameters (FormalParameter "
+           "(BindingIdentifier x))) (AwaitExpression (IdentifierReference x)))) (ExpressionStatement (CallExpression "
+           "(IdentifierReference async) (IdentifierReference x))) (ExpressionStatement (ArrowFunctionExpression async "
+           "expression (FormalParameters (FormalParameter (BindingIdentifier x))) (IdentifierReference x)))"},
+          {"(a, b)", "(ExpressionStatement (ParenthesizedExpression (SequenceExpression (IdentifierReference a) "
+                     "(IdentifierReference b))))"},
+          {"({ a: 1 })", "(ExpressionStatement (ParenthesizedExpression (ObjectExpression (ObjectProperty (IdentifierName a) "
+                         "(NumericLiteral 1)))))"},
+          {"a ? (b) : c", "(ExpressionStatement (ConditionalExpression (IdentifierReference a) (ParenthesizedExpression "
+                          "(IdentifierReference b)) (IdentifierReference c)))"},
+          {"async\nfunction f(){}",
+           "(ExpressionStatement (IdentifierReference async)) (FunctionDeclaration (BindingIdentifier f) (FormalParameters) "
+           "(FunctionBody))"},
+          {"function* g(){ yield; yield* a; yield\nb }",
+           "(FunctionDeclaration generator (BindingIdentifier g) (FormalParameters) (FunctionBody (ExpressionStatement "
+           "(YieldExpression)) (ExpressionStatement (YieldExpression delegate (IdentifierReference a))) (ExpressionStatement "
+           "(YieldExpression)) (ExpressionStatement (IdentifierReference b))))"},
+          {"x\n=> 1", "error: A line break is not allowed before `=>`"},
+      },
+      kJs);
+}
+
+TEST(Parser, StatementsAndAsi) {
+  check_table(
+      {
+          {"a\n++b", "(ExpressionStatement (IdentifierReference a)) (ExpressionStatement (UpdateExpression prefix ++ "
+                     "(IdentifierReference b)))"},
+          {"a = b\n(c)", "(ExpressionStatement (AssignmentExpression = (IdentifierReference a) (CallExpression "
+                         "(IdentifierReference b) (IdentifierReference c))))"},
+          {"return\nx", "error: A `return` statement can only be used within a function"},
+          {"let\nx = 1", "(VariableDeclaration let (VariableDeclarator (BindingIdentifier x) (NumericLiteral 1)))"},
+          {"var let = 1", "(VariableDeclaration var (VariableDeclarator (BindingIdentifier let) (NumericLiteral 1)))"},
+          {"for (const [k, v] of m) {} for (x in y);",
+           "(ForOfStatement (VariableDeclaration const (VariableDeclarator (ArrayPattern (BindingIdentifier k) "
+           "(BindingIdentifier v)))) (IdentifierReference m) (BlockStatement)) (ForInStatement (IdentifierReference x) "
+           "(IdentifierReference y) (EmptyStatement))"},
+          {"for (let i = 0, j; i < n; i++) ;",
+           "(ForStatement (VariableDeclaration let (VariableDeclarator (BindingIdentifier i) (NumericLiteral 0)) "
+           "(VariableDeclarator (BindingIdentifier j))) (BinaryExpression < (IdentifierReference i) (IdentifierReference n)) "
+           "(UpdateExpression postfix ++ (IdentifierReference i)) (EmptyStatement))"},
+          {"l: for(;;) { break l; continue l }",
+           "(LabeledStatement (LabelIdentifier l) (ForStatement (BlockStatement (BreakStatement (LabelIdentifier l)) "
+           "(ContinueStatement (LabelIdentifier l)))))"},
+          {"switch (x) { case 1: a; default: b }",
+           "(SwitchStatement (IdentifierReference x) (SwitchCase (NumericLiteral 1) (ExpressionStatement (IdentifierReference "
+           "a))) (SwitchCase (ExpressionStatement (IdentifierReference b))))"},
+          {"try {} catch {} finally {}", "(TryStatement (BlockStatement) (CatchClause (BlockStatement)) (BlockStatement))"},
+          {"do x; while (y) z", "(DoWhileStatement (ExpressionStatement (IdentifierReference x)) (IdentifierReference y)) "
+                                "(ExpressionStatement (IdentifierReference z))"},
+          {"using r = open(); ",
+           "(VariableDeclaration using (VariableDeclarator (BindingIdentifier r) (CallExpression (IdentifierReference open))))"},
+          {"[a, , ...b] = c",
+           "(ExpressionStatement (AssignmentExpression = (ArrayPattern (IdentifierReference a) (Elision) (RestElement "
+           "(IdentifierReference b))) (IdentifierReference c)))"},
+          {"({ a = 1, b: { c } } = d)",
+           "(ExpressionStatement (ParenthesizedExpression (AssignmentExpression = (ObjectPattern (BindingProperty shorthand "
+           "(IdentifierName a) (AssignmentPattern (IdentifierReference a) (NumericLiteral 1))) (BindingProperty "
+           "(IdentifierName b) (ObjectPattern (BindingProperty shorthand (IdentifierName c) (IdentifierReference c))))) "
+           "(IdentifierReference d))))"},
+          {"[{a = 1}] = 3; for ({b = 2} of c);",
+           "(ExpressionStatement (AssignmentExpression = (ArrayPattern (ObjectPattern (BindingProperty shorthand "
+           "(IdentifierName a) (AssignmentPattern (IdentifierReference a) (NumericLiteral 1))))) (NumericLiteral 3))) "
+           "(ForOfStatement (ObjectPattern (BindingProperty shorthand (IdentifierName b) (AssignmentPattern "
+           "(IdentifierReference b) (NumericLiteral 2)))) (IdentifierReference c) (EmptyStatement))"},
+      },
+      kJs);
+}
+
+TEST(Parser, ModuleItems) {
+  check_table(
+      {
+          {"import 'x'", "(ImportDeclaration bare (StringLiteral \"x\"))"},
+          {"import {} from 'x'", "(ImportDeclaration (StringLiteral \"x\"))"},
+          {"import d, * as ns from 'x'",
+           "(ImportDeclaration (ImportDefaultSpecifier (BindingIdentifier d)) (ImportNamespaceSpecifier (BindingIdentifier "
+           "ns)) (StringLiteral \"x\"))"},
+          {"import { a as b, 'c-d' as e, default as f } from 'x' with { type: 'json' }",
+           "(ImportDeclaration (ImportSpecifier (IdentifierName a) (BindingIdentifier b)) (ImportSpecifier (StringLiteral "
+           "\"c-d\") (BindingIdentifier e)) (ImportSpecifier (IdentifierName default) (BindingIdentifier f)) (StringLiteral "
+           "\"x\") (ImportAttribute (IdentifierName type) (StringLiteral \"json\")))"},
+          {"import source s from 'x'; import defer * as d from 'y'",
+           "(ImportDeclaration source (ImportDefaultSpecifier (BindingIdentifier s)) (StringLiteral \"x\")) "
+           "(ImportDeclaration defer (ImportNamespaceSpecifier (BindingIdentifier d)) (StringLiteral \"y\"))"},
+          {"export const a = 1, { b } = c",
+           "(ExportNamedDeclaration (VariableDeclaration const (VariableDeclarator (BindingIdentifier a) (NumericLiteral 1)) "
+           "(VariableDeclarator (ObjectPattern (BindingProperty shorthand (IdentifierName b) (BindingIdentifier b))) "
+           "(IdentifierReference c))))"},
+          {"export { a, b as 'c' }; export { d as default } from 'x'",
+           "(ExportNamedDeclaration (ExportSpecifier (IdentifierReference a) (IdentifierName a)) (ExportSpecifier "
+           "(IdentifierReference b) (StringLiteral \"c\"))) (ExportNamedDeclaration (ExportSpecifier (IdentifierName d) "
+           "(IdentifierName default)) (StringLiteral \"x\"))"},
+          {"export * from 'x'; export * as ns from 'y'",
+           "(ExportAllDeclaration (StringLiteral \"x\")) (ExportAllDeclaration (IdentifierName ns) (StringLiteral \"y\"))"},
+          {"export default function () {}",
+           "(ExportDefaultDeclaration (FunctionDeclaration (FormalParameters) (FunctionBody)))"},
+          {"export default (1, 2)",
+           "(ExportDefaultDeclaration (ParenthesizedExpression (SequenceExpression (NumericLiteral 1) (NumericLiteral 2))))"},
+          {"export default class extends B {}",
+           "(ExportDefaultDeclaration (ClassDeclaration (IdentifierReference B) (ClassBody)))"},
+          {"await x", "(ExpressionStatement (AwaitExpression (IdentifierReference x)))"},
+      },
+      kModule);
+  EXPECT_EQ(tree("import x from 'y'", kScript), "error: An import declaration can only be used in a module");
+  EXPECT_EQ(tree("{ export const a = 1 }", kModule),
+            "error: An export declaration can only be used at the top level of a module");
+}
+
+TEST(Parser, ImportSpecifierListTellsAbsentFromEmpty) {
+  ParseResult a = parse("import 'x'; import {} from 'y'; import z from 'w'", kModule);
+  ASSERT_TRUE(a.ok());
+  auto* bare = cast<ImportDeclaration>(a.program->body[0]);
+  auto* empty = cast<ImportDeclaration>(a.program->body[1]);
+  auto* def = cast<ImportDeclaration>(a.program->body[2]);
+  EXPECT_FALSE(bare->has_specifiers);
+  EXPECT_TRUE(empty->has_specifiers);
+  EXPECT_TRUE(empty->specifiers.empty());
+  EXPECT_TRUE(def->has_specifiers);
+  EXPECT_EQ(def->specifiers.size(), 1u);
+}
+
+TEST(Parser, Classes) {
+  check_table(
+      {
+          {"class A extends B { static x = 1; #y; static { this.x } get z() {} static async *m() {} constructor() { super() } }",
+           "(ClassDeclaration (BindingIdentifier A) (IdentifierReference B) (ClassBody (PropertyDefinition static "
+           "(IdentifierName x) (NumericLiteral 1)) (PropertyDefinition (PrivateIdentifier #y)) (StaticBlock "
+           "(ExpressionStatement (StaticMemberExpression (ThisExpression) (IdentifierName x)))) (MethodDefinition get "
+           "(IdentifierName z) (FunctionExpression (FormalParameters) (FunctionBody))) (MethodDefinition method static "
+           "(IdentifierName m) (FunctionExpression async generator (FormalParameters) (FunctionBody))) (MethodDefinition "
+           "constructor (IdentifierName constructor) (FunctionExpression (FormalParameters) (FunctionBody "
+           "(ExpressionStatement (CallExpression (Super))))))))"},
+          {"class A { static; get; set; async; static static() {} }",
+           "(ClassDeclaration (BindingIdentifier A) (ClassBody (PropertyDefinition (IdentifierName static)) "
+           "(PropertyDefinition (IdentifierName get)) (PropertyDefinition (IdentifierName set)) (PropertyDefinition "
+           "(IdentifierName async)) (MethodDefinition method static (IdentifierName static) (FunctionExpression "
+           "(FormalParameters) (FunctionBody)))))"},
+          {"@dec class A { @a.b() m() {} accessor x = 1 }",
+           "(ClassDeclaration (Decorator (IdentifierReference dec)) (BindingIdentifier A) (ClassBody (MethodDefinition method "
+           "(Decorator (CallExpression (StaticMemberExpression (IdentifierReference a) (IdentifierName b)))) (IdentifierName "
+           "m) (FunctionExpression (FormalParameters) (FunctionBody))) (AccessorProperty (IdentifierName x) (NumericLiteral "
+           "1))))"},
+          {"class A { constructor() {} constructor() {} }", "error: A class can only have one constructor"},
+          {"class A { m() { super() } }", "error: `super()` is only valid in the constructor of a derived class"},
+      },
+      kModule);
+}
+
+TEST(Parser, TypeScript) {
+  check_table(
+      {
+          {"let x!: number = 1;",
+           "(VariableDeclaration let (VariableDeclarator definite (BindingIdentifier x) (TSTypeAnnotation (TSKeywordType "
+           "number)) (NumericLiteral 1)))"},
+          {"function f<T extends U = V>(this: X, a?: T, ...r: any[]): a is T {}",
+           "(FunctionDeclaration (BindingIdentifier f) (TSTypeParameterDeclaration (TSTypeParameter (BindingIdentifier T) "
+           "(TSTypeReference (IdentifierReference U)) (TSTypeReference (IdentifierReference V)))) (TSThisParameter "
+           "(TSTypeAnnotation (TSTypeReference (IdentifierReference X)))) (FormalParameters (FormalParameter optional "
+           "(BindingIdentifier a) (TSTypeAnnotation (TSTypeReference (IdentifierReference T)))) (FormalParameter rest "
+           "(BindingIdentifier r) (TSTypeAnnotation (TSArrayType (TSKeywordType any))))) (TSTypeAnnotation (TSTypePredicate "
+           "(IdentifierName a) (TSTypeAnnotation (TSTypeReference (IdentifierReference T))))) (FunctionBody))"},
+          {"function f(a: string): void; function f(a) {}",
+           "(FunctionDeclaration (BindingIdentifier f) (FormalParameters (FormalParameter (BindingIdentifier a) "
+           "(TSTypeAnnotation (TSKeywordType string)))) (TSTypeAnnotation (TSKeywordType void))) (FunctionDeclaration "
+           "(BindingIdentifier f) (FormalParameters (FormalParameter (BindingIdentifier a))) (FunctionBody))"},
+          {"x as const satisfies Y; y!; <T>z; f<T>;",
+           "(ExpressionStatement (TSSatisfiesExpression (TSAsExpression (IdentifierReference x) (TSTypeReference "
+           "(IdentifierName const))) (TSTypeReference (IdentifierReference Y)))) (ExpressionStatement (TSNonNullExpression "
+           "(IdentifierReference y))) (ExpressionStatement (TSTypeAssertion (TSTypeReference (IdentifierReference T)) "
+           "(IdentifierReference z))) (ExpressionStatement (TSInstantiationExpression (IdentifierReference f) "
+           "(TSTypeParameterInstantiation (TSTypeReference (IdentifierReference T)))))"},
+          {"f<T>(x); a < b; c < d >= e",
+           "(ExpressionStatement (CallExpression (IdentifierReference f) (TSTypeParameterInstantiation (TSTypeReference "
+           "(IdentifierReference T))) (IdentifierReference x))) (ExpressionStatement (BinaryExpression < (IdentifierReference "
+           "a) (IdentifierReference b))) (ExpressionStatement (BinaryExpression >= (BinaryExpression < (IdentifierReference "
+           "c) (IdentifierReference d)) (IdentifierReference e)))"},
+          {"type A<T> = keyof T extends infer U extends string ? U : never;",
+           "(TSTypeAliasDeclaration (BindingIdentifier A) (TSTypeParameterDeclaration (TSTypeParameter (BindingIdentifier T))) "
+           "(TSConditionalType (TSTypeOperator keyof (TSTypeReference (IdentifierReference T))) (TSInferType (TSTypeParameter "
+           "(BindingIdentifier U) (TSKeywordType string))) (TSTypeReference (IdentifierReference U)) (TSKeywordType never)))"},
+          {"type M = { readonly [K in keyof T as `x${K}`]-?: T[K] };",
+           "(TSTypeAliasDeclaration (BindingIdentifier M) (TSMappedType (TSTypeParameter (BindingIdentifier K) (TSTypeOperator "
+           "keyof (TSTypeReference (IdentifierReference T)))) (TSTemplateLiteralType (TemplateElement \"x\") (TSTypeReference "
+           "(IdentifierReference K)) (TemplateElement \"\")) (TSIndexedAccessType (TSTypeReference (IdentifierReference T)) "
+           "(TSTypeReference (IdentifierReference K)))))"},
+          {"type F = (a: string, b?: [x: number, ...rest: any[]]) => void | new () => T;",
+           "(TSTypeAliasDeclaration (BindingIdentifier F) (TSFunctionType (FormalParameters (FormalParameter (BindingIdentifier "
+           "a) (TSTypeAnnotation (TSKeywordType string))) (FormalParameter optional (BindingIdentifier b) (TSTypeAnnotation "
+           "(TSTupleType (TSNamedTupleMember (IdentifierName x) (TSKeywordType number)) (TSRestType (TSNamedTupleMember "
+           "(IdentifierName rest) (TSArrayType (TSKeywordType any)))))))) (TSTypeAnnotation (TSUnionType (TSKeywordType void) "
+           "(TSConstructorType (FormalParameters) (TSTypeAnnotation (TSTypeReference (IdentifierReference T))))))))"},
+          {"interface I<T> extends A.B<T>, C { (x: T): void; new (): I<T>; readonly [k: string]: T; m?<U>(): U; get p(): T }",
+           "(TSInterfaceDeclaration (BindingIdentifier I) (TSTypeParameterDeclaration (TSTypeParameter (BindingIdentifier T))) "
+           "(TSInterfaceHeritage (TSQualifiedName (IdentifierReference A) (IdentifierName B)) (TSTypeParameterInstantiation "
+           "(TSTypeReference (IdentifierReference T)))) (TSInterfaceHeritage (IdentifierReference C)) (TSInterfaceBody "
+           "(TSCallSignatureDeclaration (FormalParameters (FormalParameter (BindingIdentifier x) (TSTypeAnnotation "
+           "(TSTypeReference (IdentifierReference T))))) (TSTypeAnnotation (TSKeywordType void))) "
+           "(TSConstructSignatureDeclaration (FormalParameters) (TSTypeAnnotation (TSTypeReference (IdentifierReference I) "
+           "(TSTypeParameterInstantiation (TSTypeReference (IdentifierReference T)))))) (TSIndexSignature "
+           "(TSIndexSignatureName (TSTypeAnnotation (TSKeywordType string))) (TSTypeAnnotation (TSTypeReference "
+           "(IdentifierReference T)))) (TSMethodSignature (IdentifierName m) (TSTypeParameterDeclaration (TSTypeParameter "
+           "(BindingIdentifier U))) (FormalParameters) (TSTypeAnnotation (TSTypeReference (IdentifierReference U)))) "
+           "(TSMethodSignature (IdentifierName p) (FormalParameters) (TSTypeAnnotation (TSTypeReference (IdentifierReference "
+           "T))))))"},
+          {"const enum E { A = 1, 'b', C }",
+           "(TSEnumDeclaration const (BindingIdentifier E) (TSEnumMember (IdentifierName A) (NumericLiteral 1)) (TSEnumMember "
+           "(StringLiteral \"b\")) (TSEnumMember (IdentifierName C)))"},
+          {"namespace A.B { export const x = 1 } declare module 'm' { export = y } declare global { var g: number }",
+           "(TSModuleDeclaration namespace (BindingIdentifier A) (TSModuleDeclaration namespace (BindingIdentifier B) "
+           "(TSModuleBlock (ExportNamedDeclaration (VariableDeclaration const (VariableDeclarator (BindingIdentifier x) "
+           "(NumericLiteral 1))))))) (TSModuleDeclaration module declare (StringLiteral \"m\") (TSModuleBlock "
+           "(TSExportAssignment (IdentifierReference y)))) (TSModuleDeclaration global declare (IdentifierName global) "
+           "(TSModuleBlock (VariableDeclaration var (VariableDeclarator (BindingIdentifier g) (TSTypeAnnotation "
+           "(TSKeywordType number))))))"},
+          {"import type { A } from 'a'; import { type B, C as D } from 'b'; export type { E }; import x = require('y');",
+           "(ImportDeclaration type (ImportSpecifier (IdentifierName A) (BindingIdentifier A)) (StringLiteral \"a\")) "
+           "(ImportDeclaration (ImportSpecifier type (IdentifierName B) (BindingIdentifier B)) (ImportSpecifier "
+           "(IdentifierName C) (BindingIdentifier D)) (StringLiteral \"b\")) (ExportNamedDeclaration type (ExportSpecifier "
+           "(IdentifierReference E) (IdentifierName E))) (TSImportEqualsDeclaration (BindingIdentifier x) "
+           "(TSExternalModuleReference (StringLiteral \"y\")))"},
+          {"import { type } from 'a'; import { type as } from 'b'; import { type as as } from 'c'; import { type as as x } from 'd';",
+           "(ImportDeclaration (ImportSpecifier (IdentifierName type) (BindingIdentifier type)) (StringLiteral \"a\")) "
+           "(ImportDeclaration (ImportSpecifier type (IdentifierName as) (BindingIdentifier as)) (StringLiteral \"b\")) "
+           "(ImportDeclaration (ImportSpecifier (IdentifierName type) (BindingIdentifier as)) (StringLiteral \"c\")) "
+           "(ImportDeclaration (ImportSpecifier type (IdentifierName as) (BindingIdentifier x)) (StringLiteral \"d\"))"},
+          {"abstract class A<T> extends B<T> implements C<T> { private readonly x?: number; constructor(public a: string) "
+           "{ super() } abstract m(): void; declare z: string; }",
+           "(ClassDeclaration (BindingIdentifier A) (TSTypeParameterDeclaration (TSTypeParameter (BindingIdentifier T))) "
+           "(IdentifierReference B) (TSTypeParameterInstantiation (TSTypeReference (IdentifierReference T))) "
+           "(TSClassImplements (IdentifierReference C) (TSTypeParameterInstantiation (TSTypeReference (IdentifierReference "
+           "T)))) (ClassBody (PropertyDefinition optional (IdentifierName x) (TSTypeAnnotation (TSKeywordType number))) "
+           "(MethodDefinition constructor (IdentifierName constructor) (FunctionExpression (FormalParameters (FormalParameter "
+           "accessibility (BindingIdentifier a) (TSTypeAnnotation (TSKeywordType string)))) (FunctionBody (ExpressionStatement "
+           "(CallExpression (Super)))))) (MethodDefinition method (IdentifierName m) (FunctionExpression (FormalParameters) "
+           "(TSTypeAnnotation (TSKeywordType void)))) (PropertyDefinition declare (IdentifierName z) (TSTypeAnnotation "
+           "(TSKeywordType string)))))"},
+          {"let v: typeof import('x').A<B>; let w: A extends B ? (C extends D ? 1 : 2) : -3;",
+           "(VariableDeclaration let (VariableDeclarator (BindingIdentifier v) (TSTypeAnnotation (TSTypeQuery (TSImportType "
+           "(TSLiteralType (StringLiteral \"x\")) (IdentifierName A) (TSTypeParameterInstantiation (TSTypeReference "
+           "(IdentifierReference B)))))))) (VariableDeclaration let (VariableDeclarator (BindingIdentifier w) (TSTypeAnnotation "
+           "(TSConditionalType (TSTypeReference (IdentifierReference A)) (TSTypeReference (IdentifierReference B)) "
+           "(TSParenthesizedType (TSConditionalType (TSTypeReference (IdentifierReference C)) (TSTypeReference "
+           "(IdentifierReference D)) (TSLiteralType (NumericLiteral 1)) (TSLiteralType (NumericLiteral 2)))) (TSLiteralType "
+           "(UnaryExpression - (NumericLiteral 3)))))))"},
+          {"a ? (b): c => d : e",
+           "(ExpressionStatement (ConditionalExpression (IdentifierReference a) (ArrowFunctionExpression expression "
+           "(FormalParameters (FormalParameter (BindingIdentifier b))) (TSTypeAnnotation (TSTypeReference (IdentifierReference "
+           "c))) (IdentifierReference d)) (IdentifierReference e)))"},
+          {"a ? (b) : c => d",
+           "(ExpressionStatement (ConditionalExpression (IdentifierReference a) (ParenthesizedExpression (IdentifierReference "
+           "b)) (ArrowFunctionExpression expression (FormalParameters (FormalParameter (BindingIdentifier c))) "
+           "(IdentifierReference d))))"},
+          {"type = 1; declare = 2; abstract\nclass A {}",
+           "(ExpressionStatement (AssignmentExpression = (IdentifierReference type) (NumericLiteral 1))) (ExpressionStatement "
+           "(AssignmentExpression = (IdentifierReference declare) (NumericLiteral 2))) (ExpressionStatement "
+           "(IdentifierReference abstract)) (ClassDeclaration (BindingIdentifier A) (ClassBody))"},
+      },
+      kTs);
+}
+
+TEST(Parser, Jsx) {
+  check_table(
+      {
+          {"<div a=\"1\" b={c} {...d} e>x &amp; {y}</div>",
+           "(ExpressionStatement (JSXElement (JSXOpeningElement (JSXIdentifier div) (JSXAttribute (JSXIdentifier a) "
+           "(StringLiteral \"1\")) (JSXAttribute (JSXIdentifier b) (JSXExpressionContainer (IdentifierReference c))) "
+           "(JSXSpreadAttribute (IdentifierReference d)) (JSXAttribute (JSXIdentifier e))) (JSXText \"x & \") "
+           "(JSXExpressionContainer (IdentifierReference y)) (JSXClosingElement (JSXIdentifier div))))"},
+          {"<Box.Item />; <this.x/>; <svg:rect/>; <my-el/>; <Comp/>",
+           "(ExpressionStatement (JSXElement (JSXOpeningElement self-closing (JSXMemberExpression (IdentifierReference Box) "
+           "(JSXIdentifier Item))))) (ExpressionStatement (JSXElement (JSXOpeningElement self-closing (JSXMemberExpression "
+           "(ThisExpression) (JSXIdentifier x))))) (ExpressionStatement (JSXElement (JSXOpeningElement self-closing "
+           "(JSXNamespacedName (JSXIdentifier svg) (JSXIdentifier rect))))) (ExpressionStatement (JSXElement "
+           "(JSXOpeningElement self-closing (JSXIdentifier my-el)))) (ExpressionStatement (JSXElement (JSXOpeningElement "
+           "self-closing (IdentifierReference Comp))))"},
+          {"<>{/* c */}{...xs}<a b=<c/> /></>",
+           "(ExpressionStatement (JSXFragment (JSXOpeningFragment) (JSXExpressionContainer (JSXEmptyExpression)) "
+           "(JSXSpreadChild (IdentifierReference xs)) (JSXElement (JSXOpeningElement self-closing (JSXIdentifier a) "
+           "(JSXAttribute (JSXIdentifier b) (JSXElement (JSXOpeningElement self-closing (JSXIdentifier c)))))) "
+           "(JSXClosingFragment)))"},
+          {"<a x='&lt;&#65;&#x42;&nope;'>&copy;&#0;</a>",
+           "(ExpressionStatement (JSXElement (JSXOpeningElement (JSXIdentifier a) (JSXAttribute (JSXIdentifier x) "
+           "(StringLiteral \"<AB&nope;\"))) (JSXText \"\xC2\xA9\xEF\xBF\xBD\") (JSXClosingElement (JSXIdentifier a))))"},
+          {"<a></b>", "error: Expected the closing tag `</a>`"},
+          {"<a>></a>", "error: Unexpected token `>` in JSX text; write `{'>'}` or `&gt;`"},
+      },
+      kJs);
+  EXPECT_EQ(tree("<T,>(x: T) => x", kTsx),
+            "(ExpressionStatement (ArrowFunctionExpression expression (TSTypeParameterDeclaration (TSTypeParameter "
+            "(BindingIdentifier T))) (FormalParameters (FormalParameter (BindingIdentifier x) (TSTypeAnnotation "
+            "(TSTypeReference (IdentifierReference T))))) (IdentifierReference x)))");
+  EXPECT_EQ(tree("<T>(x)</T>", kTsx),
+            "(ExpressionStatement (JSXElement (JSXOpeningElement (IdentifierReference T)) (JSXText \"(x)\") "
+            "(JSXClosingElement (IdentifierReference T))))");
+  EXPECT_EQ(tree("<Foo<Bar> x />", kTsx),
+            "(ExpressionStatement (JSXElement (JSXOpeningElement self-closing (IdentifierReference Foo) "
+            "(TSTypeParameterInstantiation (TSTypeReference (IdentifierReference Bar))) (JSXAttribute (JSXIdentifier x)))))");
+  // Without JSX, `<T>x` is a type assertion.
+  EXPECT_THAT(tree("<T>x", kTs), HasSubstr("TSTypeAssertion"));
+}
+
+TEST(Parser, SpansAreExact) {
+  {
+    ParseResult r = parse("let x: A<B> = 1;", kTs);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(text_of(r, find(r, NodeKind::TSTypeAnnotation)), ": A<B>");
+    EXPECT_EQ(text_of(r, find(r, NodeKind::TSTypeParameterInstantiation)), "<B>");
+    EXPECT_EQ(text_of(r, find(r, NodeKind::VariableDeclarator)), "x: A<B> = 1");
+    EXPECT_EQ(text_of(r, find(r, NodeKind::VariableDeclaration)), "let x: A<B> = 1;");
+  }
+  {
+    ParseResult r = parse("function f<T,>(a?: T): void {}", kTs);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(text_of(r, find(r, NodeKind::TSTypeParameterDeclaration)), "<T,>");
+    EXPECT_EQ(text_of(r, find(r, NodeKind::FormalParameters)), "(a?: T)");
+    EXPECT_EQ(text_of(r, find(r, NodeKind::FormalParameter)), "a?: T");
+    EXPECT_EQ(text_of(r, find(r, NodeKind::TSTypeAnnotation, 1)), ": void");
+  }
+  {
+    ParseResult r = parse("x = (a as T)! + `p${q}r`", kTs);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(text_of(r, find(r, NodeKind::ParenthesizedExpression)), "(a as T)");
+    EXPECT_EQ(text_of(r, find(r, NodeKind::TSNonNullExpression)), "(a as T)!");
+    EXPECT_EQ(text_of(r, find(r, NodeKind::TemplateElement, 0)), "p");
+    EXPECT_EQ(text_of(r, find(r, NodeKind::TemplateElement, 1)), "r");
+  }
+  {
+    ParseResult r = parse("class C { m() {} }; ({ n() {} })", kJs);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(text_of(r, find(r, NodeKind::MethodDefinition)), "m() {}");
+    EXPECT_EQ(text_of(r, find(r, NodeKind::FunctionExpression)), "() {}");
+    EXPECT_EQ(text_of(r, find(r, NodeKind::ObjectProperty)), "n() {}");
+  }
+  {
+    ParseResult r = parse("<div a='b'>t</div>", kJs);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(text_of(r, find(r, NodeKind::JSXOpeningElement)), "<div a='b'>");
+    EXPECT_EQ(text_of(r, find(r, NodeKind::JSXClosingElement)), "</div>");
+    EXPECT_EQ(text_of(r, find(r, NodeKind::StringLiteral)), "'b'");
+  }
+  {
+    ParseResult r = parse("\"use strict\";\n'x'; a", kScript);
+    ASSERT_TRUE(r.ok());
+    ASSERT_EQ(r.program->directives.size(), 2u);
+    EXPECT_EQ(text_of(r, r.program->directives[0]), "\"use strict\";");
+    EXPECT_EQ(r.program->directives[1]->directive, "x");
+    EXPECT_TRUE(r.program->strict);
+  }
+}
+
+// Every child lies inside its parent, parents and ids are consistent.
+void expect_well_formed(const ParseResult& r) {
+  const Program* p = r.program;
+  for (uint32_t i = 0; i < p->nodes.size(); ++i) {
+    Node* n = p->nodes[i];
+    ASSERT_EQ(n->id, i);
+    for_each_child(n, [&](Node* c) {
+      EXPECT_EQ(c->parent, n);
+      EXPECT_LE(n->start, c->start) << node_kind_name(c->kind) << " in " << node_kind_name(n->kind);
+      EXPECT_LE(c->end, n->end) << node_kind_name(c->kind) << " in " << node_kind_name(n->kind);
+    });
+  }
+}
+
+TEST(Parser, BaseOffsetShiftsEverySpan) {
+  ParseOptions options;
+  options.base_offset = 100;
+  ParseResult r = parse("import { a } from 'x'; // c\nconst b = a;", kTs, options);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.program->start, 100u);
+  EXPECT_EQ(r.program->end, 100u + 40u);
+  EXPECT_EQ(r.program->body[0]->start, 100u);
+  EXPECT_EQ(text_of(r, find(r, NodeKind::VariableDeclaration)), "const b = a;");
+  ASSERT_EQ(r.program->comments.size(), 1u);
+  EXPECT_EQ(r.program->comments[0].start, 123u);
+  expect_well_formed(r);
+}
+
+TEST(Parser, ExpressionSnippets) {
+  ParseResult r = parse_expression("{ a: 1, b }", kTs);
+  ASSERT_TRUE(r.ok());
+  ASSERT_NE(snippet_expression(r), nullptr);
+  EXPECT_EQ(snippet_expression(r)->kind, NodeKind::ObjectExpression);
+  EXPECT_EQ(parse_expression("(a, b)", kJs).errors.size(), 0u);
+  EXPECT_FALSE(parse_expression("a b", kJs).ok());
+  ParseOptions no_parens;
+  no_parens.preserve_parens = false;
+  ParseResult bare = parse_expression("((a))", kJs, no_parens);
+  ASSERT_TRUE(bare.ok());
+  EXPECT_EQ(snippet_expression(bare)->kind, NodeKind::IdentifierReference);
+}
+
+TEST(Parser, TopLevelReturnOnlyWhenAllowed) {
+  EXPECT_FALSE(parse("return 1", kModule).ok());
+  ParseOptions astro;
+  astro.allow_return_outside_function = true;
+  EXPECT_TRUE(parse("return 1", SourceType::typescript(ModuleKind::Module), astro).ok());
+  EXPECT_TRUE(parse("if (x) return", SourceType::javascript(ModuleKind::CommonJS, true)).ok());
+}
+
+TEST(Parser, UnambiguousFallsBackToScript) {
+  ParseResult module = parse("import x from 'y'; await x", kJs);
+  ASSERT_TRUE(module.ok());
+  EXPECT_TRUE(module.program->is_module);
+  ParseResult script = parse("with (a) { var yield = 010 }", kJs);
+  ASSERT_TRUE(script.ok()) << script.errors[0].message;
+  EXPECT_FALSE(script.program->is_module);
+  // Module syntax keeps the module's errors.
+  EXPECT_FALSE(parse("import x from 'y'; with (a) {}", kJs).ok());
+}
+
+struct ErrorCase {
+  const char* source;
+  const char* message;
+  uint32_t start;
+};
+
+TEST(Parser, ErrorsSayWhatAndWhere) {
+  const std::vector<ErrorCase> cases = {
+      {"a b", "Expected `;` but found `b`", 2},
+      {"f(1, 2", "Expected `,` or `)` but found end of file", 6},
+      {"let x = ;", "Unexpected token `;`", 8},
+      {"'abc", "Unterminated string literal", 0},
+      {"/* x", "Unterminated comment", 0},
+      {"`a${b", "Expected `}` to close the template substitution but found end of file", 5},
+      {"x = /a", "Unterminated regular expression", 4},
+      {"/a/gg", "Invalid regular expression flags", 3},
+      {"0b12", "Invalid number: an identifier cannot start right after a numeric literal", 0},
+      {"1__0", "Numeric separators are not allowed here", 2},
+      {"a = 1 = 2", "Invalid assignment target", 4},
+      {"'use strict'; with (a) {}", "Strict mode code may not include a `with` statement", 14},
+      {"'use strict'; 010", "Octal literals and decimals with a leading zero are not allowed in strict mode", 14},
+      {"const a;", "A `const` declaration must be initialized", 6},
+      {"break;", "A `break` statement can only be used within a loop or a switch", 0},
+      {"x: x: 1", "Label `x` is already declared", 3},
+      {"function f(a, a) { 'use strict' }", "Duplicate parameter name `a`", 14},
+      {"class A { get x(y) {} }", "A getter cannot have parameters", 15},
+      {"a ?? b || c", "`??` cannot be mixed with `||` or `&&` without parentheses", 0},
+      {"({a = 1})", "A shorthand property with `=` is only valid in a destructuring pattern", 2},
+      {"let let = 1", "`let` cannot be the name of a lexical binding", 4},
+      {"`\\unicode`", "Invalid escape sequence in a template literal", 0},
+      {"a\u00A7b", "Invalid character", 1},
+      {"var \xff = 1", "Invalid UTF-8 in source text", 4},
+      {"enum = 1", "`enum` is a reserved word and cannot be used as an identifier", 0},
+  };
+  for (const ErrorCase& c : cases) {
+    ParseResult r = parse(c.source, kScript);
+    ASSERT_FALSE(r.ok()) << c.source;
+    EXPECT_EQ(r.errors[0].message, c.message) << c.source;
+    EXPECT_EQ(r.errors[0].span().start, c.start) << c.source;
+    ASSERT_FALSE(r.errors[0].labels.empty());
+    EXPECT_LE(r.errors[0].span().end, std::string_view(c.source).size()) << c.source;
+  }
+}
+
+TEST(Parser, RecoversAtTheNextStatement) {
+  ParseResult r = parse("const a = 1;\nconst b = ;\nconst c = 3;\nfunction f() { x y; return 2 }\nlet d = 4", kModule);
+  ASSERT_EQ(r.errors.size(), 2u);
+  EXPECT_EQ(r.errors[0].span().start, 23u);
+  ASSERT_EQ(r.program->body.size(), 4u);
+  EXPECT_EQ(text_of(r, r.program->body[0]), "const a = 1;");
+  EXPECT_EQ(text_of(r, r.program->body[1]), "const c = 3;");
+  auto* f = dyn_cast<Function>(r.program->body[2]);
+  ASSERT_NE(f, nullptr);
+  // Inside the function the statement after the error is kept too.
+  ASSERT_EQ(f->body->statements.size(), 1u);
+  EXPECT_EQ(f->body->statements[0]->kind, NodeKind::ReturnStatement);
+  EXPECT_EQ(text_of(r, r.program->body[3]), "let d = 4");
+  expect_well_formed(r);
+}
+
+TEST(Parser, RecoveryNeverLoops) {
+  for (const char* text : {"}}}}", ")))", "{ a b c", "(((", "class { ", "<div>", "a => {", "`${`${", "/*", "'"}) {
+    ParseResult r = parse(text, kTsx);
+    EXPECT_FALSE(r.ok()) << text;
+    expect_well_formed(r);
+  }
+}
+
+std::string repeat(std::string_view s, int n) {
+  std::string out;
+  out.reserve(s.size() * n);
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(Parser, DeepNestingIsAnErrorNotACrash) {
+  constexpr int n = 100000;
+  const std::vector<std::string> inputs = {
+      repeat("(", n) + "x" + repeat(")", n),
+      repeat("[", n) + repeat("]", n),
+      "x = " + repeat("{a:", n) + "1" + repeat("}", n),
+      repeat("<a>", n) + repeat("</a>", n),
+      repeat("`${", n) + repeat("}`", n),
+      repeat("a=>", n) + "a",
+      repeat("!", n) + "x",
+      repeat("{", n) + repeat("}", n),
+      repeat("if(x)", n) + ";",
+      "x" + repeat(".a", n),
+      "x" + repeat("(1)", n),
+      "x" + repeat("+x", n),
+      "x" + repeat("**x", n),
+      "let y: " + repeat("A<", n) + "B" + repeat(">", n),
+      "let z: " + repeat("(", n) + "B" + repeat(")", n),
+      "let w: B" + repeat("[]", n),
+      repeat("class A extends (", n),
+  };
+  for (const std::string& text : inputs) {
+    ParseResult r = parse(text, kTsx);
+    ASSERT_FALSE(r.ok()) << text.substr(0, 20);
+    bool found = false;
+    for (const ParseError& e : r.errors) found |= e.message.find("too deeply nested") != std::string::npos;
+    EXPECT_TRUE(found) << text.substr(0, 20) << ": " << r.errors[0].message;
+  }
+  // Shallow nesting stays fine, and statements before a fatal error are kept.
+  EXPECT_TRUE(parse(repeat("(", 200) + "x" + repeat(")", 200), kJs).ok());
+  ParseResult kept = parse("a;\nb;\n" + repeat("[", n), kJs);
+  EXPECT_EQ(kept.program->body.size(), 2u);
+}
+
+TEST(Parser, LongFlatListsAreNotNesting) {
+  // Long lists, sequences and unions do not deepen the tree.
+  EXPECT_TRUE(parse("[" + repeat("1,", 200000) + "]", kJs).ok());
+  EXPECT_TRUE(parse("f(" + repeat("a,", 200000) + "a)", kJs).ok());
+  EXPECT_TRUE(parse("type T = " + repeat("'a' | ", 50000) + "'b'", kTs).ok());
+  EXPECT_TRUE(parse(repeat("a;\n", 200000), kJs).ok());
+}
+
+TEST(Parser, SourceTextQuirks) {
+  // A byte-order mark, CR LF line ends and U+2028/U+2029 as JavaScript reads them.
+  ParseResult bom = parse("\xEF\xBB\xBFlet a = 1\r\nlet b = 2\xE2\x80\xA8let c = '\xE2\x80\xA9'", kScript);
+  ASSERT_TRUE(bom.ok()) << bom.errors[0].message;
+  EXPECT_EQ(bom.program->body.size(), 3u);
+  EXPECT_EQ(cast<StringLiteral>(find(bom, NodeKind::StringLiteral))->value, "\xE2\x80\xA9");
+  // A hashbang, also after a byte-order mark.
+  ParseResult hb = parse("#!/usr/bin/env node\nx", kScript);
+  ASSERT_TRUE(hb.ok());
+  ASSERT_NE(hb.program->hashbang, nullptr);
+  EXPECT_EQ(hb.program->hashbang->value, "/usr/bin/env node");
+  EXPECT_EQ(hb.program->hashbang->end, 19u);
+  EXPECT_FALSE(parse("x\n#!/bin", kScript).ok());
+  // Invalid UTF-8 inside a string becomes U+FFFD; comments may hold anything.
+  ParseResult bad = parse("'a\xff\xc3' // \xfe\n", kScript);
+  ASSERT_TRUE(bad.ok());
+  EXPECT_EQ(cast<StringLiteral>(find(bad, NodeKind::StringLiteral))->value, "a\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(Parser, LiteralValues) {
+  ParseResult r = parse(
+      "x = ['\\x41\\u0042\\u{1F600}\\uD83D\\uDE00\\0\\\n', '\\uD800', 0x1F, 1_000.5, 1e400, 0b101, 0o17, 017, 09, "
+      ".5, 0xFFFFFFFFFFFFFFFFF, `a\\nb${x}\\u{41}`, /[/]\\//dgimsuy]",
+      kScript);
+  ASSERT_TRUE(r.ok()) << r.errors[0].message;
+  auto* s0 = cast<StringLiteral>(find(r, NodeKind::StringLiteral, 0));
+  EXPECT_EQ(s0->value, "AB\xF0\x9F\x98\x80\xF0\x9F\x98\x80" + std::string(1, '\0'));
+  EXPECT_FALSE(s0->lone_surrogates);
+  auto* s1 = cast<StringLiteral>(find(r, NodeKind::StringLiteral, 1));
+  EXPECT_EQ(s1->value, "\xED\xA0\x80");
+  EXPECT_TRUE(s1->lone_surrogates);
+  EXPECT_EQ(s1->raw, "'\\uD800'");
+  const double expected[] = {31, 1000.5, HUGE_VAL, 5, 15, 15, 9, 0.5, 295147905179352825856.0};
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(cast<NumericLiteral>(find(r, NodeKind::NumericLiteral, i))->value, expected[i]) << i;
+  }
+  EXPECT_EQ(cast<NumericLiteral>(find(r, NodeKind::NumericLiteral, 5))->base, NumberBase::LegacyOctal);
+  auto* t0 = cast<TemplateElement>(find(r, NodeKind::TemplateElement, 0));
+  EXPECT_EQ(t0->cooked, "a\nb");
+  EXPECT_EQ(t0->raw, "a\\nb");
+  EXPECT_EQ(cast<TemplateElement>(find(r, NodeKind::TemplateElement, 1))->cooked, "A");
+  auto* re = cast<RegExpLiteral>(find(r, NodeKind::RegExpLiteral));
+  EXPECT_EQ(re->pattern, "[/]\\/");
+  EXPECT_EQ(re->flags, "dgimsuy");
+  // A tagged template may hold an invalid escape: its cooked text is absent.
+  ParseResult tagged = parse("t`\\unicode and \\xg`", kScript);
+  ASSERT_TRUE(tagged.ok());
+  auto* q = cast<TemplateElement>(find(tagged, NodeKind::TemplateElement));
+  EXPECT_FALSE(q->has_cooked);
+  EXPECT_EQ(q->raw, "\\unicode and \\xg");
+  // CR LF and CR in a template's raw text read as LF.
+  ParseResult crlf = parse("`a\r\nb\rc`", kScript);
+  ASSERT_TRUE(crlf.ok());
+  EXPECT_EQ(cast<TemplateElement>(find(crlf, NodeKind::TemplateElement))->raw, "a\nb\nc");
+  EXPECT_EQ(cast<TemplateElement>(find(crlf, NodeKind::TemplateElement))->cooked, "a\nb\nc");
+  // Identifiers written with escapes are decoded.
+  ParseResult esc = parse("var \\u0061b\\u{63} = 1", kScript);
+  ASSERT_TRUE(esc.ok());
+  EXPECT_EQ(cast<Identifier>(find(esc, NodeKind::BindingIdentifier))->name, "abc");
+}
+
+TEST(Parser, CommentsAreKeptWithWhatFollowsThem) {
+  ParseResult r = parse("/** doc */\nfunction f() {} // tail\n  /* a */ /* b */ x\n<!-- html", kScript);
+  ASSERT_TRUE(r.ok()) << r.errors[0].message;
+  ASSERT_EQ(r.program->comments.size(), 5u);
+  const Array<Comment>& c = r.program->comments;
+  EXPECT_EQ(c[0].kind, CommentKind::Block);
+  EXPECT_EQ(r.program->text_of(c[0].span()), "/** doc */");
+  EXPECT_EQ(c[0].attached_to, r.program->body[0]->start);
+  EXPECT_TRUE(c[0].starts_line);
+  EXPECT_EQ(c[1].kind, CommentKind::Line);
+  EXPECT_EQ(r.program->text_of(c[1].span()), "// tail");
+  EXPECT_FALSE(c[1].starts_line);
+  EXPECT_TRUE(c[2].starts_line);
+  EXPECT_FALSE(c[3].starts_line);
+  EXPECT_EQ(c[3].attached_to, r.program->body[1]->start);
+  EXPECT_EQ(r.program->text_of(c[4].span()), "<!-- html");
+  EXPECT_EQ(c[4].attached_to, r.program->end);
+  // Modules have no HTML-like comments.
+  EXPECT_FALSE(parse("x\n--> y", kModule).ok());
+}
+
+TEST(Parser, TokensOnlyWhenAsked) {
+  EXPECT_TRUE(parse("a + b", kJs).tokens.empty());
+  ParseOptions options;
+  options.collect_tokens = true;
+  ParseResult r = parse("a + /re/; <b>{c}</b>", kJs, options);
+  ASSERT_TRUE(r.ok());
+  std::vector<Tok> kinds;
+  for (const Token& t : r.tokens) kinds.push_back(t.kind);
+  EXPECT_EQ(kinds, (std::vector<Tok>{Tok::Identifier, Tok::Plus, Tok::RegExp, Tok::Semicolon, Tok::Less, Tok::Identifier, Tok::Greater,
+                                     Tok::LBrace, Tok::Identifier, Tok::RBrace, Tok::Less, Tok::Slash, Tok::Identifier,
+                                     Tok::Greater}));
+}
+
+}  // namespace
+}  // namespace korvo::js

@@ -1,0 +1,936 @@
+#include "lib/js/semantic.h"
+
+#include <algorithm>
+
+#include "lib/js/children.h"
+#include "lib/shared/limits.h"
+
+namespace korvo::js {
+namespace {
+
+constexpr uint32_t kValueMeaning = kSymbolFunctionScopedVariable | kSymbolBlockScopedVariable | kSymbolFunction |
+                                   kSymbolClass | kSymbolImport | kSymbolEnum | kSymbolNamespace |
+                                   kSymbolParameter | kSymbolCatchVariable | kSymbolEnumMember;
+constexpr uint32_t kTypeMeaning =
+    kSymbolClass | kSymbolEnum | kSymbolInterface | kSymbolTypeAlias | kSymbolTypeParameter | kSymbolImport | kSymbolNamespace;
+// Declarations of these kinds may share a name in one scope: `var` twice,
+// functions in sloppy code, interfaces, namespaces, and a type beside a value.
+constexpr uint32_t kMergeable = kSymbolFunctionScopedVariable | kSymbolFunction | kSymbolInterface |
+                                kSymbolNamespace | kSymbolEnum | kSymbolParameter;
+
+// Resolution details kept in a reference's flags until its scope closes.
+constexpr uint8_t kTypeMeaningBit = 1u << 7;
+constexpr uint8_t kAnyMeaningBit = 1u << 6;
+
+}  // namespace
+
+class SemanticBuilder {
+ public:
+  explicit SemanticBuilder(Semantic& s) : s_(s) {}
+
+ private:
+  struct Frame {
+    uint32_t scope;
+    uint32_t pending_start;
+    bool has_bindings;
+  };
+
+ public:
+
+  void run(Program& program) {
+    s_.program_ = &program;
+    const uint32_t nodes = program.nodes.size();
+    s_.node_scope_.assign(nodes, kNoId);
+    s_.symbols_.reserve(nodes / 8 + 16);
+    s_.references_.reserve(nodes / 4 + 16);
+    s_.scopes_.reserve(nodes / 16 + 4);
+    s_.bindings_.reserve(nodes / 8 + 16);
+    const uint32_t root = enter_scope(&program, kScopeTop);
+    for (Node* child : program.body) hoist_function(child);
+    for_each_child(&program, [&](Node* c) { visit(c); });
+    leave_scope(root);
+    finish();
+  }
+
+ private:
+  // ------------------------------------------------------------ scopes
+
+  uint32_t enter_scope(Node* node, uint32_t flags) {
+    const uint32_t id = static_cast<uint32_t>(s_.scopes_.size());
+    s_.scopes_.push_back({current_, node, flags});
+    s_.node_scope_[node->id] = id;
+    frames_.push_back({id, static_cast<uint32_t>(pending_.size()), false});
+    current_ = id;
+    return id;
+  }
+
+  void leave_scope(uint32_t id) {
+    Frame& f = frames_.back();
+    uint32_t w = f.pending_start;
+    if (f.has_bindings) {
+      for (uint32_t i = f.pending_start; i < pending_.size(); ++i) {
+        const uint32_t ref = pending_[i];
+        Reference& r = s_.references_[ref];
+        const auto it = s_.bindings_.find(Semantic::BindingKey{id, r.node->name});
+        if (it != s_.bindings_.end()) {
+          const uint32_t meaning = (r.flags & kAnyMeaningBit)    ? (kTypeMeaning | kValueMeaning)
+                                   : (r.flags & kTypeMeaningBit) ? kTypeMeaning
+                                                                 : kValueMeaning;
+          if (s_.symbols_[it->second].flags & meaning) {
+            r.symbol = it->second;
+            continue;
+          }
+        }
+        pending_[w++] = ref;
+      }
+      pending_.resize(w);
+    }
+    frames_.pop_back();
+    current_ = s_.scopes_[id].parent;
+  }
+
+  // The scope a `var` lands in: the nearest function, static block, namespace or the program.
+  uint32_t var_scope() const {
+    for (size_t i = frames_.size(); i > 0; --i) {
+      const uint32_t flags = s_.scopes_[frames_[i - 1].scope].flags;
+      if (flags & (kScopeTop | kScopeFunction | kScopeArrow | kScopeStaticBlock | kScopeTsModule)) {
+        return frames_[i - 1].scope;
+      }
+    }
+    return 0;
+  }
+
+  Frame* frame_of(uint32_t scope) {
+    for (size_t i = frames_.size(); i > 0; --i) {
+      if (frames_[i - 1].scope == scope) return &frames_[i - 1];
+    }
+    return nullptr;
+  }
+
+  // ------------------------------------------------------------ symbols
+
+  uint32_t declare(Identifier* id, uint32_t flags, Node* declaration, uint32_t scope) {
+    if (!id || id->name.empty()) return kNoId;
+    auto [it, inserted] = s_.bindings_.try_emplace(Semantic::BindingKey{scope, id->name},
+                                                   static_cast<uint32_t>(s_.symbols_.size()));
+    if (inserted) {
+      s_.symbols_.push_back({id->name, id->span(), flags, scope, declaration, id});
+      if (Frame* f = frame_of(scope)) f->has_bindings = true;
+      id->semantic_id = it->second;
+      return it->second;
+    }
+    const uint32_t existing = it->second;
+    Symbol& sym = s_.symbols_[existing];
+    id->semantic_id = existing;
+    if (sym.binding == id) return existing;  // declared by the hoisting pass already
+    const bool old_value = sym.flags & kValueMeaning;
+    const bool new_value = flags & kValueMeaning;
+    const bool both_mergeable = (sym.flags & kMergeable) && (flags & kMergeable) &&
+                                !(sym.flags & (kSymbolBlockScopedVariable | kSymbolImport)) &&
+                                !(flags & (kSymbolBlockScopedVariable | kSymbolImport));
+    const bool type_beside_value = old_value != new_value;
+    // TypeScript merges namespaces with functions, classes and enums, and interfaces with classes.
+    const bool merges = ((sym.flags | flags) & (kSymbolAmbient | kSymbolNamespace | kSymbolInterface)) != 0;
+    if (!both_mergeable && !type_beside_value && !merges) {
+      s_.errors_.push_back({"Identifier `" + std::string(id->name) + "` has already been declared", id->span()});
+    }
+    if (!old_value && new_value) {
+      // A value declaration beside a type one: the value is what evaluation needs.
+      sym.declaration = declaration;
+      sym.binding = id;
+      sym.span = id->span();
+    }
+    sym.flags |= flags;
+    return existing;
+  }
+
+  // A later `var x = 1` or function declaration of an existing symbol writes it.
+  void redeclaration_write(Identifier* id) {
+    s_.references_.push_back({id, id->semantic_id, current_, kReferenceWrite});
+  }
+
+  void declare_pattern(Node* pattern, uint32_t flags, Node* declaration, uint32_t scope, bool writes) {
+    if (!pattern) return;
+    switch (pattern->kind) {
+      case NodeKind::BindingIdentifier: {
+        auto* id = cast<Identifier>(pattern);
+        const size_t before = s_.symbols_.size();
+        const uint32_t sym = declare(id, flags, declaration, scope);
+        if (writes && sym != kNoId && s_.symbols_.size() == before && s_.symbols_[sym].binding != id) {
+          redeclaration_write(id);
+        }
+        break;
+      }
+      case NodeKind::ObjectPattern: {
+        auto* o = cast<ObjectPattern>(pattern);
+        for (Node* p : o->properties) {
+          auto* bp = cast<BindingProperty>(p);
+          if (bp->computed) visit(bp->key);
+          declare_pattern(bp->value, flags, declaration, scope, writes);
+        }
+        if (o->rest) declare_pattern(o->rest->argument, flags, declaration, scope, writes);
+        break;
+      }
+      case NodeKind::ArrayPattern: {
+        auto* a = cast<ArrayPattern>(pattern);
+        for (Node* el : a->elements) {
+          if (el->kind != NodeKind::Elision) declare_pattern(el, flags, declaration, scope, writes);
+        }
+        if (a->rest) declare_pattern(a->rest->argument, flags, declaration, scope, writes);
+        break;
+      }
+      case NodeKind::AssignmentPattern: {
+        auto* ap = cast<AssignmentPattern>(pattern);
+        declare_pattern(ap->left, flags, declaration, scope, writes);
+        visit(ap->right);
+        break;
+      }
+      case NodeKind::RestElement:
+        declare_pattern(cast<RestElement>(pattern)->argument, flags, declaration, scope, writes);
+        break;
+      default:
+        visit(pattern);
+        break;
+    }
+  }
+
+  // ------------------------------------------------------------ references
+
+  void reference(Identifier* id, uint8_t flags, bool any_meaning = false) {
+    const uint32_t ref = static_cast<uint32_t>(s_.references_.size());
+    uint8_t stored = flags;
+    if (in_type_) {
+      stored = kReferenceType;
+      if (!in_type_query_) stored |= kTypeMeaningBit;
+    }
+    if (any_meaning) stored = static_cast<uint8_t>((stored & ~kTypeMeaningBit) | kAnyMeaningBit);
+    s_.references_.push_back({id, kNoId, current_, stored});
+    id->semantic_id = ref;
+    pending_.push_back(ref);
+  }
+
+  // An assignment target: identifiers in it are written, everything else read.
+  void visit_target(Node* target, uint8_t flags) {
+    if (!target) return;
+    switch (target->kind) {
+      case NodeKind::IdentifierReference:
+        reference(cast<Identifier>(target), flags);
+        return;
+      case NodeKind::ObjectPattern: {
+        auto* o = cast<ObjectPattern>(target);
+        for (Node* p : o->properties) {
+          auto* bp = cast<BindingProperty>(p);
+          if (bp->computed) visit(bp->key);
+          visit_target(bp->value, flags);
+        }
+        if (o->rest) visit_target(o->rest->argument, flags);
+        return;
+      }
+      case NodeKind::ArrayPattern: {
+        auto* a = cast<ArrayPattern>(target);
+        for (Node* el : a->elements) {
+          if (el->kind != NodeKind::Elision) visit_target(el, flags);
+        }
+        if (a->rest) visit_target(a->rest->argument, flags);
+        return;
+      }
+      case NodeKind::AssignmentPattern: {
+        auto* ap = cast<AssignmentPattern>(target);
+        visit_target(ap->left, flags);
+        visit(ap->right);
+        return;
+      }
+      case NodeKind::RestElement:
+        visit_target(cast<RestElement>(target)->argument, flags);
+        return;
+      case NodeKind::ParenthesizedExpression:
+        visit_target(cast<ParenthesizedExpression>(target)->expression, flags);
+        return;
+      case NodeKind::TSAsExpression: {
+        auto* e = cast<TSAsExpression>(target);
+        visit_target(e->expression, flags);
+        visit_type(e->type_annotation);
+        return;
+      }
+      case NodeKind::TSSatisfiesExpression: {
+        auto* e = cast<TSSatisfiesExpression>(target);
+        visit_target(e->expression, flags);
+        visit_type(e->type_annotation);
+        return;
+      }
+      case NodeKind::TSNonNullExpression:
+        visit_target(cast<TSNonNullExpression>(target)->expression, flags);
+        return;
+      case NodeKind::TSTypeAssertion: {
+        auto* e = cast<TSTypeAssertion>(target);
+        visit_type(e->type_annotation);
+        visit_target(e->expression, flags);
+        return;
+      }
+      default:
+        visit(target);
+        return;
+    }
+  }
+
+  void visit_type(Node* type) {
+    if (!type) return;
+    const bool was = in_type_;
+    in_type_ = true;
+    visit(type);
+    in_type_ = was;
+  }
+
+  // ------------------------------------------------------------ the walk
+
+  // Function declarations are visible in their whole scope; declaring them
+  // before the walk gives their hoisted uses the right symbol.
+  void hoist_function(Node* stmt) {
+    Node* n = stmt;
+    if (n->kind == NodeKind::ExportNamedDeclaration) n = cast<ExportNamedDeclaration>(n)->declaration;
+    if (n && n->kind == NodeKind::ExportDefaultDeclaration) n = cast<ExportDefaultDeclaration>(n)->declaration;
+    if (!n || n->kind != NodeKind::FunctionDeclaration) return;
+    auto* fn = cast<Function>(n);
+    if (!fn->id || fn->id->semantic_id != kNoId) return;
+    declare_function_name(fn);
+  }
+
+  void declare_function_name(Function* fn) {
+    uint32_t flags = kSymbolFunction;
+    if (fn->declare || !fn->body) flags |= kSymbolAmbient;
+    const size_t before = s_.symbols_.size();
+    const uint32_t sym = declare(fn->id, flags, fn, current_);
+    // A second body for the same name replaces the first at run time.
+    if (sym != kNoId && s_.symbols_.size() == before && fn->body && s_.symbols_[sym].binding != fn->id) {
+      Symbol& s = s_.symbols_[sym];
+      if (s.flags & kSymbolFunction) {
+        if (auto* prev = dyn_cast<Function>(s.declaration); prev && !prev->body) {
+          // Overload signatures before the implementation: the implementation declares it.
+          s.declaration = fn;
+          s.binding = fn->id;
+          s.span = fn->id->span();
+          return;
+        }
+      }
+      redeclaration_write(fn->id);
+    }
+  }
+
+  void visit_function(Function* fn) {
+    const uint32_t scope = enter_scope(fn, kScopeFunction);
+    if (fn->kind == NodeKind::FunctionExpression && fn->id) declare(fn->id, kSymbolFunction, fn, scope);
+    visit_type(fn->type_parameters);
+    if (fn->this_param) visit_type(fn->this_param->type_annotation);
+    visit_params(fn->params, scope);
+    visit_type(fn->return_type);
+    if (fn->body) visit_body(fn->body);
+    leave_scope(scope);
+  }
+
+  void visit_params(FormalParameters* params, uint32_t scope) {
+    if (!params) return;
+    for (FormalParameter* p : params->items) {
+      for (Decorator* d : p->decorators) visit(d);
+      declare_pattern(p->binding, kSymbolFunctionScopedVariable | kSymbolParameter | (in_type_ ? kSymbolAmbient : 0u),
+                      p, scope, false);
+      visit_type(p->type_annotation);
+      visit(p->initializer);
+    }
+  }
+
+  void visit_body(FunctionBody* body) {
+    for (Node* s : body->statements) hoist_function(s);
+    for (Node* s : body->statements) visit(s);
+  }
+
+  void visit_statements(List<Statement> statements) {
+    for (Node* s : statements) hoist_function(s);
+    for (Node* s : statements) visit(s);
+  }
+
+  void visit_class(Class* cls) {
+    for (Decorator* d : cls->decorators) visit(d);
+    if (cls->kind == NodeKind::ClassDeclaration && cls->id) {
+      declare(cls->id, kSymbolClass | kSymbolBlockScopedVariable | (cls->declare ? kSymbolAmbient : 0u), cls, current_);
+    }
+    const uint32_t scope = enter_scope(cls, kScopeClass);
+    if (cls->kind == NodeKind::ClassExpression && cls->id) declare(cls->id, kSymbolClass, cls, scope);
+    visit_type(cls->type_parameters);
+    visit(cls->super_class);
+    visit_type(cls->super_type_arguments);
+    for (TSHeritage* h : cls->implements) visit_type(h);
+    visit(cls->body);
+    leave_scope(scope);
+  }
+
+  void visit_variable_declaration(VariableDeclaration* decl) {
+    uint32_t flags = 0;
+    uint32_t scope = current_;
+    switch (decl->declaration_kind) {
+      case VariableKind::Var:
+        flags = kSymbolFunctionScopedVariable;
+        scope = var_scope();
+        break;
+      case VariableKind::Let:
+        flags = kSymbolBlockScopedVariable;
+        break;
+      default:
+        flags = kSymbolBlockScopedVariable | kSymbolConstVariable;
+        break;
+    }
+    if (decl->declare || s_.program_->source_type.is_declaration()) flags |= kSymbolAmbient;
+    for (VariableDeclarator* d : decl->declarations) {
+      declare_pattern(d->id, flags, d, scope, decl->declaration_kind == VariableKind::Var && d->init);
+      visit_type(d->type_annotation);
+      visit(d->init);
+    }
+  }
+
+  void visit_module_declaration(TSModuleDeclaration* m) {
+    if (m->id && m->id->kind == NodeKind::BindingIdentifier) {
+      declare(cast<Identifier>(m->id), kSymbolNamespace | (m->declare ? kSymbolAmbient : 0u), m, current_);
+    }
+    const uint32_t scope = enter_scope(m, kScopeTsModule);
+    if (m->body) {
+      if (m->body->kind == NodeKind::TSModuleBlock) {
+        visit_statements(cast<TSModuleBlock>(m->body)->body);
+      } else {
+        visit(m->body);
+      }
+    }
+    leave_scope(scope);
+  }
+
+  // A scope around the type parameters of a declaration that has some.
+  template <class F>
+  void with_type_scope(Node* node, bool needed, F&& f) {
+    if (!needed) {
+      f();
+      return;
+    }
+    const uint32_t scope = enter_scope(node, kScopeType);
+    f();
+    leave_scope(scope);
+  }
+
+  void visit(Node* n) {
+    if (!n) return;
+    DepthGuard guard(depth_);
+    // The parser bounds nesting well below this; the bound only keeps a damaged tree from recursing forever.
+    if (depth_ > 8 * kMaxNestingDepth) return;
+    switch (n->kind) {
+      case NodeKind::IdentifierReference:
+        reference(cast<Identifier>(n), kReferenceRead);
+        return;
+      case NodeKind::BindingIdentifier:
+      case NodeKind::IdentifierName:
+      case NodeKind::LabelIdentifier:
+      case NodeKind::PrivateIdentifier:
+      case NodeKind::JSXIdentifier:
+        return;
+      case NodeKind::BlockStatement: {
+        const uint32_t scope = enter_scope(n, kScopeBlock);
+        visit_statements(cast<BlockStatement>(n)->body);
+        leave_scope(scope);
+        return;
+      }
+      case NodeKind::StaticBlock: {
+        const uint32_t scope = enter_scope(n, kScopeStaticBlock);
+        visit_statements(cast<StaticBlock>(n)->body);
+        leave_scope(scope);
+        return;
+      }
+      case NodeKind::SwitchStatement: {
+        auto* s = cast<SwitchStatement>(n);
+        visit(s->discriminant);
+        const uint32_t scope = enter_scope(n, kScopeBlock);
+        for (SwitchCase* c : s->cases) {
+          for (Node* st : c->consequent) hoist_function(st);
+        }
+        for (SwitchCase* c : s->cases) visit(c);
+        leave_scope(scope);
+        return;
+      }
+      case NodeKind::ForStatement:
+      case NodeKind::ForInStatement:
+      case NodeKind::ForOfStatement: {
+        Node* head = n->kind == NodeKind::ForStatement ? cast<ForStatement>(n)->init
+                     : n->kind == NodeKind::ForInStatement ? cast<ForInStatement>(n)->left
+                                                            : cast<ForOfStatement>(n)->left;
+        const bool lexical = head && head->kind == NodeKind::VariableDeclaration &&
+                             cast<VariableDeclaration>(head)->declaration_kind != VariableKind::Var;
+        const uint32_t scope = lexical ? enter_scope(n, kScopeBlock) : kNoId;
+        if (n->kind == NodeKind::ForStatement) {
+          auto* f = cast<ForStatement>(n);
+          visit(f->init);
+          visit(f->test);
+          visit(f->update);
+          visit(f->body);
+        } else {
+          Node* right = n->kind == NodeKind::ForInStatement ? cast<ForInStatement>(n)->right : cast<ForOfStatement>(n)->right;
+          Node* body = n->kind == NodeKind::ForInStatement ? cast<ForInStatement>(n)->body : cast<ForOfStatement>(n)->body;
+          if (head && head->kind != NodeKind::VariableDeclaration) {
+            visit_target(head, kReferenceWrite);
+          } else {
+            visit(head);
+          }
+          visit(right);
+          visit(body);
+        }
+        if (lexical) leave_scope(scope);
+        return;
+      }
+      case NodeKind::CatchClause: {
+        auto* c = cast<CatchClause>(n);
+        const uint32_t scope = enter_scope(n, kScopeCatch);
+        if (c->param) {
+          declare_pattern(c->param->binding, kSymbolCatchVariable | kSymbolBlockScopedVariable, c->param, scope, false);
+          visit_type(c->param->type_annotation);
+        }
+        visit(c->body);
+        leave_scope(scope);
+        return;
+      }
+      case NodeKind::VariableDeclaration:
+        visit_variable_declaration(cast<VariableDeclaration>(n));
+        return;
+      case NodeKind::FunctionDeclaration: {
+        auto* fn = cast<Function>(n);
+        if (fn->id && fn->id->semantic_id == kNoId) declare_function_name(fn);
+        visit_function(fn);
+        return;
+      }
+      case NodeKind::FunctionExpression:
+        visit_function(cast<Function>(n));
+        return;
+      case NodeKind::ArrowFunctionExpression: {
+        auto* a = cast<ArrowFunctionExpression>(n);
+        const uint32_t scope = enter_scope(n, kScopeArrow);
+        visit_type(a->type_parameters);
+        visit_params(a->params, scope);
+        visit_type(a->return_type);
+        if (a->body && a->body->kind == NodeKind::FunctionBody) {
+          visit_body(cast<FunctionBody>(a->body));
+        } else {
+          visit(a->body);
+        }
+        leave_scope(scope);
+        return;
+      }
+      case NodeKind::ClassDeclaration:
+      case NodeKind::ClassExpression:
+        visit_class(cast<Class>(n));
+        return;
+      case NodeKind::MethodDefinition: {
+        auto* m = cast<MethodDefinition>(n);
+        for (Decorator* d : m->decorators) visit(d);
+        if (m->computed) visit(m->key);
+        visit(m->value);
+        return;
+      }
+      case NodeKind::PropertyDefinition:
+      case NodeKind::AccessorProperty: {
+        auto* p = cast<PropertyDefinition>(n);
+        for (Decorator* d : p->decorators) visit(d);
+        if (p->computed) visit(p->key);
+        visit_type(p->type_annotation);
+        visit(p->value);
+        return;
+      }
+      case NodeKind::ObjectProperty: {
+        auto* p = cast<ObjectProperty>(n);
+        if (p->computed) visit(p->key);
+        visit(p->value);
+        return;
+      }
+      case NodeKind::BindingProperty: {
+        auto* p = cast<BindingProperty>(n);
+        if (p->computed) visit(p->key);
+        visit(p->value);
+        return;
+      }
+      case NodeKind::StaticMemberExpression:
+        visit(cast<StaticMemberExpression>(n)->object);
+        return;
+      case NodeKind::MetaProperty:
+        return;
+      case NodeKind::AssignmentExpression: {
+        auto* a = cast<AssignmentExpression>(n);
+        visit_target(a->left, a->assignment_operator == AssignmentOperator::Assign
+                                  ? uint8_t{kReferenceWrite}
+                                  : static_cast<uint8_t>(kReferenceRead | kReferenceWrite));
+        visit(a->right);
+        return;
+      }
+      case NodeKind::UpdateExpression:
+        visit_target(cast<UpdateExpression>(n)->argument, kReferenceRead | kReferenceWrite);
+        return;
+      case NodeKind::LabeledStatement:
+        visit(cast<LabeledStatement>(n)->body);
+        return;
+      case NodeKind::BreakStatement:
+      case NodeKind::ContinueStatement:
+        return;
+      case NodeKind::ImportDeclaration: {
+        auto* d = cast<ImportDeclaration>(n);
+        for (Node* spec : d->specifiers) {
+          Identifier* local = nullptr;
+          uint32_t flags = kSymbolImport | (d->type_only ? kSymbolTypeOnly : 0u);
+          if (auto* s = dyn_cast<ImportSpecifier>(spec)) {
+            local = s->local;
+            if (s->type_only) flags |= kSymbolTypeOnly;
+          } else if (auto* s = dyn_cast<ImportDefaultSpecifier>(spec)) {
+            local = s->local;
+          } else if (auto* s = dyn_cast<ImportNamespaceSpecifier>(spec)) {
+            local = s->local;
+          }
+          declare(local, flags, spec, current_);
+        }
+        return;
+      }
+      case NodeKind::TSImportEqualsDeclaration: {
+        auto* d = cast<TSImportEqualsDeclaration>(n);
+        declare(d->id, kSymbolImport | (d->type_only ? kSymbolTypeOnly : 0u), d, current_);
+        if (d->module_reference && d->module_reference->kind != NodeKind::TSExternalModuleReference) {
+          visit(d->module_reference);
+        }
+        return;
+      }
+      case NodeKind::ExportNamedDeclaration: {
+        auto* d = cast<ExportNamedDeclaration>(n);
+        visit(d->declaration);
+        if (!d->source) {
+          for (ExportSpecifier* spec : d->specifiers) {
+            if (spec->local->kind != NodeKind::IdentifierReference) continue;
+            // `export { X }` exports a value, a type or both, whatever X declares.
+            const bool type_only = d->type_only || spec->type_only;
+            reference(cast<Identifier>(spec->local), type_only ? kReferenceType : kReferenceRead, true);
+          }
+        }
+        return;
+      }
+      case NodeKind::ExportSpecifier:
+      case NodeKind::ExportAllDeclaration:
+      case NodeKind::TSNamespaceExportDeclaration:
+        return;
+      case NodeKind::TSTypeAliasDeclaration: {
+        auto* d = cast<TSTypeAliasDeclaration>(n);
+        declare(d->id, kSymbolTypeAlias, d, current_);
+        with_type_scope(d, d->type_parameters != nullptr, [&] {
+          visit_type(d->type_parameters);
+          visit_type(d->type_annotation);
+        });
+        return;
+      }
+      case NodeKind::TSInterfaceDeclaration: {
+        auto* d = cast<TSInterfaceDeclaration>(n);
+        declare(d->id, kSymbolInterface, d, current_);
+        with_type_scope(d, d->type_parameters != nullptr, [&] {
+          visit_type(d->type_parameters);
+          for (TSHeritage* h : d->extends) visit_type(h);
+          visit_type(d->body);
+        });
+        return;
+      }
+      case NodeKind::TSEnumDeclaration: {
+        auto* d = cast<TSEnumDeclaration>(n);
+        declare(d->id, kSymbolEnum | (d->is_const ? kSymbolConstEnum : 0u) | (d->declare ? kSymbolAmbient : 0u), d,
+                current_);
+        const uint32_t scope = enter_scope(d, kScopeTsEnum);
+        for (TSEnumMember* m : d->members) {
+          if (m->id && m->id->kind == NodeKind::IdentifierName) declare(cast<Identifier>(m->id), kSymbolEnumMember, m, scope);
+        }
+        for (TSEnumMember* m : d->members) {
+          if (m->computed) visit(m->id);
+          visit(m->initializer);
+        }
+        leave_scope(scope);
+        return;
+      }
+      case NodeKind::TSModuleDeclaration:
+        visit_module_declaration(cast<TSModuleDeclaration>(n));
+        return;
+      case NodeKind::TSTypeParameter: {
+        auto* p = cast<TSTypeParameter>(n);
+        declare(p->name, kSymbolTypeParameter, p, current_);
+        visit_type(p->constraint);
+        visit_type(p->default_type);
+        return;
+      }
+      case NodeKind::TSMappedType: {
+        auto* m = cast<TSMappedType>(n);
+        const uint32_t scope = enter_scope(m, kScopeType);
+        visit(m->type_parameter);
+        visit(m->name_type);
+        visit(m->type_annotation);
+        leave_scope(scope);
+        return;
+      }
+      case NodeKind::TSConditionalType: {
+        auto* c = cast<TSConditionalType>(n);
+        visit(c->check_type);
+        // `infer` declarations of the extends type are visible in the true branch.
+        const uint32_t scope = enter_scope(c, kScopeType);
+        visit(c->extends_type);
+        visit(c->true_type);
+        leave_scope(scope);
+        visit(c->false_type);
+        return;
+      }
+      case NodeKind::TSFunctionType:
+      case NodeKind::TSConstructorType: {
+        auto* f = cast<TSFunctionType>(n);
+        const uint32_t scope = enter_scope(f, kScopeType);
+        visit(f->type_parameters);
+        if (f->this_param) visit(f->this_param->type_annotation);
+        visit_params(f->params, scope);
+        visit(f->return_type);
+        leave_scope(scope);
+        return;
+      }
+      case NodeKind::TSMethodSignature: {
+        auto* m = cast<TSMethodSignature>(n);
+        if (m->computed) {
+          const bool was = in_type_;
+          in_type_ = false;
+          visit(m->key);
+          in_type_ = was;
+        }
+        const uint32_t scope = enter_scope(m, kScopeType);
+        visit(m->type_parameters);
+        if (m->this_param) visit(m->this_param->type_annotation);
+        visit_params(m->params, scope);
+        visit(m->return_type);
+        leave_scope(scope);
+        return;
+      }
+      case NodeKind::TSCallSignatureDeclaration:
+      case NodeKind::TSConstructSignatureDeclaration: {
+        auto* c = cast<TSCallSignatureDeclaration>(n);
+        const uint32_t scope = enter_scope(c, kScopeType);
+        visit(c->type_parameters);
+        if (c->this_param) visit(c->this_param->type_annotation);
+        visit_params(c->params, scope);
+        visit(c->return_type);
+        leave_scope(scope);
+        return;
+      }
+      case NodeKind::TSPropertySignature: {
+        auto* p = cast<TSPropertySignature>(n);
+        if (p->computed) {
+          const bool was = in_type_;
+          in_type_ = false;
+          visit(p->key);
+          in_type_ = was;
+        }
+        visit(p->type_annotation);
+        return;
+      }
+      case NodeKind::TSInferType: {
+        auto* inf = cast<TSInferType>(n);
+        // Declared in the nearest conditional type's scope.
+        uint32_t scope = current_;
+        for (size_t i = frames_.size(); i > 0; --i) {
+          if (s_.scopes_[frames_[i - 1].scope].node->kind == NodeKind::TSConditionalType) {
+            scope = frames_[i - 1].scope;
+            break;
+          }
+        }
+        if (inf->type_parameter) {
+          declare(inf->type_parameter->name, kSymbolTypeParameter, inf->type_parameter, scope);
+          visit(inf->type_parameter->constraint);
+        }
+        return;
+      }
+      case NodeKind::TSTypeQuery: {
+        auto* q = cast<TSTypeQuery>(n);
+        const bool was = in_type_query_;
+        in_type_query_ = true;
+        visit(q->expr_name);
+        in_type_query_ = was;
+        visit(q->type_arguments);
+        return;
+      }
+      case NodeKind::TSQualifiedName:
+        visit(cast<TSQualifiedName>(n)->left);
+        return;
+      case NodeKind::TSImportType: {
+        auto* t = cast<TSImportType>(n);
+        visit(t->argument);
+        visit(t->type_arguments);
+        return;
+      }
+      case NodeKind::TSTypePredicate:
+        visit(cast<TSTypePredicate>(n)->type_annotation);
+        return;
+      case NodeKind::TSEnumMember:
+      case NodeKind::TSIndexSignatureName:
+        visit(n->kind == NodeKind::TSIndexSignatureName ? cast<TSIndexSignatureName>(n)->type_annotation : nullptr);
+        return;
+      case NodeKind::TSTypeAnnotation:
+      case NodeKind::TSTypeParameterInstantiation:
+      case NodeKind::TSTypeParameterDeclaration:
+      case NodeKind::TSInterfaceBody:
+      case NodeKind::TSClassImplements:
+      case NodeKind::TSInterfaceHeritage:
+        visit_type_children(n);
+        return;
+      case NodeKind::TSAsExpression: {
+        auto* e = cast<TSAsExpression>(n);
+        visit(e->expression);
+        visit_type(e->type_annotation);
+        return;
+      }
+      case NodeKind::TSSatisfiesExpression: {
+        auto* e = cast<TSSatisfiesExpression>(n);
+        visit(e->expression);
+        visit_type(e->type_annotation);
+        return;
+      }
+      case NodeKind::TSTypeAssertion: {
+        auto* e = cast<TSTypeAssertion>(n);
+        visit_type(e->type_annotation);
+        visit(e->expression);
+        return;
+      }
+      case NodeKind::JSXClosingElement:
+        // The opening element's name is the reference; the closing one repeats it.
+        return;
+      case NodeKind::JSXAttribute:
+        visit(cast<JSXAttribute>(n)->value);
+        return;
+      case NodeKind::JSXMemberExpression:
+        visit(cast<JSXMemberExpression>(n)->object);
+        return;
+      case NodeKind::JSXNamespacedName:
+        return;
+      default:
+        if (is_type(n->kind)) {
+          visit_type_children(n);
+          return;
+        }
+        for_each_child(n, [&](Node* c) {
+          if (is_type(c->kind) || c->kind == NodeKind::TSTypeAnnotation ||
+              c->kind == NodeKind::TSTypeParameterInstantiation || c->kind == NodeKind::TSTypeParameterDeclaration) {
+            visit_type(c);
+          } else {
+            visit(c);
+          }
+        });
+        return;
+    }
+  }
+
+  void visit_type_children(Node* n) {
+    const bool was = in_type_;
+    in_type_ = true;
+    for_each_child(n, [&](Node* c) { visit(c); });
+    in_type_ = was;
+  }
+
+  // ------------------------------------------------------------ results
+
+  void finish() {
+    // Globals, grouped by name in order of first use.
+    absl::flat_hash_map<std::string_view, uint32_t> by_name;
+    for (uint32_t ref : pending_) {
+      Reference& r = s_.references_[ref];
+      auto [it, inserted] = by_name.try_emplace(r.node->name, static_cast<uint32_t>(s_.unresolved_.size()));
+      if (inserted) s_.unresolved_.push_back({r.node->name, {}});
+      s_.unresolved_[it->second].references.push_back(ref);
+    }
+    std::sort(s_.unresolved_.begin(), s_.unresolved_.end(),
+              [](const UnresolvedName& a, const UnresolvedName& b) { return a.references[0] < b.references[0]; });
+    for (UnresolvedName& u : s_.unresolved_) std::sort(u.references.begin(), u.references.end());
+    for (Reference& r : s_.references_) r.flags &= static_cast<uint8_t>(~(kTypeMeaningBit | kAnyMeaningBit));
+
+    // Each symbol's references, in reference order.
+    const uint32_t nsym = static_cast<uint32_t>(s_.symbols_.size());
+    s_.symbol_ref_offsets_.assign(nsym + 1, 0);
+    for (const Reference& r : s_.references_) {
+      if (r.symbol != kNoId) ++s_.symbol_ref_offsets_[r.symbol + 1];
+    }
+    for (uint32_t i = 0; i < nsym; ++i) s_.symbol_ref_offsets_[i + 1] += s_.symbol_ref_offsets_[i];
+    s_.symbol_refs_.resize(s_.symbol_ref_offsets_[nsym]);
+    std::vector<uint32_t> fill(s_.symbol_ref_offsets_.begin(), s_.symbol_ref_offsets_.end() - 1);
+    for (uint32_t i = 0; i < s_.references_.size(); ++i) {
+      const uint32_t sym = s_.references_[i].symbol;
+      if (sym != kNoId) s_.symbol_refs_[fill[sym]++] = i;
+    }
+
+    // Each scope's symbols, in declaration order.
+    const uint32_t nscopes = static_cast<uint32_t>(s_.scopes_.size());
+    s_.scope_symbol_offsets_.assign(nscopes + 1, 0);
+    for (const Symbol& sym : s_.symbols_) ++s_.scope_symbol_offsets_[sym.scope + 1];
+    for (uint32_t i = 0; i < nscopes; ++i) s_.scope_symbol_offsets_[i + 1] += s_.scope_symbol_offsets_[i];
+    s_.scope_symbols_.resize(nsym);
+    std::vector<uint32_t> sfill(s_.scope_symbol_offsets_.begin(), s_.scope_symbol_offsets_.end() - 1);
+    for (uint32_t i = 0; i < nsym; ++i) s_.scope_symbols_[sfill[s_.symbols_[i].scope]++] = i;
+  }
+
+  Semantic& s_;
+  uint32_t current_ = kNoId;
+  uint32_t depth_ = 0;
+  bool in_type_ = false;
+  bool in_type_query_ = false;
+  std::vector<Frame> frames_;
+  std::vector<uint32_t> pending_;
+};
+
+Semantic Semantic::analyze(Program& program) {
+  Semantic s;
+  SemanticBuilder(s).run(program);
+  return s;
+}
+
+std::span<const uint32_t> Semantic::references_of(uint32_t symbol) const {
+  if (symbol >= symbols_.size()) return {};
+  return {symbol_refs_.data() + symbol_ref_offsets_[symbol], symbol_ref_offsets_[symbol + 1] - symbol_ref_offsets_[symbol]};
+}
+
+bool Semantic::is_written(uint32_t symbol) const {
+  for (uint32_t ref : references_of(symbol)) {
+    if (references_[ref].is_write()) return true;
+  }
+  return false;
+}
+
+std::span<const uint32_t> Semantic::bindings(uint32_t scope) const {
+  if (scope >= scopes_.size()) return {};
+  return {scope_symbols_.data() + scope_symbol_offsets_[scope], scope_symbol_offsets_[scope + 1] - scope_symbol_offsets_[scope]};
+}
+
+uint32_t Semantic::find_binding(uint32_t scope, std::string_view name) const {
+  const auto it = bindings_.find(BindingKey{scope, name});
+  return it == bindings_.end() ? kNoId : it->second;
+}
+
+uint32_t Semantic::lookup(uint32_t scope, std::string_view name) const {
+  for (uint32_t s = scope; s != kNoId && s < scopes_.size(); s = scopes_[s].parent) {
+    const uint32_t sym = find_binding(s, name);
+    if (sym != kNoId && (symbols_[sym].flags & kValueMeaning)) return sym;
+  }
+  return kNoId;
+}
+
+uint32_t Semantic::scope_of_node(const Node* node) const {
+  return node && node->id < node_scope_.size() ? node_scope_[node->id] : kNoId;
+}
+
+uint32_t Semantic::enclosing_scope(const Node* node) const {
+  for (const Node* n = node; n; n = n->parent) {
+    const uint32_t s = scope_of_node(n);
+    if (s != kNoId) return s;
+  }
+  return root_scope();
+}
+
+uint32_t Semantic::symbol_of(const Identifier* id) const {
+  if (!id || id->semantic_id == kNoId) return kNoId;
+  if (id->kind == NodeKind::IdentifierReference) {
+    return id->semantic_id < references_.size() ? references_[id->semantic_id].symbol : kNoId;
+  }
+  return id->semantic_id < symbols_.size() ? id->semantic_id : kNoId;
+}
+
+}  // namespace korvo::js

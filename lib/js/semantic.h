@@ -1,0 +1,166 @@
+// Scopes, symbols and references of a parsed program, with JavaScript's
+// hoisting and TypeScript's separate type and value meanings.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "absl/container/flat_hash_map.h"
+#include "lib/js/ast.h"
+
+namespace korvo::js {
+
+enum SymbolFlags : uint32_t {
+  kSymbolFunctionScopedVariable = 1u << 0,  // var, parameters
+  kSymbolBlockScopedVariable = 1u << 1,     // let, const, using, class
+  kSymbolConstVariable = 1u << 2,           // const, using
+  kSymbolFunction = 1u << 3,
+  kSymbolClass = 1u << 4,
+  kSymbolParameter = 1u << 5,
+  kSymbolCatchVariable = 1u << 6,
+  kSymbolImport = 1u << 7,                  // import bindings and `import x = ...`
+  kSymbolTypeOnly = 1u << 8,                // `import type`, `import { type X }`
+  kSymbolTypeAlias = 1u << 9,
+  kSymbolInterface = 1u << 10,
+  kSymbolEnum = 1u << 11,
+  kSymbolConstEnum = 1u << 12,
+  kSymbolEnumMember = 1u << 13,
+  kSymbolNamespace = 1u << 14,
+  kSymbolTypeParameter = 1u << 15,
+  kSymbolAmbient = 1u << 16,                // `declare` or a declaration file
+};
+
+enum ReferenceFlags : uint8_t {
+  kReferenceRead = 1u << 0,
+  kReferenceWrite = 1u << 1,
+  // Used only in types (`x: T`, `typeof v` in a type): neither read nor write.
+  kReferenceType = 1u << 2,
+};
+
+enum ScopeFlags : uint32_t {
+  kScopeTop = 1u << 0,
+  kScopeFunction = 1u << 1,
+  kScopeArrow = 1u << 2,
+  kScopeClass = 1u << 3,
+  kScopeBlock = 1u << 4,
+  kScopeCatch = 1u << 5,
+  kScopeStaticBlock = 1u << 6,
+  kScopeTsModule = 1u << 7,
+  kScopeTsEnum = 1u << 8,
+  kScopeType = 1u << 9,  // type parameters, mapped and conditional types, signatures
+};
+
+struct Symbol {
+  std::string_view name;
+  Span span;  // the binding identifier
+  uint32_t flags = 0;
+  uint32_t scope = kNoId;
+  // VariableDeclarator, FunctionDeclaration or FunctionExpression, ClassDeclaration
+  // or ClassExpression, ImportSpecifier, ImportDefaultSpecifier,
+  // ImportNamespaceSpecifier, TSImportEqualsDeclaration, FormalParameter,
+  // CatchParameter, TSEnumDeclaration, TSEnumMember, TSInterfaceDeclaration,
+  // TSTypeAliasDeclaration, TSModuleDeclaration or TSTypeParameter. When a name
+  // has both a type and a value declaration (interface X and const X), the
+  // value declaration.
+  Node* declaration = nullptr;
+  Identifier* binding = nullptr;  // the BindingIdentifier (an IdentifierName for enum members)
+};
+
+struct Reference {
+  // An IdentifierReference, also the name of a JSX element (`<Box>`). A
+  // redeclaring `var x = 1` or function writes its symbol through its BindingIdentifier.
+  Identifier* node = nullptr;
+  uint32_t symbol = kNoId;  // kNoId for a global
+  uint32_t scope = kNoId;   // the scope it occurs in
+  uint8_t flags = 0;
+  bool is_read() const { return flags & kReferenceRead; }
+  bool is_write() const { return flags & kReferenceWrite; }
+  bool is_type() const { return flags & kReferenceType; }
+};
+
+struct Scope {
+  uint32_t parent = kNoId;
+  Node* node = nullptr;  // the node that makes it (Program for the root)
+  uint32_t flags = 0;
+};
+
+struct SemanticError {
+  std::string message;
+  Span span;
+};
+
+// A global: a name with references that no declaration binds.
+struct UnresolvedName {
+  std::string_view name;
+  std::vector<uint32_t> references;  // in source order
+};
+
+class Semantic {
+ public:
+  // Analyses the program and writes reference and symbol ids into its
+  // identifiers. Works on recovered trees with duplicate or invalid declarations.
+  static Semantic analyze(Program& program);
+
+  const Program& program() const { return *program_; }
+
+  uint32_t symbol_count() const { return static_cast<uint32_t>(symbols_.size()); }
+  const Symbol& symbol(uint32_t id) const { return symbols_[id]; }
+  // The references of a symbol, reads, writes and type uses, in source order.
+  std::span<const uint32_t> references_of(uint32_t symbol) const;
+  // Whether any reference writes the symbol.
+  bool is_written(uint32_t symbol) const;
+
+  uint32_t reference_count() const { return static_cast<uint32_t>(references_.size()); }
+  const Reference& reference(uint32_t id) const { return references_[id]; }
+
+  uint32_t scope_count() const { return static_cast<uint32_t>(scopes_.size()); }
+  const Scope& scope(uint32_t id) const { return scopes_[id]; }
+  uint32_t root_scope() const { return 0; }
+  // The symbols declared in a scope, in declaration order.
+  std::span<const uint32_t> bindings(uint32_t scope) const;
+  // The symbol `name` declares in exactly this scope, or kNoId.
+  uint32_t find_binding(uint32_t scope, std::string_view name) const;
+  // The value symbol `name` means in `scope`, looking outwards, or kNoId.
+  uint32_t lookup(uint32_t scope, std::string_view name) const;
+  // The scope the node makes, or kNoId.
+  uint32_t scope_of_node(const Node* node) const;
+  // The innermost scope the node lies in (for a scope-making node, its own scope).
+  uint32_t enclosing_scope(const Node* node) const;
+
+  // The symbol an identifier resolves to: a reference's symbol, a binding's own.
+  uint32_t symbol_of(const Identifier* id) const;
+
+  // Names used but never declared, in order of first use.
+  const std::vector<UnresolvedName>& unresolved() const { return unresolved_; }
+  const std::vector<SemanticError>& errors() const { return errors_; }
+
+ private:
+  friend class SemanticBuilder;
+  struct BindingKey {
+    uint32_t scope;
+    std::string_view name;
+    bool operator==(const BindingKey&) const = default;
+    template <class H>
+    friend H AbslHashValue(H h, const BindingKey& k) {
+      return H::combine(std::move(h), k.scope, k.name);
+    }
+  };
+
+  Program* program_ = nullptr;
+  std::vector<Symbol> symbols_;
+  std::vector<Reference> references_;
+  std::vector<Scope> scopes_;
+  absl::flat_hash_map<BindingKey, uint32_t> bindings_;
+  std::vector<uint32_t> node_scope_;  // by node id
+  std::vector<uint32_t> symbol_ref_offsets_;
+  std::vector<uint32_t> symbol_refs_;
+  std::vector<uint32_t> scope_symbol_offsets_;
+  std::vector<uint32_t> scope_symbols_;
+  std::vector<UnresolvedName> unresolved_;
+  std::vector<SemanticError> errors_;
+};
+
+}  // namespace korvo::js
