@@ -36,6 +36,31 @@ void add_selection(VariantSelections& selections, LiteralEntry& entry) {
   }
 }
 
+// The object items of a compoundVariants array: "css" read by `read_css`, a
+// string "className", every other key a selection; `keep` decides the item.
+template <class Compound, class ReadCss, class Keep>
+std::vector<Compound> parse_compound_items(std::vector<LiteralValue> items, ReadCss read_css, Keep keep) {
+  std::vector<Compound> out;
+  for (LiteralValue& item : items) {
+    if (!item.is_object()) continue;
+    Compound compound;
+    bool has_css = false;
+    std::vector<LiteralEntry> entries = std::move(item).take_entries();
+    for (LiteralEntry& e : entries) {
+      if (e.key == "css") {
+        read_css(compound, std::move(e.value));
+        has_css = true;
+      } else if (e.key == "className") {
+        if (e.value.is_string()) compound.class_name = std::string(e.value.as_string());
+      } else {
+        add_selection(compound.selections, e);
+      }
+    }
+    if (keep(compound, has_css)) out.push_back(std::move(compound));
+  }
+  return out;
+}
+
 std::vector<LiteralValue> items_of(LiteralValue v) {
   if (!v.is_array()) return {};
   return std::move(v).take_items();
@@ -77,45 +102,15 @@ std::string variant_value_to_string(const VariantValue& value) {
 }
 
 std::vector<CompoundVariant> parse_compound_variants(std::vector<LiteralValue> items) {
-  std::vector<CompoundVariant> out;
-  for (LiteralValue& item : items) {
-    if (!item.is_object()) continue;
-    CompoundVariant compound;
-    bool has_css = false;
-    std::vector<LiteralEntry> entries = std::move(item).take_entries();
-    for (LiteralEntry& e : entries) {
-      if (e.key == "className") {
-        if (e.value.is_string()) compound.class_name = std::string(e.value.as_string());
-      } else if (e.key == "css") {
-        compound.css = std::move(e.value);
-        has_css = true;
-      } else {
-        add_selection(compound.selections, e);
-      }
-    }
-    if (has_css) out.push_back(std::move(compound));
-  }
-  return out;
+  return parse_compound_items<CompoundVariant>(
+      std::move(items), [](CompoundVariant& c, LiteralValue css) { c.css = std::move(css); },
+      [](const CompoundVariant&, bool has_css) { return has_css; });
 }
 
 std::vector<SlotCompoundVariant> parse_slot_compound_variants(std::vector<LiteralValue> items) {
-  std::vector<SlotCompoundVariant> out;
-  for (LiteralValue& item : items) {
-    if (!item.is_object()) continue;
-    SlotCompoundVariant compound;
-    std::vector<LiteralEntry> entries = std::move(item).take_entries();
-    for (LiteralEntry& e : entries) {
-      if (e.key == "css") {
-        compound.css = slot_styles_of(std::move(e.value));
-      } else if (e.key == "className") {
-        if (e.value.is_string()) compound.class_name = std::string(e.value.as_string());
-      } else {
-        add_selection(compound.selections, e);
-      }
-    }
-    if (!compound.css.empty()) out.push_back(std::move(compound));
-  }
-  return out;
+  return parse_compound_items<SlotCompoundVariant>(
+      std::move(items), [](SlotCompoundVariant& c, LiteralValue css) { c.css = slot_styles_of(std::move(css)); },
+      [](const SlotCompoundVariant& c, bool) { return !c.css.empty(); });
 }
 
 std::optional<Recipe> parse_recipe(LiteralValue value) {
