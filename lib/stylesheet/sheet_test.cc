@@ -261,5 +261,173 @@ TEST(TokensLayer, VariablesReadOnlyByFontFacesOrPositionTryAreKept) {
   EXPECT_THAT(tokens, Not(HasSubstr("--sizes-no")));
 }
 
+
+EncodedRecipeGroup recipe_group(std::string recipe, std::string cls, std::vector<encoder::OrderedAtom> entries,
+                                std::optional<std::string> slot = std::nullopt, std::vector<std::string> cond = {}) {
+  EncodedRecipeGroup g;
+  g.r = std::move(recipe);
+  g.cls = std::move(cls);
+  g.entries = std::move(entries);
+  g.slot = std::move(slot);
+  g.cond = std::move(cond);
+  return g;
+}
+
+encoder::OrderedAtom entry(std::string property, std::string value, uint64_t order,
+                           std::initializer_list<std::string> conditions = {}) {
+  return encoder::ordered_atom(str_atom(std::move(property), std::move(value), conditions), order);
+}
+
+TEST(RecipesLayer, SublayersSlotsAndConditions) {
+  SheetFixture f(kConfig);
+  f.recipes.base.push_back(recipe_group("button", "button", {entry("color", "red.500", 0), entry("padding", "4", 1)}));
+  f.recipes.variants.push_back(recipe_group("button", "button--size_sm", {entry("padding", "4", 0, {"_hover"})},
+                                            std::nullopt, {"md"}));
+  f.recipes.compounds.push_back(recipe_group("card", "card__title", {entry("color", "red", 0)}, "title"));
+  CssOutput out = emit_css(f.inputs(), testing::options());
+  EXPECT_VALID_CSS(out.css);
+  EXPECT_TRUE(out.css.starts_with("@layer recipes { @layer base, slots, variants, compound_variants; }\n"));
+  EXPECT_EQ(body_of(out, CascadeLayer::Recipes),
+            "@layer recipes {\n"
+            "  @layer base {\n"
+            "    .button {\n"
+            "      padding: var(--spacing-4);\n"
+            "      color: var(--colors-red-500);\n"
+            "    }\n"
+            "  }\n"
+            "  @layer variants {\n"
+            "    @media (width >= 48rem) {\n"
+            "      .md\\:button--size_sm:hover {\n"
+            "        padding: var(--spacing-4);\n"
+            "      }\n"
+            "    }\n"
+            "  }\n"
+            "}\n"
+            "@layer recipes.slots {\n"
+            "  @layer compound_variants {\n"
+            "    .card__title {\n"
+            "      color: red;\n"
+            "    }\n"
+            "  }\n"
+            "}\n");
+}
+
+TEST(WriteSheet, KeyframesAndViewTransitions) {
+  SheetFixture f(R"j({"theme": {"keyframes": {"fade": {"from": {"opacity": 0}, "to": {"opacity": 1}},
+                                            "empty": {}, "str": "x"}}})j");
+  f.keyframes.push_back(KeyframesEntry{"kf_abc", json_of(R"j({"50%": {"opacity": 0.5}})j")});
+  ViewTransitionEntry vt;
+  vt.cls = "vt_a.b";
+  vt.old = json_of(R"j({"animationDuration": "1s"})j");
+  f.view_transitions.push_back(vt);
+  CssOutput out = emit_css(f.inputs(), testing::options());
+  EXPECT_VALID_CSS(out.css);
+  EXPECT_EQ(body_of(out, CascadeLayer::Tokens),
+            "@layer tokens {\n"
+            "  @keyframes fade {\n"
+            "    from {\n"
+            "      opacity: 0;\n"
+            "    }\n"
+            "    to {\n"
+            "      opacity: 1;\n"
+            "    }\n"
+            "  }\n"
+            "  @keyframes kf_abc {\n"
+            "    50% {\n"
+            "      opacity: 0.5;\n"
+            "    }\n"
+            "  }\n"
+            "}\n");
+  EXPECT_EQ(body_of(out, CascadeLayer::Utilities),
+            "@layer utilities {\n"
+            "  .vt_a\\.b {\n"
+            "    view-transition-class: vt_a.b;\n"
+            "  }\n"
+            "  ::view-transition-old(.vt_a\\.b) {\n"
+            "    animation-duration: 1s;\n"
+            "  }\n"
+            "}\n");
+}
+
+TEST(WriteSheet, UnusedKeyframesArePruned) {
+  SheetFixture f(R"j({"optimize": {"removeUnusedKeyframes": true},
+    "theme": {"keyframes": {"fade": {"to": {"opacity": 1}}, "spin": {"to": {"animation": "pulse 1s"}},
+                            "pulse": {"to": {"opacity": 0}}}}})j");
+  // Stops are scanned whether or not their keyframes are used.
+  CssOutput none = emit_css(f.inputs(), testing::options());
+  EXPECT_THAT(body_of(none, CascadeLayer::Tokens), HasSubstr("@keyframes pulse"));
+  EXPECT_THAT(body_of(none, CascadeLayer::Tokens), Not(HasSubstr("spin")));
+  f.atoms.push_back(str_atom("animation", "spin 2s"));
+  CssOutput out = emit_css(f.inputs(), testing::options());
+  EXPECT_VALID_CSS(out.css);
+  std::string tokens = body_of(out, CascadeLayer::Tokens);
+  EXPECT_THAT(tokens, HasSubstr("@keyframes spin"));
+  EXPECT_THAT(tokens, HasSubstr("@keyframes pulse"));  // used only inside another keyframes
+  EXPECT_THAT(tokens, Not(HasSubstr("fade")));
+}
+
+TEST(UtilitiesLayer, UtilityLayersNestAndImportantClassesEndInBang) {
+  SheetFixture f(R"j({"utilities": {"color": {"layer": "b"}, "margin": {"layer": "a"}, "padding": {}}})j");
+  f.atoms.push_back(str_atom("margin", "1px"));
+  f.atoms.push_back(str_atom("color", "red", {}, true));
+  f.atoms.push_back(str_atom("padding", "2px"));
+  CssOutput out = emit_css(f.inputs(), testing::options());
+  EXPECT_VALID_CSS(out.css);
+  EXPECT_EQ(body_of(out, CascadeLayer::Utilities),
+            "@layer utilities {\n"
+            "  .padding_2px {\n"
+            "    padding: 2px;\n"
+            "  }\n"
+            "  @layer a {\n"
+            "    .margin_1px {\n"
+            "      margin: 1px;\n"
+            "    }\n"
+            "  }\n"
+            "  @layer b {\n"
+            "    .color_red\\! {\n"
+            "      color: red !important;\n"
+            "    }\n"
+            "  }\n"
+            "}\n");
+}
+
+TEST(UtilitiesLayer, FirstThatWorksWritesFallbacksAndReportsMisuseOnce) {
+  SheetFixture f("{}");
+  f.atoms.push_back(str_atom("display", "firstThatWorks(grid, flex)"));
+  f.atoms.push_back(str_atom("display", "firstThatWorks(grid)"));
+  f.atoms.push_back(str_atom("display", "firstThatWorks(grid)", {"_hover"}));
+  f.atoms.push_back(str_atom("width", "firstThatWorks(1px, calc(1px)"));
+  f.atoms.push_back(str_atom("width", "firstThatWorks(1px, firstThatWorks(2px, 3px))"));
+  f.atoms.push_back(str_atom("height", "firstThatWorks(1px !important, 2px)"));
+  f.atoms.push_back(str_atom("--x", "firstThatWorks(1px, 2px)"));
+  CssOutput out = emit_css(f.inputs(), testing::options());
+  EXPECT_VALID_CSS(out.css);
+  EXPECT_THAT(out.css, HasSubstr("{\n    display: flex;\n    display: grid;\n  }"));
+  EXPECT_THAT(codes(out.diagnostics),
+              ElementsAre("first_that_works_arity_invalid", "first_that_works_custom_property",
+                          "first_that_works_importance_mixed", "first_that_works_nested",
+                          "first_that_works_unbalanced"));
+  EXPECT_THAT(out.diagnostics[0].message, HasSubstr("needs at least 2 values"));
+}
+
+TEST(UtilitiesLayer, ConditionTokenReferencesExpandToRawValues) {
+  SheetFixture f(R"j({"theme": {"tokens": {"sizes": {"wide": {"value": "60rem"}}}}})j");
+  f.atoms.push_back(str_atom("color", "red", {"@media (min-width: {sizes.wide})"}));
+  CssOutput out = emit_css(f.inputs(), testing::options());
+  EXPECT_VALID_CSS(out.css);
+  EXPECT_THAT(out.css, HasSubstr("@media (min-width: 60rem) {"));
+}
+
+TEST(Preflight, ScopedAtElementLevelIncludingTheSupportsRule) {
+  SheetFixture f(R"j({"preflight": {"scope": ".app", "level": "element"}})j");
+  CssOutput out = emit_css(f.inputs(), testing::options());
+  EXPECT_VALID_CSS(out.css);
+  std::string reset = body_of(out, CascadeLayer::Reset);
+  EXPECT_TRUE(reset.starts_with("@layer reset {\n  .app {\n    line-height: 1.5;\n")) << reset;
+  EXPECT_THAT(reset, HasSubstr("  *.app, .app ::before, .app ::after, .app ::backdrop, .app ::file-selector-button {\n"));
+  EXPECT_THAT(reset, HasSubstr("    display: none !important;\n"));
+  EXPECT_THAT(reset, HasSubstr("or (contain-intrinsic-size: 1px) {\n    .app ::placeholder {\n"));
+}
+
 }  // namespace
 }  // namespace korvo::stylesheet
