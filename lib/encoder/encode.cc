@@ -27,8 +27,10 @@ bool is_condition_key(const ConditionNames& names, std::string_view key) {
 // pushed and popped, so that a leaf costs only what its atom holds.
 class Walker {
  public:
-  Walker(AtomSink& sink, const EncodeContext& context)
-      : sink_(sink), context_(context), resolve_(resolves_keys(context)) {}
+  // With `ordered`, atoms are numbered into it in walk order instead of
+  // going to the sink's list or set.
+  Walker(AtomSink& sink, const EncodeContext& context, std::vector<OrderedAtom>* ordered)
+      : sink_(sink), context_(context), resolve_(resolves_keys(context)), ordered_(ordered) {}
 
   void walk(const LiteralValue& value) {
     switch (value.kind()) {
@@ -97,6 +99,11 @@ class Walker {
     AtomValueView v;
     if (!normalize_leaf(value, scratch_, v)) return;
     const std::string_view property = stack_[properties_[0]].key;
+    if (ordered_ != nullptr) {
+      ordered_->push_back(OrderedAtom{std::string(property), to_atom_value(v), owned_conditions(), v.important,
+                                      ordered_->size(), 0});
+      return;
+    }
     if (sink_.list) {
       sink_.list->push_back(make_atom(std::string(property), to_atom_value(v), owned_conditions(), v.important));
       return;
@@ -122,6 +129,7 @@ class Walker {
   AtomSink& sink_;
   const EncodeContext& context_;
   const bool resolve_;
+  std::vector<OrderedAtom>* ordered_;
   absl::InlinedVector<Frame, 8> stack_;
   absl::InlinedVector<uint32_t, 4> properties_;  // stack positions of property keys
   absl::InlinedVector<std::string_view, 4> conditions_;  // condition keys but "base"
@@ -212,26 +220,40 @@ LiteralValue expand(const EncodeContext& context, bool resolve, const LiteralVal
 
 }  // namespace
 
-void encode_atoms(AtomSink& sink, const LiteralValue& value, const EncodeContext& context) {
+namespace {
+
+void run_walk(AtomSink& sink, const LiteralValue& value, const EncodeContext& context,
+              std::vector<OrderedAtom>* ordered) {
   KORVO_SPAN(span, tracing::Level::Trace, "encode", "encode_atoms");
   // The walk recurses once per level; deeper values are not static.
   if (value.depth() > kMaxNestingDepth) return;
   const size_t before = sink.set.size();
-  // A fresh set sized for the usual one atom per key grows without rehashing.
-  if (!sink.list && before == 0 && value.is_object()) sink.set.reserve(value.entries().size() + 2);
-  Walker(sink, context).walk(value);
-  const size_t grew = sink.list ? 0 : sink.set.size() - before;
+  const bool into_set = ordered == nullptr && !sink.list;
+  // Sized for the usual one atom per key, a fresh target grows without moving atoms.
+  if (value.is_object()) {
+    const size_t expected = value.entries().size() + 2;
+    if (ordered != nullptr) {
+      ordered->reserve(expected);
+    } else if (into_set && before == 0) {
+      sink.set.reserve(expected);
+    }
+  }
+  Walker(sink, context, ordered).walk(value);
+  const size_t grew = into_set ? sink.set.size() - before : 0;
   KORVO_EVENT(tracing::Level::Trace, "encode", "encode_atoms", {"atom_count", grew});
 }
 
+}  // namespace
+
+void encode_atoms(AtomSink& sink, const LiteralValue& value, const EncodeContext& context) {
+  run_walk(sink, value, context, nullptr);
+}
+
 std::vector<OrderedAtom> encode_atoms_with(AtomSink& sink, const LiteralValue& value, const EncodeContext& context) {
-  sink.list.emplace();
-  encode_atoms(sink, value, context);
-  std::vector<Atom> atoms = std::move(*sink.list);
+  // Numbered straight into the result: the same atoms a fresh list would get.
   sink.list.reset();
   std::vector<OrderedAtom> out;
-  out.reserve(atoms.size());
-  for (size_t i = 0; i < atoms.size(); ++i) out.push_back(ordered_atom(std::move(atoms[i]), i, 0));
+  run_walk(sink, value, context, &out);
   return out;
 }
 
