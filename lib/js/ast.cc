@@ -1,5 +1,7 @@
 #include "lib/js/ast.h"
 
+#include "lib/js/source_type.h"
+
 namespace korvo::js {
 
 std::string_view node_kind_name(NodeKind kind) {
@@ -44,6 +46,25 @@ std::string_view type_keyword_text(TypeKeyword keyword) {
   static constexpr std::string_view kText[] = {"any", "unknown", "number", "bigint", "boolean", "string", "symbol",
                                                "object", "void", "undefined", "null", "never", "intrinsic"};
   return kText[static_cast<size_t>(keyword)];
+}
+
+std::optional<SourceType> source_type_for_path(std::string_view path) {
+  const size_t slash = path.find_last_of("/\\");
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+  const std::string_view ext = name.substr(dot + 1);
+  const std::string_view stem = name.substr(0, dot);
+  const bool declaration = stem.size() > 2 && stem.substr(stem.size() - 2) == ".d";
+  if (ext == "js" || ext == "jsx") return SourceType::javascript(ModuleKind::Unambiguous, true);
+  if (ext == "mjs") return SourceType::javascript(ModuleKind::Module, true);
+  if (ext == "cjs") return SourceType::javascript(ModuleKind::CommonJS, true);
+  if (ext == "ts" || ext == "mts" || ext == "cts") {
+    if (declaration) return SourceType::declaration();
+    return SourceType::typescript(ext == "ts" ? ModuleKind::Unambiguous : ext == "mts" ? ModuleKind::Module : ModuleKind::CommonJS, false);
+  }
+  if (ext == "tsx") return SourceType::typescript(ModuleKind::Unambiguous, true);
+  return std::nullopt;
 }
 
 Node* skip_parens_and_type_wrappers(Node* node) {

@@ -753,3 +753,34 @@ TEST(Parser, TokensOnlyWhenAsked) {
 
 }  // namespace
 }  // namespace korvo::js
+
+namespace korvo::js {
+namespace {
+
+TEST(SourceTypeForPath, FollowsTheExtension) {
+  struct PathCase {
+    const char* path;
+    std::optional<SourceType> type;
+  };
+  const std::vector<PathCase> cases = {
+      {"a/b.js", SourceType::javascript(ModuleKind::Unambiguous, true)},
+      {"b.mjs", SourceType::javascript(ModuleKind::Module, true)},
+      {"b.cjs", SourceType::javascript(ModuleKind::CommonJS, true)},
+      {"b.jsx", SourceType::javascript(ModuleKind::Unambiguous, true)},
+      {"b.ts", SourceType::typescript(ModuleKind::Unambiguous, false)},
+      {"b.mts", SourceType::typescript(ModuleKind::Module, false)},
+      {"b.cts", SourceType::typescript(ModuleKind::CommonJS, false)},
+      {"b.tsx", SourceType::typescript(ModuleKind::Unambiguous, true)},
+      {"x/types.d.ts", SourceType::declaration()},
+      {"types.d.mts", SourceType::declaration()},
+      {"c:\\x\\types.d.cts", SourceType::declaration()},
+      {"types.mts", SourceType::typescript(ModuleKind::Module, false)},
+      {"b.vue", std::nullopt},
+      {".ts", std::nullopt},
+      {"noext", std::nullopt},
+  };
+  for (const PathCase& c : cases) EXPECT_EQ(source_type_for_path(c.path), c.type) << c.path;
+}
+
+}  // namespace
+}  // namespace korvo::js

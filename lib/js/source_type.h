@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace korvo::js {
 
@@ -29,6 +31,11 @@ struct SourceType {
   }
   static SourceType declaration() { return {Language::TypeScriptDeclaration, ModuleKind::Unambiguous, false}; }
 };
+
+// The source type a file's name gives: .js .mjs .cjs .jsx (JavaScript, JSX on),
+// .ts .mts .cts (TypeScript), .tsx, and .d.ts .d.mts .d.cts (declarations).
+// Nothing for other names.
+std::optional<SourceType> source_type_for_path(std::string_view path);
 
 struct ParseOptions {
   // Keep `(x)` as a ParenthesizedExpression node; off, the parentheses vanish.

@@ -1,0 +1,275 @@
+#include "lib/js/semantic.h"
+
+#include <string>
+#include <vector>
+
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "lib/js/parser.h"
+
+namespace korvo::js {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+struct Analyzed {
+  ParseResult parsed;
+  Semantic semantic;
+  std::string_view text;
+
+  // The symbol declared with this name whose binding is the nth occurrence of the name.
+  uint32_t symbol(std::string_view name, int nth = 0) const {
+    for (uint32_t i = 0; i < semantic.symbol_count(); ++i) {
+      if (semantic.symbol(i).name == name && nth-- == 0) return i;
+    }
+    return kNoId;
+  }
+  // Offsets of the references of a symbol.
+  std::vector<uint32_t> ref_starts(uint32_t sym) const {
+    std::vector<uint32_t> out;
+    for (uint32_t r : semantic.references_of(sym)) out.push_back(semantic.reference(r).node->start);
+    return out;
+  }
+  std::string flags_of_refs(uint32_t sym) const {
+    std::string out;
+    for (uint32_t r : semantic.references_of(sym)) {
+      const Reference& ref = semantic.reference(r);
+      if (!out.empty()) out += ' ';
+      out += ref.is_read() && ref.is_write() ? "rw" : ref.is_read() ? "r" : ref.is_write() ? "w" : ref.is_type() ? "t" : "?";
+    }
+    return out;
+  }
+  std::vector<std::string> globals() const {
+    std::vector<std::string> out;
+    for (const UnresolvedName& u : semantic.unresolved()) out.emplace_back(u.name);
+    return out;
+  }
+};
+
+Analyzed analyze(std::string_view text, SourceType type = SourceType::typescript(ModuleKind::Module, true)) {
+  Analyzed a{parse(text, type), Semantic{}, text};
+  a.semantic = Semantic::analyze(*a.parsed.program);
+  return a;
+}
+
+uint32_t pos(std::string_view text, std::string_view needle, int nth = 0) {
+  size_t at = text.find(needle);
+  while (nth-- > 0 && at != std::string_view::npos) at = text.find(needle, at + 1);
+  return static_cast<uint32_t>(at);
+}
+
+TEST(Semantic, ResolvesThroughScopesWithHoisting) {
+  const std::string_view text =
+      "f(a, b);\n"
+      "function f() { return a + c; }\n"
+      "var a = 1;\n"
+      "{ let b = 2; b; var c = 3; }\n"
+      "b;\n";
+  Analyzed a = analyze(text, SourceType::javascript(ModuleKind::Script, false));
+  ASSERT_TRUE(a.parsed.ok());
+  const uint32_t f = a.symbol("f");
+  const uint32_t va = a.symbol("a");
+  const uint32_t lb = a.symbol("b");
+  const uint32_t vc = a.symbol("c");
+  ASSERT_NE(f, kNoId);
+  EXPECT_EQ(a.ref_starts(f), std::vector<uint32_t>{0});
+  EXPECT_EQ(a.ref_starts(va), (std::vector<uint32_t>{pos(text, "a"), pos(text, "a +")}));
+  // The block's let is not visible outside the block; its var is.
+  EXPECT_EQ(a.ref_starts(lb), std::vector<uint32_t>{pos(text, "b;")});
+  EXPECT_EQ(a.ref_starts(vc), std::vector<uint32_t>{pos(text, "c;")});
+  EXPECT_EQ(a.semantic.symbol(vc).scope, a.semantic.root_scope());
+  EXPECT_THAT(a.globals(), ElementsAre("b"));
+  EXPECT_EQ(a.semantic.unresolved()[0].references.size(), 2u);
+}
+
+TEST(Semantic, SymbolFlagsAndDeclarations) {
+  const std::string_view text =
+      "import d, { n as m, type T } from 'x';\n"
+      "import * as ns from 'y';\n"
+      "import type { U } from 'z';\n"
+      "const c = 1; let l; var v;\n"
+      "function f(p, { q } = {}) { try {} catch (e) {} }\n"
+      "class K {}\n"
+      "enum E { A }\n"
+      "interface I {}\n"
+      "type Al = 1;\n"
+      "namespace N {}\n";
+  Analyzed a = analyze(text);
+  ASSERT_TRUE(a.parsed.ok());
+  auto flags = [&](std::string_view name) { return a.semantic.symbol(a.symbol(name)).flags; };
+  auto decl = [&](std::string_view name) { return a.semantic.symbol(a.symbol(name)).declaration->kind; };
+  EXPECT_TRUE(flags("d") & kSymbolImport);
+  EXPECT_EQ(decl("d"), NodeKind::ImportDefaultSpecifier);
+  EXPECT_EQ(decl("m"), NodeKind::ImportSpecifier);
+  EXPECT_EQ(a.symbol("n"), kNoId);
+  EXPECT_TRUE(flags("T") & kSymbolTypeOnly);
+  EXPECT_TRUE(flags("U") & kSymbolTypeOnly);
+  EXPECT_FALSE(flags("m") & kSymbolTypeOnly);
+  EXPECT_EQ(decl("ns"), NodeKind::ImportNamespaceSpecifier);
+  EXPECT_EQ(flags("c"), kSymbolBlockScopedVariable | kSymbolConstVariable);
+  EXPECT_EQ(decl("c"), NodeKind::VariableDeclarator);
+  EXPECT_EQ(flags("l"), kSymbolBlockScopedVariable);
+  EXPECT_EQ(flags("v"), kSymbolFunctionScopedVariable);
+  EXPECT_EQ(flags("f"), kSymbolFunction);
+  EXPECT_EQ(decl("f"), NodeKind::FunctionDeclaration);
+  EXPECT_EQ(flags("p"), kSymbolFunctionScopedVariable | kSymbolParameter);
+  EXPECT_EQ(decl("p"), NodeKind::FormalParameter);
+  EXPECT_EQ(decl("q"), NodeKind::FormalParameter);
+  EXPECT_TRUE(flags("e") & kSymbolCatchVariable);
+  EXPECT_EQ(decl("e"), NodeKind::CatchParameter);
+  EXPECT_TRUE(flags("K") & kSymbolClass);
+  EXPECT_EQ(decl("E"), NodeKind::TSEnumDeclaration);
+  EXPECT_EQ(decl("A"), NodeKind::TSEnumMember);
+  EXPECT_EQ(flags("I"), kSymbolInterface);
+  EXPECT_EQ(flags("Al"), kSymbolTypeAlias);
+  EXPECT_EQ(flags("N"), kSymbolNamespace);
+  // Spans and names are the binding identifiers'.
+  const Symbol& c = a.semantic.symbol(a.symbol("c"));
+  EXPECT_EQ(c.span.start, pos(text, "c = 1"));
+  EXPECT_EQ(c.binding->symbol_id(), a.symbol("c"));
+  // The root scope's bindings, in declaration order, and lookup by name.
+  std::vector<std::string_view> root;
+  for (uint32_t s : a.semantic.bindings(a.semantic.root_scope())) root.push_back(a.semantic.symbol(s).name);
+  EXPECT_THAT(root, ElementsAre("f", "d", "m", "T", "ns", "U", "c", "l", "v", "K", "E", "I", "Al", "N"));
+  EXPECT_EQ(a.semantic.find_binding(a.semantic.root_scope(), "ns"), a.symbol("ns"));
+  EXPECT_EQ(a.semantic.find_binding(a.semantic.root_scope(), "p"), kNoId);
+}
+
+TEST(Semantic, ReadsWritesAndTypeUses) {
+  const std::string_view text =
+      "let x = 0, y, z, o = {};\n"
+      "x = 1; x += 2; x++; --x; x ||= 3; [y, ...z] = o; ({ a: y, b: o.p } = o);\n"
+      "for (x in o); for ([y] of o);\n"
+      "const t: typeof x = x as typeof y;\n";
+  Analyzed a = analyze(text);
+  ASSERT_TRUE(a.parsed.ok());
+  EXPECT_EQ(a.flags_of_refs(a.symbol("x")), "w rw rw rw rw w t r");
+  EXPECT_EQ(a.flags_of_refs(a.symbol("y")), "w w w t");
+  EXPECT_EQ(a.flags_of_refs(a.symbol("z")), "w");
+  // `o.p` as a target reads o.
+  EXPECT_EQ(a.flags_of_refs(a.symbol("o")), "r r r r r");
+  EXPECT_TRUE(a.semantic.is_written(a.symbol("x")));
+  EXPECT_FALSE(a.semantic.is_written(a.symbol("o")));
+}
+
+TEST(Semantic, TypesAndValuesHaveSeparateMeanings) {
+  const std::string_view text =
+      "interface Props { a: T }\n"
+      "const Props = { x: 1 };\n"
+      "type T = string;\n"
+      "function f<T>(v: T): T { return v }\n"
+      "let p: Props = Props;\n"
+      "type C<X> = X extends Array<infer U> ? U : never;\n";
+  Analyzed a = analyze(text);
+  ASSERT_TRUE(a.parsed.ok());
+  const uint32_t props = a.symbol("Props");
+  EXPECT_EQ(a.symbol("Props", 1), kNoId);  // one merged symbol
+  EXPECT_EQ(a.semantic.symbol(props).flags, kSymbolInterface | kSymbolBlockScopedVariable | kSymbolConstVariable);
+  // The value declaration is the one evaluation needs.
+  EXPECT_EQ(a.semantic.symbol(props).declaration->kind, NodeKind::VariableDeclarator);
+  EXPECT_EQ(a.flags_of_refs(props), "t r");
+  // The alias T is used in the interface; the function's own T shadows it.
+  EXPECT_EQ(a.ref_starts(a.symbol("T")), std::vector<uint32_t>{pos(text, "T }")});
+  EXPECT_EQ(a.ref_starts(a.symbol("T", 1)), (std::vector<uint32_t>{pos(text, "T): T"), pos(text, "T {")}));
+  EXPECT_EQ(a.ref_starts(a.symbol("U")), std::vector<uint32_t>{pos(text, "U : never")});
+  EXPECT_THAT(a.globals(), ElementsAre("Array"));
+}
+
+TEST(Semantic, ShadowingAndFunctionNames) {
+  const std::string_view text =
+      "import { css } from 'lib';\n"
+      "css(1);\n"
+      "function g(css) { return css(2); }\n"
+      "const h = function css() { css; };\n"
+      "class C { m() { return C; } }\n"
+      "const D = class E { n() { return E; } };\n";
+  Analyzed a = analyze(text);
+  ASSERT_TRUE(a.parsed.ok());
+  EXPECT_EQ(a.ref_starts(a.symbol("css", 0)), std::vector<uint32_t>{pos(text, "css(1)")});
+  EXPECT_EQ(a.ref_starts(a.symbol("css", 1)), std::vector<uint32_t>{pos(text, "css(2)")});
+  EXPECT_EQ(a.ref_starts(a.symbol("css", 2)), std::vector<uint32_t>{pos(text, "css; }")});
+  EXPECT_EQ(a.ref_starts(a.symbol("C")), std::vector<uint32_t>{pos(text, "C; }")});
+  EXPECT_EQ(a.ref_starts(a.symbol("E")), std::vector<uint32_t>{pos(text, "E; }")});
+  EXPECT_EQ(a.semantic.scope(a.semantic.symbol(a.symbol("E")).scope).flags, kScopeClass);
+}
+
+TEST(Semantic, JsxNamesAreReferences) {
+  const std::string_view text = "import { Box, ui } from 'x'; <Box a={b}><ui.Item/><div/></Box>";
+  Analyzed a = analyze(text);
+  ASSERT_TRUE(a.parsed.ok());
+  // One reference per element; the closing tag repeats the name.
+  EXPECT_EQ(a.ref_starts(a.symbol("Box")), std::vector<uint32_t>{pos(text, "Box a")});
+  EXPECT_EQ(a.ref_starts(a.symbol("ui")), std::vector<uint32_t>{pos(text, "ui.Item")});
+  EXPECT_THAT(a.globals(), ElementsAre("b"));
+}
+
+TEST(Semantic, ExportsReferenceLocalBindings) {
+  const std::string_view text = "const a = 1; interface I {} export { a, I as J }; export type { I }; export default a;";
+  Analyzed a = analyze(text);
+  ASSERT_TRUE(a.parsed.ok());
+  EXPECT_EQ(a.flags_of_refs(a.symbol("a")), "r r");
+  EXPECT_EQ(a.flags_of_refs(a.symbol("I")), "r t");
+  EXPECT_THAT(a.globals(), IsEmpty());
+}
+
+TEST(Semantic, RedeclarationsAreAcceptedAndWrite) {
+  const std::string_view text = "var x = 1; var x = 2; let y; let y; function f() {} function f() {} x; y;";
+  Analyzed a = analyze(text, SourceType::javascript(ModuleKind::Script, false));
+  ASSERT_TRUE(a.parsed.ok());
+  EXPECT_EQ(a.symbol("x", 1), kNoId);
+  // The first declaration stays the symbol's; the second assigns it.
+  EXPECT_EQ(a.semantic.symbol(a.symbol("x")).span.start, pos(text, "x = 1"));
+  EXPECT_EQ(a.flags_of_refs(a.symbol("x")), "w r");
+  EXPECT_TRUE(a.semantic.is_written(a.symbol("f")));
+  ASSERT_EQ(a.semantic.errors().size(), 1u);
+  EXPECT_EQ(a.semantic.errors()[0].message, "Identifier `y` has already been declared");
+  // Overloads are one function whose declaration is the implementation.
+  Analyzed o = analyze("function g(a: string): void; function g(a) {} g(1)");
+  ASSERT_TRUE(o.parsed.ok());
+  EXPECT_FALSE(o.semantic.is_written(o.symbol("g")));
+  EXPECT_NE(cast<Function>(o.semantic.symbol(o.symbol("g")).declaration)->body, nullptr);
+}
+
+TEST(Semantic, ScopesOfNodesAndParents) {
+  const std::string_view text = "function f(a) { for (let i of a) { const j = i; } }";
+  Analyzed a = analyze(text, SourceType::javascript(ModuleKind::Module, false));
+  ASSERT_TRUE(a.parsed.ok());
+  const Symbol& j = a.semantic.symbol(a.symbol("j"));
+  const Symbol& i = a.semantic.symbol(a.symbol("i"));
+  const Symbol& p = a.semantic.symbol(a.symbol("a"));
+  EXPECT_EQ(a.semantic.scope(j.scope).flags, kScopeBlock);
+  EXPECT_EQ(a.semantic.scope(j.scope).parent, i.scope);
+  EXPECT_EQ(a.semantic.scope(i.scope).node->kind, NodeKind::ForOfStatement);
+  EXPECT_EQ(a.semantic.scope(p.scope).flags, kScopeFunction);
+  EXPECT_EQ(a.semantic.enclosing_scope(j.binding), j.scope);
+  EXPECT_EQ(a.semantic.lookup(j.scope, "a"), a.symbol("a"));
+  EXPECT_EQ(a.semantic.lookup(j.scope, "nope"), kNoId);
+  // The parent chain leads to the program.
+  const Node* n = j.binding;
+  std::vector<NodeKind> chain;
+  for (; n; n = n->parent) chain.push_back(n->kind);
+  EXPECT_THAT(chain, ElementsAre(NodeKind::BindingIdentifier, NodeKind::VariableDeclarator,
+                                 NodeKind::VariableDeclaration, NodeKind::BlockStatement, NodeKind::ForOfStatement,
+                                 NodeKind::FunctionBody, NodeKind::FunctionDeclaration, NodeKind::Program));
+}
+
+TEST(Semantic, WorksOnRecoveredTrees) {
+  Analyzed a = analyze("const a = 1;\nconst b = ;\nconst c = a;\nfunction f( { return c }");
+  EXPECT_FALSE(a.parsed.ok());
+  EXPECT_EQ(a.ref_starts(a.symbol("a")).size(), 1u);
+  EXPECT_EQ(a.symbol("b"), kNoId);
+}
+
+TEST(Semantic, EnumMembersAndNamespaces) {
+  const std::string_view text = "enum E { A = 1, B = A } namespace N.M { export const v = 1; v } N;";
+  Analyzed a = analyze(text);
+  ASSERT_TRUE(a.parsed.ok());
+  EXPECT_EQ(a.ref_starts(a.symbol("A")), std::vector<uint32_t>{pos(text, "A }")});
+  EXPECT_EQ(a.ref_starts(a.symbol("v")), std::vector<uint32_t>{pos(text, "v }")});
+  EXPECT_EQ(a.ref_starts(a.symbol("N")), std::vector<uint32_t>{pos(text, "N;")});
+  EXPECT_EQ(a.semantic.symbol(a.symbol("M")).scope, a.semantic.scope_of_node(a.semantic.symbol(a.symbol("N")).declaration));
+}
+
+}  // namespace
+}  // namespace korvo::js
