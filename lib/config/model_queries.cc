@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "lib/config/text_cat.h"
+#include "lib/shared/str_cat.h"
 #include "lib/shared/text.h"
 
 namespace korvo::config {

@@ -8,7 +8,7 @@
 #include "lib/config/serialize.h"
 #include "lib/config/validate_containers.h"
 #include "lib/config/validate_tokens.h"
-#include "lib/config/text_cat.h"
+#include "lib/shared/str_cat.h"
 #include "lib/shared/limits.h"
 
 namespace korvo::config {

@@ -4,7 +4,7 @@
 
 #include "absl/container/flat_hash_set.h"
 #include "lib/config/range_conditions.h"
-#include "lib/config/text_cat.h"
+#include "lib/shared/str_cat.h"
 #include "lib/shared/text.h"
 #include "lib/shared/utf8.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "absl/container/flat_hash_map.h"
-#include "lib/config/text_cat.h"
+#include "lib/shared/str_cat.h"
 #include "lib/shared/limits.h"
 #include "lib/shared/text.h"
 

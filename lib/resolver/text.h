@@ -5,15 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace korvo::resolver {
+#include "lib/shared/str_cat.h"
 
-template <class... Parts>
-std::string cat(const Parts&... parts) {
-  std::string out;
-  out.reserve((std::string_view(parts).size() + ... + 0));
-  (out.append(std::string_view(parts)), ...);
-  return out;
-}
+namespace korvo::resolver {
 
 inline std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
   std::string out;

@@ -1,13 +1,12 @@
-// Message and key building for the configuration checks: concatenation and
-// joining of texts without temporaries (Abseil's string_view is not the
-// standard one here, so its StrCat does not take std::string_view).
+// Concatenation and joining of texts into one buffer, without temporaries.
+// (This Abseil build has its own string_view type, so absl::StrCat and
+// absl::StrJoin do not take std::string_view.)
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace korvo::config {
+namespace korvo {
 
 template <class... Parts>
 std::string cat(const Parts&... parts) {
@@ -33,4 +32,4 @@ std::string join(const Range& texts, std::string_view separator, std::string_vie
   return out;
 }
 
-}  // namespace korvo::config
+}  // namespace korvo
