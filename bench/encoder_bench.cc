@@ -15,6 +15,7 @@
 #include "lib/tokens/from_config.h"
 #include "lib/utility/registry.h"
 #include "lib/utility/resolution.h"
+#include "lib/utility/token_references.h"
 
 namespace {
 
@@ -227,6 +228,34 @@ void BM_AtomClassNames(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_AtomClassNames);
+
+// Token references in a typical value, and in a hostile one: fallbacks nested
+// just within the system's bound, padded to the given length.
+void BM_ExpandTokenReferences(benchmark::State& state) {
+  const Setup& s = setup();
+  const std::string value = "1px solid {colors.red.500} token(spacing.2, 2px)";
+  for (auto _ : state) {
+    auto out = korvo::utility::expand_token_references(value, *s.registry.tokens, false);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ExpandTokenReferences);
+
+void BM_ExpandNestedFallbacks(benchmark::State& state) {
+  const Setup& s = setup();
+  const size_t depth = 999;
+  std::string value;
+  for (size_t i = 0; i < depth; ++i) value += "token(a, ";
+  value += std::string(static_cast<size_t>(state.range(0)), 'x');
+  for (size_t i = 0; i < depth; ++i) value += ")";
+  for (auto _ : state) {
+    auto out = korvo::utility::expand_token_references(value, *s.registry.tokens, false);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * value.size()));
+}
+BENCHMARK(BM_ExpandNestedFallbacks)->Arg(0)->Arg(1 << 16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -134,8 +134,8 @@ class Expander {
     const std::string_view text = input.view();
     size_t start = find_call_start(text, 0);
     if (start == std::string_view::npos) return input;
+    // Not reserved: nested fallbacks would each reserve their whole text.
     std::string out;
-    out.reserve(text.size());
     size_t i = 0;
     for (; start != std::string_view::npos; start = find_call_start(text, i)) {
       const size_t open = start + kCall.size() - 1;
