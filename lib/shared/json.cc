@@ -22,6 +22,10 @@ struct OpenContainer {
   Json* value;
   Json* slot = nullptr;  // an object's member awaiting its value
   std::unique_ptr<absl::flat_hash_map<std::string, size_t>> keys;
+  // An object's members are gathered here and moved into it when it closes:
+  // the object's own storage holds `pair<const string, Json>`, which a growing
+  // vector copies deeply instead of moving.
+  std::vector<std::pair<std::string, Json>> members;
 };
 
 // Builds the value from the parser's events. nlohmann's parser is iterative,
@@ -45,7 +49,7 @@ class Builder final : public nlohmann::json_sax<Json> {
 
   bool key(string_t& k) override {
     OpenContainer& top = open_.back();
-    auto& members = top.value->get_ref<Json::object_t&>();
+    auto& members = top.members;
     if (top.keys) {
       auto [it, inserted] = top.keys->try_emplace(k, members.size());
       if (!inserted) {
@@ -118,6 +122,12 @@ class Builder final : public nlohmann::json_sax<Json> {
   }
 
   bool close() {
+    OpenContainer& top = open_.back();
+    if (top.value->is_object()) {
+      auto& object = top.value->get_ref<Json::object_t&>();
+      object.reserve(top.members.size());
+      for (auto& [k, v] : top.members) object.emplace_back(std::move(k), std::move(v));
+    }
     open_.pop_back();
     if (open_.empty()) root_complete_ = true;
     return true;
