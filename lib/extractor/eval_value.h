@@ -84,8 +84,9 @@ struct EvalValue {
                                Alternatives, Unknown, Partial>;
   Variant v;
 
-  EvalValue() : v(Null{}) {}
-  EvalValue(Variant value) : v(std::move(value)) {}  // NOLINT: implicit from a variant
+  // Defined below, once the property and entry records are complete.
+  EvalValue();
+  EvalValue(Variant value);  // NOLINT: implicit from a variant
   template <class T, class = std::enable_if_t<std::is_constructible_v<Variant, T&&> &&
                                               !std::is_same_v<std::decay_t<T>, EvalValue> &&
                                               !std::is_same_v<std::decay_t<T>, Variant>>>
@@ -97,11 +98,11 @@ struct EvalValue {
   template <class T>
   const T* get_if() const { return std::get_if<T>(&v); }
 
-  static EvalValue string(std::string text) { return EvalValue(String{std::move(text)}); }
-  static EvalValue number(double value) { return EvalValue(Number{value}); }
-  static EvalValue boolean(bool value) { return EvalValue(Bool{value}); }
-  static EvalValue null() { return EvalValue(Null{}); }
-  static EvalValue unknown(Span span) { return EvalValue(Unknown{span}); }
+  static EvalValue string(std::string text);
+  static EvalValue number(double value);
+  static EvalValue boolean(bool value);
+  static EvalValue null();
+  static EvalValue unknown(Span span);
 };
 
 struct EvalProperty {
@@ -153,5 +154,13 @@ struct DynamicEntry {
   template <class T>
   const T* get_if() const { return std::get_if<T>(&v); }
 };
+
+inline EvalValue::EvalValue() : v(Null{}) {}
+inline EvalValue::EvalValue(Variant value) : v(std::move(value)) {}
+inline EvalValue EvalValue::string(std::string text) { return EvalValue(String{std::move(text)}); }
+inline EvalValue EvalValue::number(double value) { return EvalValue(Number{value}); }
+inline EvalValue EvalValue::boolean(bool value) { return EvalValue(Bool{value}); }
+inline EvalValue EvalValue::null() { return EvalValue(Null{}); }
+inline EvalValue EvalValue::unknown(Span span) { return EvalValue(Unknown{span}); }
 
 }  // namespace korvo::extractor
