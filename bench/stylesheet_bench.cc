@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "lib/config/config_reader.h"
+#include "lib/shared/json.h"
 #include "lib/stylesheet/css_syntax.h"
+#include "lib/stylesheet/lib.h"
 #include "lib/stylesheet/layers.h"
 #include "lib/stylesheet/selector.h"
 #include "lib/stylesheet/selector_rank.h"
@@ -174,6 +177,105 @@ void BM_BuildSortMergeRuleTree(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 20000));
 }
 BENCHMARK(BM_BuildSortMergeRuleTree)->Unit(benchmark::kMillisecond);
+
+
+// The whole sheet of a large project: 2,000 tokens, 20,000 atoms of 40 utilities
+// under the usual conditions, and 50 recipes with base, variant and compound classes.
+struct Project {
+  config::UserConfig config;
+  std::vector<encoder::Atom> atoms;
+  EncodedRecipes recipes;
+  TokenDictionaryRef tokens;
+};
+
+Project large_project() {
+  static const char* kProperties[] = {
+      "color", "backgroundColor", "margin", "marginLeft", "padding", "paddingInline", "width",
+      "height", "display", "gap", "borderRadius", "fontSize", "lineHeight", "zIndex", "opacity",
+      "flex", "gridColumn", "top", "left", "insetBlock", "overflowX", "overflowY", "transition",
+      "boxShadow", "fontWeight", "letterSpacing", "textAlign", "cursor", "position", "inset",
+      "maxWidth", "minHeight", "borderColor", "borderWidth", "outline", "alignItems",
+      "justifyContent", "flexDirection", "textDecoration", "animation"};
+  static const char* kConditions[] = {"_hover", "_focus", "md", "lg", "_dark", "_before",
+                                      "&:is(:hover, :focus)", "@media print", "sm", "_active"};
+  std::string json = R"j({"conditions": {"hover": "&:is(:hover, [data-hover])", "focus": "&:is(:focus, [data-focus])",
+    "active": "&:is(:active, [data-active])", "dark": ".dark &", "before": "&::before"},
+    "theme": {"breakpoints": {"sm": "40rem", "md": "48rem", "lg": "64rem"}, "tokens": {"colors": {)j";
+  for (int i = 0; i < 1000; ++i) {
+    if (i > 0) json += ",";
+    json += "\"c" + std::to_string(i) + "\": {\"value\": \"#" + std::to_string(100000 + i) + "\"}";
+  }
+  json += R"j(}, "spacing": {)j";
+  for (int i = 0; i < 1000; ++i) {
+    if (i > 0) json += ",";
+    json += "\"s" + std::to_string(i) + "\": {\"value\": \"" + std::to_string(i) + "px\"}";
+  }
+  json += R"j(}}}, "utilities": {"color": {"values": "colors"}, "backgroundColor": {"values": "colors"},
+    "padding": {"values": "spacing", "shorthand": "p"}, "margin": {"values": "spacing", "shorthand": "m"},
+    "gap": {"values": "spacing"}}})j";
+  Project p;
+  auto read = config::read_user_config(*parse_json(json));
+  p.config = std::move(*read);
+  Diagnostics diagnostics;
+  p.tokens = sheet_token_dictionary(p.config, nullptr, diagnostics);
+  p.atoms.reserve(20000);
+  for (int i = 0; i < 20000; ++i) {
+    std::string property = kProperties[i % 40];
+    // Every atom distinct: token values for the token utilities, plain values elsewhere.
+    std::string value = property == "color" || property == "backgroundColor" ? "c" + std::to_string(i / 40)
+                        : property == "padding" || property == "margin" || property == "gap"
+                            ? "s" + std::to_string(i / 40)
+                            : std::to_string(i) + "px";
+    encoder::AtomConditions conditions;
+    if (i % 3 == 1) conditions.push_back(kConditions[i % 10]);
+    if (i % 9 == 2) conditions.push_back(kConditions[(i / 10) % 10]);
+    encoder::AtomValue v = i % 7 == 0 ? encoder::AtomValue::num(std::to_string(i))
+                                      : encoder::AtomValue::str(std::move(value));
+    p.atoms.push_back(encoder::make_atom(std::move(property), std::move(v), std::move(conditions), false));
+  }
+  for (int r = 0; r < 50; ++r) {
+    std::string name = "recipe" + std::to_string(r);
+    auto group = [&](std::string cls, int n) {
+      EncodedRecipeGroup g;
+      g.r = name;
+      g.cls = std::move(cls);
+      for (int k = 0; k < n; ++k) {
+        encoder::AtomConditions conditions;
+        if (k % 3 == 2) conditions.push_back("_hover");
+        g.entries.push_back(encoder::ordered_atom(
+            encoder::make_atom(kProperties[(r + k) % 40], encoder::AtomValue::str("v" + std::to_string(k)),
+                               std::move(conditions), false),
+            static_cast<uint64_t>(k)));
+      }
+      return g;
+    };
+    p.recipes.base.push_back(group(name, 8));
+    for (int v = 0; v < 4; ++v) p.recipes.variants.push_back(group(name + "--size_" + std::to_string(v), 4));
+    p.recipes.compounds.push_back(group(name + "--cv", 3));
+  }
+  return p;
+}
+
+void BM_EmitCss(benchmark::State& state) {
+  Project p = large_project();
+  StylesheetInputs inputs;
+  inputs.config = &p.config;
+  inputs.atoms = p.atoms;
+  inputs.recipes = &p.recipes;
+  inputs.token_dictionary = p.tokens;
+  StylesheetOptions options;
+  options.minify = state.range(0) == 1;
+  options.polyfill = state.range(0) == 2;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    CssOutput out = emit_css(inputs, options);
+    bytes = out.css.size();
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * p.atoms.size()));
+  state.counters["css_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EmitCss)->Arg(0)->Arg(1)->Arg(2)->ArgNames({"mode"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvo::stylesheet
