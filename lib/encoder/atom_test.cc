@@ -221,5 +221,17 @@ TEST(AtomSet, CollapsesEqualAtomsAndFindsThemByView) {
   EXPECT_FALSE(set.contains(key));
 }
 
+TEST(OrderedAtomSet, EqualityIncludesTheOrderNumbers) {
+  absl::flat_hash_set<OrderedAtom> set;
+  set.insert(ordered_atom(atom("color", AtomValue::str("red")), 0));
+  set.insert(ordered_atom(atom("color", AtomValue::str("red")), 0));
+  set.insert(ordered_atom(atom("color", AtomValue::str("red")), 1));
+  set.insert(ordered_atom(atom("color", AtomValue::str("red")), 1, 2));
+  EXPECT_EQ(set.size(), 3u);
+  absl::flat_hash_set<Atom> plain;  // the default hasher takes the stored hash
+  plain.insert(atom("color", AtomValue::str("red")));
+  EXPECT_TRUE(plain.contains(atom("color", AtomValue::str("red"))));
+}
+
 }  // namespace
 }  // namespace korvo::encoder
