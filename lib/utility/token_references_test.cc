@@ -14,15 +14,15 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-struct TokenSpec {
+struct TokenFixture {
   const char* path;
   const char* value;
   const char* var_ref;  // empty for negative tokens
 };
 
-std::shared_ptr<const tokens::DesignTokenDictionary> dictionary(std::initializer_list<TokenSpec> specs) {
+std::shared_ptr<const tokens::DesignTokenDictionary> dictionary(std::initializer_list<TokenFixture> fixtures) {
   std::vector<tokens::DesignToken> list;
-  for (const TokenSpec& s : specs) {
+  for (const TokenFixture& s : fixtures) {
     tokens::DesignToken t;
     const std::string_view path = s.path;
     t.category = tokens::parse_token_category(path.substr(0, path.find('.')));
