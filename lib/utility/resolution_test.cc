@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "lib/shared/limits.h"
 #include "lib/shared/text.h"
 #include "lib/utility/test_support.h"
 
@@ -258,6 +259,13 @@ TEST(ExpandTokenReferencesDeep, ExpandsTextsAtEveryLevel) {
   const UtilityRegistry no_tokens = registry_from_json("{}");
   EXPECT_EQ(literal::literal_to_json_value(expand_token_references_deep(no_tokens, value)).dump().substr(0, 24),
             R"({"a":"{colors.red}","b":)");
+}
+
+TEST(ExpandTokenReferencesDeep, ValuesDeeperThanTheBoundComeBackUnchanged) {
+  const UtilityRegistry r = themed("{}");
+  LiteralValue deep = str("{colors.red}");
+  for (uint32_t i = 0; i <= kMaxNestingDepth; ++i) deep = LiteralValue::array({std::move(deep)});
+  EXPECT_TRUE(literal::literal_value_eq(expand_token_references_deep(r, deep), deep));
 }
 
 }  // namespace
