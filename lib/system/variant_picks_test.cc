@@ -94,7 +94,11 @@ TEST(VariantPicks, CompoundsNeedAnAcceptedPickPerVariant) {
 
 TEST(VariantPicks, DeepPropsStopAtTheNestingBound) {
   literal::LiteralValue value = literal::LiteralValue::string("x");
-  for (int i = 0; i < 1500; ++i) value = literal::LiteralValue::array({std::move(value)});
+  for (int i = 0; i < 1500; ++i) {
+    std::vector<literal::LiteralValue> items;
+    items.push_back(std::move(value));
+    value = literal::LiteralValue::array(std::move(items));
+  }
   std::vector<VariantPick> out;
   AtomConditions stack;
   collect_prop_picks(value, kConditions, kBreakpoints, stack, out);

@@ -1,0 +1,236 @@
+#include "lib/system/style_encoding.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "lib/shared/text.h"
+#include "lib/system/atom_order.h"
+#include "lib/system/test_support.h"
+
+namespace korvo::system {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::alternatives;
+using testing::compiled;
+using testing::lit;
+
+// One text per atom: "cond1,cond2|property=value" with "!" when important.
+std::vector<std::string> describe(AtomSink&& sink) {
+  std::vector<encoder::Atom> atoms = encoder::collect_atoms_from_set(encoder::take_encoded_atoms(std::move(sink)));
+  std::sort(atoms.begin(), atoms.end(), atom_total_less);
+  std::vector<std::string> out;
+  for (const encoder::Atom& atom : atoms) {
+    std::string text;
+    for (size_t i = 0; i < atom.conditions.size(); ++i) text += (i ? "," : "") + atom.conditions[i];
+    text += "|" + atom.property + "=" + atom_value_text(atom.value);
+    if (atom.important) text += "!";
+    out.push_back(text);
+  }
+  return out;
+}
+
+std::vector<std::string> props_atoms(const System& system, const literal::LiteralValue& props) {
+  AtomSink sink = system_sink(system);
+  encode_props(system, sink, props, false);
+  return describe(std::move(sink));
+}
+
+const char* const kShorthands = R"~({
+  "conditions": {"hover": "&:hover"},
+  "theme": {"breakpoints": {"sm": "640px", "md": "768px"}},
+  "utilities": {"background": {"shorthand": "bg"}, "margin": {"shorthand": "m"}}
+})~";
+
+TEST(StyleEncoding, PropsAndCssMerge) {
+  const System system = compiled(kShorthands);
+  struct Case {
+    std::string_view props;
+    std::vector<std::string> atoms;
+  };
+  const Case cases[] = {
+      {R"~({"color": "red", "css": {"color": "blue"}})~", {"|color=blue"}},
+      {R"~({"bg": "red", "css": {"background": "blue"}})~", {"|background=blue"}},
+      {R"~({"css": [{"color": "red"}, null, false, [{"margin": 1}]]})~", {"|color=red", "|margin=1"}},
+      {R"~({"css": "x", "color": "red"})~", {"|color=red"}},
+      {R"~({"css": true, "bg": "red"})~", {"|background=red"}},
+      {R"~({"buttonCss": {"color": "red"}})~", {"|color=red"}},
+      {R"~({"buttonCss": [null, {"color": "red"}], "Css": {"margin": 2}, "xCss": true})~", {"|color=red", "|margin=2"}},
+      {R"~({"css": {"_hover": {"color": "blue"}}, "_hover": {"margin": 1}})~", {"_hover|color=blue", "_hover|margin=1"}},
+      {R"~({"color": ["red", null, "blue"]})~", {"|color=red", "md|color=blue"}},
+      {R"~({"m": 1, "margin": 2})~", {"|margin=2"}},
+      {R"~({})~", {}},
+      {R"~("red")~", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(props_atoms(system, lit(c.props)), c.atoms) << c.props;
+}
+
+TEST(StyleEncoding, ConditionalPropsEncodeEachAlternative) {
+  const System system = compiled(kShorthands);
+  EXPECT_THAT(props_atoms(system, alternatives({R"~({"color": "red"})~", R"~({"css": {"margin": 1}})~"})),
+              ElementsAre("|color=red", "|margin=1"));
+}
+
+TEST(StyleEncoding, StyleListsSkipNullAndFalse) {
+  const System system = compiled(kShorthands);
+  AtomSink sink = system_sink(system);
+  std::vector<literal::LiteralValue> items;
+  items.push_back(lit(R"~({"color": "red"})~"));
+  items.push_back(literal::LiteralValue::null());
+  items.push_back(literal::LiteralValue::boolean(false));
+  items.push_back(alternatives({R"~({"margin": 1})~", "null"}));
+  encode_style_list(system, sink, literal::LiteralValue::array(std::move(items)));
+  EXPECT_THAT(describe(std::move(sink)), ElementsAre("|color=red", "|margin=1"));
+}
+
+TEST(StyleEncoding, MergeStyles) {
+  const System system = compiled(kShorthands);
+  auto merge = [&](std::vector<std::string_view> texts) {
+    std::vector<literal::LiteralValue> styles;
+    for (auto t : texts) styles.push_back(lit(t));
+    std::optional<literal::LiteralValue> merged = merge_styles(system, styles);
+    return merged ? literal::literal_to_json_value(*merged).dump() : std::string("absent");
+  };
+  EXPECT_EQ(merge({R"~({"bg": "red"})~"}), "absent");
+  EXPECT_EQ(merge({"{}", R"~({"bg": "red"})~"}), R"~({"bg":"red"})~");
+  EXPECT_EQ(merge({"{}", "{}"}), "{}");
+  EXPECT_EQ(merge({R"~("x")~", "{}"}), "absent");
+  EXPECT_EQ(merge({R"~({"bg": "red", "p": {"a": 1}})~", R"~({"background": "blue", "p": {"b": 2}})~"}),
+            R"~({"background":"blue","p":{"a":1,"b":2}})~");
+}
+
+TEST(StyleEncoding, MergeStyleEntry) {
+  auto object = [](std::string_view text) { return std::move(lit(text)).take_entries(); };
+  auto dump = [](std::vector<literal::LiteralEntry> entries) {
+    return literal::literal_to_json_value(literal::LiteralValue::object(std::move(entries))).dump();
+  };
+  auto held = object(R"~({"a": {"y": 2}, "b": 3})~");
+  merge_style_entry(held, "a", lit(R"~({"x": 1})~"));
+  EXPECT_EQ(dump(held), R"~({"a":{"y":2,"x":1},"b":3})~");
+  merge_style_entry(held, "a", lit("4"));
+  EXPECT_EQ(dump(held), R"~({"a":4,"b":3})~");
+  merge_style_entry(held, "c", lit("5"));
+  EXPECT_EQ(dump(held), R"~({"a":4,"b":3,"c":5})~");
+}
+
+TEST(StyleEncoding, ClassNames) {
+  const System system = compiled(R"~({"conditions": {"hover": "&:hover"}})~");
+  EXPECT_EQ(style_to_class_names(system, lit(R"~({"foo": {"color": "red"}})~")), std::nullopt);
+  EXPECT_EQ(style_to_class_names(system, lit("{}")), std::nullopt);
+  EXPECT_EQ(style_to_class_names(system, lit(R"~({"color": "red", "_hover": {"color": "blue"}})~")),
+            (std::vector<std::string>{"color_red", "hover:color_blue"}));
+  const System hashed = compiled(R"~({"hash": true, "prefix": "ui"})~");
+  const auto names = style_to_class_names(hashed, lit(R"~({"color": "red"})~"));
+  ASSERT_TRUE(names);
+  EXPECT_THAT(*names, ElementsAre("ui-" + to_hash("color_red")));
+}
+
+TEST(StyleEncoding, PatternCallsAndPatternProps) {
+  const System system = compiled(R"~({"patterns": {"stack": {"properties": {"gap": {}},
+    "defaultValues": {"display": "flex"}}}, "theme": {"recipes": {"b": {"variants": {"size": {"sm": {}}}}}}})~");
+  EXPECT_EQ(encode_pattern_call(system, "stack", lit(R"~({"gap": "2"})~"), nullptr),
+            (std::vector<std::string>{"display_flex", "gap_2"}));
+  EXPECT_EQ(encode_pattern_call(system, "stack", std::nullopt, nullptr), (std::vector<std::string>{"display_flex"}));
+  EXPECT_EQ(encode_pattern_call(system, "stack", lit("3"), nullptr), std::nullopt);
+
+  AtomSink sink = system_sink(system);
+  const recipes::Recipe& recipe = system.recipe_list[0].recipe;
+  encode_pattern_props(system, sink, lit(R"~({"size": "sm", "color": "red", "onClick": 1, "xCss": {"margin": 1},
+    "css": {"padding": 2}})~"), recipe.variants);
+  EXPECT_THAT(describe(std::move(sink)), ElementsAre("|color=red", "|margin=1", "|padding=2"));
+}
+
+TEST(StyleEncoding, RecipeStylesInOrder) {
+  const System system = compiled(R"~({"theme": {"recipes": {"b": {"base": {"color": "red"},
+    "variants": {"size": {"sm": {"margin": 1}}}, "compoundVariants": [{"size": "sm", "css": {"padding": 2}}]}},
+    "slotRecipes": {"c": {"slots": ["root"], "base": {"root": {"color": "red"}, "other": {"margin": 9}},
+      "variants": {"v": {"x": {"root": {"padding": 1}}}}}}}})~");
+  AtomSink sink{};
+  sink.list.emplace();
+  encode_recipe_styles(system, sink, system.recipe_list[0].recipe);
+  std::vector<std::string> order;
+  for (const encoder::Atom& atom : *sink.list) order.push_back(atom.property);
+  EXPECT_THAT(order, ElementsAre("color", "margin", "padding"));
+  AtomSink slots = system_sink(system);
+  encode_slot_recipe_styles(system, slots, system.slot_recipe_list[0].recipe);
+  EXPECT_THAT(describe(std::move(slots)), ElementsAre("|color=red", "|padding=1"));
+}
+
+TEST(StyleEncoding, StyleProps) {
+  const System system = compiled(R"~({"utilities": {"mx": {"property": "marginInline"}}})~");
+  const StylePropPolicy general;
+  EXPECT_TRUE(is_style_prop(general, system, "--brand"));
+  EXPECT_TRUE(is_style_prop(general, system, "color"));
+  EXPECT_TRUE(is_style_prop(general, system, "mx"));
+  EXPECT_FALSE(is_style_prop(general, system, "onClick"));
+  StylePropPolicy mapped;
+  mapped.names.emplace("color", false);
+  mapped.names.emplace("onClick", true);
+  EXPECT_FALSE(is_style_prop(mapped, system, "color"));
+  EXPECT_TRUE(is_style_prop(mapped, system, "onClick"));
+  EXPECT_TRUE(is_style_prop(mapped, system, "mx"));
+  EXPECT_TRUE(is_style_prop(StylePropPolicy{true, {}}, system, "onClick"));
+}
+
+TEST(StyleEncoding, NestedKeyMessages) {
+  const System system = compiled(R"~({"conditions": {"hover": "&:hover"}})~");
+  const std::string tail =
+      " is not a condition or selector, so it is emitted as a CSS property and the styles under it never apply. ";
+  EXPECT_EQ(check_condition_or_selector(system, {"hover", "color", "hover.color"}),
+            "`hover` in `hover.color`" + tail + "Use `_hover` instead.");
+  EXPECT_EQ(check_condition_or_selector(system, {"has", ".child", "has..child.color"}),
+            "`has` in `has..child.color`" + tail + "Use `'&:has(.child)'` instead.");
+  EXPECT_EQ(check_condition_or_selector(system, {"has", "color", "has.color"}),
+            "`has` in `has.color`" + tail + "Use `'&:has(\u2026)'` instead.");
+  EXPECT_EQ(check_condition_or_selector(system, {"foo", "color", "foo.color"}),
+            "`foo` in `foo.color`" + tail + "Use a condition or a selector like `'& foo'` instead.");
+}
+
+TEST(StyleEncoding, RewordsOnlyFailedCallbacks) {
+  const Diagnostic failed = Diagnostic::error("transform_callback_failed", "M");
+  EXPECT_EQ(reword_transform_callback_failed(failed, "utility", "color", "red").message,
+            "M (utility `color` with value `red`)");
+  EXPECT_EQ(reword_transform_callback_failed(failed, "pattern", "stack", std::nullopt).message, "M (pattern `stack`)");
+  const Diagnostic other = Diagnostic::error("other", "M");
+  EXPECT_EQ(reword_transform_callback_failed(other, "utility", "color", "red"), other);
+}
+
+TEST(StyleEncoding, AtomValues) {
+  using encoder::AtomValue;
+  EXPECT_EQ(atom_value_text(AtomValue::token("colors.red", "var(--red)")), "var(--red)");
+  EXPECT_EQ(atom_value_text(AtomValue::boolean(true)), "true");
+  EXPECT_EQ(atom_value_text(AtomValue::null()), "null");
+  EXPECT_EQ(atom_value_text(AtomValue::num("1.5")), "1.5");
+  const System system = compiled(R"~({"utilities": {"gap": {"values": {"sm": "4px"}}}})~");
+  EXPECT_EQ(resolve_atom_value(system.utilities(), "gap", AtomValue::str("sm")), AtomValue::str("4px"));
+  EXPECT_EQ(resolve_atom_value(system.utilities(), "gap", AtomValue::num("2")), AtomValue::num("2"));
+  EXPECT_EQ(resolve_atom_value(nullptr, "gap", AtomValue::str("sm")), AtomValue::str("sm"));
+  EXPECT_EQ(resolve_atom_value(system.utilities(), "gap", AtomValue::boolean(true)), AtomValue::boolean(true));
+}
+
+TEST(StyleEncoding, DeepValuesAreNotStatic) {
+  const System system = compiled("{}");
+  literal::LiteralValue deep = lit(R"~({"color": "red"})~");
+  for (int i = 0; i < 1200; ++i) {
+    std::vector<literal::LiteralValue> branches;
+    branches.push_back(std::move(deep));
+    deep = literal::LiteralValue::conditional(std::move(branches));
+  }
+  EXPECT_TRUE(props_atoms(system, deep).empty());
+  std::vector<literal::LiteralEntry> entries;
+  entries.push_back({"css", deep});
+  EXPECT_TRUE(props_atoms(system, literal::LiteralValue::object(std::move(entries))).empty());
+  std::vector<literal::LiteralEntry> merged;
+  literal::LiteralValue nested = lit("1");
+  for (int i = 0; i < 1200; ++i) {
+    std::vector<literal::LiteralEntry> e;
+    e.push_back({"a", std::move(nested)});
+    nested = literal::LiteralValue::object(std::move(e));
+  }
+  merge_style_entry(merged, "a", nested);
+  merge_style_entry(merged, "a", nested);
+  EXPECT_EQ(merged.size(), 1u);
+}
+
+}  // namespace
+}  // namespace korvo::system
