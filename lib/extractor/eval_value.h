@@ -155,6 +155,23 @@ struct DynamicEntry {
   const T* get_if() const { return std::get_if<T>(&v); }
 };
 
+// Calls f on every object a dynamic entry holds: both branches of a
+// conditional spread, the value of a guarded or fallback spread.
+template <class F>
+void for_each_entry_object(DynamicEntry& entry, F&& f) {
+  auto visit = [&](EvalValue& value) {
+    if (auto* object = value.get_if<EvalValue::Object>()) f(*object);
+  };
+  if (auto* c = entry.get_if<DynamicEntry::ConditionalSpread>()) {
+    visit(c->consequent);
+    visit(c->alternate);
+  } else if (auto* g = entry.get_if<DynamicEntry::GuardedSpread>()) {
+    visit(g->value);
+  } else if (auto* fallback = entry.get_if<DynamicEntry::FallbackSpread>()) {
+    visit(fallback->value);
+  }
+}
+
 inline EvalValue::EvalValue() : v(Null{}) {}
 inline EvalValue::EvalValue(Variant value) : v(std::move(value)) {}
 inline EvalValue EvalValue::string(std::string text) { return EvalValue(String{std::move(text)}); }

@@ -78,6 +78,16 @@ bool gate_allows_calls(const ExtractorConfig& config, const ExtractContext& cont
   return context.recipe_raw && calls_an_imported_name(program);
 }
 
+ScopeTablesPtr scope_tables_for(const js::Program& program, std::string_view path,
+                                std::span<const MatchedImport> matched, const ExtractorConfig& config,
+                                CrossFileContext* cross_file, const LineIndex* line_index,
+                                const ExtractContext* callbacks) {
+  return build_scope_tables(ScopeTablesInput{&program, path, matched, optional_text(config.name_prefix), &config,
+                                             config.token_dictionary.get(), cross_file, line_index,
+                                             callbacks ? callbacks->pattern_raw : nullptr,
+                                             callbacks ? callbacks->recipe_raw : nullptr});
+}
+
 std::vector<ImportReference> import_references_of(std::span<const ImportRecord> imports, const ScopeTables* scope) {
   std::vector<ImportReference> out;
   for (const ImportRecord& record : imports) {
@@ -136,9 +146,8 @@ void extract_chunks(std::string_view source, const ComponentSource& component, s
 
     std::optional<CrossFileContext> cross_file;
     if (context.cross_file) cross_file.emplace(CrossFileContext{context.cross_file});
-    ScopeTablesPtr scope = build_scope_tables(ScopeTablesInput{
-        &program, path, matched, optional_text(config.name_prefix), &config, config.token_dictionary.get(),
-        cross_file ? &*cross_file : nullptr, &source_index, context.pattern_raw, context.recipe_raw});
+    ScopeTablesPtr scope = scope_tables_for(program, path, matched, config, cross_file ? &*cross_file : nullptr,
+                                            &source_index, &context);
     const ExtractState state = make_state(config, matched, imports, false, scope.get());
     CallStageOutput calls;
     extract_style_calls(statements_of(program), state, &source_index, sites, false, true, calls);
@@ -220,9 +229,8 @@ FileExtraction extract_program(std::string_view source, const ComponentSource& c
   ScopeTablesPtr scope;
   {
     KORVO_SPAN(span, Level::Trace, "parse", "resolve_scopes", {"path", path});
-    scope = build_scope_tables(ScopeTablesInput{
-        &program, path, out.matched, optional_text(config.name_prefix), &config, config.token_dictionary.get(),
-        cross_file ? &*cross_file : nullptr, &line_index, context.pattern_raw, context.recipe_raw});
+    scope = scope_tables_for(program, path, out.matched, config, cross_file ? &*cross_file : nullptr, &line_index,
+                             &context);
   }
   const ExtractState state = make_state(config, out.matched, imports, any_tag_rule_has_from(config), scope.get());
   SiteCollector collector;
@@ -321,6 +329,28 @@ FileExtraction run_entry(std::string_view source, std::string_view path, const E
   return extract_file(source, path, config, context);
 }
 
+// The entry points that take matched imports from the caller keep a cross-file
+// memo of their own.
+struct OwnCrossFile {
+  std::optional<CrossFileState> state;
+  std::optional<CrossFileContext> context;
+  explicit OwnCrossFile(const ExtractorConfig& config) : state(state_for(config)) {
+    if (state) context.emplace(CrossFileContext{&*state});
+  }
+  CrossFileContext* get() { return context ? &*context : nullptr; }
+};
+
+struct ParsedFile {
+  ComponentSource component;
+  js::ParseResult parsed;
+  Diagnostics diagnostics;
+  ParsedFile(std::string_view source, std::string_view path)
+      : component(split_component_source(source, path)),
+        parsed(parse_component(component, path)),
+        diagnostics(push_parse_diagnostics(component, parsed.errors)) {}
+  const js::Program& program() const { return *parsed.program; }
+};
+
 void drop_inspection_fields(FileExtraction& out) {
   out.matched.clear();
   out.property_sites.clear();
@@ -378,21 +408,16 @@ JsxExtraction extract_jsx_with_imports(std::string_view source, std::string_view
                                        std::span<const MatchedImport> matched, const ExtractorConfig& config) {
   JsxExtraction out;
   if (!config.jsx_enabled) return out;
-  const ComponentSource component = split_component_source(source, path);
-  js::ParseResult parsed = parse_component(component, path);
-  const js::Program& program = *parsed.program;
-  out.diagnostics = push_parse_diagnostics(component, parsed.errors);
-  std::optional<CrossFileState> state = state_for(config);
-  std::optional<CrossFileContext> cross_file;
-  if (state) cross_file.emplace(CrossFileContext{&*state});
-  ScopeTablesPtr scope = build_scope_tables(ScopeTablesInput{
-      &program, path, matched, optional_text(config.name_prefix), &config, config.token_dictionary.get(),
-      cross_file ? &*cross_file : nullptr, nullptr, nullptr, nullptr});
+  ParsedFile file(source, path);
+  const js::Program& program = file.program();
+  out.diagnostics = std::move(file.diagnostics);
+  OwnCrossFile cross_file(config);
+  ScopeTablesPtr scope = scope_tables_for(program, path, matched, config, cross_file.get(), nullptr, nullptr);
   const bool with_sources = any_tag_rule_has_from(config);
   std::vector<ImportRecord> imports = collect_imports(program, false, false);
   const ExtractState extract_state = make_state(config, matched, imports, with_sources, scope.get());
   out.jsx = extract_jsx_usages(program, imports, extract_state, true, nullptr);
-  append(out.jsx, extract_templates(TemplateStageInput{source, &component, path, matched, &config, &program,
+  append(out.jsx, extract_templates(TemplateStageInput{source, &file.component, path, matched, &config, &program,
                                                        scope.get(), true, nullptr, out.jsx.size()}));
   return out;
 }
@@ -400,34 +425,25 @@ JsxExtraction extract_jsx_with_imports(std::string_view source, std::string_view
 CallExtraction extract_calls_with_imports(std::string_view source, std::string_view path,
                                           std::span<const MatchedImport> matched, const ExtractorConfig& config) {
   CallExtraction out;
-  const ComponentSource component = split_component_source(source, path);
-  js::ParseResult parsed = parse_component(component, path);
-  const js::Program& program = *parsed.program;
-  Diagnostics parse_diagnostics = push_parse_diagnostics(component, parsed.errors);
-  std::optional<CrossFileState> state = state_for(config);
-  std::optional<CrossFileContext> cross_file;
-  if (state) cross_file.emplace(CrossFileContext{&*state});
-  ScopeTablesPtr scope = build_scope_tables(ScopeTablesInput{
-      &program, path, matched, optional_text(config.name_prefix), &config, config.token_dictionary.get(),
-      cross_file ? &*cross_file : nullptr, nullptr, nullptr, nullptr});
+  ParsedFile file(source, path);
+  const js::Program& program = file.program();
+  OwnCrossFile cross_file(config);
+  ScopeTablesPtr scope = scope_tables_for(program, path, matched, config, cross_file.get(), nullptr, nullptr);
   const ExtractState extract_state = make_state(config, matched, {}, false, scope.get());
-  const LineIndex line_index(component.script_text());
+  const LineIndex line_index(file.component.script_text());
   CallStageOutput calls;
   extract_style_calls(statements_of(program), extract_state, &line_index, nullptr, true, false, calls);
   out.calls = std::move(calls.calls);
   out.diagnostics = std::move(calls.diagnostics);
-  append(out.diagnostics, std::move(parse_diagnostics));
+  append(out.diagnostics, std::move(file.diagnostics));
   return out;
 }
 
 ImportScan parse_and_scan_imports(std::string_view source, std::string_view path, bool include_reexports,
                                   bool include_raw_references) {
-  ImportScan out;
-  const ComponentSource component = split_component_source(source, path);
-  js::ParseResult parsed = parse_component(component, path);
-  out.imports = collect_imports(*parsed.program, include_reexports, include_raw_references);
-  out.diagnostics = push_parse_diagnostics(component, parsed.errors);
-  return out;
+  ParsedFile file(source, path);
+  return ImportScan{collect_imports(file.program(), include_reexports, include_raw_references),
+                    std::move(file.diagnostics)};
 }
 
 }  // namespace korvo::extractor

@@ -56,22 +56,6 @@ void note_runtime_binding(JsxRuntimeNames& names, const js::VariableDeclarator& 
     names.runtime_objects.insert(id->name);
 }
 
-// Keeps the style props of every object a dynamic entry holds.
-template <class F>
-void for_each_entry_object(DynamicEntry& entry, F&& f) {
-  auto visit = [&](EvalValue& value) {
-    if (auto* object = value.get_if<EvalValue::Object>()) f(*object);
-  };
-  if (auto* c = entry.get_if<DynamicEntry::ConditionalSpread>()) {
-    visit(c->consequent);
-    visit(c->alternate);
-  } else if (auto* g = entry.get_if<DynamicEntry::GuardedSpread>()) {
-    visit(g->value);
-  } else if (auto* fb = entry.get_if<DynamicEntry::FallbackSpread>()) {
-    visit(fb->value);
-  }
-}
-
 // An `Unknown` or `Partial` takes the span of the expression it came from.
 void respan(EvalValue& value, Span span) {
   if (auto* unknown = value.get_if<EvalValue::Unknown>()) unknown->span = span;
