@@ -64,6 +64,12 @@ bool TextGuard::accept(std::string_view text, std::string_view what) {
   return false;
 }
 
+void TextGuard::report(std::string message) {
+  if (reported_.insert(message).second) {
+    diagnostics_.push_back(Diagnostic::warning(std::string(kUnsafeCssText), std::move(message)));
+  }
+}
+
 Condition block_condition_paths(const ConditionQuery& block) {
   Condition out;
   std::vector<std::string> prefix;

@@ -32,6 +32,8 @@ ConditionTable condition_table(const config::UserConfig& config);
 class TextGuard {
  public:
   bool accept(std::string_view text, std::string_view what);
+  // A text left out for a reason of its own, reported once.
+  void report(std::string message);
   Diagnostics take() { return std::move(diagnostics_); }
   const Diagnostics& diagnostics() const { return diagnostics_; }
 

@@ -132,6 +132,31 @@ std::string quoted_syntax(std::string_view syntax) {
   return out;
 }
 
+bool is_syntax_ident(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    if (!is_ident_char(c)) return false;
+  }
+  return true;
+}
+
+// "*", or alternatives joined by "|", each a "<type>" or an identifier with an
+// optional "+" or "#" multiplier: anything else would make the @property invalid.
+bool is_property_syntax(std::string_view syntax) {
+  std::string_view s = trim(syntax);
+  if (s == "*") return true;
+  size_t start = 0;
+  while (true) {
+    size_t bar = s.find('|', start);
+    std::string_view part = trim(s.substr(start, bar == std::string_view::npos ? bar : bar - start));
+    if (part.ends_with('+') || part.ends_with('#')) part.remove_suffix(1);
+    if (part.size() >= 2 && part.front() == '<' && part.back() == '>') part = part.substr(1, part.size() - 2);
+    if (!is_syntax_ident(part)) return false;
+    if (bar == std::string_view::npos) return true;
+    start = bar + 1;
+  }
+}
+
 struct Registration {
   std::string_view name;
   std::string_view syntax;
@@ -174,6 +199,11 @@ void write_global_vars(const WriterContext& context, const SheetUsage* usage, Sh
     auto syntax = value.find("syntax");
     if (syntax == value.end() || !syntax->is_string()) continue;
     Registration r{name, syntax->get_ref<const std::string&>(), false, std::nullopt};
+    if (!is_property_syntax(r.syntax)) {
+      context.guard.report("globalVars `" + name + "` registers the syntax `" + std::string(r.syntax) +
+                           "`, which is no CSS syntax string, so its `@property` rule was left out.");
+      continue;
+    }
     auto inherits = value.find("inherits");
     if (inherits == value.end()) continue;
     if (inherits->is_boolean()) {

@@ -197,10 +197,10 @@ TEST(BaseLayer, TextsThatWouldBreakTheSheetAreLeftOutWithAWarning) {
   EXPECT_THAT(out.css, Not(HasSubstr("blue")));
   EXPECT_THAT(out.css, Not(HasSubstr("spin")));
   EXPECT_THAT(out.css, HasSubstr("margin: 0;"));
-  EXPECT_THAT(out.css, HasSubstr("syntax: '<length>\\' } x {';"));
+  EXPECT_THAT(out.css, Not(HasSubstr("@property")));
   size_t warnings = 0;
   for (const Diagnostic& d : out.diagnostics) warnings += d.code == "unsafe_css_text";
-  EXPECT_EQ(warnings, 6) << ::testing::PrintToString(codes(out.diagnostics));
+  EXPECT_EQ(warnings, 7) << ::testing::PrintToString(codes(out.diagnostics));
 }
 
 constexpr std::string_view kThemes = R"j({
