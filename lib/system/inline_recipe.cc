@@ -125,8 +125,10 @@ std::string atom_merge_key(const encoder::Atom& atom) {
   return key;
 }
 
+// The separator class names are built with; a System without utilities
+// keeps it in its empty registry.
 std::string_view class_separator(const System& system) {
-  const utility::UtilityRegistry* registry = system.utilities();
+  const utility::UtilityRegistry* registry = system.class_name_registry();
   return registry != nullptr ? std::string_view(registry->separator) : std::string_view("_");
 }
 
