@@ -12,6 +12,11 @@ using namespace testing;
 ExtractorConfig jsx_config() {
   ExtractorConfig config = styled_system_config(true);
   config.jsx_matchers.style_prop_names = {"color", "margin"};
+  // A recipe's JSX name with its variant as an own prop.
+  config.jsx->names->insert("Button");
+  config.jsx_kinds["Button"] = JsxKind::Recipe;
+  config.jsx_matchers.element_names.insert("Button");
+  config.jsx_matchers.element_props["Button"] = {"variant"};
   return config;
 }
 
@@ -34,6 +39,8 @@ constexpr std::string_view kImports =
     "import { Box, styled, Stack } from 'styled-system/jsx';\n"
     "import { styled as s } from 'styled-system/jsx';\n"
     "import * as p from 'styled-system/jsx';\n"
+    "import * as P from 'styled-system/jsx';\n"
+    "import { Button } from 'styled-system/jsx';\n"
     "import X from 'styled-system/jsx';\n";
 
 TEST(JsxUsage, ElementsAndTheirStyleProps) {
@@ -46,6 +53,8 @@ TEST(JsxUsage, ElementsAndTheirStyleProps) {
       {"<Box hidden/>", "Box/Box/jsx/component/bound {}\n"},
       {"<Box margin/>", "Box/Box/jsx/component/bound {\"margin\":true}\n"},
       {"<Stack margin='2'/>", "Stack/Stack/jsx/pattern/bound {\"margin\":\"2\"}\n"},
+      {"<Button variant='primary' onClick={f}/>", "Button/Button/jsx/recipe/bound {\"variant\":\"primary\"}\n"},
+      {"<P color='red'/>", ""},
       {"<Foo color='red'/>", "Foo/Foo/jsx/component/local {\"color\":\"red\"}\n"},
       {"<Foo title='x'/>", ""},
       {"<div color='red'/>", ""},
