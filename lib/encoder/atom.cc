@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lib/encoder/leaf_value.h"
+#include "lib/shared/content_hash.h"
 #include "lib/shared/css_value.h"
 #include "lib/shared/text.h"
 #include "lib/tokens/token.h"
@@ -14,33 +15,7 @@ namespace {
 
 using literal::LiteralValue;
 
-uint64_t le64(const unsigned char* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
-
-uint64_t le32(const unsigned char* p) {
-  return static_cast<uint64_t>(p[0]) | static_cast<uint64_t>(p[1]) << 8 | static_cast<uint64_t>(p[2]) << 16 |
-         static_cast<uint64_t>(p[3]) << 24;
-}
-
-uint64_t mm(uint64_t x, uint64_t y) {
-  const unsigned __int128 product = static_cast<unsigned __int128>(x) * y;
-  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
-}
-
-constexpr uint64_t kAtomHashMultiplier = 0xf1357aea2e62a9c5ULL;
-
-struct HashState {
-  uint64_t s = 0;
-  void add(uint64_t x) { s = (s + x) * kAtomHashMultiplier; }
-  void add_text(std::string_view t) {
-    add(mix_hash_bytes(t));
-    add(0xff);
-  }
-  uint64_t finish() const { return (s << 26) | (s >> 38); }
-};
+using HashState = StableHasher;
 
 void add_value(HashState& h, AtomValueKind kind, std::string_view text, std::string_view path, bool flag) {
   h.add(static_cast<uint64_t>(kind));
@@ -153,33 +128,6 @@ bool may_be_number(std::string_view t) {
 }
 
 }  // namespace
-
-uint64_t mix_hash_bytes(std::string_view bytes) {
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-  const size_t n = bytes.size();
-  uint64_t s0 = 0x243f6a8885a308d3ULL, s1 = 0x13198a2e03707344ULL;
-  if (n <= 16) {
-    if (n >= 8) {
-      s0 ^= le64(b);
-      s1 ^= le64(b + n - 8);
-    } else if (n >= 4) {
-      s0 ^= le32(b);
-      s1 ^= le32(b + n - 4);
-    } else if (n >= 1) {
-      s0 ^= b[0];
-      s1 ^= (static_cast<uint64_t>(b[n - 1]) << 8) | b[n / 2];
-    }
-  } else {
-    for (size_t off = 0; off < n - 16; off += 16) {
-      const uint64_t t = mm(s0 ^ le64(b + off), 0xa4093822299f31d0ULL ^ le64(b + off + 8));
-      s0 = s1;
-      s1 = t;
-    }
-    s0 ^= le64(b + n - 16);
-    s1 ^= le64(b + n - 8);
-  }
-  return mm(s0, s1) ^ static_cast<uint64_t>(n);
-}
 
 uint64_t atom_hash(std::string_view property, AtomValueKind kind, std::string_view text, std::string_view path,
                    bool flag, std::span<const std::string_view> conditions, bool important) {

@@ -14,6 +14,7 @@
 
 #include "absl/container/flat_hash_set.h"
 #include "absl/container/inlined_vector.h"
+#include "lib/shared/content_hash.h"
 #include "lib/literal/literal_value.h"
 
 namespace korvo::encoder {
@@ -98,8 +99,7 @@ struct OrderedAtom {
   bool operator==(const OrderedAtom&) const = default;
 };
 
-// The hash of the mixing step over one text.
-uint64_t mix_hash_bytes(std::string_view bytes);
+using korvo::mix_hash_bytes;
 
 // The atom hash of the four fields, computed from views so that a lookup
 // need not build the atom first.

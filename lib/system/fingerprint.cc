@@ -1,3 +1,4 @@
+#include "lib/shared/content_hash.h"
 #include "lib/system/fingerprint.h"
 
 #include <algorithm>
@@ -115,11 +116,7 @@ void write_canonical_json(std::string& out, const Json& value) {
 }
 
 std::string fingerprint_of_bytes(std::string_view bytes) {
-  // The atom hash's mixing step, finished the way the atom hash adds one text.
-  constexpr uint64_t kM = 0x1427bb2d3769b199ull;
-  constexpr uint64_t kA = 0x44456f4434471b3bull;
-  const uint64_t h = encoder::mix_hash_bytes(bytes);
-  const uint64_t f = std::rotl(h * kM + kA, 26);
+  const uint64_t f = content_hash(bytes);
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "cfg1-%016llx", static_cast<unsigned long long>(f));
   return buffer;
