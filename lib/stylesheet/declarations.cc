@@ -232,12 +232,11 @@ void track_token_reference(std::string_view path, const tokens::DesignTokenDicti
   if (auto name = token_variable(*token)) out.emplace(*name);
 }
 
-void track_token_references(std::string_view text, const tokens::DesignTokenDictionary* dictionary, TextSet& out) {
-  if (dictionary == nullptr) return;
+void for_each_token_path(std::string_view text, const std::function<void(std::string_view)>& fn) {
   for (size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
     size_t close = text.find('}', open + 1);
     if (close == std::string_view::npos) break;
-    track_token_reference(cut_alpha(trim(text.substr(open + 1, close - open - 1))), dictionary, out);
+    fn(cut_alpha(trim(text.substr(open + 1, close - open - 1))));
     open = close;
   }
   for (size_t at = text.find("token("); at != std::string_view::npos; at = text.find("token(", at + 1)) {
@@ -249,12 +248,15 @@ void track_token_references(std::string_view text, const tokens::DesignTokenDict
     }
     if (end >= rest.size()) break;
     std::string_view argument = rest.substr(0, end);
-    size_t comma = argument.find(',');
-    if (comma != std::string_view::npos) argument = argument.substr(0, comma);
-    track_token_reference(cut_alpha(trim(argument)), dictionary, out);
+    fn(cut_alpha(trim(argument.substr(0, argument.find(',')))));
   }
   std::string_view whole = trim(text);
-  if (is_bare_path(whole)) track_token_reference(whole, dictionary, out);
+  if (is_bare_path(whole)) fn(whole);
+}
+
+void track_token_references(std::string_view text, const tokens::DesignTokenDictionary* dictionary, TextSet& out) {
+  if (dictionary == nullptr) return;
+  for_each_token_path(text, [&](std::string_view path) { track_token_reference(path, dictionary, out); });
 }
 
 std::optional<VarCallExtent> var_call_extent(std::string_view text) {

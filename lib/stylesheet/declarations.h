@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -102,6 +103,42 @@ void scan_keyframe_words(std::string_view text, IsKeyframe&& is_keyframe, Found&
 // The text of a configuration value as one declaration value: numbers with their
 // unit, booleans as words, arrays joined by ","; none for null and objects.
 std::optional<std::string> declaration_value_text(std::string_view property, const Json& value);
+
+// Calls `found` for every keyframe name an animation value names, in its plain text
+// and in the fallbacks of its var() calls; `on_variable(name, work)` may push further
+// texts to scan (the values of the variable's tokens). An unterminated var() ends the
+// scan of its text.
+template <class IsKeyframe, class Found, class OnVariable>
+void scan_animation_value(std::string_view value, IsKeyframe&& is_keyframe, Found&& found, OnVariable&& on_variable) {
+  std::vector<std::string_view> work{value};
+  while (!work.empty()) {
+    std::string_view text = work.back();
+    work.pop_back();
+    size_t cursor = 0;
+    bool finished = true;
+    for (size_t at : find_top_level(text, "var(")) {
+      if (at < cursor) continue;
+      scan_keyframe_words(text.substr(cursor, at - cursor), is_keyframe, found);
+      std::string_view args = text.substr(at + 4);
+      std::optional<VarCallExtent> extent = var_call_extent(args);
+      if (!extent) {
+        finished = false;
+        break;
+      }
+      if (extent->comma) {
+        std::string_view fallback = trim_css(args.substr(*extent->comma + 1, extent->close - *extent->comma - 1));
+        if (!fallback.empty()) work.push_back(fallback);
+      }
+      on_variable(trim_css(args.substr(0, extent->comma.value_or(extent->close))), work);
+      cursor = at + 4 + extent->close + 1;
+    }
+    if (finished && cursor < text.size()) scan_keyframe_words(text.substr(cursor), is_keyframe, found);
+  }
+}
+
+// Every token path a value names: "{path}", "token(path, fallback)" and the whole
+// value when it is a bare path; an opacity modifier ("/50") is cut off.
+void for_each_token_path(std::string_view value, const std::function<void(std::string_view)>& fn);
 
 // The texts of every string leaf of a JSON value, depth first.
 void collect_json_strings(const Json& value, std::vector<std::string_view>& out);

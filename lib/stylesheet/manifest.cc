@@ -24,37 +24,6 @@ namespace {
 using encoder::OrderedAtom;
 using SourcePair = std::pair<std::string_view, std::string_view>;
 
-bool is_path_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_';
-}
-
-std::string_view before_slash(std::string_view path) { return trim_end(path.substr(0, path.find('/'))); }
-
-// Every path named by "{path}", "token(path, ...)" or the whole bare value.
-template <class Fn>
-void for_each_token_path(std::string_view value, Fn&& fn) {
-  for (size_t open = value.find('{'); open != std::string_view::npos; open = value.find('{', open + 1)) {
-    size_t close = value.find('}', open + 1);
-    if (close == std::string_view::npos) break;
-    fn(before_slash(trim(value.substr(open + 1, close - open - 1))));
-    open = close;
-  }
-  for (size_t at = value.find("token("); at != std::string_view::npos; at = value.find("token(", at + 1)) {
-    std::string_view rest = value.substr(at + 6);
-    size_t depth = 1, end = 0;
-    for (; end < rest.size(); ++end) {
-      if (rest[end] == '(') ++depth;
-      if (rest[end] == ')' && --depth == 0) break;
-    }
-    if (end >= rest.size()) break;
-    std::string_view argument = rest.substr(0, end);
-    fn(before_slash(trim(argument.substr(0, argument.find(',')))));
-  }
-  std::string_view whole = trim(value);
-  if (!whole.empty() && std::all_of(whole.begin(), whole.end(), is_path_char)) fn(whole);
-}
-
 bool is_animation(std::string_view property) { return property == "animation" || property == "animation-name"; }
 
 void collect_atom_requirements(RequirementCollector& collector, std::span<const OrderedAtom> atoms, bool important) {
@@ -329,29 +298,7 @@ void RequirementCollector::record_declaration(std::string_view property, std::st
   auto is_keyframe = [&](std::string_view word) { return keyframes_->find(word) != nullptr; };
   auto found = [&](std::string_view word) { push(RequirementKind::Keyframe, word); };
   // Fallbacks of var() are scanned; the variables themselves are not followed.
-  std::vector<std::string_view> work{value};
-  while (!work.empty()) {
-    std::string_view text = work.back();
-    work.pop_back();
-    size_t cursor = 0;
-    bool finished = true;
-    for (size_t at : find_top_level(text, "var(")) {
-      if (at < cursor) continue;
-      scan_keyframe_words(text.substr(cursor, at - cursor), is_keyframe, found);
-      std::string_view args = text.substr(at + 4);
-      std::optional<VarCallExtent> extent = var_call_extent(args);
-      if (!extent) {
-        finished = false;
-        break;
-      }
-      if (extent->comma) {
-        std::string_view fallback = trim(args.substr(*extent->comma + 1, extent->close - *extent->comma - 1));
-        if (!fallback.empty()) work.push_back(fallback);
-      }
-      cursor = at + 4 + extent->close + 1;
-    }
-    if (finished && cursor < text.size()) scan_keyframe_words(text.substr(cursor), is_keyframe, found);
-  }
+  scan_animation_value(value, is_keyframe, found, [](std::string_view, std::vector<std::string_view>&) {});
 }
 
 void RequirementCollector::record_atom_declaration(std::string_view property, std::string_view value,

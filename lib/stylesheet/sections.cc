@@ -267,23 +267,9 @@ void write_font_faces(const WriterContext& context, SheetWriter& writer) {
 std::vector<std::string> detached_items(std::string_view part) {
   std::vector<std::string> out;
   for (std::string_view item : split_selector_list(part)) {
-    std::string kept;
-    size_t copy_start = 0;
-    bool met = false;
-    CssScanner s(item);
-    while (!s.done()) {
-      size_t at = s.pos();
-      if (s.next() != '&' || at == 0 || !is_css_whitespace(item[at - 1])) continue;
-      size_t run = at;
-      while (run > copy_start && is_css_whitespace(item[run - 1])) --run;
-      kept += item.substr(copy_start, run - copy_start);
-      copy_start = at + 1;
-      met = true;
+    if (auto ancestor = ancestor_context_selector(std::span<const std::string_view>(&item, 1))) {
+      out.push_back(std::move(*ancestor));
     }
-    if (!met) continue;
-    kept += item.substr(copy_start);
-    std::string_view trimmed = trim_end(kept);
-    if (!trimmed.empty()) out.emplace_back(trimmed);
   }
   return out;
 }

@@ -18,47 +18,25 @@ void track_keyframes(SheetUsage& usage, std::string_view value) {
   const KeyframeDefinitions& keyframes = *usage.keyframes;
   auto is_keyframe = [&](std::string_view word) { return keyframes.find(word) != nullptr; };
   auto found = [&](std::string_view word) { usage.used_keyframes.emplace(word); };
-  std::vector<std::string_view> work{value};
   absl::flat_hash_set<const tokens::DesignToken*> visited;
-  while (!work.empty()) {
-    std::string_view text = work.back();
-    work.pop_back();
-    size_t cursor = 0;
-    bool finished = true;
-    for (size_t at : find_top_level(text, "var(")) {
-      if (at < cursor) continue;
-      scan_keyframe_words(text.substr(cursor, at - cursor), is_keyframe, found);
-      std::string_view args = text.substr(at + 4);
-      std::optional<VarCallExtent> extent = var_call_extent(args);
-      if (!extent) {
-        finished = false;
-        break;
+  // A variable leads into the values of its token under every condition.
+  auto on_variable = [&](std::string_view name, std::vector<std::string_view>& work) {
+    if (usage.tokens == nullptr) return;
+    std::string ref = "var(";
+    ref += name;
+    ref += ')';
+    const tokens::DesignToken* token = usage.tokens->token_by_var_ref(ref);
+    if (token == nullptr || !visited.insert(token).second) return;
+    auto conditions = usage.tokens->conditions();
+    for (size_t k = conditions.size(); k-- > 0;) {
+      if (const tokens::DesignToken* variant =
+              usage.tokens->token_variant_for_condition(token->path.view(), conditions[k].view())) {
+        work.push_back(variant->value.view());
       }
-      std::string_view name = trim(args.substr(0, extent->comma.value_or(extent->close)));
-      if (extent->comma) {
-        std::string_view fallback = trim(args.substr(*extent->comma + 1, extent->close - *extent->comma - 1));
-        if (!fallback.empty()) work.push_back(fallback);
-      }
-      if (usage.tokens != nullptr) {
-        std::string ref = "var(";
-        ref += name;
-        ref += ')';
-        const tokens::DesignToken* token = usage.tokens->token_by_var_ref(ref);
-        if (token != nullptr && visited.insert(token).second) {
-          auto conditions = usage.tokens->conditions();
-          for (size_t k = conditions.size(); k-- > 0;) {
-            if (const tokens::DesignToken* variant =
-                    usage.tokens->token_variant_for_condition(token->path.view(), conditions[k].view())) {
-              work.push_back(variant->value.view());
-            }
-          }
-          work.push_back(token->value.view());
-        }
-      }
-      cursor = at + 4 + extent->close + 1;
     }
-    if (finished && cursor < text.size()) scan_keyframe_words(text.substr(cursor), is_keyframe, found);
-  }
+    work.push_back(token->value.view());
+  };
+  scan_animation_value(value, is_keyframe, found, on_variable);
 }
 
 void track_records(const std::vector<RuleRecord>& records, SheetUsage& usage) {
