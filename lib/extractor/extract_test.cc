@@ -112,6 +112,21 @@ TEST(ExtractDriver, JsxWithGivenImportsIsEmptyWithoutAFramework) {
   EXPECT_EQ(out.jsx[0].attributes.size(), 1u);  // details kept
 }
 
+TEST(ExtractDriver, DeeplyNestedInputGivesADiagnosticNotACrash) {
+  std::string jsx = "import { Box } from 'styled-system/jsx';\nconst a = ";
+  for (int i = 0; i < 100000; ++i) jsx += "<Box color='red'>";
+  for (int i = 0; i < 100000; ++i) jsx += "</Box>";
+  const FileExtraction deep_jsx = extract(jsx, "a.tsx", styled_system_config(true));
+  EXPECT_FALSE(deep_jsx.diagnostics.empty());
+
+  std::string pattern = "export const { ";
+  for (int i = 0; i < 100000; ++i) pattern += "a: { ";
+  for (int i = 0; i < 100000; ++i) pattern += "} ";
+  pattern += "} = x;\n";
+  const FileExtraction deep_pattern = extract(pattern, "a.ts", styled_system_config(false));
+  EXPECT_FALSE(deep_pattern.diagnostics.empty());
+}
+
 // Records the names of the spans that open.
 class SpanNames : public tracing::Subscriber {
  public:
