@@ -37,7 +37,14 @@ Parser::Parser(std::string_view text, SourceType type, const ParseOptions& optio
       ts_(type.is_typescript()),
       jsx_(type.jsx && type.language != Language::TypeScriptDeclaration),
       dts_(type.is_declaration()) {
-  scratch_.reserve(256);
+}
+
+Node** Parser::take_items(size_t from, uint32_t& count) {
+  count = static_cast<uint32_t>(scratch_.size() - from);
+  Node** items = arena_.make_array<Node*>(count);
+  for (uint32_t i = 0; i < count; ++i) items[i] = scratch_[from + i];
+  scratch_.resize(from);
+  return items;
 }
 
 // ---------------------------------------------------------------- tokens
@@ -48,36 +55,18 @@ void Parser::advance() {
   lex_.next(tok_);
 }
 
-Token Parser::peek() {
-  const Lexer::State s = lex_.save();
-  const size_t errors = errors_.size();
-  Token t;
-  lex_.next(t);
-  lex_.restore(s);
-  errors_.resize(errors);
-  return t;
-}
-
-Token Parser::peek_at(int n) {
+Parser::Ahead Parser::peek_at(int n) {
   const Lexer::State s = lex_.save();
   const size_t errors = errors_.size();
   Token t;
   for (int i = 0; i < n; ++i) lex_.next(t);
   lex_.restore(s);
   errors_.resize(errors);
-  return t;
+  return {t.kind, t.newline_before, t.escaped, t.start, t.end};
 }
 
-Token Parser::peek2() {
-  const Lexer::State s = lex_.save();
-  const size_t errors = errors_.size();
-  Token t;
-  lex_.next(t);
-  lex_.next(t);
-  lex_.restore(s);
-  errors_.resize(errors);
-  return t;
-}
+Parser::Ahead Parser::peek() { return peek_at(1); }
+Parser::Ahead Parser::peek2() { return peek_at(2); }
 
 std::string Parser::describe(const Token& t) const {
   switch (t.kind) {
@@ -106,26 +95,23 @@ std::string Parser::describe(const Token& t) const {
 }
 
 void Parser::expect(Tok k) {
-  if (tok_.kind != k) {
-    fail(tok_.start, tok_.end, "Expected " + std::string(token_description(k)) + " but found " + describe(tok_));
-  }
+  if (tok_.kind != k) fail_expected(std::string(token_description(k)).c_str());
   advance();
 }
 
 void Parser::expect_separator(Tok close) {
   if (eat(Tok::Comma)) return;
-  fail(tok_.start, tok_.end,
-       "Expected `,` or " + std::string(token_description(close)) + " but found " + describe(tok_));
+  fail_expected(("`,` or " + std::string(token_description(close))).c_str());
 }
 
 void Parser::expect_semicolon() {
   if (eat(Tok::Semicolon)) return;
   if (can_insert_semicolon()) return;
-  fail(tok_.start, tok_.end, "Expected `;` but found " + describe(tok_));
+  fail_expected("`;`");
 }
 
 void Parser::expect_greater() {
-  if (!at(Tok::Greater)) fail(tok_.start, tok_.end, "Expected `>` but found " + describe(tok_));
+  if (!at(Tok::Greater)) fail_expected("`>`");
   advance();
 }
 
@@ -135,20 +121,34 @@ void Parser::split_less() {
 
 // ---------------------------------------------------------------- errors
 
-void Parser::report(uint32_t start, uint32_t end, std::string message) {
+void Parser::report_string(uint32_t start, uint32_t end, std::string message) {
   errors_.emplace_back(std::move(message), Span{start, end < start ? start : end});
   if (errors_.size() > kMaxErrors && !in_speculation_) throw ParseFatal{};
 }
 
-void Parser::fail(uint32_t start, uint32_t end, std::string message) {
-  errors_.emplace_back(std::move(message), Span{start, end < start ? start : end});
-  if (errors_.size() > kMaxErrors && !in_speculation_) throw ParseFatal{};
+void Parser::report(uint32_t start, uint32_t end, const char* message) { report_string(start, end, message); }
+
+void Parser::report_named(uint32_t start, uint32_t end, const char* before, std::string_view name, const char* after) {
+  std::string message = before;
+  message += name;
+  message += after;
+  report_string(start, end, std::move(message));
+}
+
+void Parser::fail_string(uint32_t start, uint32_t end, std::string message) {
+  report_string(start, end, std::move(message));
   throw ParseAbort{};
+}
+
+void Parser::fail(uint32_t start, uint32_t end, const char* message) { fail_string(start, end, message); }
+
+void Parser::fail_expected(const char* what) {
+  fail_string(tok_.start, tok_.end, "Expected " + std::string(what) + " but found " + describe(tok_));
 }
 
 void Parser::fail_unexpected() {
   if (at(Tok::EndOfFile)) fail(tok_.start, tok_.end, "Unexpected end of file");
-  fail(tok_.start, tok_.end, "Unexpected token " + describe(tok_));
+  fail_string(tok_.start, tok_.end, "Unexpected token " + describe(tok_));
 }
 
 void Parser::too_deep() {
@@ -212,8 +212,8 @@ NumericLiteral* Parser::make_number(const Token& t) {
 
 // ---------------------------------------------------------------- identifiers
 
-bool Parser::is_identifier_token(const Token& t) const {
-  switch (t.kind) {
+bool Parser::is_identifier_kind(Tok kind) const {
+  switch (kind) {
     case Tok::Identifier:
       return true;
     case Tok::Yield:
@@ -224,7 +224,7 @@ bool Parser::is_identifier_token(const Token& t) const {
     case Tok::Private: case Tok::Protected: case Tok::Public:
       return !has(kStrict);
     default:
-      return is_contextual_keyword(t.kind);
+      return is_contextual_keyword(kind);
   }
 }
 
@@ -235,8 +235,8 @@ void Parser::check_identifier(const Token& t, bool binding) {
   }
   if (t.kind == Tok::Yield && has(kYield)) fail(t.start, t.end, "`yield` cannot be used as an identifier in a generator");
   if (is_keyword(t.kind)) {
-    fail(t.start, t.end, "`" + std::string(t.value) + "` is a reserved word and cannot be used as " +
-                             (binding ? "a binding name" : "an identifier"));
+    fail_string(t.start, t.end, "`" + std::string(t.value) + "` is a reserved word and cannot be used as " +
+                                    (binding ? "a binding name" : "an identifier"));
   }
   fail_unexpected();
 }
@@ -245,7 +245,7 @@ void Parser::check_binding_name(const Identifier* id) {
   // Signatures and ambient declarations bind nothing at run time.
   if (has(kInType) || has(kAmbient)) return;
   if (has(kStrict) && (id->name == "eval" || id->name == "arguments")) {
-    report_node(id, "`" + std::string(id->name) + "` cannot be a binding name in strict mode");
+    report_named(id->start, id->end, "`", id->name, "` cannot be a binding name in strict mode");
   }
 }
 
@@ -268,7 +268,7 @@ Identifier* Parser::parse_binding_identifier() {
 }
 
 Identifier* Parser::parse_identifier_name(NodeKind kind) {
-  if (!is_identifier_name(tok_.kind)) fail(tok_.start, tok_.end, "Expected a name but found " + describe(tok_));
+  if (!is_identifier_name(tok_.kind)) fail_expected("a name");
   Identifier* id = make_identifier(kind, tok_);
   advance();
   return id;
@@ -342,7 +342,7 @@ Program* Parser::parse_expression_program() {
     lex_.next(tok_);
     const uint32_t start = tok_.start;
     Expression* e = parse_expression();
-    if (!at(Tok::EndOfFile)) fail(tok_.start, tok_.end, "Unexpected token " + describe(tok_) + " after the expression");
+    if (!at(Tok::EndOfFile)) fail_string(tok_.start, tok_.end, "Unexpected token " + describe(tok_) + " after the expression");
     auto* stmt = make<ExpressionStatement>(NodeKind::ExpressionStatement, start);
     stmt->expression = e;
     finish(stmt);
@@ -485,7 +485,7 @@ void Parser::recover() {
 bool Parser::at_let_declaration() {
   // `let` starts a declaration when a binding follows it.
   if (!at(Tok::Let) || tok_.escaped) return false;
-  const Token n = peek();
+  const Ahead n = peek();
   if (n.kind == Tok::LBracket || n.kind == Tok::LBrace) return true;
   if (n.kind == Tok::Identifier || (is_keyword(n.kind) && !is_reserved_word(n.kind)) || n.kind == Tok::Yield ||
       n.kind == Tok::Await) {
@@ -497,7 +497,7 @@ bool Parser::at_let_declaration() {
 
 bool Parser::at_using_declaration(bool in_for) {
   if (!at_contextual(Tok::Using)) return false;
-  const Token n = peek();
+  const Ahead n = peek();
   if (n.newline_before) return false;
   if (n.kind == Tok::Identifier || (is_contextual_keyword(n.kind) && n.kind != Tok::Of) || n.kind == Tok::Yield ||
       n.kind == Tok::Await) {
@@ -509,9 +509,9 @@ bool Parser::at_using_declaration(bool in_for) {
 
 bool Parser::at_await_using_declaration(bool in_for) {
   if (!at(Tok::Await) || !has(kAwait)) return false;
-  const Token n = peek();
+  const Ahead n = peek();
   if (n.kind != Tok::Using || n.escaped || n.newline_before) return false;
-  const Token n2 = peek2();
+  const Ahead n2 = peek2();
   if (n2.newline_before) return false;
   (void)in_for;
   return n2.kind == Tok::Identifier || (is_contextual_keyword(n2.kind)) || n2.kind == Tok::Yield;
@@ -551,7 +551,7 @@ Statement* Parser::parse_statement_list_item() {
       }
       break;
     case Tok::Import: {
-      const Token n = peek();
+      const Ahead n = peek();
       if (n.kind == Tok::LParen || n.kind == Tok::Dot) break;
       if (!has(kTopLevel)) fail(tok_.start, tok_.end, "An import declaration can only be used at the top level of a module");
       return parse_import_declaration(start);
@@ -563,7 +563,7 @@ Statement* Parser::parse_statement_list_item() {
     }
     case Tok::Async:
       if (!tok_.escaped) {
-        const Token n = peek();
+        const Ahead n = peek();
         if (n.kind == Tok::Function && !n.newline_before) {
           advance();
           return parse_function_declaration(start, true, false, false);
@@ -654,14 +654,14 @@ Statement* Parser::parse_statement(bool single_statement, bool function_allowed)
       break;
     case Tok::Let:
       if (single_statement && !tok_.escaped) {
-        const Token n = peek();
+        const Ahead n = peek();
         if (n.kind == Tok::LBracket || ((n.kind == Tok::Identifier || n.kind == Tok::LBrace) && !n.newline_before)) {
           fail(tok_.start, tok_.end, "A lexical declaration cannot stand alone as the body of a statement");
         }
       }
       break;
     case Tok::Import: {
-      const Token n = peek();
+      const Ahead n = peek();
       if (n.kind != Tok::LParen && n.kind != Tok::Dot) {
         fail(tok_.start, tok_.end, "An import declaration can only be used at the top level of a module");
       }
@@ -722,7 +722,7 @@ VariableDeclaration* Parser::parse_variable_declaration(VariableKind kind, uint3
       d->init = parse_assignment();
     } else if (!in_for && !declare && !has(kAmbient)) {
       if (kind == VariableKind::Const || kind == VariableKind::Using || kind == VariableKind::AwaitUsing) {
-        if (!ts_ || !d->definite) report(d->start, prev_end_, "A `" + std::string(variable_kind_text(kind)) + "` declaration must be initialized");
+        if (!ts_ || !d->definite) report_named(d->start, prev_end_, "A `", variable_kind_text(kind), "` declaration must be initialized");
       } else if (d->id->kind != NodeKind::BindingIdentifier) {
         report(d->start, prev_end_, "A destructuring declaration must be initialized");
       }
@@ -816,11 +816,11 @@ Statement* Parser::parse_for() {
     if (declaration) {
       auto* decl = cast<VariableDeclaration>(init);
       if (decl->declarations.size() != 1) {
-        report_node(decl, std::string("Only one variable can be declared in the head of a for-") + (of ? "of" : "in") + " loop");
+        report_named(decl->start, decl->end, "Only one variable can be declared in the head of a for-", of ? "of" : "in", " loop");
       } else if (VariableDeclarator* d = decl->declarations[0]; d->init) {
         // Annex B allows `for (var x = 1 in o)` in sloppy code.
         if (of || has(kStrict) || decl->declaration_kind != VariableKind::Var || d->id->kind != NodeKind::BindingIdentifier) {
-          report_node(d, std::string("The variable of a for-") + (of ? "of" : "in") + " loop cannot have an initializer");
+          report_named(d->start, d->end, "The variable of a for-", of ? "of" : "in", " loop cannot have an initializer");
         }
       }
     }
@@ -905,7 +905,7 @@ Statement* Parser::parse_break_continue(bool is_break) {
         break;
       }
     }
-    if (!found) report_node(label, "Undefined label `" + std::string(label->name) + "`");
+    if (!found) report_named(label->start, label->end, "Undefined label `", label->name, "`");
   } else if (is_break ? !has(kIteration | kSwitch) : !has(kIteration)) {
     report(start, prev_end_, is_break ? "A `break` statement can only be used within a loop or a switch"
                                       : "A `continue` statement can only be used within a loop");
@@ -960,7 +960,7 @@ Statement* Parser::parse_switch() {
       has_default = true;
       advance();
     } else {
-      fail(tok_.start, tok_.end, "Expected `case` or `default` but found " + describe(tok_));
+      fail_expected("`case` or `default`");
     }
     expect(Tok::Colon);
     const size_t cm = mark();
@@ -1020,7 +1020,7 @@ Statement* Parser::parse_try() {
 Statement* Parser::parse_expression_or_labeled_statement() {
   const uint32_t start = tok_.start;
   if (at_contextual(Tok::Async)) {
-    const Token n = peek();
+    const Ahead n = peek();
     if (n.kind == Tok::Function && !n.newline_before) {
       fail(tok_.start, n.end, "An async function declaration cannot be the body of a statement");
     }
@@ -1039,7 +1039,7 @@ Statement* Parser::parse_expression_or_labeled_statement() {
     ls->label = label;
     for (size_t i = labels_.size(); i > label_base_; --i) {
       if (labels_[i - 1].name == label->name) {
-        report_node(label, "Label `" + std::string(label->name) + "` is already declared");
+        report_named(label->start, label->end, "Label `", label->name, "` is already declared");
         break;
       }
     }
@@ -1075,7 +1075,7 @@ Statement* Parser::parse_function_declaration(uint32_t start, bool is_async, boo
 // ---------------------------------------------------------------- modules
 
 StringLiteral* Parser::parse_module_source() {
-  if (!at(Tok::String)) fail(tok_.start, tok_.end, "Expected a module specifier string but found " + describe(tok_));
+  if (!at(Tok::String)) fail_expected("a module specifier string");
   StringLiteral* s = make_string(tok_);
   advance();
   return s;
@@ -1133,7 +1133,7 @@ Node* Parser::parse_import_specifier() {
   // { type }, { type as x } (a value named type), { type as as x }, { type as as }.
   if (ts_ && at_contextual(Tok::Type)) {
     const Token type_tok = tok_;
-    const Token n = peek();
+    const Ahead n = peek();
     if (n.kind == Tok::As && !n.escaped) {
       advance();  // type
       const Token first_as = tok_;
@@ -1225,7 +1225,7 @@ Statement* Parser::parse_import_declaration(uint32_t start) {
   auto* d = make<ImportDeclaration>(NodeKind::ImportDeclaration, start);
   // Phase and `type` modifiers, unless they are the default binding's name.
   auto modifier_applies = [&](Tok follows_star_or_name) {
-    const Token n = peek();
+    const Ahead n = peek();
     if (n.kind == Tok::LBrace || n.kind == Tok::Star) return follows_star_or_name == Tok::Type || n.kind == Tok::Star;
     if (n.kind == Tok::Identifier || (is_keyword(n.kind) && n.kind != Tok::From && !is_reserved_word(n.kind))) {
       return true;
@@ -1265,7 +1265,7 @@ Statement* Parser::parse_import_declaration(uint32_t start) {
     if (at(Tok::Star)) {
       auto* ns = make<ImportNamespaceSpecifier>(NodeKind::ImportNamespaceSpecifier, tok_.start);
       advance();
-      if (!at_contextual(Tok::As)) fail(tok_.start, tok_.end, "Expected `as` after `*` but found " + describe(tok_));
+      if (!at_contextual(Tok::As)) fail_expected("`as` after `*`");
       advance();
       ns->local = parse_binding_identifier();
       finish(ns);
@@ -1274,11 +1274,11 @@ Statement* Parser::parse_import_declaration(uint32_t start) {
       size_t into = m;
       parse_import_specifiers(into);
     } else {
-      fail(tok_.start, tok_.end, "Expected import bindings but found " + describe(tok_));
+      fail_expected("import bindings");
     }
   from:
     d->specifiers = take_list<Node>(m);
-    if (!at_contextual(Tok::From)) fail(tok_.start, tok_.end, "Expected `from` but found " + describe(tok_));
+    if (!at_contextual(Tok::From)) fail_expected("`from`");
     advance();
     d->source = parse_module_source();
   }
@@ -1291,7 +1291,7 @@ ExportSpecifier* Parser::parse_export_specifier() {
   auto* spec = make<ExportSpecifier>(NodeKind::ExportSpecifier, tok_.start);
   if (ts_ && at_contextual(Tok::Type)) {
     const Token type_tok = tok_;
-    const Token n = peek();
+    const Ahead n = peek();
     if (n.kind == Tok::As && !n.escaped) {
       advance();
       const Token first_as = tok_;
@@ -1352,7 +1352,7 @@ Statement* Parser::parse_export_declaration(uint32_t start, List<Decorator> deco
       advance();
       d->exported = parse_module_export_name(false);
     }
-    if (!at_contextual(Tok::From)) fail(tok_.start, tok_.end, "Expected `from` but found " + describe(tok_));
+    if (!at_contextual(Tok::From)) fail_expected("`from`");
     advance();
     d->source = parse_module_source();
     bool present;
@@ -1370,7 +1370,7 @@ Statement* Parser::parse_export_declaration(uint32_t start, List<Decorator> deco
   if (ts_ && at_contextual(Tok::As)) {
     auto* d = make<TSNamespaceExportDeclaration>(NodeKind::TSNamespaceExportDeclaration, start);
     advance();
-    if (!at_contextual(Tok::Namespace)) fail(tok_.start, tok_.end, "Expected `namespace` but found " + describe(tok_));
+    if (!at_contextual(Tok::Namespace)) fail_expected("`namespace`");
     advance();
     d->id = parse_identifier_name();
     expect_semicolon();
@@ -1445,7 +1445,7 @@ Statement* Parser::parse_export_declaration(uint32_t start, List<Decorator> deco
         Token t;
         t.kind = keyword_kind(id->name);
         if (is_reserved_word(t.kind) || (is_strict_reserved_word(t.kind) && has(kStrict))) {
-          report_node(id, "`" + std::string(id->name) + "` is a reserved word and cannot be exported as a local name");
+          report_named(id->start, id->end, "`", id->name, "` is a reserved word and cannot be exported as a local name");
         }
         id->kind = NodeKind::IdentifierReference;
       }
@@ -1520,7 +1520,7 @@ Statement* Parser::parse_export_declaration(uint32_t start, List<Decorator> deco
           break;
         }
       }
-      fail(tok_.start, tok_.end, "Expected a declaration after `export` but found " + describe(tok_));
+      fail_expected("a declaration after `export`");
   }
   return finish(d);
 }

@@ -103,7 +103,8 @@ bool starts_expression(Tok k) {
   }
 }
 
-bool is_property_name_start(const Token& t) {
+template <class T>
+bool is_property_name_start(const T& t) {
   return is_identifier_name(t.kind) || t.kind == Tok::String || t.kind == Tok::Number || t.kind == Tok::BigInt ||
          t.kind == Tok::LBracket || t.kind == Tok::PrivateName;
 }
@@ -177,7 +178,7 @@ Node* Parser::to_assignment_target(Node* expr, bool pattern_allowed) {
     case NodeKind::IdentifierReference: {
       auto* id = cast<Identifier>(expr);
       if (has(kStrict) && (id->name == "eval" || id->name == "arguments")) {
-        report_node(id, "`" + std::string(id->name) + "` cannot be assigned in strict mode");
+        report_named(id->start, id->end, "`", id->name, "` cannot be assigned in strict mode");
       }
       return expr;
     }
@@ -312,8 +313,8 @@ Expression* Parser::parse_assignment() {
           // In TSX `<T>` opens an element; `<T,>`, `<T = U>` and `<T extends U>` start an arrow.
           int i = 1;
           if (peek_at(i).kind == Tok::Const) ++i;
-          const Token name = peek_at(i);
-          const Token after = peek_at(i + 1);
+          const Ahead name = peek_at(i);
+          const Ahead after = peek_at(i + 1);
           candidate = false;
           if (name.kind == Tok::Identifier || is_keyword(name.kind)) {
             if (after.kind == Tok::Comma || after.kind == Tok::Eq) {
@@ -331,7 +332,7 @@ Expression* Parser::parse_assignment() {
       break;
     case Tok::Async:
       if (!tok_.escaped) {
-        const Token n = peek();
+        const Ahead n = peek();
         if (!n.newline_before) {
           if (n.kind == Tok::LParen || (ts_ && n.kind == Tok::Less)) {
             const auto s = snapshot();
@@ -339,7 +340,7 @@ Expression* Parser::parse_assignment() {
             if (Expression* arrow = try_parse_arrow(true, start)) return arrow;
             rewind(s);
           } else if (is_identifier_token(n) || n.kind == Tok::Await || n.kind == Tok::Yield) {
-            const Token n2 = peek2();
+            const Ahead n2 = peek2();
             if (n2.kind == Tok::Arrow) {
               if (n2.newline_before) fail(n2.start, n2.end, "A line break is not allowed before `=>`");
               advance();
@@ -374,7 +375,7 @@ Expression* Parser::parse_assignment() {
       arrow = peek().kind == Tok::Arrow;
     }
     if (arrow) {
-      const Token n = peek();
+      const Ahead n = peek();
       if (n.newline_before) fail(n.start, n.end, "A line break is not allowed before `=>`");
       auto* params = make<FormalParameters>(NodeKind::FormalParameters, tok_.start);
       auto* param = make<FormalParameter>(NodeKind::FormalParameter, tok_.start);
@@ -451,28 +452,7 @@ Expression* Parser::parse_binary(int min_prec, Expression* left, uint32_t start)
     }
     check_depth(++chain);
     if (type_op) {
-      const bool is_as = at(Tok::As);
-      advance();
-      TSType* type;
-      if (is_as && at(Tok::Const)) {
-        auto* ref = make<TSTypeReference>(NodeKind::TSTypeReference, tok_.start);
-        ref->type_name = make_identifier(NodeKind::IdentifierName, tok_);
-        advance();
-        type = finish(ref);
-      } else {
-        type = parse_type();
-      }
-      if (is_as) {
-        auto* e = make<TSAsExpression>(NodeKind::TSAsExpression, start);
-        e->expression = left;
-        e->type_annotation = type;
-        left = finish(e);
-      } else {
-        auto* e = make<TSSatisfiesExpression>(NodeKind::TSSatisfiesExpression, start);
-        e->expression = left;
-        e->type_annotation = type;
-        left = finish(e);
-      }
+      left = parse_type_operator_rest(left, start);
       continue;
     }
     const Tok op = tok_.kind;
@@ -492,33 +472,63 @@ Expression* Parser::parse_binary(int min_prec, Expression* left, uint32_t start)
     } else {
       right = parse_binary(prec, parse_unary(), right_start);
     }
-    if (op == Tok::Pipe2 || op == Tok::Amp2 || op == Tok::Question2) {
-      auto* e = make<LogicalExpression>(NodeKind::LogicalExpression, start);
-      e->left = left;
-      e->right = right;
-      e->logical_operator = op == Tok::Pipe2 ? LogicalOperator::Or : op == Tok::Amp2 ? LogicalOperator::And : LogicalOperator::Coalesce;
-      auto mixes = [&](const Node* side) {
-        if (side->kind != NodeKind::LogicalExpression) return false;
-        const LogicalOperator other = cast<LogicalExpression>(side)->logical_operator;
-        return (e->logical_operator == LogicalOperator::Coalesce) != (other == LogicalOperator::Coalesce);
-      };
-      if (mixes(left) || mixes(right)) report(start, prev_end_, "`??` cannot be mixed with `||` or `&&` without parentheses");
-      left = finish(e);
-    } else if (left->kind == NodeKind::PrivateIdentifier) {
-      auto* e = make<PrivateInExpression>(NodeKind::PrivateInExpression, start);
-      e->left = cast<PrivateIdentifier>(left);
-      e->right = right;
-      left = finish(e);
-    } else {
-      auto* e = make<BinaryExpression>(NodeKind::BinaryExpression, start);
-      e->left = left;
-      e->binary_operator = binary_operator(op);
-      e->right = right;
-      left = finish(e);
-    }
-    if (right->kind == NodeKind::PrivateIdentifier) report_node(right, "Unexpected private name");
+    left = make_binary(op, left, right, start);
   }
   return left;
+}
+
+Expression* Parser::parse_type_operator_rest(Expression* left, uint32_t start) {
+  const bool is_as = at(Tok::As);
+  advance();
+  TSType* type;
+  if (is_as && at(Tok::Const)) {
+    auto* ref = make<TSTypeReference>(NodeKind::TSTypeReference, tok_.start);
+    ref->type_name = make_identifier(NodeKind::IdentifierName, tok_);
+    advance();
+    type = finish(ref);
+  } else {
+    type = parse_type();
+  }
+  if (is_as) {
+    auto* e = make<TSAsExpression>(NodeKind::TSAsExpression, start);
+    e->expression = left;
+    e->type_annotation = type;
+    return finish(e);
+  }
+  auto* e = make<TSSatisfiesExpression>(NodeKind::TSSatisfiesExpression, start);
+  e->expression = left;
+  e->type_annotation = type;
+  return finish(e);
+}
+
+Expression* Parser::make_binary(Tok op, Expression* left, Expression* right, uint32_t start) {
+  if (right->kind == NodeKind::PrivateIdentifier) report_node(right, "Unexpected private name");
+  if (op == Tok::Pipe2 || op == Tok::Amp2 || op == Tok::Question2) {
+    auto* e = make<LogicalExpression>(NodeKind::LogicalExpression, start);
+    e->left = left;
+    e->right = right;
+    e->logical_operator = op == Tok::Pipe2 ? LogicalOperator::Or : op == Tok::Amp2 ? LogicalOperator::And : LogicalOperator::Coalesce;
+    const bool coalesce = e->logical_operator == LogicalOperator::Coalesce;
+    for (const Node* side : {static_cast<const Node*>(left), static_cast<const Node*>(right)}) {
+      if (side->kind == NodeKind::LogicalExpression &&
+          coalesce != (cast<LogicalExpression>(side)->logical_operator == LogicalOperator::Coalesce)) {
+        report(start, prev_end_, "`??` cannot be mixed with `||` or `&&` without parentheses");
+        break;
+      }
+    }
+    return finish(e);
+  }
+  if (left->kind == NodeKind::PrivateIdentifier) {
+    auto* e = make<PrivateInExpression>(NodeKind::PrivateInExpression, start);
+    e->left = cast<PrivateIdentifier>(left);
+    e->right = right;
+    return finish(e);
+  }
+  auto* e = make<BinaryExpression>(NodeKind::BinaryExpression, start);
+  e->left = left;
+  e->binary_operator = binary_operator(op);
+  e->right = right;
+  return finish(e);
 }
 
 Expression* Parser::parse_unary() {
@@ -672,7 +682,7 @@ Expression* Parser::parse_import_expression(uint32_t start) {
     if (at_contextual(Tok::Source) || at_contextual(Tok::Defer)) {
       const ImportPhase phase = at(Tok::Source) ? ImportPhase::Source : ImportPhase::Defer;
       advance();
-      if (!at(Tok::LParen)) fail(tok_.start, tok_.end, "Expected `(` but found " + describe(tok_));
+      if (!at(Tok::LParen)) fail_expected("`(`");
       auto* e = make<ImportExpression>(NodeKind::ImportExpression, start);
       e->phase = phase;
       advance();
@@ -682,9 +692,9 @@ Expression* Parser::parse_import_expression(uint32_t start) {
       expect(Tok::RParen);
       return finish(e);
     }
-    fail(tok_.start, tok_.end, "Expected `meta` after `import.` but found " + describe(tok_));
+    fail_expected("`meta` after `import.`");
   }
-  if (!at(Tok::LParen)) fail(tok_.start, tok_.end, "Expected `(` after `import` but found " + describe(tok_));
+  if (!at(Tok::LParen)) fail_expected("`(` after `import`");
   advance();
   auto* e = make<ImportExpression>(NodeKind::ImportExpression, start);
   CtxScope c(*this, 0, kNoIn);
@@ -704,7 +714,7 @@ Expression* Parser::parse_new() {
   advance();  // new
   if (at(Tok::Dot)) {
     advance();
-    if (!at_contextual(Tok::Target)) fail(tok_.start, tok_.end, "Expected `target` after `new.` but found " + describe(tok_));
+    if (!at_contextual(Tok::Target)) fail_expected("`target` after `new.`");
     if (!has(kInFunction) && !has(kClassField) && !has(kStaticBlock)) {
       report(start, tok_.end, "`new.target` is only valid in functions and class bodies");
     }
@@ -984,7 +994,7 @@ Expression* Parser::parse_primary() {
       fail(tok_.start, tok_.end, "A private name can only be used after `.` or before `in`");
     case Tok::Async:
       if (!tok_.escaped) {
-        const Token n = peek();
+        const Ahead n = peek();
         if (n.kind == Tok::Function && !n.newline_before) {
           advance();
           return parse_function_expression(start, true);
@@ -1125,7 +1135,7 @@ Node* Parser::parse_property_key(bool& computed, bool allow_private) {
     }
     default:
       if (is_identifier_name(tok_.kind)) return parse_identifier_name();
-      fail(tok_.start, tok_.end, "Expected a property name but found " + describe(tok_));
+      fail_expected("a property name");
   }
 }
 
@@ -1141,7 +1151,7 @@ Node* Parser::parse_object_member() {
   bool generator = false;
   PropertyKind kind = PropertyKind::Init;
   auto modifier_follows = [&]() {
-    const Token n = peek();
+    const Ahead n = peek();
     return is_property_name_start(n) || n.kind == Tok::Star;
   };
   if (at_contextual(Tok::Async) && !peek().newline_before && modifier_follows()) {
@@ -1153,7 +1163,7 @@ Node* Parser::parse_object_member() {
     advance();
   }
   if (!is_async && !generator && (at_contextual(Tok::Get) || at_contextual(Tok::Set))) {
-    const Token n = peek();
+    const Ahead n = peek();
     if (is_property_name_start(n)) {
       kind = at(Tok::Get) ? PropertyKind::Get : PropertyKind::Set;
       advance();
@@ -1178,7 +1188,7 @@ Node* Parser::parse_object_member() {
     return finish(p);
   }
   if (kind != PropertyKind::Init || is_async || generator) {
-    fail(tok_.start, tok_.end, "Expected `(` but found " + describe(tok_));
+    fail_expected("`(`");
   }
   if (eat(Tok::Colon)) {
     element_context_ = true;
@@ -1186,7 +1196,7 @@ Node* Parser::parse_object_member() {
     return finish(p);
   }
   if (p->computed || p->key->kind != NodeKind::IdentifierName) {
-    fail(tok_.start, tok_.end, "Expected `:` but found " + describe(tok_));
+    fail_expected("`:`");
   }
   // Shorthand `{ a }` or, in a pattern to be, `{ a = 1 }`.
   check_identifier(key_tok, false);
@@ -1255,7 +1265,7 @@ TemplateLiteral* Parser::parse_template_parts(bool tagged, bool types) {
         CtxScope c(*this, 0, kNoIn);
         scratch_.push_back(parse_expression());
       }
-      if (!at(Tok::RBrace)) fail(tok_.start, tok_.end, "Expected `}` to close the template substitution but found " + describe(tok_));
+      if (!at(Tok::RBrace)) fail_expected("`}` to close the template substitution");
       lex_.rescan_template_continuation(tok_);
       if (at(Tok::TemplateTail)) {
         quasi(true);
@@ -1386,7 +1396,7 @@ Expression* Parser::try_parse_arrow(bool is_async, uint32_t start) {
     return arrow;
   }
   if (tri == Tri::True) {
-    if (!head()) fail(tok_.start, tok_.end, "Expected `=>` but found " + describe(tok_));
+    if (!head()) fail_expected("`=>`");
   } else if (!try_parse(head)) {
     not_arrow_.insert(key);
     return nullptr;
@@ -1490,7 +1500,7 @@ void Parser::parse_function_rest(Function* fn, uint32_t flags, bool body_optiona
   } else if (ts_ && (body_optional || has(kAmbient))) {
     if (!method) expect_semicolon();
   } else {
-    fail(tok_.start, tok_.end, "Expected `{` but found " + describe(tok_));
+    fail_expected("`{`");
   }
   label_base_ = saved_base;
   const bool strict = has(kStrict) || strict_body;
@@ -1511,7 +1521,7 @@ FormalParameters* Parser::parse_formal_parameters(TSThisParameter** this_param, 
   bool first = true;
   while (!at(Tok::RParen)) {
     if (ts_ && first && at(Tok::This) && this_param) {
-      const Token n = peek();
+      const Ahead n = peek();
       if (n.kind == Tok::Colon || n.kind == Tok::Comma || n.kind == Tok::RParen) {
         auto* tp = make<TSThisParameter>(NodeKind::TSThisParameter, tok_.start);
         advance();
@@ -1546,7 +1556,7 @@ FormalParameter* Parser::parse_formal_parameter() {
           tok_.escaped) {
         break;
       }
-      const Token n = peek();
+      const Ahead n = peek();
       if (n.newline_before || !(is_identifier_name(n.kind) || n.kind == Tok::LBrace || n.kind == Tok::LBracket ||
                                 n.kind == Tok::Ellipsis)) {
         break;
@@ -1630,7 +1640,7 @@ void Parser::check_parameters(FormalParameters* params, bool strict_rules, bool 
   if (strict_rules && !has(kInType) && !has(kAmbient)) {
     for (const Identifier* id : names) {
       if (id->name == "eval" || id->name == "arguments") {
-        report_node(id, "`" + std::string(id->name) + "` cannot be a parameter name in strict mode");
+        report_named(id->start, id->end, "`", id->name, "` cannot be a parameter name in strict mode");
       }
     }
   }
@@ -1640,7 +1650,7 @@ void Parser::check_parameters(FormalParameters* params, bool strict_rules, bool 
   });
   for (size_t i = 1; i < names.size(); ++i) {
     if (names[i]->name == names[i - 1]->name) {
-      report_node(names[i], "Duplicate parameter name `" + std::string(names[i]->name) + "`");
+      report_named(names[i]->start, names[i]->end, "Duplicate parameter name `", names[i]->name, "`");
     }
   }
 }
@@ -1776,7 +1786,7 @@ Node* Parser::parse_class_member(bool derived) {
   Accessibility accessibility = Accessibility::None;
   // A modifier word is the member's name when what follows cannot continue a member.
   auto modifier_follows = [&](bool allow_newline) {
-    const Token n = peek();
+    const Ahead n = peek();
     if (!allow_newline && n.newline_before) return false;
     return is_property_name_start(n) || n.kind == Tok::Star || n.kind == Tok::LBrace || n.kind == Tok::At;
   };
@@ -1846,7 +1856,7 @@ Node* Parser::parse_class_member(bool derived) {
   bool is_async = false, generator = false;
   MethodKind kind = MethodKind::Method;
   if (at_contextual(Tok::Async) && !accessor) {
-    const Token n = peek();
+    const Ahead n = peek();
     if (!n.newline_before && (is_property_name_start(n) || n.kind == Tok::Star)) {
       is_async = true;
       advance();
@@ -1857,7 +1867,7 @@ Node* Parser::parse_class_member(bool derived) {
     advance();
   }
   if (!is_async && !generator && !accessor && (at_contextual(Tok::Get) || at_contextual(Tok::Set))) {
-    const Token n = peek();
+    const Ahead n = peek();
     if (is_property_name_start(n)) {
       kind = at(Tok::Get) ? MethodKind::Get : MethodKind::Set;
       advance();
@@ -1913,7 +1923,7 @@ Node* Parser::parse_class_member(bool derived) {
     return finish(md);
   }
   if (kind != MethodKind::Method || is_async || generator) {
-    fail(tok_.start, tok_.end, "Expected `(` but found " + describe(tok_));
+    fail_expected("`(`");
   }
   auto* pd = make<PropertyDefinition>(accessor ? NodeKind::AccessorProperty : NodeKind::PropertyDefinition, start);
   pd->decorators = decorators;
@@ -2019,7 +2029,7 @@ Pattern* Parser::parse_object_binding_pattern() {
       bp->value = parse_binding_element();
     } else {
       if (bp->computed || bp->key->kind != NodeKind::IdentifierName) {
-        fail(tok_.start, tok_.end, "Expected `:` but found " + describe(tok_));
+        fail_expected("`:`");
       }
       check_identifier(key_tok, true);
       bp->shorthand = true;

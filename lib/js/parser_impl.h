@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,34 @@ enum Ctx : uint32_t {
   kAsyncArrowParams = 1u << 21,
 };
 
+// The stack of list items being built. push_back takes its value by copy and
+// grows out of line, which keeps the frames of the recursive functions small.
+class NodeStack {
+ public:
+  void push_back(Node* n) {
+    if (size_ == capacity_) grow();
+    data_[size_++] = n;
+  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void resize(size_t n) { size_ = n < size_ ? n : size_; }
+  Node* operator[](size_t i) const { return data_[i]; }
+  Node* const* data() const { return data_.get(); }
+
+ private:
+  [[gnu::noinline]] void grow() {
+    const size_t capacity = capacity_ ? capacity_ * 2 : 256;
+    std::unique_ptr<Node*[]> bigger(new Node*[capacity]);
+    for (size_t i = 0; i < size_; ++i) bigger[i] = data_[i];
+    data_ = std::move(bigger);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<Node*[]> data_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
 class Parser {
  public:
   Parser(std::string_view text, SourceType type, const ParseOptions& options, Arena& arena,
@@ -73,7 +102,7 @@ class Parser {
   bool dts_;
   uint32_t ctx_ = 0;
   uint32_t depth_ = 0;
-  std::vector<Node*> scratch_;
+  NodeStack scratch_;
   struct Label {
     std::string_view name;
     bool loop;
@@ -103,10 +132,18 @@ class Parser {
 
   // ------------------------------------------------------------ tokens
   void advance();
-  Token peek();
-  Token peek2();
+  // What lookahead needs of a token; small, so that peeking frames stay small.
+  struct Ahead {
+    Tok kind;
+    bool newline_before;
+    bool escaped;
+    uint32_t start;
+    uint32_t end;
+  };
+  Ahead peek();
+  Ahead peek2();
   // The n-th token after the current one (n >= 1).
-  Token peek_at(int n);
+  Ahead peek_at(int n);
   bool at(Tok k) const { return tok_.kind == k; }
   bool eat(Tok k) {
     if (tok_.kind != k) return false;
@@ -128,11 +165,20 @@ class Parser {
   void split_less();
 
   // ------------------------------------------------------------ errors
-  [[noreturn]] void fail(uint32_t start, uint32_t end, std::string message);
-  [[noreturn]] void fail_unexpected();
-  void report(uint32_t start, uint32_t end, std::string message);
-  void report_node(const Node* n, std::string message) { report(n->start, n->end, std::move(message)); }
-  [[noreturn]] void too_deep();
+  // All out of line and cold: a message built in a parse function would swell
+  // the frame of every recursion level.
+  [[noreturn, gnu::cold, gnu::noinline]] void fail(uint32_t start, uint32_t end, const char* message);
+  [[noreturn, gnu::cold, gnu::noinline]] void fail_string(uint32_t start, uint32_t end, std::string message);
+  // "Expected <what> but found <the current token>".
+  [[noreturn, gnu::cold, gnu::noinline]] void fail_expected(const char* what);
+  [[noreturn, gnu::cold, gnu::noinline]] void fail_unexpected();
+  [[gnu::cold, gnu::noinline]] void report(uint32_t start, uint32_t end, const char* message);
+  [[gnu::cold, gnu::noinline]] void report_string(uint32_t start, uint32_t end, std::string message);
+  // before + name + after, as in "`" name "` is already declared".
+  [[gnu::cold, gnu::noinline]] void report_named(uint32_t start, uint32_t end, const char* before, std::string_view name,
+                                                 const char* after);
+  void report_node(const Node* n, const char* message) { report(n->start, n->end, message); }
+  [[noreturn, gnu::cold, gnu::noinline]] void too_deep();
   std::string describe(const Token& t) const;
 
   struct Nest {
@@ -206,12 +252,12 @@ class Parser {
     return n;
   }
   size_t mark() const { return scratch_.size(); }
+  // Moves the items pushed since `from` into the arena.
+  [[gnu::noinline]] Node** take_items(size_t from, uint32_t& count);
   template <class T = Node>
   List<T> take_list(size_t from) {
-    const uint32_t n = static_cast<uint32_t>(scratch_.size() - from);
-    Node** items = arena_.make_array<Node*>(n);
-    for (uint32_t i = 0; i < n; ++i) items[i] = scratch_[from + i];
-    scratch_.resize(from);
+    uint32_t n;
+    Node** items = take_items(from, n);
     return List<T>(reinterpret_cast<T* const*>(items), n);
   }
   template <class T>
@@ -227,7 +273,9 @@ class Parser {
 
   // ------------------------------------------------------------ identifiers
   // The token can be the name of a binding or a reference here.
-  bool is_identifier_token(const Token& t) const;
+  bool is_identifier_token(const Token& t) const { return is_identifier_kind(t.kind); }
+  bool is_identifier_token(const Ahead& t) const { return is_identifier_kind(t.kind); }
+  bool is_identifier_kind(Tok kind) const;
   bool at_identifier() const { return is_identifier_token(tok_); }
   void check_identifier(const Token& t, bool binding);
   Identifier* parse_identifier_reference();
@@ -279,6 +327,8 @@ class Parser {
   }
   Expression* parse_conditional(uint32_t start, Expression* test);
   Expression* parse_binary(int min_prec, Expression* left, uint32_t start);
+  [[gnu::noinline]] Expression* parse_type_operator_rest(Expression* left, uint32_t start);  // `as T`, `satisfies T`
+  [[gnu::noinline]] Expression* make_binary(Tok op, Expression* left, Expression* right, uint32_t start);
   Expression* parse_unary();
   Expression* parse_update_or_lhs();
   Expression* parse_lhs();
@@ -345,6 +395,11 @@ class Parser {
   TSType* parse_type_operator();
   TSType* parse_postfix_type();
   TSType* parse_primary_type();
+  [[gnu::noinline]] TSType* parse_keyword_type();
+  [[gnu::noinline]] TSType* parse_literal_type();
+  TSType* parse_parenthesized_type();
+  [[gnu::noinline]] TSType* parse_type_predicate(uint32_t start, bool asserts);
+  bool is_word_next_on_line(std::string_view word) const;
   TSType* parse_type_reference();
   Node* parse_entity_name(bool allow_reserved);
   TSType* parse_function_type(uint32_t start, bool constructor, bool abstract);
@@ -381,6 +436,13 @@ class Parser {
   Node* parse_jsx_element_name();
   Node* parse_jsx_attribute();
   Node* parse_jsx_child();
+  [[gnu::noinline]] Node* parse_jsx_text();
+  Node* parse_jsx_expression_child();
+  void parse_jsx_children(List<Node>& out);
+  void finish_jsx_tag(bool in_children);
+  Expression* parse_jsx_fragment(uint32_t start, bool in_children);
+  JSXOpeningElement* parse_jsx_opening_element(uint32_t start);
+  [[gnu::noinline]] JSXClosingElement* parse_jsx_closing_element(const JSXOpeningElement* open);
   JSXIdentifier* parse_jsx_identifier();
   void advance_jsx_child();
   bool jsx_names_equal(const Node* a, const Node* b) const;

@@ -10,7 +10,7 @@ void Parser::advance_jsx_child() {
 }
 
 JSXIdentifier* Parser::parse_jsx_identifier() {
-  if (!is_identifier_name(tok_.kind)) fail(tok_.start, tok_.end, "Expected a JSX name but found " + describe(tok_));
+  if (!is_identifier_name(tok_.kind)) fail_expected("a JSX name");
   lex_.rescan_jsx_identifier(tok_);
   auto* id = make<JSXIdentifier>(NodeKind::JSXIdentifier, tok_.start);
   id->name = tok_.value;
@@ -20,7 +20,7 @@ JSXIdentifier* Parser::parse_jsx_identifier() {
 
 Node* Parser::parse_jsx_element_name() {
   const uint32_t start = tok_.start;
-  if (!is_identifier_name(tok_.kind)) fail(tok_.start, tok_.end, "Expected a JSX element name but found " + describe(tok_));
+  if (!is_identifier_name(tok_.kind)) fail_expected("a JSX element name");
   lex_.rescan_jsx_identifier(tok_);
   const Token first = tok_;
   advance();
@@ -109,7 +109,7 @@ Node* Parser::parse_jsx_attribute() {
       CtxScope c(*this, 0, kNoIn | kInType);
       s->argument = parse_assignment();
     }
-    if (!at(Tok::RBrace)) fail(tok_.start, tok_.end, "Expected `}` but found " + describe(tok_));
+    if (!at(Tok::RBrace)) fail_expected("`}`");
     advance();
     return finish(s);
   }
@@ -146,7 +146,7 @@ Node* Parser::parse_jsx_attribute() {
         CtxScope scope(*this, 0, kNoIn | kInType);
         c->expression = parse_assignment();
       }
-      if (!at(Tok::RBrace)) fail(tok_.start, tok_.end, "Expected `}` but found " + describe(tok_));
+      if (!at(Tok::RBrace)) fail_expected("`}`");
       advance();
       a->value = finish(c);
       break;
@@ -160,45 +160,51 @@ Node* Parser::parse_jsx_attribute() {
   return finish(a);
 }
 
-Node* Parser::parse_jsx_child() {
+Node* Parser::parse_jsx_text() {
+  auto* t = make<JSXText>(NodeKind::JSXText, tok_.start);
+  t->end = tok_.end;
+  t->value = tok_.value;
+  t->raw = tok_.raw;
+  advance_jsx_child();
+  return t;
+}
+
+Node* Parser::parse_jsx_expression_child() {
   const uint32_t start = tok_.start;
+  advance();  // {
+  if (at(Tok::Ellipsis)) {
+    auto* s = make<JSXSpreadChild>(NodeKind::JSXSpreadChild, start);
+    advance();
+    {
+      CtxScope c(*this, 0, kNoIn | kInType);
+      s->expression = parse_expression();
+    }
+    if (!at(Tok::RBrace)) fail_expected("`}`");
+    advance_jsx_child();
+    return finish(s);
+  }
+  auto* c = make<JSXExpressionContainer>(NodeKind::JSXExpressionContainer, start);
+  if (at(Tok::RBrace)) {
+    auto* empty = make<JSXEmptyExpression>(NodeKind::JSXEmptyExpression, start + 1);
+    empty->end = tok_.start;
+    c->expression = empty;
+  } else {
+    CtxScope scope(*this, 0, kNoIn | kInType);
+    c->expression = parse_expression();
+  }
+  if (!at(Tok::RBrace)) fail_expected("`}`");
+  advance_jsx_child();
+  return finish(c);
+}
+
+Node* Parser::parse_jsx_child() {
   switch (tok_.kind) {
-    case Tok::JsxText: {
-      auto* t = make<JSXText>(NodeKind::JSXText, start);
-      t->end = tok_.end;
-      t->value = tok_.value;
-      t->raw = tok_.raw;
-      advance_jsx_child();
-      return t;
-    }
-    case Tok::LBrace: {
-      advance();
-      if (at(Tok::Ellipsis)) {
-        auto* s = make<JSXSpreadChild>(NodeKind::JSXSpreadChild, start);
-        advance();
-        {
-          CtxScope c(*this, 0, kNoIn | kInType);
-          s->expression = parse_expression();
-        }
-        if (!at(Tok::RBrace)) fail(tok_.start, tok_.end, "Expected `}` but found " + describe(tok_));
-        advance_jsx_child();
-        return finish(s);
-      }
-      auto* c = make<JSXExpressionContainer>(NodeKind::JSXExpressionContainer, start);
-      if (at(Tok::RBrace)) {
-        auto* empty = make<JSXEmptyExpression>(NodeKind::JSXEmptyExpression, start + 1);
-        empty->end = tok_.start;
-        c->expression = empty;
-      } else {
-        CtxScope scope(*this, 0, kNoIn | kInType);
-        c->expression = parse_expression();
-      }
-      if (!at(Tok::RBrace)) fail(tok_.start, tok_.end, "Expected `}` but found " + describe(tok_));
-      advance_jsx_child();
-      return finish(c);
-    }
+    case Tok::JsxText:
+      return parse_jsx_text();
+    case Tok::LBrace:
+      return parse_jsx_expression_child();
     case Tok::Less:
-      return parse_jsx(start, true);
+      return parse_jsx(tok_.start, true);
     case Tok::EndOfFile:
       fail(tok_.start, tok_.end, "Unexpected end of file inside a JSX element");
     default:
@@ -206,36 +212,38 @@ Node* Parser::parse_jsx_child() {
   }
 }
 
-Expression* Parser::parse_jsx(uint32_t start, bool in_children) {
-  Nest nest(*this);
-  // tok_ is "<".
-  advance();
-  if (at(Tok::Greater)) {
-    auto* frag = make<JSXFragment>(NodeKind::JSXFragment, start);
-    auto* open = make<JSXOpeningFragment>(NodeKind::JSXOpeningFragment, start);
-    open->end = tok_.end;
-    frag->opening_fragment = open;
+void Parser::parse_jsx_children(List<Node>& out) {
+  const size_t m = mark();
+  while (!(at(Tok::Less) && peek().kind == Tok::Slash)) scratch_.push_back(parse_jsx_child());
+  out = take_list<Node>(m);
+}
+
+void Parser::finish_jsx_tag(bool in_children) {
+  if (in_children) {
     advance_jsx_child();
-    const size_t m = mark();
-    for (;;) {
-      if (at(Tok::Less) && peek().kind == Tok::Slash) break;
-      scratch_.push_back(parse_jsx_child());
-    }
-    frag->children = take_list<Node>(m);
-    auto* close = make<JSXClosingFragment>(NodeKind::JSXClosingFragment, tok_.start);
-    advance();  // <
-    advance();  // /
-    if (!at(Tok::Greater)) fail(tok_.start, tok_.end, "Expected `</>` to close the JSX fragment");
-    close->end = tok_.end;
-    frag->closing_fragment = close;
-    if (in_children) {
-      advance_jsx_child();
-    } else {
-      advance();
-    }
-    return finish(frag);
+  } else {
+    advance();
   }
-  auto* el = make<JSXElement>(NodeKind::JSXElement, start);
+}
+
+Expression* Parser::parse_jsx_fragment(uint32_t start, bool in_children) {
+  auto* frag = make<JSXFragment>(NodeKind::JSXFragment, start);
+  auto* open = make<JSXOpeningFragment>(NodeKind::JSXOpeningFragment, start);
+  open->end = tok_.end;
+  frag->opening_fragment = open;
+  advance_jsx_child();
+  parse_jsx_children(frag->children);
+  auto* close = make<JSXClosingFragment>(NodeKind::JSXClosingFragment, tok_.start);
+  advance();  // <
+  advance();  // /
+  if (!at(Tok::Greater)) fail(tok_.start, tok_.end, "Expected `</>` to close the JSX fragment");
+  close->end = tok_.end;
+  frag->closing_fragment = close;
+  finish_jsx_tag(in_children);
+  return finish(frag);
+}
+
+JSXOpeningElement* Parser::parse_jsx_opening_element(uint32_t start) {
   auto* open = make<JSXOpeningElement>(NodeKind::JSXOpeningElement, start);
   open->name = parse_jsx_element_name();
   if (ts_ && (at(Tok::Less) || at(Tok::Shl))) open->type_arguments = parse_type_arguments();
@@ -245,45 +253,45 @@ Expression* Parser::parse_jsx(uint32_t start, bool in_children) {
     scratch_.push_back(parse_jsx_attribute());
   }
   open->attributes = take_list<Node>(am);
-  el->opening_element = open;
   if (at(Tok::Slash)) {
     advance();
-    if (!at(Tok::Greater)) fail(tok_.start, tok_.end, "Expected `>` but found " + describe(tok_));
+    if (!at(Tok::Greater)) fail_expected("`>`");
     open->self_closing = true;
-    open->end = tok_.end;
-    if (in_children) {
-      advance_jsx_child();
-    } else {
-      advance();
-    }
-    return finish(el);
   }
   open->end = tok_.end;
-  advance_jsx_child();
-  const size_t m = mark();
-  for (;;) {
-    if (at(Tok::Less) && peek().kind == Tok::Slash) break;
-    scratch_.push_back(parse_jsx_child());
-  }
-  el->children = take_list<Node>(m);
+  return open;
+}
+
+JSXClosingElement* Parser::parse_jsx_closing_element(const JSXOpeningElement* open) {
   auto* close = make<JSXClosingElement>(NodeKind::JSXClosingElement, tok_.start);
   advance();  // <
   advance();  // /
   if (at(Tok::Greater)) fail(tok_.start, tok_.end, "Expected a closing tag name but found `>`");
   close->name = parse_jsx_element_name();
-  if (!at(Tok::Greater)) fail(tok_.start, tok_.end, "Expected `>` but found " + describe(tok_));
+  if (!at(Tok::Greater)) fail_expected("`>`");
   close->end = tok_.end;
-  el->closing_element = close;
   if (!jsx_names_equal(open->name, close->name)) {
     const std::string_view open_text = lex_.text().substr(open->name->start - options_.base_offset,
                                                           open->name->end - open->name->start);
-    report(close->start, close->end, "Expected the closing tag `</" + std::string(open_text) + ">`");
+    report_named(close->start, close->end, "Expected the closing tag `</", open_text, ">`");
   }
-  if (in_children) {
-    advance_jsx_child();
-  } else {
-    advance();
+  return close;
+}
+
+Expression* Parser::parse_jsx(uint32_t start, bool in_children) {
+  Nest nest(*this);
+  advance();  // <
+  if (at(Tok::Greater)) return parse_jsx_fragment(start, in_children);
+  auto* el = make<JSXElement>(NodeKind::JSXElement, start);
+  el->opening_element = parse_jsx_opening_element(start);
+  if (el->opening_element->self_closing) {
+    finish_jsx_tag(in_children);
+    return finish(el);
   }
+  advance_jsx_child();
+  parse_jsx_children(el->children);
+  el->closing_element = parse_jsx_closing_element(el->opening_element);
+  finish_jsx_tag(in_children);
   return finish(el);
 }
 

@@ -7,6 +7,8 @@
 #include "gtest/gtest.h"
 #include "lib/js/children.h"
 #include "lib/js/dump.h"
+#include "lib/js/semantic.h"
+#include "lib/js/visitor.h"
 
 namespace korvo::js {
 namespace {
@@ -646,6 +648,36 @@ TEST(Parser, DeepNestingIsAnErrorNotACrash) {
   EXPECT_TRUE(parse(repeat("(", 200) + "x" + repeat(")", 200), kJs).ok());
   ParseResult kept = parse("a;\nb;\n" + repeat("[", n), kJs);
   EXPECT_EQ(kept.program->body.size(), 2u);
+}
+
+// Trees just under the bound go through semantic analysis and the visitor too.
+TEST(Parser, DeepButAcceptedTreesAreWalked) {
+  constexpr int n = 400;
+  const std::vector<std::string> inputs = {
+      repeat("(", n) + "x" + repeat(")", n),
+      "x = " + repeat("{a:", n / 2) + "1" + repeat("}", n / 2),
+      repeat("<a>", n) + repeat("</a>", n),
+      repeat("a=>", n) + "a",
+      repeat("{", n) + repeat("}", n),
+      "x" + repeat(".a(b)", n / 2),
+      "x" + repeat("+x", n / 2),
+      "let y: " + repeat("A<", n) + "B" + repeat(">", n),
+      "function f(" + repeat("[", n) + repeat("]", n) + ") {}",
+  };
+  for (const std::string& text : inputs) {
+    ParseResult r = parse(text, kTsx);
+    ASSERT_TRUE(r.ok()) << text.substr(0, 20) << ": " << r.errors[0].message;
+    Semantic s = Semantic::analyze(*r.program);
+    struct Counter : Visitor {
+      size_t n = 0;
+      void visit_node(Node* node) override {
+        ++n;
+        Visitor::visit_node(node);
+      }
+    } v;
+    v.visit(r.program);
+    EXPECT_EQ(v.n, r.program->nodes.size()) << text.substr(0, 20);
+  }
 }
 
 TEST(Parser, LongFlatListsAreNotNesting) {

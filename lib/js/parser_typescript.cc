@@ -6,7 +6,8 @@
 namespace korvo::js::detail {
 namespace {
 
-bool is_type_name_token(const Token& t) {
+template <class T>
+bool is_type_name_token(const T& t) {
   return t.kind == Tok::Identifier || is_contextual_keyword(t.kind) || is_strict_reserved_word(t.kind) ||
          t.kind == Tok::Yield || t.kind == Tok::Await;
 }
@@ -53,53 +54,48 @@ TSTypeAnnotation* Parser::parse_return_type(Tok intro) {
   return finish(a);
 }
 
-TSType* Parser::parse_type_predicate_or_type() {
-  const uint32_t start = tok_.start;
-  auto predicate_type = [&](TSTypePredicate* p) {
+bool Parser::is_word_next_on_line(std::string_view word) const {
+  const std::string_view text = lex_.text();
+  size_t i = tok_.end - options_.base_offset;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (i + word.size() > text.size() || text.compare(i, word.size(), word) != 0) return false;
+  const size_t after = i + word.size();
+  if (after == text.size()) return true;
+  const unsigned char c = static_cast<unsigned char>(text[after]);
+  return !(std::isalnum(c) || c == '_' || c == '$' || c >= 0x80);
+}
+
+TSType* Parser::parse_type_predicate(uint32_t start, bool asserts) {
+  auto* p = make<TSTypePredicate>(NodeKind::TSTypePredicate, start);
+  p->asserts = asserts;
+  if (asserts) advance();
+  if (at(Tok::This)) {
+    auto* t = make<TSThisType>(NodeKind::TSThisType, tok_.start);
+    advance();
+    p->parameter_name = finish(t);
+  } else {
+    p->parameter_name = parse_identifier_name();
+  }
+  if (at_contextual(Tok::Is) && !tok_.newline_before) {
+    advance();
     auto* ann = make<TSTypeAnnotation>(NodeKind::TSTypeAnnotation, tok_.start);
     ann->type_annotation = parse_type();
     p->type_annotation = finish(ann);
-  };
-  if (at_contextual(Tok::Asserts)) {
-    const Token n = peek();
-    if (!n.newline_before && (is_identifier_name(n.kind)) && n.kind != Tok::Is) {
-      advance();
-      auto* p = make<TSTypePredicate>(NodeKind::TSTypePredicate, start);
-      p->asserts = true;
-      if (at(Tok::This)) {
-        auto* t = make<TSThisType>(NodeKind::TSThisType, tok_.start);
-        advance();
-        p->parameter_name = finish(t);
-      } else {
-        p->parameter_name = parse_identifier_name();
-      }
-      if (at_contextual(Tok::Is) && !tok_.newline_before) {
-        advance();
-        predicate_type(p);
-      }
-      return finish(p);
-    }
+  } else if (!asserts) {
+    fail_expected("`is`");
   }
-  if (is_identifier_name(tok_.kind) && tok_.kind != Tok::Asserts) {
-    // `x is T`: look for "is" on the same line without lexing ahead.
-    const std::string_view text = lex_.text();
-    size_t i = tok_.end - options_.base_offset;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    if (i + 2 <= text.size() && text.compare(i, 2, "is") == 0 &&
-        (i + 2 == text.size() || !(std::isalnum(static_cast<unsigned char>(text[i + 2])) || text[i + 2] == '_' ||
-                                   text[i + 2] == '$' || static_cast<unsigned char>(text[i + 2]) >= 0x80))) {
-      auto* p = make<TSTypePredicate>(NodeKind::TSTypePredicate, start);
-      if (at(Tok::This)) {
-        auto* t = make<TSThisType>(NodeKind::TSThisType, tok_.start);
-        advance();
-        p->parameter_name = finish(t);
-      } else {
-        p->parameter_name = parse_identifier_name();
-      }
-      advance();  // is
-      predicate_type(p);
-      return finish(p);
-    }
+  return finish(p);
+}
+
+TSType* Parser::parse_type_predicate_or_type() {
+  const uint32_t start = tok_.start;
+  if (at_contextual(Tok::Asserts)) {
+    const Ahead n = peek();
+    if (!n.newline_before && is_identifier_name(n.kind) && n.kind != Tok::Is) return parse_type_predicate(start, true);
+  }
+  // `x is T`: look for "is" on the same line without lexing ahead.
+  if (is_identifier_name(tok_.kind) && tok_.kind != Tok::Asserts && is_word_next_on_line("is")) {
+    return parse_type_predicate(start, false);
   }
   return parse_type();
 }
@@ -143,7 +139,7 @@ TSType* Parser::parse_function_type(uint32_t start, bool constructor, bool abstr
   CtxScope c(*this, 0, kNoConditionalType);
   if (at(Tok::Less) || at(Tok::Shl)) f->type_parameters = parse_type_parameters();
   f->params = parse_formal_parameters(&f->this_param, 0);
-  if (!at(Tok::Arrow)) fail(tok_.start, tok_.end, "Expected `=>` but found " + describe(tok_));
+  if (!at(Tok::Arrow)) fail_expected("`=>`");
   f->return_type = parse_return_type(Tok::Arrow);
   return finish(f);
 }
@@ -187,7 +183,7 @@ TSType* Parser::parse_intersection_type() {
 TSType* Parser::parse_type_operator() {
   const uint32_t start = tok_.start;
   if (!tok_.escaped && (at(Tok::Keyof) || at(Tok::Unique) || at(Tok::Readonly))) {
-    const Token n = peek();
+    const Ahead n = peek();
     // `keyof` alone (a type named keyof) does not take an operand.
     if (n.kind != Tok::RParen && n.kind != Tok::Comma && n.kind != Tok::Greater && n.kind != Tok::RBracket &&
         n.kind != Tok::Semicolon && n.kind != Tok::Eq && n.kind != Tok::Pipe && n.kind != Tok::Amp &&
@@ -201,7 +197,7 @@ TSType* Parser::parse_type_operator() {
     }
   }
   if (at_contextual(Tok::Infer)) {
-    const Token n = peek();
+    const Ahead n = peek();
     if (is_type_name_token(n)) return parse_infer_type();
   }
   return parse_postfix_type();
@@ -258,16 +254,40 @@ TSType* Parser::parse_postfix_type() {
   return t;
 }
 
+TSType* Parser::parse_keyword_type() {
+  TypeKeyword kw = TypeKeyword::Any;
+  keyword_type(tok_.kind, kw);
+  auto* k = make<TSKeywordType>(NodeKind::TSKeywordType, tok_.start);
+  k->keyword = kw;
+  advance();
+  return finish(k);
+}
+
+TSType* Parser::parse_literal_type() {
+  const uint32_t start = tok_.start;
+  auto* lit = make<TSLiteralType>(NodeKind::TSLiteralType, start);
+  if (at(Tok::Minus)) {
+    auto* u = make<UnaryExpression>(NodeKind::UnaryExpression, start);
+    u->unary_operator = UnaryOperator::Minus;
+    advance();
+    u->argument = parse_primary();
+    lit->literal = finish(u);
+  } else if (at(Tok::NoSubstitutionTemplate)) {
+    lit->literal = parse_template(false);
+  } else {
+    lit->literal = parse_primary();
+  }
+  return finish(lit);
+}
+
 TSType* Parser::parse_primary_type() {
   const uint32_t start = tok_.start;
-  TypeKeyword kw;
-  if (keyword_type(tok_.kind, kw) && !tok_.escaped && char_after(*this) != '.') {
-    auto* k = make<TSKeywordType>(NodeKind::TSKeywordType, start);
-    k->keyword = kw;
-    advance();
-    return finish(k);
-  }
   switch (tok_.kind) {
+    case Tok::Any: case Tok::Unknown: case Tok::NumberKw: case Tok::BigIntKw: case Tok::BooleanKw:
+    case Tok::StringKw: case Tok::SymbolKw: case Tok::ObjectKw: case Tok::Never: case Tok::Undefined:
+    case Tok::Void: case Tok::Null:
+      if (!tok_.escaped && char_after(*this) != '.') return parse_keyword_type();
+      break;
     case Tok::This: {
       advance();
       return finish(make<TSThisType>(NodeKind::TSThisType, start));
@@ -280,43 +300,20 @@ TSType* Parser::parse_primary_type() {
     case Tok::Number:
     case Tok::BigInt:
     case Tok::True:
-    case Tok::False: {
-      auto* lit = make<TSLiteralType>(NodeKind::TSLiteralType, start);
-      lit->literal = parse_primary();
-      return finish(lit);
-    }
-    case Tok::Minus: {
-      const Token n = peek();
-      if (n.kind != Tok::Number && n.kind != Tok::BigInt) break;
-      auto* lit = make<TSLiteralType>(NodeKind::TSLiteralType, start);
-      auto* u = make<UnaryExpression>(NodeKind::UnaryExpression, start);
-      u->unary_operator = UnaryOperator::Minus;
-      advance();
-      u->argument = parse_primary();
-      lit->literal = finish(u);
-      return finish(lit);
-    }
-    case Tok::NoSubstitutionTemplate: {
-      auto* lit = make<TSLiteralType>(NodeKind::TSLiteralType, start);
-      lit->literal = parse_template(false);
-      return finish(lit);
-    }
+    case Tok::False:
+    case Tok::NoSubstitutionTemplate:
+      return parse_literal_type();
+    case Tok::Minus:
+      if (peek().kind != Tok::Number && peek().kind != Tok::BigInt) break;
+      return parse_literal_type();
     case Tok::TemplateHead:
       return parse_template_literal_type();
     case Tok::LBrace:
       return parse_type_literal_or_mapped();
     case Tok::LBracket:
       return parse_tuple_type();
-    case Tok::LParen: {
-      auto* p = make<TSParenthesizedType>(NodeKind::TSParenthesizedType, start);
-      advance();
-      {
-        CtxScope c(*this, 0, kNoConditionalType);
-        p->type_annotation = parse_type();
-      }
-      expect(Tok::RParen);
-      return finish(p);
-    }
+    case Tok::LParen:
+      return parse_parenthesized_type();
     case Tok::Less:
     case Tok::Shl:
       return parse_function_type(start, false, false);
@@ -325,8 +322,19 @@ TSType* Parser::parse_primary_type() {
     default:
       break;
   }
-  if (is_type_name_token(tok_) || (is_keyword(tok_.kind) && keyword_type(tok_.kind, kw))) return parse_type_reference();
-  fail(tok_.start, tok_.end, "Expected a type but found " + describe(tok_));
+  if (is_type_name_token(tok_) || at(Tok::Void) || at(Tok::Null)) return parse_type_reference();
+  fail_expected("a type");
+}
+
+TSType* Parser::parse_parenthesized_type() {
+  auto* p = make<TSParenthesizedType>(NodeKind::TSParenthesizedType, tok_.start);
+  advance();
+  {
+    CtxScope c(*this, 0, kNoConditionalType);
+    p->type_annotation = parse_type();
+  }
+  expect(Tok::RParen);
+  return finish(p);
 }
 
 Node* Parser::parse_entity_name(bool allow_reserved) {
@@ -338,7 +346,7 @@ Node* Parser::parse_entity_name(bool allow_reserved) {
     advance();
     left = finish(t);
   } else {
-    if (!is_identifier_name(tok_.kind)) fail(tok_.start, tok_.end, "Expected a name but found " + describe(tok_));
+    if (!is_identifier_name(tok_.kind)) fail_expected("a name");
     left = make_identifier(NodeKind::IdentifierReference, tok_);
     advance();
   }
@@ -427,7 +435,7 @@ TSType* Parser::parse_tuple_type() {
     const uint32_t start = tok_.start;
     auto named = [&]() -> bool {
       if (!is_identifier_name(tok_.kind)) return false;
-      const Token n = peek();
+      const Ahead n = peek();
       if (n.kind == Tok::Colon) return true;
       return n.kind == Tok::Question && peek2().kind == Tok::Colon;
     };
@@ -506,7 +514,7 @@ TSType* Parser::parse_mapped_type(uint32_t start) {
   if (at(Tok::Plus) || at(Tok::Minus)) {
     m->readonly = at(Tok::Plus) ? MappedModifier::Plus : MappedModifier::Minus;
     advance();
-    if (!at_contextual(Tok::Readonly)) fail(tok_.start, tok_.end, "Expected `readonly` but found " + describe(tok_));
+    if (!at_contextual(Tok::Readonly)) fail_expected("`readonly`");
     advance();
   } else if (at_contextual(Tok::Readonly)) {
     m->readonly = MappedModifier::True;
@@ -547,7 +555,7 @@ void Parser::parse_type_members(List<Node>& out, Tok end) {
     scratch_.push_back(parse_type_member());
     if (eat(Tok::Comma) || eat(Tok::Semicolon)) continue;
     if (at(end)) break;
-    if (!tok_.newline_before) fail(tok_.start, tok_.end, "Expected `;` or `,` but found " + describe(tok_));
+    if (!tok_.newline_before) fail_expected("`;` or `,`");
   }
   out = take_list<Node>(m);
 }
@@ -568,13 +576,13 @@ Node* Parser::parse_type_member() {
     return signature(make<TSCallSignatureDeclaration>(NodeKind::TSCallSignatureDeclaration, start), false);
   }
   if (at(Tok::New)) {
-    const Token n = peek();
+    const Ahead n = peek();
     if (n.kind == Tok::LParen || n.kind == Tok::Less) {
       return signature(make<TSCallSignatureDeclaration>(NodeKind::TSConstructSignatureDeclaration, start), true);
     }
   }
   auto name_follows = [&]() {
-    const Token n = peek();
+    const Ahead n = peek();
     return (is_identifier_name(n.kind) || n.kind == Tok::String || n.kind == Tok::Number ||
             n.kind == Tok::LBracket || n.kind == Tok::BigInt) &&
            !n.newline_before;
@@ -614,7 +622,7 @@ Node* Parser::parse_type_member() {
 
 TSIndexSignature* Parser::try_parse_index_signature(uint32_t start, bool readonly, bool is_static) {
   // `[name: T]`, told apart from a computed key by the ":" after the name.
-  const Token n = peek();
+  const Ahead n = peek();
   if (!is_identifier_name(n.kind) || peek2().kind != Tok::Colon) return nullptr;
   auto* sig = make<TSIndexSignature>(NodeKind::TSIndexSignature, start);
   sig->readonly = readonly;
@@ -656,7 +664,7 @@ TSTypeParameter* Parser::parse_type_parameter() {
   auto* p = make<TSTypeParameter>(NodeKind::TSTypeParameter, tok_.start);
   for (;;) {
     if (!(at(Tok::Const) || at(Tok::In) || at_contextual(Tok::Out))) break;
-    const Token n = peek();
+    const Ahead n = peek();
     if (!(is_type_name_token(n) || n.kind == Tok::In || n.kind == Tok::Const)) break;
     if (at(Tok::Const)) p->is_const = true;
     if (at(Tok::In)) p->in = true;
@@ -719,7 +727,7 @@ Statement* Parser::try_parse_ts_declaration(uint32_t start, bool declare) {
     default:
       return nullptr;
   }
-  const Token n = peek();
+  const Ahead n = peek();
   switch (tok_.kind) {
     case Tok::Interface:
       if (is_type_name_token(n) && !n.newline_before) return parse_interface(start, declare);
@@ -788,7 +796,7 @@ Statement* Parser::parse_declare(uint32_t start) {
       return parse_enum(start, false, true);
     default:
       if (Statement* s = try_parse_ts_declaration(start, true)) return s;
-      fail(tok_.start, tok_.end, "Expected a declaration after `declare` but found " + describe(tok_));
+      fail_expected("a declaration after `declare`");
   }
 }
 
