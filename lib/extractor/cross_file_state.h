@@ -3,6 +3,7 @@
 // resolve, and the guards against loading and re-export cycles.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,8 @@ struct CrossFileContext {
   absl::flat_hash_set<std::pair<std::string, std::string>> loading;
   // (path, export name) of re-export steps in progress; no name for a star export index.
   absl::flat_hash_set<std::pair<std::string, std::optional<std::string>>> reexport_visits;
+  // Nesting of the lookups in progress, bounded like every walker over input.
+  uint32_t depth = 0;
 };
 
 }  // namespace korvo::extractor
