@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "lib/js/ast.h"
+#include "lib/shared/diagnostic.h"
 
 namespace korvo::extractor {
 

@@ -94,9 +94,11 @@ std::optional<literal::LiteralValue> call_pure_function(const PureFunction& func
 // its constants) hold, the distinct results joined into alternatives again.
 std::optional<literal::LiteralValue> call_pure_function_expanded(
     const PureFunction& function, const std::vector<literal::LiteralValue>& arguments, PureBudget& budget);
-// The direct call, then the expanded one, under one fresh budget.
+// The direct call, then the expanded one, under one fresh budget whose
+// nesting count starts at `start_depth` (where the caller's walk stands).
 std::optional<literal::LiteralValue> evaluate_pure_call(const PureFunction& function,
-                                                        const std::vector<literal::LiteralValue>& arguments);
+                                                        const std::vector<literal::LiteralValue>& arguments,
+                                                        uint32_t start_depth = 0);
 
 std::optional<literal::LiteralValue> evaluate_pure_binary(PureExpr::BinaryOp op, const literal::LiteralValue& a,
                                                           const literal::LiteralValue& b);

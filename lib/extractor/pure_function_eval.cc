@@ -431,8 +431,9 @@ std::optional<LiteralValue> call_pure_function_expanded(const PureFunction& func
 }
 
 std::optional<LiteralValue> evaluate_pure_call(const PureFunction& function,
-                                               const std::vector<LiteralValue>& arguments) {
+                                               const std::vector<LiteralValue>& arguments, uint32_t start_depth) {
   PureBudget budget;
+  budget.depth = start_depth;
   std::optional<LiteralValue> result = call_pure_function(function, arguments, budget);
   if (!result) result = call_pure_function_expanded(function, arguments, budget);
   return result;

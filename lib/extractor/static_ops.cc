@@ -161,4 +161,45 @@ std::string normalize_text(std::string_view text) {
   return std::string(trim(collapsed.view()));
 }
 
+namespace {
+constexpr size_t kIndexFrom = 16;
+}
+
+std::optional<size_t> LiteralObjectBuilder::find(std::string_view key) {
+  if (entries_.size() < kIndexFrom) {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      if (entries_[i].key == key) return i;
+    }
+    return std::nullopt;
+  }
+  if (index_.empty()) {
+    for (size_t i = 0; i < entries_.size(); ++i) index_.try_emplace(entries_[i].key, i);
+  }
+  auto it = index_.find(key);
+  if (it == index_.end()) return std::nullopt;
+  return it->second;
+}
+
+void LiteralObjectBuilder::insert(std::string key, LiteralValue value) {
+  if (std::optional<size_t> at = find(key)) {
+    entries_[*at].value = std::move(value);
+    return;
+  }
+  if (!index_.empty()) index_.try_emplace(key, entries_.size());
+  entries_.push_back({std::move(key), std::move(value)});
+}
+
+void LiteralObjectBuilder::insert_alternative(std::string key, LiteralValue value) {
+  if (std::optional<size_t> at = find(key)) {
+    // The literal insertion decides how the old and new alternatives join.
+    std::vector<literal::LiteralEntry> one;
+    one.push_back(std::move(entries_[*at]));
+    literal::literal_object_insert_alternative(one, std::move(key), std::move(value));
+    entries_[*at] = std::move(one[0]);
+    return;
+  }
+  if (!index_.empty()) index_.try_emplace(key, entries_.size());
+  entries_.push_back({std::move(key), std::move(value)});
+}
+
 }  // namespace korvo::extractor

@@ -5,7 +5,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "absl/container/flat_hash_map.h"
+#include "absl/hash/hash.h"
 #include "lib/literal/literal_value.h"
 
 namespace korvo::extractor {
@@ -48,5 +53,31 @@ std::optional<literal::LiteralValue> tristate_bool(Tristate t, bool negate = fal
 // The white-space normalisation of static texts: runs outside quotes become
 // one space and the ends are trimmed.
 std::string normalize_text(std::string_view text);
+
+// An object's entries in insertion order with unique keys, as the literal
+// insertions keep them, at constant cost per insertion however many keys an
+// object literal has.
+class LiteralObjectBuilder {
+ public:
+  void insert(std::string key, literal::LiteralValue value);
+  void insert_alternative(std::string key, literal::LiteralValue value);
+  bool empty() const { return entries_.empty(); }
+  std::vector<literal::LiteralEntry>& entries() { return entries_; }
+  std::vector<literal::LiteralEntry> take() && { return std::move(entries_); }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return absl::Hash<std::string_view>{}(s); }
+  };
+  struct Eq {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+  };
+  std::optional<size_t> find(std::string_view key);
+
+  std::vector<literal::LiteralEntry> entries_;
+  absl::flat_hash_map<std::string, size_t, Hash, Eq> index_;  // built once the object grows
+};
 
 }  // namespace korvo::extractor

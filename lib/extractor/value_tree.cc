@@ -384,24 +384,26 @@ std::optional<literal::LiteralValue> to_literal_value(const EvalValue& value) { 
 
 std::optional<literal::LiteralValue> into_literal_value(EvalValue&& value) { return convert_checked(value); }
 
+void replace_property_value(EvalValue& slot, EvalValue value) {
+  std::optional<Span> old_span;
+  if (const auto* unknown = slot.get_if<EvalValue::Unknown>()) {
+    old_span = unknown->span;
+  } else if (const auto* old = slot.get_if<EvalValue::Partial>()) {
+    old_span = old->span;
+  }
+  if (old_span) {
+    slot = EvalValue::Partial{*old_span, Box<EvalValue>(std::move(value))};
+  } else {
+    slot = std::move(value);
+  }
+}
+
 void insert_property(EvalProperties& properties, std::string key, EvalValue value) {
   for (EvalProperty& property : properties) {
-    if (property.key != key) continue;
-    Span old_span;
-    bool partial = false;
-    if (const auto* unknown = property.value.get_if<EvalValue::Unknown>()) {
-      old_span = unknown->span;
-      partial = true;
-    } else if (const auto* old = property.value.get_if<EvalValue::Partial>()) {
-      old_span = old->span;
-      partial = true;
+    if (property.key == key) {
+      replace_property_value(property.value, std::move(value));
+      return;
     }
-    if (partial) {
-      property.value = EvalValue::Partial{old_span, Box<EvalValue>(std::move(value))};
-    } else {
-      property.value = std::move(value);
-    }
-    return;
   }
   properties.push_back({std::move(key), std::move(value)});
 }

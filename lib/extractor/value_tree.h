@@ -26,6 +26,8 @@ std::optional<literal::LiteralValue> into_literal_value(EvalValue&& value);
 // Replaces an existing key's value in place (over an Unknown or Partial the
 // new value becomes a Partial candidate at the old span), else appends.
 void insert_property(EvalProperties& properties, std::string key, EvalValue value);
+// The in-place replacement of insert_property on one property's value.
+void replace_property_value(EvalValue& slot, EvalValue value);
 // Notes on every conditional and guarded spread so far that `key` overrides it.
 void record_overriding_key(std::vector<DynamicEntry>& entries, std::string_view key);
 

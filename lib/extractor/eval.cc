@@ -1,0 +1,479 @@
+// The structure-keeping evaluator: one expression to a value tree whose
+// undecided parts keep their spans.
+#include <utility>
+#include <vector>
+
+#include "absl/container/flat_hash_map.h"
+#include "lib/extractor/evaluate.h"
+#include "lib/extractor/pure_function_compile.h"
+#include "lib/extractor/scope.h"
+#include "lib/extractor/value_tree.h"
+#include "lib/shared/limits.h"
+
+namespace korvo::extractor {
+namespace {
+
+using js::NodeKind;
+using literal::LiteralValue;
+using literal::Tristate;
+using Tree = std::optional<EvalValue>;
+
+bool is_unknown_or_partial(const EvalValue& v) {
+  return v.kind() == EvalValue::Kind::Unknown || v.kind() == EvalValue::Kind::Partial;
+}
+
+bool is_function_value(const js::Node* node) {
+  node = js::skip_parens_and_type_wrappers(node);
+  return node && (node->kind == NodeKind::ArrowFunctionExpression || node->kind == NodeKind::FunctionExpression);
+}
+
+// The keyed properties of an object being built, found in constant time once
+// the object grows past a few keys.
+class PropertyIndex {
+ public:
+  explicit PropertyIndex(EvalProperties& properties) : properties_(properties) {}
+
+  EvalProperty* find(std::string_view key) {
+    if (properties_.size() < 16) {
+      for (EvalProperty& p : properties_) {
+        if (p.key == key) return &p;
+      }
+      return nullptr;
+    }
+    if (index_.size() != properties_.size()) {
+      index_.clear();
+      for (size_t i = 0; i < properties_.size(); ++i) index_.try_emplace(properties_[i].key, i);
+    }
+    auto it = index_.find(std::string(key));
+    return it == index_.end() ? nullptr : &properties_[it->second];
+  }
+
+  void insert(std::string key, EvalValue value) {
+    if (EvalProperty* p = find(key)) {
+      replace_property_value(p->value, std::move(value));
+      return;
+    }
+    append(std::move(key), std::move(value));
+  }
+
+  void append(std::string key, EvalValue value) {
+    if (!index_.empty() && index_.size() == properties_.size()) index_.try_emplace(key, properties_.size());
+    properties_.push_back({std::move(key), std::move(value)});
+  }
+
+ private:
+  EvalProperties& properties_;
+  absl::flat_hash_map<std::string, size_t> index_;
+};
+
+class TreeEvaluator {
+ public:
+  TreeEvaluator(ScopeTables* tables, uint32_t& depth) : tables_(tables), depth_(depth) {}
+
+  Tree eval(const js::Node* node) {
+    if (!node) return std::nullopt;
+    const js::Node* inner = js::skip_parens_and_type_wrappers(node);
+    if (inner != node) {
+      // The inner expression keeps its own place, so that `(x as T)` points at x.
+      Tree v = spanned(inner);
+      if (!v) return EvalValue::unknown(span_of(inner));
+      return v;
+    }
+    DepthGuard guard(depth_);
+    if (guard.exceeded()) return std::nullopt;
+    switch (node->kind) {
+      case NodeKind::IdentifierReference:
+        if (tables_) {
+          if (std::optional<uint32_t> symbol = tables_->symbol_of(node)) {
+            if (Tree v = symbol_eval_value(*tables_, *symbol)) return v;
+          }
+        }
+        return fallback(node);
+      case NodeKind::ArrayExpression:
+        return array(*js::cast<js::ArrayExpression>(node));
+      case NodeKind::ObjectExpression:
+        return object(*js::cast<js::ObjectExpression>(node));
+      case NodeKind::ConditionalExpression:
+        return conditional(*js::cast<js::ConditionalExpression>(node));
+      case NodeKind::LogicalExpression:
+        return logical(*js::cast<js::LogicalExpression>(node));
+      case NodeKind::StaticMemberExpression:
+        return static_member(*js::cast<js::StaticMemberExpression>(node));
+      case NodeKind::ComputedMemberExpression:
+        return computed_member(*js::cast<js::ComputedMemberExpression>(node));
+      case NodeKind::ChainExpression:
+        return chain(js::cast<js::ChainExpression>(node)->expression);
+      case NodeKind::CallExpression: {
+        // A raw call that gives nothing here would give nothing in the plain
+        // evaluator too, after calling the pattern's callback a second time.
+        const auto& call = *js::cast<js::CallExpression>(node);
+        if (tables_ && raw_style_function(*tables_, call)) return raw_call(call);
+        return fallback(node);
+      }
+      default:
+        return fallback(node);
+    }
+  }
+
+  Tree spanned(const js::Node* node) {
+    Tree v = eval(node);
+    if (v) *v = respan_value(std::move(*v), span_of(node));
+    return v;
+  }
+
+  EvalValue placeholder(const js::Node* node) {
+    Tree v = spanned(node);
+    return v ? std::move(*v) : EvalValue::unknown(span_of(node));
+  }
+
+  Tree static_member(const js::StaticMemberExpression& m) {
+    Tree object = spanned(m.object);
+    if (!object || !m.property) return std::nullopt;
+    return property_of(*object, m.property->name);
+  }
+
+  Tree computed_member(const js::ComputedMemberExpression& m) {
+    Tree object = spanned(m.object);
+    if (!object) return std::nullopt;
+    std::optional<LiteralValue> key = evaluate_in_scope(m.expression, tables_);
+    if (!key) return std::nullopt;
+    std::optional<std::string> text = literal::literal_scalar_to_string(*key);
+    if (!text) return std::nullopt;
+    return property_of(*object, *text);
+  }
+
+  void spread(EvalProperties& properties, std::vector<DynamicEntry>& entries, const js::Node* argument) {
+    DepthGuard guard(depth_);
+    if (guard.exceeded()) {
+      entries.push_back(DynamicEntry::OpaqueEntry{span_of(argument), false});
+      return;
+    }
+    const Span written = span_of(argument);
+    const js::Node* arg = js::skip_parens_and_type_wrappers(argument);
+    if (!arg) return;
+    if (const auto* c = js::dyn_cast<js::ConditionalExpression>(arg)) {
+      if (std::optional<bool> test = decided_truthiness(c->test)) {
+        decided_branch(properties, entries, *test ? c->consequent : c->alternate);
+        return;
+      }
+      entries.push_back(DynamicEntry::ConditionalSpread{{}, placeholder(c->consequent), placeholder(c->alternate),
+                                                        span_of(c->test)});
+      return;
+    }
+    if (const auto* l = js::dyn_cast<js::LogicalExpression>(arg)) {
+      std::optional<LiteralValue> left = evaluate_in_scope(l->left, tables_);
+      if (left) {
+        const bool coalesce = l->logical_operator == js::LogicalOperator::Coalesce;
+        const Tristate t = coalesce ? literal::is_nullish(*left) : literal::truthiness(*left);
+        if (t != Tristate::Undecided) {
+          const bool on = t == Tristate::True;
+          switch (l->logical_operator) {
+            case js::LogicalOperator::Or:
+              decided_branch(properties, entries, on ? l->left : l->right);
+              break;
+            case js::LogicalOperator::And:
+              if (on) decided_branch(properties, entries, l->right);
+              break;
+            case js::LogicalOperator::Coalesce:
+              decided_branch(properties, entries, on ? l->right : l->left);
+              break;
+          }
+          return;
+        }
+      }
+      if (l->logical_operator == js::LogicalOperator::And) {
+        entries.push_back(DynamicEntry::GuardedSpread{{}, placeholder(l->right), span_of(l->left)});
+        return;
+      }
+      Tree right = eval(l->right);
+      if (!right) {
+        entries.push_back(DynamicEntry::OpaqueEntry{written, false});
+      } else {
+        entries.push_back(DynamicEntry::FallbackSpread{respan_value(std::move(*right), span_of(l->right))});
+      }
+      return;
+    }
+    Tree value = eval(arg);
+    if (!value) {
+      entries.push_back(DynamicEntry::OpaqueEntry{written, false});
+      return;
+    }
+    switch (value->kind()) {
+      case EvalValue::Kind::Unknown:
+        entries.push_back(DynamicEntry::OpaqueEntry{span_of(arg), false});
+        return;
+      case EvalValue::Kind::Partial: {
+        auto* partial = value->get_if<EvalValue::Partial>();
+        EvalValue candidate = partial->value ? std::move(*partial->value) : EvalValue::unknown(partial->span);
+        entries.push_back(DynamicEntry::FallbackSpread{std::move(candidate)});
+        return;
+      }
+      case EvalValue::Kind::Object:
+        merge_object(properties, entries, std::move(*value->get_if<EvalValue::Object>()));
+        return;
+      default:
+        return;
+    }
+  }
+
+ private:
+  Tree fallback(const js::Node* node) {
+    std::optional<LiteralValue> v = evaluate_in_scope(node, tables_);
+    if (!v) return std::nullopt;
+    return from_literal_value(std::move(*v));
+  }
+
+  std::optional<bool> decided_truthiness(const js::Node* test) {
+    std::optional<LiteralValue> v = evaluate_in_scope(test, tables_);
+    if (!v) return std::nullopt;
+    const Tristate t = literal::truthiness(*v);
+    if (t == Tristate::Undecided) return std::nullopt;
+    return t == Tristate::True;
+  }
+
+  Tree array(const js::ArrayExpression& a) {
+    std::vector<EvalValue> elements;
+    elements.reserve(a.elements.size());
+    for (const js::Node* element : a.elements) {
+      if (element->kind == NodeKind::Elision) {
+        elements.push_back(EvalValue::null());
+      } else if (element->kind == NodeKind::SpreadElement) {
+        Tree spread_value = eval(js::cast<js::SpreadElement>(element)->argument);
+        auto* items = spread_value ? spread_value->get_if<EvalValue::Array>() : nullptr;
+        if (!items) return std::nullopt;
+        for (EvalValue& item : items->elements) elements.push_back(std::move(item));
+      } else {
+        elements.push_back(placeholder(element));
+      }
+    }
+    return EvalValue::Array{std::move(elements)};
+  }
+
+  Tree object(const js::ObjectExpression& o) {
+    EvalProperties properties;
+    std::vector<DynamicEntry> entries;
+    PropertyIndex index(properties);
+    for (const js::Node* member : o.properties) {
+      if (member->kind == NodeKind::SpreadElement) {
+        spread(properties, entries, js::cast<js::SpreadElement>(member)->argument);
+        continue;
+      }
+      const auto* p = js::dyn_cast<js::ObjectProperty>(member);
+      if (!p) continue;
+      std::optional<std::string> key = property_key_text(p->key, p->computed, tables_);
+      if (!key) {
+        entries.push_back(DynamicEntry::OpaqueEntry{span_of(p), true});
+        continue;
+      }
+      record_overriding_key(entries, *key);
+      const bool accessor = p->method || p->property_kind != js::PropertyKind::Init;
+      if (*key == "defaultProps" && p->property_kind != js::PropertyKind::Set) {
+        if (accessor || is_function_value(p->value)) {
+          if (std::optional<LiteralValue> v = call_pure_thunk(p->value, tables_)) {
+            index.insert(std::move(*key), from_literal_value(std::move(*v)));
+            continue;
+          }
+        } else {
+          Tree v = eval(p->value);
+          if (v) {
+            index.insert(std::move(*key), respan_value(std::move(*v), span_of(p->value)));
+            continue;
+          }
+          if (std::optional<LiteralValue> thunk = call_pure_thunk(p->value, tables_)) {
+            index.insert(std::move(*key), from_literal_value(std::move(*thunk)));
+            continue;
+          }
+          store_absent(index, std::move(*key), p->value);
+          continue;
+        }
+      }
+      if (accessor) {
+        entries.push_back(DynamicEntry::OpaqueEntry{span_of(p), true});
+        continue;
+      }
+      Tree v = eval(p->value);
+      if (v) {
+        index.insert(std::move(*key), respan_value(std::move(*v), span_of(p->value)));
+      } else {
+        store_absent(index, std::move(*key), p->value);
+      }
+    }
+    if (properties.empty() && entries.empty() && !o.properties.empty()) return std::nullopt;
+    return EvalValue::Object{std::move(properties), std::move(entries)};
+  }
+
+  // A property whose value has no static value keeps its place as unknown, or
+  // makes an earlier known value only a candidate.
+  static void store_absent(PropertyIndex& index, std::string key, const js::Node* value) {
+    const Span at = span_of(value);
+    if (EvalProperty* existing = index.find(key)) {
+      if (!is_unknown_or_partial(existing->value)) {
+        existing->value = EvalValue::Partial{at, Box<EvalValue>(std::move(existing->value))};
+      }
+      return;
+    }
+    index.append(std::move(key), EvalValue::unknown(at));
+  }
+
+  Tree conditional(const js::ConditionalExpression& c) {
+    if (std::optional<bool> test = decided_truthiness(c.test)) return spanned(*test ? c.consequent : c.alternate);
+    EvalValue a = placeholder(c.consequent);
+    EvalValue b = placeholder(c.alternate);
+    if (a.kind() == EvalValue::Kind::Unknown && b.kind() == EvalValue::Kind::Unknown) return std::nullopt;
+    return EvalValue::Conditional{span_of(c.test), Box<EvalValue>(std::move(a)), Box<EvalValue>(std::move(b))};
+  }
+
+  Tree logical(const js::LogicalExpression& l) {
+    const js::LogicalOperator op = l.logical_operator;
+    std::optional<LiteralValue> left = evaluate_in_scope(l.left, tables_);
+    if (left) {
+      const bool coalesce = op == js::LogicalOperator::Coalesce;
+      const Tristate t = coalesce ? literal::is_nullish(*left) : literal::truthiness(*left);
+      if (t != Tristate::Undecided) {
+        const bool on = t == Tristate::True;
+        switch (op) {
+          case js::LogicalOperator::Or:
+            return on ? Tree(from_literal_value(std::move(*left))) : spanned(l.right);
+          case js::LogicalOperator::And:
+            return on ? spanned(l.right) : Tree(from_literal_value(std::move(*left)));
+          case js::LogicalOperator::Coalesce:
+            return on ? spanned(l.right) : Tree(from_literal_value(std::move(*left)));
+        }
+      }
+      if (op != js::LogicalOperator::And) {
+        std::vector<EvalValue> values;
+        for (const LiteralValue* leaf : literal::literal_filter_alternatives(*left, coalesce)) {
+          values.push_back(from_literal_value(*leaf));
+        }
+        if (Tree right = spanned(l.right)) values.push_back(std::move(*right));
+        return EvalValue::Alternatives{std::move(values)};
+      }
+    }
+    Tree right = eval(l.right);
+    if (op == js::LogicalOperator::And) {
+      if (!right) return std::nullopt;
+      return EvalValue::Guarded{span_of(l.left), Box<EvalValue>(respan_value(std::move(*right), span_of(l.right)))};
+    }
+    if (!right) return EvalValue::unknown(span_of(&l));
+    return EvalValue::Partial{span_of(&l), Box<EvalValue>(respan_value(std::move(*right), span_of(l.right)))};
+  }
+
+  Tree chain(const js::Node* element) {
+    if (!element) return std::nullopt;
+    switch (element->kind) {
+      case NodeKind::StaticMemberExpression:
+        return static_member(*js::cast<js::StaticMemberExpression>(element));
+      case NodeKind::ComputedMemberExpression:
+        return computed_member(*js::cast<js::ComputedMemberExpression>(element));
+      case NodeKind::TSNonNullExpression:
+        return spanned(js::cast<js::TSNonNullExpression>(element)->expression);
+      default:
+        return std::nullopt;
+    }
+  }
+
+  Tree raw_call(const js::CallExpression& call) {
+    if (!tables_) return std::nullopt;
+    std::optional<std::pair<std::string, MatchCategory>> raw = raw_style_function(*tables_, call);
+    if (!raw) return std::nullopt;
+    if (call.arguments.empty()) return EvalValue::Object{};
+    const js::Node* first = call.arguments[0];
+    if (first->kind == NodeKind::SpreadElement) return std::nullopt;
+    Tree arg = spanned(first);
+    if (!arg) return std::nullopt;
+    if (raw->second != MatchCategory::Pattern) return arg;
+    if (!is_fully_static(*arg)) return EvalValue::unknown(span_of(&call));
+    std::optional<LiteralValue> literal = to_literal_value(*arg);
+    if (!literal) return std::nullopt;
+    std::optional<LiteralValue> result = apply_pattern_raw(*tables_, raw->first, *literal);
+    if (!result) return std::nullopt;
+    return from_literal_value(std::move(*result));
+  }
+
+  void merge_object(EvalProperties& properties, std::vector<DynamicEntry>& entries, EvalValue::Object object) {
+    PropertyIndex index(properties);
+    for (EvalProperty& p : object.properties) {
+      record_overriding_key(entries, p.key);
+      index.insert(std::move(p.key), std::move(p.value));
+    }
+    for (DynamicEntry& e : object.dynamic_entries) entries.push_back(std::move(e));
+  }
+
+ public:
+  void decided_branch(EvalProperties& properties, std::vector<DynamicEntry>& entries, const js::Node* expression) {
+    Tree value = eval(expression);
+    if (value) {
+      if (auto* object = value->get_if<EvalValue::Object>()) {
+        merge_object(properties, entries, std::move(*object));
+        return;
+      }
+    }
+    std::optional<LiteralValue> literal = evaluate_in_scope(expression, tables_);
+    if (!literal || !literal->is_object()) return;
+    PropertyIndex index(properties);
+    for (literal::LiteralEntry& e : std::move(*literal).take_entries()) {
+      record_overriding_key(entries, e.key);
+      index.insert(std::move(e.key), from_literal_value(std::move(e.value)));
+    }
+  }
+
+ private:
+  ScopeTables* tables_;
+  uint32_t& depth_;
+};
+
+template <class F>
+auto with_tree_evaluator(ScopeTables* scope, F&& f) {
+  if (scope) {
+    TreeEvaluator e(scope, scope->depth());
+    return f(e);
+  }
+  uint32_t depth = 0;
+  TreeEvaluator e(nullptr, depth);
+  return f(e);
+}
+
+}  // namespace
+
+EvalValue respan_value(EvalValue value, Span at) {
+  if (auto* unknown = value.get_if<EvalValue::Unknown>()) {
+    unknown->span = at;
+  } else if (auto* partial = value.get_if<EvalValue::Partial>()) {
+    partial->span = at;
+  }
+  return value;
+}
+
+std::optional<EvalValue> evaluate_expression(const js::Node* expression, ScopeTables* scope) {
+  return with_tree_evaluator(scope, [&](TreeEvaluator& e) { return e.eval(expression); });
+}
+
+std::optional<EvalValue> evaluate_spanned(const js::Node* expression, ScopeTables* scope) {
+  return with_tree_evaluator(scope, [&](TreeEvaluator& e) { return e.spanned(expression); });
+}
+
+void spread_into_object(EvalProperties& properties, std::vector<DynamicEntry>& entries, const js::Node* argument,
+                        ScopeTables* scope) {
+  with_tree_evaluator(scope, [&](TreeEvaluator& e) {
+    e.spread(properties, entries, argument);
+    return 0;
+  });
+}
+
+void spread_decided_branch(EvalProperties& properties, std::vector<DynamicEntry>& entries,
+                           const js::Node* expression, ScopeTables* scope) {
+  with_tree_evaluator(scope, [&](TreeEvaluator& e) {
+    e.decided_branch(properties, entries, expression);
+    return 0;
+  });
+}
+
+std::optional<EvalValue> evaluate_static_member(const js::StaticMemberExpression& member, ScopeTables* scope) {
+  return with_tree_evaluator(scope, [&](TreeEvaluator& e) { return e.static_member(member); });
+}
+
+std::optional<EvalValue> evaluate_computed_member(const js::ComputedMemberExpression& member, ScopeTables* scope) {
+  return with_tree_evaluator(scope, [&](TreeEvaluator& e) { return e.computed_member(member); });
+}
+
+}  // namespace korvo::extractor

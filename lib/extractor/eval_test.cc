@@ -1,0 +1,139 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "lib/extractor/eval_test_support.h"
+
+namespace korvo::extractor {
+namespace {
+
+using testing::Fixture;
+using testing::import_of;
+
+struct Case {
+  const char* source;
+  const char* want;  // the value tree in Fixture::show form, or "none"
+};
+
+void expect_trees(std::initializer_list<Case> cases, std::vector<MatchedImport> matched = {}) {
+  for (const Case& c : cases) {
+    Fixture f(c.source, matched);
+    EXPECT_TRUE(f.errors().empty()) << c.source;
+    EXPECT_EQ(f.tree(), c.want) << c.source;
+  }
+}
+
+TEST(EvalTest, WrappersArraysAndChoicesKeepTheirSpans) {
+  expect_trees({
+      {"probe((x as Foo))", "unknown<x>"},
+      {"probe([1, , ...[2, 3]])", "[1, null, 2, 3]"},
+      {"probe([1, ...unknownList])", "none"},
+      {"probe([1, unknownThing])", "[1, unknown<unknownThing>]"},
+      {R"(probe(cond ? "a" : "b"))", R"(cond<cond>("a" | "b"))"},
+      {"probe(cond ? unknownA : unknownB)", "none"},
+      {R"(probe(true ? "a" : unknownB))", R"("a")"},
+      {R"(probe(cond ? "a" : unknownB))", R"(cond<cond>("a" | unknown<unknownB>))"},
+  });
+}
+
+TEST(EvalTest, LogicalExpressionsBecomePartialsGuardsAndAlternatives) {
+  expect_trees({
+      {R"(probe(a || "red"))", R"(partial<a || "red">("red"))"},
+      {"probe(a || unknownB)", "unknown<a || unknownB>"},
+      {R"(probe(a ?? "red"))", R"(partial<a ?? "red">("red"))"},
+      {R"(probe(a && "red"))", R"(guard<a>("red"))"},
+      {"probe(a && unknownB)", "none"},
+      {R"(probe("" || "red"))", R"("red")"},
+      {R"(probe(0 && "red"))", "0"},
+      {R"(probe(null ?? "red"))", R"("red")"},
+      {R"(const l = c ? "" : "x"; probe(l || "y"))", R"(alt("x" | "y"))"},
+      {R"(const l = c ? null : "x"; probe(l ?? "y"))", R"(alt("x" | "y"))"},
+  });
+}
+
+TEST(EvalTest, ObjectLiteralsRecordDynamicEntriesAndOverrides) {
+  expect_trees({
+      {R"(probe({ color: "red", ...(c ? { color: "blue" } : {}), margin: 1 }))",
+       R"({color: "red", margin: 1, ...cond<c>[margin]({color: "blue"} | {})})"},
+      {"probe({ ...unknownObject })", "{...opaque<unknownObject>}"},
+      {"probe({ ...(unknownObject) })", "{...opaque<(unknownObject)>}"},
+      {"probe({ [dynamicKey]: 1 })", "{...opaque-prop<[dynamicKey]: 1>}"},
+      {"probe({ ...{} })", "none"},
+      {"probe({})", "{}"},
+      {R"(probe({ color: unknownA, color: "red" }))", R"({color: partial<unknownA>("red")})"},
+      {R"(probe({ color: "red", color: unknownA }))", R"({color: partial<unknownA>("red")})"},
+      {"probe({ ...(false && { a: 1 }) })", "none"},
+      {"probe({ ...(flag && { a: 1 }) })", "{...guard<flag>[]({a: 1})}"},
+      {"probe({ ...(x || { a: 1 }) })", "{...fallback({a: 1})}"},
+      {"probe({ ...(x || y) })", "{...opaque<(x || y)>}"},
+      {"probe({ ...(true ? { a: 1 } : u) })", "{a: 1}"},
+      {"const p = { b: u || 2 }; probe({ ...p.b })", "{...fallback(2)}"},
+      {"probe({ get a() { return 1 }, m() {} })", "{...opaque-prop<get a() { return 1 }>, ...opaque-prop<m() {}>}"},
+  });
+}
+
+TEST(EvalTest, MembersOfKnownValues) {
+  expect_trees({
+      {"const list = [1, 2]; probe(list[0])", "1"},
+      {R"(const list = [1, 2]; probe(list["0"]))", "1"},
+      {R"(const list = [1, 2]; probe(list["+0"]))", "1"},
+      {"const list = [1, 2]; probe(list[-1])", "none"},
+      {"const list = [1, 2]; probe(list[true])", "none"},
+      {"const obj = { 1: 'x' }; probe(obj[1])", R"("x")"},
+      {"const o = { a: u || 1 }; probe(o.a)", "partial<u || 1>(1)"},
+      {"const o = { a: 1 }; probe(o?.a)", "1"},
+      {"const o = { a: 1 }; probe(o?.b)", "none"},
+  });
+}
+
+TEST(EvalTest, RawCallsOfMatchedImports) {
+  std::vector<MatchedImport> matched = {import_of(MatchCategory::Css, "css"),
+                                        import_of(MatchCategory::Pattern, "stack")};
+  expect_trees(
+      {
+          {R"(probe(css.raw({ color: "red" })))", R"({color: "red"})"},
+          {"probe(css.raw())", "{}"},
+          {"probe(stack.raw({ gap: u }))", "unknown<stack.raw({ gap: u })>"},
+          {"probe(stack.raw({ gap: 2 }))", "none"},
+          {"const css = () => 1; probe(css.raw({ a: 1 }))", "none"},
+      },
+      matched);
+}
+
+TEST(EvalTest, PatternRawCallsGoThroughTheCallback) {
+  Fixture f("probe(stack.raw({ gap: 2 }))", {import_of(MatchCategory::Pattern, "stack")});
+  f.with_pattern_raw([](std::string_view name, const literal::LiteralValue& arg) -> PatternRawResult {
+    return literal::LiteralValue::object({{std::string(name), arg}});
+  });
+  EXPECT_EQ(f.tree(), "{stack: {gap: 2}}");
+
+  Fixture failing("probe(stack.raw({ gap: 2 }))", {import_of(MatchCategory::Pattern, "stack")});
+  failing.with_pattern_raw([](std::string_view, const literal::LiteralValue&) -> PatternRawResult {
+    return Diagnostic::error("transform_callback_failed", "no");
+  });
+  EXPECT_EQ(failing.tree(), "none");
+  ASSERT_EQ(failing.tables().diagnostics().size(), 1u);
+  EXPECT_EQ(failing.tables().diagnostics()[0].code, "transform_callback_failed");
+}
+
+TEST(EvalTest, DefaultPropsRunAsThunks) {
+  expect_trees({
+      {"probe({ defaultProps: () => ({ a: 1 }) })", "{defaultProps: {a: 1}}"},
+      {"probe({ get defaultProps() { return { a: 1 } } })", "{defaultProps: {a: 1}}"},
+      {"const d = () => ({ b: 2 }); probe({ defaultProps: d })", "{defaultProps: {b: 2}}"},
+      {"probe({ defaultProps: () => u })", "{defaultProps: unknown<() => u>}"},
+  });
+}
+
+TEST(EvalTest, BindingsKeepTheirStructure) {
+  expect_trees({
+      {R"(const s = { color: c ? "a" : "b" }; probe(s))", R"({color: cond<c>("a" | "b")})"},
+      {R"(function f({ size = "md" }) { return probe(size) })", R"(partial<"md">("md"))"},
+      {"function f(p = 1) { return probe(p) }", "partial<1>(1)"},
+      {R"(const { color = "blue" } = props; probe(color))", R"(partial<"blue">("blue"))"},
+      {"let a = 1; a = 2; probe(a)", "none"},
+  });
+}
+
+}  // namespace
+}  // namespace korvo::extractor

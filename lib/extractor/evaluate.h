@@ -1,0 +1,55 @@
+// Static evaluation of source expressions without running them: the plain
+// evaluator gives a static value or nothing; the structure-keeping evaluator
+// gives a value tree that keeps unknown parts, choices and dynamic object
+// entries with their spans. Both run with or without the file's scope tables
+// and never fail: what cannot be known is absent or Unknown.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lib/extractor/ast_util.h"
+#include "lib/extractor/eval_value.h"
+#include "lib/js/ast.h"
+#include "lib/literal/literal_value.h"
+#include "lib/shared/diagnostic.h"
+
+namespace korvo::extractor {
+
+class ScopeTables;
+
+// ---------------------------------------------------------------- plain values
+
+// JavaScript semantics with three-valued tests; conditional alternatives are
+// kept as a conditional list. Without tables, identifiers other than
+// `undefined` and all calls have no value.
+std::optional<literal::LiteralValue> evaluate_in_scope(const js::Node* expression, ScopeTables* scope);
+
+// The static text of a property key: identifier names, string text as written,
+// numbers by number_to_string, computed keys the evaluator folds.
+std::optional<std::string> property_key_text(const js::Node* key, bool computed, ScopeTables* scope);
+
+std::optional<literal::LiteralValue> scope_computed_member(const js::ComputedMemberExpression& member,
+                                                           ScopeTables* scope);
+std::optional<literal::LiteralValue> evaluate_template(const js::TemplateLiteral& tpl, ScopeTables* scope);
+
+// ---------------------------------------------------------------- value trees
+
+std::optional<EvalValue> evaluate_expression(const js::Node* expression, ScopeTables* scope);
+// As evaluate_expression, with an Unknown or Partial result re-spanned to the expression.
+std::optional<EvalValue> evaluate_spanned(const js::Node* expression, ScopeTables* scope);
+// Gives an Unknown or Partial value (the outermost node) the span `at`.
+EvalValue respan_value(EvalValue value, Span at);
+
+// Applies one `...argument` of an object literal (or a JSX spread attribute).
+void spread_into_object(EvalProperties& properties, std::vector<DynamicEntry>& entries, const js::Node* argument,
+                        ScopeTables* scope);
+// Spreads the branch that a decided test chose.
+void spread_decided_branch(EvalProperties& properties, std::vector<DynamicEntry>& entries,
+                           const js::Node* expression, ScopeTables* scope);
+// Member access inside optional chains.
+std::optional<EvalValue> evaluate_static_member(const js::StaticMemberExpression& member, ScopeTables* scope);
+std::optional<EvalValue> evaluate_computed_member(const js::ComputedMemberExpression& member, ScopeTables* scope);
+
+}  // namespace korvo::extractor

@@ -1,0 +1,506 @@
+#include "lib/extractor/scope.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "lib/extractor/arg_shapes.h"
+#include "lib/extractor/destructure.h"
+#include "lib/extractor/evaluate.h"
+#include "lib/extractor/property_sites.h"
+#include "lib/extractor/pure_function_compile.h"
+#include "lib/extractor/value_tree.h"
+#include "lib/shared/limits.h"
+
+namespace korvo::extractor {
+namespace {
+
+using js::NodeKind;
+using literal::LiteralValue;
+using literal::Tristate;
+
+bool is_variable(const SymbolRecord& s) { return (s.flags & (kSymbolFunctionScoped | kSymbolBlockScoped)) != 0; }
+
+Span binding_span(const SymbolRecord& s) { return s.binding ? span_of(s.binding) : span_of(s.declaration); }
+
+bool binds_symbol(const js::Node* pattern, uint32_t symbol) {
+  const auto* id = js::dyn_cast<js::Identifier>(pattern);
+  return id && id->kind == NodeKind::BindingIdentifier && id->semantic_id == symbol;
+}
+
+// Cached values deeper than the nesting bound would make every later copy
+// and walk of them deep too; such a symbol counts as unknown.
+bool too_deep(const EvalValue& v) { return eval_value_deeper_than(v, kMaxNestingDepth); }
+
+template <class T>
+std::optional<T> cached(absl::flat_hash_map<uint32_t, ScopeTables::CacheState<T>>& cache, uint32_t symbol,
+                        bool& found) {
+  auto it = cache.find(symbol);
+  found = it != cache.end();
+  if (!found || it->second.status != ScopeTables::CacheState<T>::Status::Value) return std::nullopt;
+  return it->second.value;
+}
+
+template <class T>
+void store(absl::flat_hash_map<uint32_t, ScopeTables::CacheState<T>>& cache, uint32_t symbol,
+           const std::optional<T>& value) {
+  using Status = typename ScopeTables::CacheState<T>::Status;
+  // A fresh lookup: the resolution may have rehashed the map meanwhile.
+  auto& slot = cache[symbol];
+  slot.status = value ? Status::Value : Status::Unknown;
+  slot.value = value;
+}
+
+std::optional<LiteralValue> literal_of_import(ScopeTables& tables, uint32_t symbol, const SymbolRecord& record) {
+  std::optional<ExportValue> answer = resolve_imported_binding(tables, symbol);
+  if (!answer) return std::nullopt;
+  if (auto* v = std::get_if<ExportValue::Value>(&answer->v)) return std::move(v->value);
+  if (auto* pair = std::get_if<ExportValue::Pair>(&answer->v)) return std::move(pair->binding);
+  if (auto* sym = std::get_if<ExportValue::Symbol>(&answer->v)) {
+    if (!sym->value) return std::nullopt;
+    EvalValue tree = binding_value_to_eval(*sym->value, tables, binding_span(record));
+    if (!is_fully_static(tree)) return std::nullopt;
+    return to_literal_value(tree);
+  }
+  return std::nullopt;
+}
+
+std::optional<LiteralValue> compute_literal(ScopeTables& tables, uint32_t symbol) {
+  const SymbolRecord* record = tables.symbol(symbol);
+  if (!record || !record->declaration) return std::nullopt;
+  if (record->flags & kSymbolImport) return literal_of_import(tables, symbol, *record);
+  if (tables.is_reassigned(symbol)) return std::nullopt;
+  const js::Node* decl = record->declaration;
+  if (const auto* e = js::dyn_cast<js::TSEnumDeclaration>(decl)) return enum_members_object(*e);
+  if (const auto* p = js::dyn_cast<js::FormalParameter>(decl)) return typed_parameter_object(*p, symbol, &tables);
+  const auto* d = js::dyn_cast<js::VariableDeclarator>(decl);
+  if (!d || !d->init || !is_variable(*record)) return std::nullopt;
+  if (binds_symbol(d->id, symbol)) return evaluate_in_scope(d->init, &tables);
+  if (d->id && (d->id->kind == NodeKind::ObjectPattern || d->id->kind == NodeKind::ArrayPattern)) {
+    if (std::optional<EvalValue> tree = declarator_eval_value(tables, *d, symbol)) {
+      if (has_unresolved_value(*tree, false) || has_runtime_choice(*tree)) return std::nullopt;
+    }
+    std::optional<LiteralValue> init = evaluate_in_scope(d->init, &tables);
+    if (!init) return std::nullopt;
+    return destructure_literal(d->id, *init, symbol, &tables);
+  }
+  return std::nullopt;
+}
+
+std::optional<EvalValue> eval_of_import(ScopeTables& tables, uint32_t symbol, const SymbolRecord& record) {
+  std::optional<ExportValue> answer = resolve_imported_binding(tables, symbol);
+  if (!answer) return std::nullopt;
+  if (auto* v = std::get_if<ExportValue::Value>(&answer->v)) return from_literal_value(std::move(v->value));
+  if (auto* pair = std::get_if<ExportValue::Pair>(&answer->v)) {
+    return EvalValue::Partial{binding_span(record), Box<EvalValue>(from_literal_value(std::move(pair->evaluated)))};
+  }
+  if (auto* sym = std::get_if<ExportValue::Symbol>(&answer->v)) {
+    if (!sym->value) return std::nullopt;
+    return binding_value_to_eval(*sym->value, tables, binding_span(record));
+  }
+  return std::nullopt;
+}
+
+std::optional<EvalValue> compute_eval(ScopeTables& tables, uint32_t symbol) {
+  const SymbolRecord* record = tables.symbol(symbol);
+  if (!record || !record->declaration) return std::nullopt;
+  if (record->flags & kSymbolImport) return eval_of_import(tables, symbol, *record);
+  if (tables.is_reassigned(symbol)) return std::nullopt;
+  const js::Node* decl = record->declaration;
+  if (const auto* e = js::dyn_cast<js::TSEnumDeclaration>(decl)) return from_literal_value(enum_members_object(*e));
+  if (const auto* p = js::dyn_cast<js::FormalParameter>(decl)) {
+    if (std::optional<LiteralValue> typed = typed_parameter_object(*p, symbol, &tables)) {
+      return from_literal_value(std::move(*typed));
+    }
+    // The argument may be passed, so the default is only a candidate.
+    const js::Node* fallback =
+        binds_symbol(p->binding, symbol) ? p->initializer : pattern_default_for(p->binding, symbol, &tables);
+    if (!fallback) return std::nullopt;
+    std::optional<EvalValue> v = evaluate_spanned(fallback, &tables);
+    if (!v) return std::nullopt;
+    return EvalValue::Partial{span_of(fallback), Box<EvalValue>(std::move(*v))};
+  }
+  const auto* d = js::dyn_cast<js::VariableDeclarator>(decl);
+  if (!d || !is_variable(*record)) return std::nullopt;
+  return declarator_eval_value(tables, *d, symbol);
+}
+
+std::shared_ptr<const PureFunction> compute_function(ScopeTables& tables, uint32_t symbol) {
+  const SymbolRecord* record = tables.symbol(symbol);
+  if (!record || !record->declaration) return nullptr;
+  if (record->flags & kSymbolImport) {
+    std::optional<ExportValue> answer = resolve_imported_binding(tables, symbol);
+    if (!answer) return nullptr;
+    if (auto* f = std::get_if<ExportValue::Function>(&answer->v)) return f->function;
+    return nullptr;
+  }
+  if (tables.is_reassigned(symbol)) return nullptr;
+  std::optional<PureFunction> compiled;
+  if (const auto* f = js::dyn_cast<js::Function>(record->declaration);
+      f && f->kind == NodeKind::FunctionDeclaration) {
+    compiled = compile_function(*f, &tables);
+  } else if (const auto* d = js::dyn_cast<js::VariableDeclarator>(record->declaration);
+             d && d->init && binds_symbol(d->id, symbol)) {
+    compiled = compile_function_value(d->init, &tables);
+  }
+  if (!compiled) return nullptr;
+  return std::make_shared<const PureFunction>(std::move(*compiled));
+}
+
+std::optional<BindingValue> compute_binding_value(ScopeTables& tables, uint32_t symbol) {
+  const SymbolRecord* record = tables.symbol(symbol);
+  if (!record || !record->declaration) return std::nullopt;
+  if (tables.is_reassigned(symbol)) return std::nullopt;
+  if (record->flags & kSymbolImport) {
+    std::optional<ExportValue> answer = resolve_imported_binding(tables, symbol);
+    if (!answer) return std::nullopt;
+    if (auto* v = std::get_if<ExportValue::Value>(&answer->v)) return BindingValue::of_literal(std::move(v->value));
+    if (auto* pair = std::get_if<ExportValue::Pair>(&answer->v)) {
+      return BindingValue::partial(BindingValue::of_literal(std::move(pair->evaluated)));
+    }
+    if (auto* sym = std::get_if<ExportValue::Symbol>(&answer->v)) {
+      if (sym->value) return *sym->value;
+    }
+    return std::nullopt;
+  }
+  const auto* d = js::dyn_cast<js::VariableDeclarator>(record->declaration);
+  if (!d || !d->init) return std::nullopt;
+  BindingValue lowered = lower_binding_value(d->init, tables);
+  std::optional<std::vector<BindingPathStep>> path = binding_path_of_symbol(d->id, symbol, tables);
+  if (!path) return std::nullopt;
+  if (path->empty()) return lowered;
+  BindingValue value;
+  value.kind = BindingValue::Kind::Path;
+  value.items.push_back(std::move(lowered));
+  value.steps = std::move(*path);
+  return value;
+}
+
+Diagnostic scope_diagnostic(const ScopeTables& tables, DiagnosticSeverity severity, uint32_t start, uint32_t end,
+                            std::string code, std::string message) {
+  Diagnostic d;
+  d.code = std::move(code);
+  d.message = std::move(message);
+  d.severity = severity;
+  d.span = Span{start, end};
+  if (tables.line_index()) d.location = source_range_at(*tables.line_index(), *d.span);
+  return d;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- tables
+
+ScopeTables::ScopeTables(const ScopeTablesInput& input)
+    : program_(input.program),
+      semantic_(SemanticModel::analyze(*input.program)),
+      config_(input.config),
+      tokens_(input.tokens),
+      cross_file_(input.cross_file),
+      line_index_(input.line_index),
+      pattern_raw_(input.pattern_raw),
+      recipe_raw_(input.recipe_raw) {
+  if (input.importer_path) importer_path_ = std::string(*input.importer_path);
+  if (input.name_prefix) name_prefix_ = std::string(*input.name_prefix);
+  imports_by_local_.reserve(input.matched.size());
+  for (const MatchedImport& m : input.matched) imports_by_local_[m.alias] = &m;
+}
+
+const MatchedImport* ScopeTables::import_by_local(std::string_view local) const {
+  auto it = imports_by_local_.find(local);
+  return it == imports_by_local_.end() ? nullptr : it->second;
+}
+
+bool ScopeTables::is_import(uint32_t symbol) const {
+  const SymbolRecord* s = semantic_.symbol(symbol);
+  return s && (s->flags & kSymbolImport) != 0;
+}
+
+void ScopeTables::record_file_dependency(std::string path, std::optional<uint64_t> hash) {
+  file_dependencies_.insert_or_assign(std::move(path), hash);
+}
+
+void ScopeTables::record_unresolved_import(std::string importer, std::string specifier) {
+  unresolved_imports_.emplace(std::move(importer), std::move(specifier));
+}
+
+bool ScopeTables::has_recipe_call(uint32_t start, uint32_t end) const {
+  return recipe_call_spans_.contains(std::make_pair(start, end));
+}
+
+void ScopeTables::push_recipe_call(ScopeRecipeCall call) {
+  if (!recipe_call_spans_.emplace(call.start, call.end).second) return;
+  recipe_calls_.push_back(std::move(call));
+}
+
+std::vector<ScopeRecipeCall> ScopeTables::take_recipe_calls() {
+  recipe_call_spans_.clear();
+  return std::exchange(recipe_calls_, {});
+}
+
+std::vector<FileDependency> ScopeTables::take_file_dependencies() {
+  std::vector<FileDependency> out;
+  out.reserve(file_dependencies_.size());
+  for (auto& [path, hash] : file_dependencies_) out.push_back({hash, path});
+  file_dependencies_.clear();
+  std::sort(out.begin(), out.end(), [](const FileDependency& a, const FileDependency& b) { return a.path < b.path; });
+  return out;
+}
+
+std::vector<UnresolvedImport> ScopeTables::take_unresolved_imports() {
+  std::vector<UnresolvedImport> out;
+  out.reserve(unresolved_imports_.size());
+  for (const auto& [importer, specifier] : unresolved_imports_) out.push_back({importer, specifier});
+  unresolved_imports_.clear();
+  std::sort(out.begin(), out.end(), [](const UnresolvedImport& a, const UnresolvedImport& b) {
+    if (a.importer != b.importer) return a.importer < b.importer;
+    return a.specifier < b.specifier;
+  });
+  return out;
+}
+
+void ScopeTablesDeleter::operator()(ScopeTables* tables) const { delete tables; }
+
+ScopeTablesPtr build_scope_tables(const ScopeTablesInput& input) {
+  if (!input.program) return nullptr;
+  return ScopeTablesPtr(new ScopeTables(input));
+}
+
+void push_scope_diagnostic(ScopeTables& tables, uint32_t start, uint32_t end, std::string code, std::string message) {
+  tables.push_diagnostic(
+      scope_diagnostic(tables, DiagnosticSeverity::Error, start, end, std::move(code), std::move(message)));
+}
+
+Diagnostics take_scope_diagnostics(ScopeTables& tables) { return tables.take_diagnostics(); }
+std::vector<TokenReference> take_token_references(ScopeTables& tables) { return tables.take_token_references(); }
+std::vector<ScopeRecipeCall> take_recipe_calls(ScopeTables& tables) { return tables.take_recipe_calls(); }
+std::vector<FileDependency> take_file_dependencies(ScopeTables& tables) { return tables.take_file_dependencies(); }
+std::vector<UnresolvedImport> take_unresolved_imports(ScopeTables& tables) {
+  return tables.take_unresolved_imports();
+}
+
+std::optional<std::vector<Span>> module_binding_reference_spans(const ScopeTables& tables, std::string_view name) {
+  std::optional<uint32_t> symbol = tables.semantic().root_binding(name);
+  if (!symbol) return std::nullopt;
+  std::vector<Span> spans;
+  const SymbolRecord* record = tables.symbol(*symbol);
+  for (uint32_t ref : record->references) spans.push_back(span_of(tables.semantic().reference(ref)->node));
+  return spans;
+}
+
+std::optional<uint32_t> reference_symbol(const ScopeTables& tables, uint32_t reference_id) {
+  const ReferenceRecord* ref = tables.semantic().reference(reference_id);
+  if (!ref || ref->symbol == js::kNoId) return std::nullopt;
+  return ref->symbol;
+}
+
+bool is_import_symbol(const ScopeTables& tables, uint32_t symbol_id) { return tables.is_import(symbol_id); }
+
+// ---------------------------------------------------------------- resolvers
+
+std::optional<ExportValue> resolve_imported_binding(ScopeTables& tables, uint32_t symbol) {
+  CrossFileContext* context = tables.cross_file();
+  if (!context || !context->state || !context->state->host || !tables.importer_path()) return std::nullopt;
+  const SymbolRecord* record = tables.symbol(symbol);
+  if (!record) return std::nullopt;
+  std::optional<std::string_view> imported;
+  const js::ImportDeclaration* declaration = nullptr;
+  for (const js::Node* n = record->declaration; n; n = n->parent) {
+    if (const auto* spec = js::dyn_cast<js::ImportSpecifier>(n)) {
+      if (const auto* id = js::dyn_cast<js::Identifier>(spec->imported)) {
+        imported = id->name;
+      } else if (const auto* str = js::dyn_cast<js::StringLiteral>(spec->imported)) {
+        imported = str->value;
+      }
+    } else if (n->kind == NodeKind::ImportDefaultSpecifier || n->kind == NodeKind::ImportNamespaceSpecifier ||
+               n->kind == NodeKind::Program) {
+      return std::nullopt;
+    } else if (n->kind == NodeKind::ImportDeclaration) {
+      declaration = js::cast<js::ImportDeclaration>(n);
+      break;
+    }
+  }
+  if (!declaration || !imported || !declaration->source) return std::nullopt;
+  LookupRequest request;
+  request.importer = *tables.importer_path();
+  request.specifier = declaration->source->value;
+  request.export_name = *imported;
+  if (tables.name_prefix()) request.name_prefix = *tables.name_prefix();
+  request.config = tables.config();
+  request.tokens = tables.token_dictionary();
+  CrossFileResolution answer = context->state->host->lookup_export(*context, request);
+  if (answer.path) tables.record_file_dependency(*answer.path, answer.content_hash);
+  for (FileDependency& dep : answer.dependencies) tables.record_file_dependency(std::move(dep.path), dep.content_hash);
+  for (UnresolvedImport& u : answer.unresolved) {
+    tables.record_unresolved_import(std::move(u.importer), std::move(u.specifier));
+  }
+  return std::move(answer.value);
+}
+
+std::optional<LiteralValue> symbol_literal_value(ScopeTables& tables, uint32_t symbol) {
+  bool found = false;
+  std::optional<LiteralValue> hit = cached(tables.literal_cache, symbol, found);
+  if (found) return hit;
+  tables.literal_cache[symbol] = {};  // in progress
+  std::optional<LiteralValue> value = compute_literal(tables, symbol);
+  if (value && value->depth() > kMaxNestingDepth) value.reset();
+  store(tables.literal_cache, symbol, value);
+  return value;
+}
+
+std::optional<EvalValue> symbol_eval_value(ScopeTables& tables, uint32_t symbol) {
+  bool found = false;
+  std::optional<EvalValue> hit = cached(tables.eval_cache, symbol, found);
+  if (found) return hit;
+  tables.eval_cache[symbol] = {};
+  std::optional<EvalValue> value = compute_eval(tables, symbol);
+  if (value && too_deep(*value)) value.reset();
+  store(tables.eval_cache, symbol, value);
+  return value;
+}
+
+std::shared_ptr<const PureFunction> symbol_pure_function(ScopeTables& tables, uint32_t symbol) {
+  bool found = false;
+  std::optional<std::shared_ptr<const PureFunction>> hit = cached(tables.function_cache, symbol, found);
+  if (found) return hit ? *hit : nullptr;
+  tables.function_cache[symbol] = {};
+  std::shared_ptr<const PureFunction> function = compute_function(tables, symbol);
+  store(tables.function_cache, symbol,
+        function ? std::optional<std::shared_ptr<const PureFunction>>(function) : std::nullopt);
+  return function;
+}
+
+std::optional<BindingValue> resolve_symbol_value(ScopeTables& tables, uint32_t symbol) {
+  if (auto it = tables.binding_value_cache.find(symbol); it != tables.binding_value_cache.end()) return it->second;
+  if (!tables.binding_in_progress.insert(symbol).second) return std::nullopt;
+  std::optional<BindingValue> value = compute_binding_value(tables, symbol);
+  if (value && !contains_pattern_raw_call(*value)) value.reset();
+  tables.binding_in_progress.erase(symbol);
+  tables.binding_value_cache.insert_or_assign(symbol, value);
+  return value;
+}
+
+std::optional<EvalValue> declarator_eval_value(ScopeTables& tables, const js::VariableDeclarator& declarator,
+                                               uint32_t symbol) {
+  if (!declarator.init) return std::nullopt;
+  const Span init_span = span_of(declarator.init);
+  if (binds_symbol(declarator.id, symbol)) {
+    std::optional<EvalValue> v = evaluate_expression(declarator.init, &tables);
+    if (v) *v = respan_value(std::move(*v), init_span);
+    return v;
+  }
+  if (!declarator.id ||
+      (declarator.id->kind != NodeKind::ObjectPattern && declarator.id->kind != NodeKind::ArrayPattern)) {
+    return std::nullopt;
+  }
+  if (std::optional<EvalValue> whole = evaluate_expression(declarator.init, &tables)) {
+    if (std::optional<EvalValue> part =
+            destructure_eval_value(declarator.id, respan_value(std::move(*whole), init_span), symbol, &tables)) {
+      return part;
+    }
+  }
+  if (std::optional<LiteralValue> literal = evaluate_in_scope(declarator.init, &tables)) {
+    if (std::optional<LiteralValue> part = destructure_literal(declarator.id, *literal, symbol, &tables)) {
+      return from_literal_value(std::move(*part));
+    }
+  }
+  if (const js::Node* fallback = pattern_default_for(declarator.id, symbol, &tables)) {
+    if (std::optional<EvalValue> v = evaluate_spanned(fallback, &tables)) {
+      return EvalValue::Partial{span_of(fallback), Box<EvalValue>(std::move(*v))};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::pair<std::string, MatchCategory>> raw_style_function(ScopeTables& tables,
+                                                                        const js::CallExpression& call) {
+  if (!tables.config() || !call.callee || call.callee->kind != NodeKind::StaticMemberExpression) return std::nullopt;
+  std::optional<MemberChain> chain = static_member_chain(call.callee);
+  if (!chain) return std::nullopt;
+  const MatchedImport* m = tables.import_by_local(chain->root->name);
+  if (!m) return std::nullopt;
+  if (std::optional<uint32_t> s = tables.symbol_of(chain->root); s && !tables.is_import(*s)) return std::nullopt;
+  const bool style_category =
+      m->category == MatchCategory::Css || m->category == MatchCategory::Recipe || m->category == MatchCategory::Pattern;
+  if (!style_category) return std::nullopt;
+  switch (m->kind) {
+    case ImportSpecifierKind::Named:
+      if (chain->names.size() == 1 && chain->names[0] == "raw") return std::make_pair(m->name, m->category);
+      return std::nullopt;
+    case ImportSpecifierKind::Namespace:
+      if (chain->names.size() == 2 && chain->names[1] == "raw" &&
+          category_accepts_name(*tables.config(), m->category, chain->names[0])) {
+        return std::make_pair(std::string(chain->names[0]), m->category);
+      }
+      return std::nullopt;
+    case ImportSpecifierKind::Default:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<LiteralValue> apply_pattern_raw(ScopeTables& tables, std::string_view pattern,
+                                              const LiteralValue& argument) {
+  PatternRawCallback* callback = tables.pattern_raw();
+  if (!callback || !*callback) return std::nullopt;
+  PatternRawResult result = (*callback)(pattern, argument);
+  if (auto* diagnostic = std::get_if<Diagnostic>(&result)) {
+    tables.push_diagnostic(std::move(*diagnostic));
+    return std::nullopt;
+  }
+  return std::move(std::get<LiteralValue>(result));
+}
+
+std::optional<ImportedRecipe> imported_recipe_alias(ScopeTables& tables, const js::Identifier& reference) {
+  std::optional<uint32_t> symbol = tables.symbol_of(&reference);
+  if (symbol && !tables.is_import(*symbol)) return std::nullopt;
+  if (tables.import_by_local(reference.name)) return std::nullopt;
+  if (!symbol) return std::nullopt;
+  std::optional<ExportValue> answer = resolve_imported_binding(tables, *symbol);
+  if (!answer) return std::nullopt;
+  auto* recipe = std::get_if<ExportValue::RecipeCall>(&answer->v);
+  if (!recipe) return std::nullopt;
+  return ImportedRecipe{std::move(recipe->kind), std::move(recipe->config)};
+}
+
+std::optional<LiteralValue> imported_recipe_raw(ScopeTables& tables, const js::CallExpression& call) {
+  if (!tables.recipe_raw() || !*tables.recipe_raw()) return std::nullopt;
+  std::optional<MemberChain> chain = static_member_chain(call.callee);
+  if (!chain || chain->names.size() != 1 || chain->names[0] != "raw") return std::nullopt;
+  std::optional<ImportedRecipe> recipe = imported_recipe_alias(tables, *chain->root);
+  if (!recipe) return std::nullopt;
+  std::optional<LiteralValue> props;
+  if (call.arguments.empty()) {
+    props = LiteralValue::object({});
+  } else if (call.arguments.size() == 1 && call.arguments[0]->kind != NodeKind::SpreadElement) {
+    props = evaluate_in_scope(call.arguments[0], &tables);
+  }
+  if (props) {
+    if (std::optional<LiteralValue> value = call_recipe_raw(tables.recipe_raw(), recipe->kind, recipe->config,
+                                                            std::move(*props))) {
+      record_recipe_call(tables, call, RawRecipeResult{*value});
+      return value;
+    }
+  }
+  const std::string name(chain->root->name);
+  tables.push_diagnostic(scope_diagnostic(
+      tables, DiagnosticSeverity::Warning, call.start, call.end, "imported_recipe_raw_dynamic",
+      "`" + name + ".raw(...)` needs statically known variants because `" + name +
+          "` is defined in another file. It will return a class string, not a style object. Pass literal variant "
+          "values, or move the composition into the file that defines `" +
+          name + "`."));
+  return std::nullopt;
+}
+
+std::optional<LiteralValue> call_recipe_raw(RecipeRawCallback* callback, std::string_view kind,
+                                            const LiteralValue& config, LiteralValue props) {
+  if (!callback || !*callback) return std::nullopt;
+  return (*callback)(kind, config, props);
+}
+
+void record_recipe_call(ScopeTables& tables, const js::CallExpression& call,
+                        std::variant<ImportedRecipeCall, RawRecipeResult> payload) {
+  if (tables.has_recipe_call(call.start, call.end)) return;
+  tables.push_recipe_call({std::move(payload), call.start, call.end, starts_expression_statement(&call)});
+}
+
+}  // namespace korvo::extractor

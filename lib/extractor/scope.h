@@ -1,0 +1,197 @@
+// The per-file context of every static question about a source file: which
+// declaration an identifier names, whether it is ever written, what it is
+// imported as and what value it holds, with per-symbol caches and the sinks
+// into which evaluation drops diagnostics, token references, cross-file
+// dependencies and recipe calls.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "absl/container/flat_hash_map.h"
+#include "absl/container/flat_hash_set.h"
+#include "lib/extractor/binding_value.h"
+#include "lib/extractor/cross_file_host.h"
+#include "lib/extractor/eval_value.h"
+#include "lib/extractor/extract.h"
+#include "lib/extractor/import_match.h"
+#include "lib/extractor/pure_function.h"
+#include "lib/extractor/scope_records.h"
+#include "lib/extractor/semantic_model.h"
+#include "lib/extractor/source.h"
+#include "lib/js/ast.h"
+#include "lib/literal/literal_value.h"
+
+namespace korvo::tokens {
+class DesignTokenDictionary;
+}
+
+namespace korvo::extractor {
+
+struct ScopeTablesInput {
+  const js::Program* program = nullptr;
+  std::optional<std::string_view> importer_path;  // none disables cross-file resolution
+  std::span<const MatchedImport> matched;
+  std::optional<std::string_view> name_prefix;
+  const ExtractorConfig* config = nullptr;
+  const tokens::DesignTokenDictionary* tokens = nullptr;
+  CrossFileContext* cross_file = nullptr;
+  const LineIndex* line_index = nullptr;
+  PatternRawCallback* pattern_raw = nullptr;
+  RecipeRawCallback* recipe_raw = nullptr;
+};
+
+// One per parsed program; lives no longer than the program. Its caches and
+// sinks change while the file is evaluated, but only around one lookup or one
+// insertion at a time: every resolver copies what it reads out before it
+// resolves anything else, because resolvers re-enter each other here.
+class ScopeTables {
+ public:
+  explicit ScopeTables(const ScopeTablesInput& input);
+  ScopeTables(const ScopeTables&) = delete;
+  ScopeTables& operator=(const ScopeTables&) = delete;
+
+  const js::Program& program() const { return *program_; }
+  const SemanticModel& semantic() const { return semantic_; }
+  const ExtractorConfig* config() const { return config_; }
+  const tokens::DesignTokenDictionary* token_dictionary() const { return tokens_; }
+  CrossFileContext* cross_file() const { return cross_file_; }
+  const LineIndex* line_index() const { return line_index_; }
+  const std::optional<std::string>& importer_path() const { return importer_path_; }
+  const std::optional<std::string>& name_prefix() const { return name_prefix_; }
+  PatternRawCallback* pattern_raw() const { return pattern_raw_; }
+  RecipeRawCallback* recipe_raw() const { return recipe_raw_; }
+
+  // The matched import under a local name (the later of two equal names).
+  const MatchedImport* import_by_local(std::string_view local) const;
+  // The symbol an identifier reference resolves to; none for a global.
+  std::optional<uint32_t> symbol_of(const js::Node* identifier) const { return semantic_.resolved_symbol(identifier); }
+  const SymbolRecord* symbol(uint32_t id) const { return semantic_.symbol(id); }
+  bool is_import(uint32_t symbol) const;
+  bool is_reassigned(uint32_t symbol) const { return semantic_.is_reassigned(symbol); }
+
+  // One nesting count for every walker that runs over this file's trees and
+  // values, however they re-enter each other.
+  uint32_t& depth() { return depth_; }
+
+  // The sinks.
+  void push_diagnostic(Diagnostic diagnostic) { diagnostics_.push_back(std::move(diagnostic)); }
+  const Diagnostics& diagnostics() const { return diagnostics_; }
+  void push_token_reference(TokenReference reference) { token_references_.push_back(std::move(reference)); }
+  void record_file_dependency(std::string path, std::optional<uint64_t> hash);
+  void record_unresolved_import(std::string importer, std::string specifier);
+  bool has_recipe_call(uint32_t start, uint32_t end) const;
+  void push_recipe_call(ScopeRecipeCall call);
+
+  Diagnostics take_diagnostics() { return std::exchange(diagnostics_, {}); }
+  std::vector<TokenReference> take_token_references() { return std::exchange(token_references_, {}); }
+  std::vector<ScopeRecipeCall> take_recipe_calls();
+  std::vector<FileDependency> take_file_dependencies();
+  std::vector<UnresolvedImport> take_unresolved_imports();
+
+  // Per-symbol cache entries: in progress (stored before a resolution
+  // starts, so that a cycle reads it back as "no value"), unknown, or a value.
+  template <class T>
+  struct CacheState {
+    enum class Status : uint8_t { InProgress, Unknown, Value };
+    Status status = Status::InProgress;
+    std::optional<T> value;
+  };
+  absl::flat_hash_map<uint32_t, CacheState<literal::LiteralValue>> literal_cache;
+  absl::flat_hash_map<uint32_t, CacheState<EvalValue>> eval_cache;
+  absl::flat_hash_map<uint32_t, CacheState<std::shared_ptr<const PureFunction>>> function_cache;
+  absl::flat_hash_map<uint32_t, std::optional<BindingValue>> binding_value_cache;
+  absl::flat_hash_set<uint32_t> binding_in_progress;
+
+ private:
+  const js::Program* program_;
+  SemanticModel semantic_;
+  std::optional<std::string> importer_path_;
+  std::optional<std::string> name_prefix_;
+  absl::flat_hash_map<std::string_view, const MatchedImport*> imports_by_local_;
+  const ExtractorConfig* config_;
+  const tokens::DesignTokenDictionary* tokens_;
+  CrossFileContext* cross_file_;
+  const LineIndex* line_index_;
+  PatternRawCallback* pattern_raw_;
+  RecipeRawCallback* recipe_raw_;
+  uint32_t depth_ = 0;
+
+  Diagnostics diagnostics_;
+  std::vector<TokenReference> token_references_;
+  std::vector<ScopeRecipeCall> recipe_calls_;
+  absl::flat_hash_set<std::pair<uint32_t, uint32_t>> recipe_call_spans_;
+  absl::flat_hash_map<std::string, std::optional<uint64_t>> file_dependencies_;
+  absl::flat_hash_set<std::pair<std::string, std::string>> unresolved_imports_;
+};
+
+struct ScopeTablesDeleter {
+  void operator()(ScopeTables* tables) const;
+};
+using ScopeTablesPtr = std::unique_ptr<ScopeTables, ScopeTablesDeleter>;
+
+// Runs the semantic analysis of the program and starts every cache and sink empty.
+ScopeTablesPtr build_scope_tables(const ScopeTablesInput& input);
+
+// An error diagnostic at (start, end), placed by line and column when the
+// tables hold a line index.
+void push_scope_diagnostic(ScopeTables& tables, uint32_t start, uint32_t end, std::string code, std::string message);
+
+Diagnostics take_scope_diagnostics(ScopeTables& tables);
+std::vector<TokenReference> take_token_references(ScopeTables& tables);
+std::vector<ScopeRecipeCall> take_recipe_calls(ScopeTables& tables);
+// Sorted by path; the tables stay usable and fill again.
+std::vector<FileDependency> take_file_dependencies(ScopeTables& tables);
+// Sorted by importer, then specifier.
+std::vector<UnresolvedImport> take_unresolved_imports(ScopeTables& tables);
+
+// The spans of every reference to the module-scope binding `name`; none when
+// the name is not bound there.
+std::optional<std::vector<Span>> module_binding_reference_spans(const ScopeTables& tables, std::string_view name);
+// The symbol a reference id resolves to, and whether a symbol is an import binding.
+std::optional<uint32_t> reference_symbol(const ScopeTables& tables, uint32_t reference_id);
+bool is_import_symbol(const ScopeTables& tables, uint32_t symbol_id);
+
+// ---------------------------------------------------------------- symbol values
+
+// Copies of cached answers; each resolves a symbol at most once per file.
+std::optional<literal::LiteralValue> symbol_literal_value(ScopeTables& tables, uint32_t symbol);
+std::optional<EvalValue> symbol_eval_value(ScopeTables& tables, uint32_t symbol);
+std::shared_ptr<const PureFunction> symbol_pure_function(ScopeTables& tables, uint32_t symbol);
+// Kept only when the value holds a pattern's raw call, answered where it is used.
+std::optional<BindingValue> resolve_symbol_value(ScopeTables& tables, uint32_t symbol);
+// Asks the cross-file host for a named import's value and records what the
+// answer depended on.
+std::optional<ExportValue> resolve_imported_binding(ScopeTables& tables, uint32_t symbol);
+
+std::optional<EvalValue> declarator_eval_value(ScopeTables& tables, const js::VariableDeclarator& declarator,
+                                               uint32_t symbol);
+
+// `css.raw(...)`, `recipe.raw(...)` or `pattern.raw(...)` on a matched import:
+// the function name and its category.
+std::optional<std::pair<std::string, MatchCategory>> raw_style_function(ScopeTables& tables,
+                                                                        const js::CallExpression& call);
+std::optional<literal::LiteralValue> apply_pattern_raw(ScopeTables& tables, std::string_view pattern,
+                                                       const literal::LiteralValue& argument);
+
+struct ImportedRecipe {
+  std::string kind;  // "cva" or "sva"
+  literal::LiteralValue config;
+};
+// A recipe that another file defines, named by this identifier.
+std::optional<ImportedRecipe> imported_recipe_alias(ScopeTables& tables, const js::Identifier& reference);
+// `recipe.raw(...)` of such a recipe, through the recipe-raw callback.
+std::optional<literal::LiteralValue> imported_recipe_raw(ScopeTables& tables, const js::CallExpression& call);
+std::optional<literal::LiteralValue> call_recipe_raw(RecipeRawCallback* callback, std::string_view kind,
+                                                     const literal::LiteralValue& config, literal::LiteralValue props);
+// The first registration for a call's span wins.
+void record_recipe_call(ScopeTables& tables, const js::CallExpression& call,
+                        std::variant<ImportedRecipeCall, RawRecipeResult> payload);
+
+}  // namespace korvo::extractor
