@@ -1,0 +1,297 @@
+#include "lib/extractor/cross_file.h"
+
+#include <algorithm>
+
+#include "lib/shared/content_hash.h"
+#include "lib/extractor/adapter.h"
+#include "lib/extractor/imports.h"
+#include "lib/extractor/later_stages.h"
+#include "lib/js/parser.h"
+#include "lib/shared/limits.h"
+
+namespace korvo::extractor {
+namespace {
+
+bool in_set(const NameSet& set, std::string_view name) { return set.contains(name); }
+
+// A finished answer that names the module but has nothing from it.
+CrossFileResolution module_only_answer(std::string_view path, std::optional<uint64_t> hash) {
+  CrossFileResolution answer;
+  answer.content_hash = hash;
+  answer.path = std::string(path);
+  return answer;
+}
+
+LookupRequest follow_up(const LookupRequest& request, std::string_view module_path, std::string_view specifier,
+                        std::string_view name) {
+  LookupRequest next = request;
+  next.importer = module_path;
+  next.specifier = specifier;
+  next.export_name = name;
+  return next;
+}
+
+bool is_known_unresolved(const CrossFileState& state, std::string_view dir, std::string_view specifier) {
+  auto it = state.failed_resolutions.find(dir);
+  return it != state.failed_resolutions.end() && it->second.contains(specifier);
+}
+
+// Whether another load may start for `path`: a bounded number of loads of one
+// module, and of all modules, nested inside each other.
+bool may_start_load(const CrossFileContext& context, std::string_view path) {
+  if (context.loading.size() >= kMaxNestedModuleLoads) return false;
+  size_t same = 0;
+  for (const auto& [loading_path, name] : context.loading) same += loading_path == path;
+  return same < kMaxLoadsOfOneModule;
+}
+
+}  // namespace
+
+std::optional<std::string_view> parent_directory(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  if (path.empty() || path == "/") return std::nullopt;
+  const size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return std::string_view();
+  if (slash == 0) return path.substr(0, 1);
+  return path.substr(0, slash);
+}
+
+CrossFileResolution lookup_module_export(std::string_view path, const ModuleRecord& record, std::string_view name) {
+  CrossFileResolution answer;
+  answer.content_hash = record.content_hash;
+  answer.dependencies = record.dependencies;
+  answer.unresolved = record.unresolved;
+  answer.path = std::string(path);
+  if (auto it = record.exports.find(name); it != record.exports.end()) answer.value = it->second;
+  return answer;
+}
+
+void merge_resolution(CrossFileResolution& target, CrossFileResolution&& inner) {
+  target.value = std::move(inner.value);
+  target.unresolved.insert(target.unresolved.end(), std::make_move_iterator(inner.unresolved.begin()),
+                           std::make_move_iterator(inner.unresolved.end()));
+  if (inner.path) target.dependencies.push_back(FileDependency{inner.content_hash, std::move(*inner.path)});
+  target.dependencies.insert(target.dependencies.end(), std::make_move_iterator(inner.dependencies.begin()),
+                             std::make_move_iterator(inner.dependencies.end()));
+}
+
+CrossFileResolution unresolved_resolution(std::string_view importer, std::string_view specifier) {
+  CrossFileResolution answer;
+  answer.unresolved.push_back(UnresolvedImport{std::string(importer), std::string(specifier)});
+  return answer;
+}
+
+bool dependencies_unchanged(ModuleHost& host, std::span<const FileDependency> dependencies) {
+  for (const FileDependency& dependency : dependencies) {
+    std::optional<std::string> text = host.read_module_text(dependency.path);
+    if (!text) {
+      if (dependency.content_hash) return false;
+      continue;
+    }
+    if (!dependency.content_hash || *dependency.content_hash != content_hash(*text)) return false;
+  }
+  return true;
+}
+
+bool unresolved_still_unresolved(ModuleHost& host, std::span<const UnresolvedImport> unresolved) {
+  for (const UnresolvedImport& item : unresolved) {
+    if (host.resolve_import_path(item.importer, item.specifier)) return false;
+  }
+  return true;
+}
+
+void adopt_cached_dependencies(ModuleHost& host, CrossFileState& state, std::span<const FileDependency> dependencies) {
+  std::vector<std::string_view> paths;
+  std::vector<uint64_t> hashes;
+  for (const FileDependency& dependency : dependencies) {
+    if (!dependency.content_hash) continue;
+    paths.push_back(dependency.path);
+    hashes.push_back(*dependency.content_hash);
+  }
+  if (paths.empty()) return;
+  // Each path's wanted hash; a path listed twice keeps its first.
+  TextMap<uint64_t> wanted;
+  for (size_t i = 0; i < paths.size(); ++i) wanted.try_emplace(paths[i], hashes[i]);
+  host.module_cache().for_each_present(
+      paths, [&](std::string_view path, const std::shared_ptr<const ModuleRecord>& record) {
+        if (record->content_hash == wanted.find(path)->second) state.loaded_modules.insert_or_assign(std::string(path), record);
+      });
+}
+
+ModuleRecord load_module(CrossFileContext& context, std::string_view path, std::string_view text,
+                         std::optional<std::string_view> name_prefix, const ExtractorConfig* config,
+                         const tokens::DesignTokenDictionary* tokens) {
+  const js::SourceType type = source_type_from_path(false, ComponentKind::Script, path);
+  js::ParseResult parsed = js::parse(text, type);
+  const js::Program& program = *parsed.program;
+
+  std::vector<MatchedImport> matched;
+  if (config) matched = match_import_records(collect_imports(program, false, false), *config);
+
+  ScopeTablesPtr tables = build_scope_tables(ScopeTablesInput{&program, path, matched, name_prefix, config, tokens,
+                                                              &context, nullptr, nullptr, nullptr});
+  ModuleRecord record;
+  static_cast<ModuleExports&>(record) = analyze_module_exports(program, tables.get(), matched);
+  if (tables) {
+    record.dependencies = take_file_dependencies(*tables);
+    record.unresolved = take_unresolved_imports(*tables);
+  }
+  return record;
+}
+
+ModuleOrAnswer resolve_module(ModuleHost& host, CrossFileContext& context, const LookupRequest& request) {
+  CrossFileState& state = *context.state;
+  const std::optional<std::string_view> dir = parent_directory(request.importer);
+  if (!dir) return CrossFileResolution{};
+  if (is_known_unresolved(state, *dir, request.specifier)) {
+    return unresolved_resolution(request.importer, request.specifier);
+  }
+  std::optional<std::string> resolved = host.resolve_import_path(request.importer, request.specifier);
+  if (!resolved) {
+    state.failed_resolutions[*dir].insert(std::string(request.specifier));
+    return unresolved_resolution(request.importer, request.specifier);
+  }
+  const std::string& path = *resolved;
+  if (auto it = state.loaded_modules.find(path); it != state.loaded_modules.end()) {
+    return ResolvedModule{path, it->second};
+  }
+  if (state.missing_files.contains(path)) return module_only_answer(path, std::nullopt);
+
+  std::optional<std::string> text = host.read_module_text(path);
+  if (!text) {
+    host.module_cache().erase(path);
+    state.missing_files.insert(path);
+    return module_only_answer(path, std::nullopt);
+  }
+  const uint64_t hash = content_hash(*text);
+  if (std::shared_ptr<const ModuleRecord> cached = host.module_cache().find(path);
+      cached && cached->content_hash == hash) {
+    if (dependencies_unchanged(host, cached->dependencies) && unresolved_still_unresolved(host, cached->unresolved)) {
+      adopt_cached_dependencies(host, state, cached->dependencies);
+      state.loaded_modules.insert_or_assign(path, cached);
+      return ResolvedModule{path, std::move(cached)};
+    }
+  }
+
+  // A load of this module for this name further up is a cycle; past the
+  // nesting bounds the answer has no value either.
+  std::pair<std::string, std::string> key{path, std::string(request.export_name)};
+  if (context.loading.contains(key) || !may_start_load(context, path)) return module_only_answer(path, hash);
+  context.loading.insert(key);
+  ModuleRecord record =
+      load_module(context, path, *text, request.name_prefix, request.config, request.tokens);
+  context.loading.erase(key);
+
+  record.content_hash = hash;
+  auto shared = std::make_shared<const ModuleRecord>(std::move(record));
+  host.module_cache().store(path, shared);
+  state.loaded_modules.insert_or_assign(path, shared);
+  return ResolvedModule{path, std::move(shared)};
+}
+
+bool is_in_node_modules(std::string_view path) {
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = path.size();
+    if (path.substr(start, end - start) == "node_modules") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+void insert_star_export(TextMap<StarEntry>& entries, std::string_view name,
+                        const std::shared_ptr<const std::string>& defining_path, uint32_t position) {
+  auto [it, inserted] = entries.try_emplace(name, StarEntry{defining_path, position});
+  if (inserted) return;
+  StarEntry& entry = it->second;
+  if (entry.defining_path && *entry.defining_path == *defining_path) return;
+  entry.defining_path = nullptr;
+}
+
+StarIndexBuild build_star_export_index(ModuleHost& host, CrossFileContext& context, const LookupRequest& request,
+                                       std::string_view path, const ModuleRecord& record) {
+  if (std::shared_ptr<const StarExportIndex> cached = host.star_index_cache().find(path);
+      cached && cached->content_hash == record.content_hash) {
+    return {std::move(cached), true};
+  }
+  std::pair<std::string, std::optional<std::string>> visit{std::string(path), std::nullopt};
+  if (!context.reexport_visits.insert(visit).second) {
+    auto empty = std::make_shared<StarExportIndex>();
+    empty->content_hash = record.content_hash;
+    return {std::move(empty), false};
+  }
+
+  auto index = std::make_shared<StarExportIndex>();
+  index->content_hash = record.content_hash;
+  bool cacheable = true;
+  for (size_t k = 0; k < record.star_sources.size(); ++k) {
+    const std::string& source = record.star_sources[k];
+    const uint32_t position = static_cast<uint32_t>(std::min<size_t>(k, UINT32_MAX));
+    std::optional<std::string> target = host.resolve_import_path(path, source);
+    if (!target || is_in_node_modules(*target)) continue;
+    const LookupRequest next = follow_up(request, path, source, request.export_name);
+    ModuleOrAnswer resolved = resolve_module(host, context, next);
+    auto* module = std::get_if<ResolvedModule>(&resolved);
+    if (!module) continue;
+    const ModuleRecord& inner = *module->record;
+    const auto defining = std::make_shared<const std::string>(module->path);
+    for (const std::string& name : inner.exported_names) {
+      if (name != "default") insert_star_export(index->entries, name, defining, position);
+    }
+    if (inner.star_sources.empty()) continue;
+    StarIndexBuild nested = build_star_export_index(host, context, next, module->path, inner);
+    cacheable = cacheable && nested.cacheable;
+    for (const auto& [name, entry] : nested.index->entries) {
+      if (in_set(inner.exported_names, name)) continue;
+      if (entry.defining_path) {
+        insert_star_export(index->entries, name, entry.defining_path, position);
+      } else {
+        index->entries.insert_or_assign(name, StarEntry{nullptr, position});
+      }
+    }
+  }
+  context.reexport_visits.erase(visit);
+
+  std::shared_ptr<const StarExportIndex> shared = std::move(index);
+  if (cacheable) host.star_index_cache().store(path, shared);
+  return {std::move(shared), cacheable};
+}
+
+CrossFileResolution lookup_export(ModuleHost& host, CrossFileContext& context, const LookupRequest& request) {
+  DepthGuard guard(context.depth);
+  if (guard.exceeded()) return CrossFileResolution{};
+  ModuleOrAnswer resolved = resolve_module(host, context, request);
+  if (auto* answer = std::get_if<CrossFileResolution>(&resolved)) return std::move(*answer);
+  const ResolvedModule module = std::get<ResolvedModule>(std::move(resolved));
+  const ModuleRecord& m = *module.record;
+  const std::string_view name = request.export_name;
+
+  // Follows one re-export step unless the same (module, name) step is already
+  // being followed further up: then the module's own answer stands.
+  auto follow = [&](CrossFileResolution result, std::string_view source, std::string_view imported) {
+    std::pair<std::string, std::optional<std::string>> visit{module.path, std::string(name)};
+    if (!context.reexport_visits.insert(visit).second) return result;
+    CrossFileResolution inner = lookup_export(host, context, follow_up(request, module.path, source, imported));
+    context.reexport_visits.erase(visit);
+    merge_resolution(result, std::move(inner));
+    return result;
+  };
+
+  if (auto it = m.reexports.find(name); it != m.reexports.end()) {
+    return follow(lookup_module_export(module.path, m, name), it->second.source, it->second.imported);
+  }
+  if (in_set(m.exported_names, name)) return lookup_module_export(module.path, m, name);
+  if (name != "default" && !m.star_sources.empty()) {
+    CrossFileResolution result = lookup_module_export(module.path, m, name);
+    StarIndexBuild index = build_star_export_index(host, context, request, module.path, m);
+    auto it = index.index->entries.find(name);
+    if (it == index.index->entries.end() || !it->second.defining_path) return result;
+    const uint32_t position = it->second.position;
+    if (position >= m.star_sources.size()) return result;
+    return follow(std::move(result), m.star_sources[position], name);
+  }
+  return lookup_module_export(module.path, m, name);
+}
+
+}  // namespace korvo::extractor

@@ -1,0 +1,136 @@
+#include "lib/extractor/resolver_host.h"
+
+#include <utility>
+
+#include "lib/fs/path.h"
+#include "lib/sfc/markup.h"
+
+namespace korvo::extractor {
+namespace {
+
+constexpr std::string_view kExtensions[] = {".tsx", ".ts", ".mts", ".cts", ".jsx", ".mjs", ".cjs", ".js", ".json"};
+
+// The resolver reads "" as no folder at all; a bare file name lives in the current one.
+std::string_view folder_for_resolver(std::string_view dir) { return dir.empty() ? std::string_view(".") : dir; }
+
+std::optional<std::string> resolution_text(const Result<resolver::Resolution>& resolved) {
+  if (!resolved) return std::nullopt;
+  return fs::to_slash_string(resolved->full_path());
+}
+
+// The last component of a path; none when it names no file ("", ".", "..", the root).
+std::optional<std::string_view> file_name_of(std::string_view path) {
+  while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+  const size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  return name;
+}
+
+}  // namespace
+
+resolver::ResolveOptions default_resolve_extensions() {
+  resolver::ResolveOptions options;
+  options.extensions.assign(std::begin(kExtensions), std::end(kExtensions));
+  options.extension_alias = {{".js", {".ts", ".tsx", ".js", ".jsx"}},
+                             {".jsx", {".tsx", ".jsx"}},
+                             {".mjs", {".mts", ".mjs"}},
+                             {".cjs", {".cts", ".cjs"}}};
+  options.condition_names.clear();
+  options.exports_field = "exports";
+  options.imports_field = "imports";
+  options.main_fields = {"main"};
+  options.main_files = {"index"};
+  options.modules = {"node_modules"};
+  const std::vector<std::string>& node_path = resolver::node_path_folders();
+  options.modules.insert(options.modules.end(), node_path.begin(), node_path.end());
+  options.tsconfig = resolver::TsconfigDiscovery::Auto;
+  return options;
+}
+
+std::vector<std::string> import_extension_candidates(std::string_view specifier) {
+  auto with_stem = [&](size_t cut, std::initializer_list<std::string_view> extensions) {
+    const std::string_view stem = specifier.substr(0, specifier.size() - cut);
+    std::vector<std::string> out;
+    for (std::string_view ext : extensions) out.push_back(std::string(stem) + std::string(ext));
+    return out;
+  };
+  auto ends_with = [&](std::string_view suffix) { return specifier.ends_with(suffix); };
+  // ".mjs" and ".cjs" are tested on their own, so they never count as ".js".
+  if (ends_with(".mjs")) return with_stem(4, {".mts", ".mjs"});
+  if (ends_with(".cjs")) return with_stem(4, {".cts", ".cjs"});
+  if (ends_with(".jsx")) return with_stem(4, {".tsx", ".jsx"});
+  if (ends_with(".js")) return with_stem(3, {".ts", ".tsx", ".js", ".jsx"});
+  std::vector<std::string> out;
+  out.reserve(1 + 2 * std::size(kExtensions));
+  out.emplace_back(specifier);
+  for (std::string_view ext : kExtensions) out.push_back(std::string(specifier) + std::string(ext));
+  for (std::string_view ext : kExtensions) out.push_back(std::string(specifier) + "/index" + std::string(ext));
+  return out;
+}
+
+ResolverHost::ResolverHost(std::shared_ptr<const resolver::FileSystem> fs, resolver::ResolveOptions options)
+    : fs_(std::move(fs)), resolver_(std::move(options), fs_) {}
+
+bool ResolverHost::is_file(std::string_view path) const {
+  return fs_->kind(std::string(path)) == resolver::FileKind::File;
+}
+
+CrossFileResolution ResolverHost::lookup_export(CrossFileContext& context, const LookupRequest& request) {
+  return extractor::lookup_export(*this, context, request);
+}
+
+std::optional<std::string> ResolverHost::resolve_specifier(std::string_view importer, std::string_view specifier) {
+  if (!is_file(importer)) return std::nullopt;
+  return resolution_text(resolver_.resolve_file(importer, specifier));
+}
+
+std::optional<std::string> ResolverHost::resolve_import_path(std::string_view importer, std::string_view specifier) {
+  if (is_file(importer)) return resolution_text(resolver_.resolve_file(importer, specifier));
+  const std::optional<std::string_view> dir = parent_directory(importer);
+  if (!dir) return std::nullopt;
+  return resolution_text(resolver_.resolve_with_tsconfig(folder_for_resolver(*dir), specifier, nullptr));
+}
+
+std::optional<std::string> ResolverHost::host_canonicalize_path(std::string_view path) {
+  if (auto canonical = fs_->canonicalize(std::string(path))) return fs::to_slash_string(*canonical);
+  const std::optional<std::string_view> dir = parent_directory(path);
+  if (!dir) return std::nullopt;
+  const std::optional<std::string> parent = fs_->canonicalize(std::string(*dir));
+  if (!parent) return std::nullopt;
+  const std::optional<std::string_view> name = file_name_of(path);
+  if (!name) return std::nullopt;
+  std::string joined = *parent;
+  if (joined.empty() || joined.back() != '/') joined.push_back('/');
+  joined.append(*name);
+  return fs::to_slash_string(joined);
+}
+
+std::optional<std::vector<std::string>> ResolverHost::resolve_dependencies(std::string_view importer,
+                                                                           std::string_view specifier) {
+  const std::optional<std::string_view> dir = parent_directory(importer);
+  if (!dir) return std::vector<std::string>{};
+  const std::string_view folder = folder_for_resolver(*dir);
+  std::shared_ptr<const resolver::Tsconfig> tsconfig;
+  if (is_file(importer)) {
+    if (auto found = resolver_.find_tsconfig(folder)) tsconfig = std::move(*found);
+  }
+  resolver::ResolveContext probe;
+  if (resolver_.resolve_with_tsconfig(folder, specifier, tsconfig.get(), &probe)) return std::nullopt;
+  std::vector<std::string> missing;
+  missing.reserve(probe.missing_dependencies().size());
+  for (const std::string& path : probe.missing_dependencies()) missing.push_back(fs::to_slash_string(path));
+  return missing;
+}
+
+void ResolverHost::clear_resolver_cache() { resolver_.clear_cache(); }
+
+size_t ResolverHost::host_cache_len() { return modules_.size(); }
+
+std::optional<std::string> ResolverHost::read_module_text(std::string_view path) {
+  std::optional<std::string> text = fs_->read_file(std::string(path));
+  if (!text || !sfc::is_valid_utf8(*text)) return std::nullopt;
+  return text;
+}
+
+}  // namespace korvo::extractor

@@ -1,0 +1,55 @@
+// The cross-file host that a compiler installs into its extraction settings:
+// the module resolver, the file system every cross-file read goes through,
+// and the module and star-export caches that live as long as the compiler.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/extractor/cross_file.h"
+#include "lib/extractor/cross_file_host.h"
+#include "lib/resolver/file_system.h"
+#include "lib/resolver/resolver.h"
+
+namespace korvo::extractor {
+
+// The resolver settings of the host: TypeScript sources before build output,
+// `.js` imports that name `.ts` files, the governing tsconfig per importing
+// file, and no export conditions besides "default".
+resolver::ResolveOptions default_resolve_extensions();
+
+// The file names an import specifier may stand for, for finding a stored file
+// that a relative import names.
+std::vector<std::string> import_extension_candidates(std::string_view specifier);
+
+class ResolverHost final : public CrossFileHost, public ModuleHost {
+ public:
+  explicit ResolverHost(std::shared_ptr<const resolver::FileSystem> fs = resolver::os_file_system(),
+                        resolver::ResolveOptions options = default_resolve_extensions());
+
+  CrossFileResolution lookup_export(CrossFileContext& context, const LookupRequest& request) override;
+  std::optional<std::string> resolve_specifier(std::string_view importer, std::string_view specifier) override;
+  std::optional<std::string> host_canonicalize_path(std::string_view path) override;
+  std::optional<std::vector<std::string>> resolve_dependencies(std::string_view importer,
+                                                               std::string_view specifier) override;
+  void clear_resolver_cache() override;
+  size_t host_cache_len() override;
+
+  std::optional<std::string> read_module_text(std::string_view path) override;
+  std::optional<std::string> resolve_import_path(std::string_view importer, std::string_view specifier) override;
+  ModuleCache& module_cache() override { return modules_; }
+  StarIndexCache& star_index_cache() override { return star_indexes_; }
+
+ private:
+  bool is_file(std::string_view path) const;
+
+  std::shared_ptr<const resolver::FileSystem> fs_;
+  resolver::Resolver resolver_;
+  ModuleCache modules_;
+  StarIndexCache star_indexes_;
+};
+
+}  // namespace korvo::extractor
