@@ -9,6 +9,7 @@
 
 #include "lib/stylesheet/css_syntax.h"
 #include "lib/stylesheet/layers.h"
+#include "lib/stylesheet/polyfill.h"
 #include "lib/stylesheet/selector.h"
 #include "lib/stylesheet/selector_parts.h"
 #include "lib/stylesheet/selector_rank.h"
@@ -43,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Long selectors take the indexed bracket path; leading blanks change no rank.
   check(selector_rank(text) == selector_rank(std::string(300, ' ') + std::string(text)));
   at_rule_sort_key(text);
+  selector_id_count(text);
+  check(polyfill_specificity_suffix(text, 0).size() >= text.size());
   is_selector_text(text);
   css_string(text);
 

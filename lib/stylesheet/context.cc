@@ -146,10 +146,7 @@ RuleScope seed_scope(std::string selector) {
 
 std::vector<RuleScope> apply_conditions(const RuleScope& seed, std::span<const Condition* const> conditions) {
   if (conditions.empty()) return {seed};
-  std::vector<Condition> levels;
-  levels.reserve(conditions.size());
-  for (const Condition* c : conditions) levels.push_back(*c);
-  return expand_rule_scopes(seed, levels);
+  return expand_shared_rule_scopes(seed, conditions);
 }
 
 std::vector<RuleScope> apply_atom_conditions(const WriterContext& context, const RuleScope& seed,

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "lib/shared/text.h"
+#include "lib/shared/utf8.h"
 
 namespace korvo::stylesheet {
 namespace {
@@ -140,6 +141,17 @@ bool selector_is_plain(std::string_view selector) {
 }
 
 bool is_self_contained_css(std::string_view text) {
+  // A browser decodes malformed bytes as U+FFFD, so an escape that this lexer takes
+  // to swallow what follows may end before a ";" or "}" there.
+  for (size_t i = 0; i < text.size();) {
+    bool valid = true;
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    utf8_decode(text, i, valid);
+    if (!valid) return false;
+  }
   std::vector<char> open;
   CssScanner s(text);
   while (!s.done()) {

@@ -112,7 +112,9 @@ TEST(IsSelfContainedCss, RejectsTextsThatWouldEndOrOpenSomethingAroundThem) {
     EXPECT_TRUE(is_self_contained_css(ok)) << ok;
   }
   for (std::string_view bad : {"red; color: blue", "}", "a { b", "calc(1px", "a)", "(]", "'open",
-                               "/* open", "red\\", "a\\\\\\"}) {
+                               "/* open", "red\\", "a\\\\\\",
+                               // Malformed UTF-8: a browser ends the escape before the ";}".
+                               "a\\\xE6;}", "\xC3"}) {
     EXPECT_FALSE(is_self_contained_css(bad)) << bad;
   }
 }

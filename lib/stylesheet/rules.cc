@@ -112,7 +112,7 @@ std::string target_key(const RuleScope& scope) {
     key += '\x1f';
     key += at;
   }
-  key += scope.plain ? "\x1e1" : "\x1e0";
+  key += scope.plain ? "\x1e" "1" : "\x1e" "0";
   return key;
 }
 
@@ -429,7 +429,7 @@ std::vector<RuleScope> class_rule_targets(const WriterContext& context, std::str
 }
 
 std::optional<std::string> atom_class_selector(const WriterContext& context, const Atom& atom) {
-  std::vector<std::string> conditions(atom.conditions.begin(), atom.conditions.end());
+  std::span<const std::string> conditions(atom.conditions.data(), atom.conditions.size());
   std::optional<std::string> name = utility::atom_declaration(context.registry, context.condition_names, atom.property,
                                                               conditions, literal_of(atom.value), atom.important);
   if (!name) return std::nullopt;

@@ -242,9 +242,13 @@ std::vector<std::string> strip_reference_selector(std::span<const std::string_vi
   return out;
 }
 
-std::vector<RuleScope> expand_rule_scopes(const RuleScope& base, std::span<const Condition> levels) {
+namespace {
+
+template <class Levels, class Get>
+std::vector<RuleScope> expand_scopes(const RuleScope& base, const Levels& levels, Get&& get) {
   std::vector<RuleScope> work{base};
-  for (const Condition& level : levels) {
+  for (const auto& entry : levels) {
+    const Condition& level = get(entry);
     std::vector<RuleScope> next;
     next.reserve(work.size() * level.size());
     for (const RuleScope& scope : work) {
@@ -268,6 +272,16 @@ std::vector<RuleScope> expand_rule_scopes(const RuleScope& base, std::span<const
     work = std::move(next);
   }
   return work;
+}
+
+}  // namespace
+
+std::vector<RuleScope> expand_rule_scopes(const RuleScope& base, std::span<const Condition> levels) {
+  return expand_scopes(base, levels, [](const Condition& c) -> const Condition& { return c; });
+}
+
+std::vector<RuleScope> expand_shared_rule_scopes(const RuleScope& base, std::span<const Condition* const> levels) {
+  return expand_scopes(base, levels, [](const Condition* c) -> const Condition& { return *c; });
 }
 
 }  // namespace korvo::stylesheet

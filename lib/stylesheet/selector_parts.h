@@ -90,5 +90,7 @@ struct RuleScope {
 // The scopes of `base` under each nesting level in turn: the cartesian product of the
 // levels' alternatives, earlier levels varying slowest.
 std::vector<RuleScope> expand_rule_scopes(const RuleScope& base, std::span<const Condition> levels);
+// The same for levels held elsewhere (resolved conditions are shared, not copied).
+std::vector<RuleScope> expand_shared_rule_scopes(const RuleScope& base, std::span<const Condition* const> levels);
 
 }  // namespace korvo::stylesheet

@@ -548,11 +548,56 @@ std::vector<UtilitySortRecord> sort_utility_atoms(const ConditionTable& conditio
   std::vector<UtilitySortRecord> records;
   records.reserve(atoms.size());
   for (size_t i = 0; i < atoms.size(); ++i) records.push_back(make_utility_record(cache, atoms[i], i));
+
+  // The first steps of the order read only the condition key, which few distinct
+  // chains share among many atoms: rank the chains once, so that each comparison of
+  // atoms starts with two integers instead of the keys' texts.
+  absl::flat_hash_map<std::string, uint32_t> chain_ids;
+  std::vector<uint32_t> representative;
+  std::vector<uint32_t> chain_of(records.size());
+  std::string joined;
+  for (size_t i = 0; i < records.size(); ++i) {
+    joined.clear();
+    for (std::string_view name : records[i].ordered_conditions) {
+      joined += name;
+      joined += '\0';
+    }
+    auto [it, inserted] = chain_ids.try_emplace(joined, static_cast<uint32_t>(representative.size()));
+    if (inserted) representative.push_back(static_cast<uint32_t>(i));
+    chain_of[i] = it->second;
+  }
+  auto compare_chains = [&](const UtilitySortRecord& a, const UtilitySortRecord& b) {
+    auto c = compare_values(a.group, b.group);
+    if (c == 0) c = compare_at_rule_key_lists(a.key.at_rule_keys, b.key.at_rule_keys);
+    if (c == 0) c = compare_selector_key_lists(a.key.selector_keys, b.key.selector_keys);
+    return c;
+  };
+  std::vector<uint32_t> chains(representative.size());
+  for (size_t i = 0; i < chains.size(); ++i) chains[i] = static_cast<uint32_t>(i);
+  std::stable_sort(chains.begin(), chains.end(), [&](uint32_t a, uint32_t b) {
+    return compare_chains(records[representative[a]], records[representative[b]]) < 0;
+  });
+  std::vector<uint32_t> chain_rank(chains.size());
+  for (size_t k = 0; k < chains.size(); ++k) {
+    bool tie = k > 0 && compare_chains(records[representative[chains[k - 1]]], records[representative[chains[k]]]) == 0;
+    chain_rank[chains[k]] = k == 0 ? 0 : chain_rank[chains[k - 1]] + (tie ? 0 : 1);
+  }
+
   // Records are large; sorting their positions moves only integers.
   std::vector<uint32_t> order(records.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    return utility_order_less(records[a], records[b]);
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+    const UtilitySortRecord& a = records[x];
+    const UtilitySortRecord& b = records[y];
+    auto c = compare_values(chain_rank[chain_of[x]], chain_rank[chain_of[y]]);
+    if (c == 0) c = compare_values(a.priority, b.priority);
+    if (c == 0) c = compare_values(a.axis, b.axis);
+    if (c == 0) c = compare_texts(a.atom->property, b.atom->property);
+    if (c == 0) c = compare_atom_values(*a.atom, *b.atom);
+    if (c == 0) c = compare_name_lists(a.ordered_conditions, b.ordered_conditions);
+    if (c == 0) c = compare_atom_identity(*a.atom, *b.atom);
+    if (c == 0) c = compare_values(a.index, b.index);
+    return c < 0;
   });
   std::vector<UtilitySortRecord> sorted;
   sorted.reserve(records.size());

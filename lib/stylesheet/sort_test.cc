@@ -370,3 +370,39 @@ TEST(SourceRefOrder, KindThenText) {
 
 }  // namespace
 }  // namespace korvo::stylesheet
+
+namespace korvo::stylesheet {
+namespace {
+
+// The sort ranks condition chains once; its order must be the pairwise order.
+TEST(UtilityOrder, SortedListAgreesWithThePairwiseOrder) {
+  ConditionTable table;
+  table.set_condition("hover", ConditionQuery::of_text("&:hover"));
+  table.set_condition("dark", ConditionQuery::of_text(".dark &"));
+  table.set_condition("before", ConditionQuery::of_text("&::before"));
+  table.set_condition_value("md", "@media (min-width: 48rem)");
+  table.set_condition_value("sm", "@media (min-width: 30rem)");
+  const std::string_view conditions[] = {"_hover", "_dark", "_before", "md", "sm", "@media print", "&:focus", "_x"};
+  const std::string_view properties[] = {"margin", "marginLeft", "color", "paddingInline", "--x", "all"};
+  std::vector<std::string> texts;
+  for (int i = 0; i < 400; ++i) texts.push_back(std::to_string(i % 13));
+  std::vector<SortAtom> atoms;
+  for (int i = 0; i < 400; ++i) {
+    SortAtom a;
+    a.property = properties[(i * 7) % 6];
+    a.value_kind = i % 5 == 0 ? AtomValueKind::Number : AtomValueKind::String;
+    a.value_text = texts[i];
+    if (i % 3 != 0) a.conditions.push_back(conditions[(i * 5) % 8]);
+    if (i % 4 == 1) a.conditions.push_back(conditions[(i * 3) % 8]);
+    a.important = i % 11 == 0;
+    atoms.push_back(std::move(a));
+  }
+  std::vector<UtilitySortRecord> sorted = sort_utility_atoms(table, atoms);
+  ASSERT_EQ(sorted.size(), atoms.size());
+  for (size_t i = 1; i < sorted.size(); ++i) {
+    EXPECT_FALSE(utility_order_less(sorted[i], sorted[i - 1])) << i;
+  }
+}
+
+}  // namespace
+}  // namespace korvo::stylesheet
