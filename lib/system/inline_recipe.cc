@@ -134,10 +134,11 @@ std::string_view class_separator(const System& system) {
 
 // The classes of one style with their merge keys; none when not static.
 bool append_style_classes(const System& system, const LiteralValue& style, std::vector<InlineClass>& out) {
-  std::optional<std::vector<encoder::Atom>> atoms = style_atoms(system, style);
-  if (!atoms) return false;
+  StyleAtoms atoms;
+  if (!style_atoms(system, style, atoms)) return false;
   const std::string_view separator = class_separator(system);
-  for (const encoder::Atom& atom : *atoms) {
+  for (const encoder::Atom* ordered : atoms.ordered) {
+    const encoder::Atom& atom = *ordered;
     std::optional<std::string> name = atom_class_name(system, atom);
     if (!name) continue;
     InlineClass entry{std::move(*name), std::nullopt};
@@ -190,9 +191,10 @@ std::optional<LiteralValue> recipe_raw_style(const System& system, const recipes
     if (const LiteralValue* style = selected_variant_style(props, recipe, *variant)) styles.push_back(*style);
   }
   std::vector<LiteralEntry> compound_style;
+  StyleMerger merger(compound_style);
   for (const recipes::CompoundVariant& compound : recipe.compound_variants) {
     if (!compound.css.is_object() || !compound_variant_matches(props, recipe, compound.selections)) continue;
-    for (const LiteralEntry& entry : compound.css.entries()) merge_style_entry(compound_style, entry.key, entry.value);
+    for (const LiteralEntry& entry : compound.css.entries()) merger.add(entry.key, entry.value);
   }
   styles.push_back(LiteralValue::object(std::move(compound_style)));
   return merge_styles(system, styles);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "absl/container/inlined_vector.h"
 #include "lib/shared/css_properties.h"
 #include "lib/shared/limits.h"
 #include "lib/shared/text.h"
@@ -59,22 +60,28 @@ bool needs_expansion(const LiteralValue& value, const encoder::EncodeContext& co
   }
 }
 
-void merge_entry(std::vector<LiteralEntry>& object, std::string_view key, LiteralValue value, uint32_t& depth) {
-  DepthGuard guard(depth);
-  auto it = std::find_if(object.begin(), object.end(), [&](const LiteralEntry& e) { return e.key == key; });
-  if (it == object.end()) {
-    object.push_back({std::string(key), std::move(value)});
-    return;
-  }
-  if (!guard.exceeded() && it->value.is_object() && value.is_object()) {
-    std::vector<LiteralEntry> held = std::move(it->value).take_entries();
-    for (LiteralEntry& entry : std::move(value).take_entries()) {
-      merge_entry(held, entry.key, std::move(entry.value), depth);
+// Whether merging the styles (each already an object) could only append
+// entries: no style needs expansion and no resolved top-level key occurs twice.
+bool merges_by_concatenation(const LiteralValue& props, std::span<const LiteralValue> css,
+                             const encoder::EncodeContext& context) {
+  const bool resolve = resolves_keys(context);
+  absl::InlinedVector<std::string_view, 24> keys;
+  auto add = [&](const LiteralValue& style) {
+    if (needs_expansion(style, context, resolve)) return false;
+    for (const LiteralEntry& entry : style.entries()) {
+      const std::string_view key =
+          resolve ? utility::resolve_shorthand(*context.registry, entry.key) : std::string_view(entry.key);
+      if (keys.size() >= 64) return false;  // large: merge the general way
+      if (std::find(keys.begin(), keys.end(), key) != keys.end()) return false;
+      keys.push_back(key);
     }
-    it->value = LiteralValue::object(std::move(held));
-    return;
+    return true;
+  };
+  if (!add(props)) return false;
+  for (const LiteralValue& style : css) {
+    if (!add(style)) return false;
   }
-  it->value = std::move(value);
+  return true;
 }
 
 void collect_css(const LiteralValue& value, std::vector<LiteralValue>& css, uint32_t& depth) {
@@ -153,16 +160,23 @@ void encode_props_at(const System& system, AtomSink& sink, const LiteralValue& p
     }
   }
   if (std::all_of(css.begin(), css.end(), [](const LiteralValue& v) { return v.is_object(); })) {
+    LiteralValue props_style = LiteralValue::object(std::move(rest));
+    if (merges_by_concatenation(props_style, css, context)) {
+      // Merging would only put the entries side by side: walking the styles
+      // one after the other gives the same atoms in the same order.
+      if (!props_style.entries().empty()) encode_style(system, sink, props_style, flag);
+      for (const LiteralValue& style : css) encode_style(system, sink, style, flag);
+      return;
+    }
     std::vector<LiteralEntry> merged;
     uint32_t merge_depth = 0;
+    StyleMerger merger(merged, merge_depth);
     auto merge_in = [&](const LiteralValue& style) {
       LiteralValue expanded = encoder::expand_style_shorthands(context, style);
       if (!expanded.is_object()) return;
-      for (LiteralEntry& entry : std::move(expanded).take_entries()) {
-        merge_entry(merged, entry.key, std::move(entry.value), merge_depth);
-      }
+      for (LiteralEntry& entry : std::move(expanded).take_entries()) merger.add(entry.key, std::move(entry.value));
     };
-    merge_in(LiteralValue::object(std::move(rest)));
+    merge_in(props_style);
     for (const LiteralValue& style : css) merge_in(style);
     if (!merged.empty()) encode_style(system, sink, LiteralValue::object(std::move(merged)), flag);
     return;
@@ -232,9 +246,43 @@ void collect_css_values(const LiteralValue& value, std::vector<LiteralValue>& cs
   collect_css(value, css, depth);
 }
 
+void StyleMerger::add(std::string_view key, LiteralValue value) {
+  DepthGuard guard(*depth_);
+  const std::optional<size_t> at = find(key);
+  if (!at) {
+    object_.push_back({std::string(key), std::move(value)});
+    if (indexed_) index_.emplace(object_.back().key, object_.size() - 1);
+    return;
+  }
+  LiteralValue& held = object_[*at].value;
+  if (!guard.exceeded() && held.is_object() && value.is_object()) {
+    std::vector<LiteralEntry> inner = std::move(held).take_entries();
+    StyleMerger nested(inner, *depth_);
+    for (LiteralEntry& entry : std::move(value).take_entries()) nested.add(entry.key, std::move(entry.value));
+    held = LiteralValue::object(std::move(inner));
+    return;
+  }
+  held = std::move(value);
+}
+
+std::optional<size_t> StyleMerger::find(std::string_view key) {
+  if (!indexed_ && object_.size() > kLinearLimit) {
+    for (size_t i = 0; i < object_.size(); ++i) index_.emplace(object_[i].key, i);
+    indexed_ = true;
+  }
+  if (indexed_) {
+    const auto it = index_.find(key);
+    if (it == index_.end()) return std::nullopt;
+    return it->second;
+  }
+  for (size_t i = 0; i < object_.size(); ++i) {
+    if (object_[i].key == key) return i;
+  }
+  return std::nullopt;
+}
+
 void merge_style_entry(std::vector<LiteralEntry>& object, std::string_view key, LiteralValue value) {
-  uint32_t depth = 0;
-  merge_entry(object, key, std::move(value), depth);
+  StyleMerger(object).add(key, std::move(value));
 }
 
 std::optional<LiteralValue> merge_styles(const System& system, std::span<const LiteralValue> styles) {
@@ -251,12 +299,11 @@ std::optional<LiteralValue> merge_styles(const System& system, std::span<const L
   const encoder::EncodeContext context = encode_context(system, false);
   std::vector<LiteralEntry> merged;
   uint32_t depth = 0;
+  StyleMerger merger(merged, depth);
   for (const LiteralValue* style : filled) {
     LiteralValue expanded = encoder::expand_style_shorthands(context, *style);
     if (!expanded.is_object()) return std::nullopt;
-    for (LiteralEntry& entry : std::move(expanded).take_entries()) {
-      merge_entry(merged, entry.key, std::move(entry.value), depth);
-    }
+    for (LiteralEntry& entry : std::move(expanded).take_entries()) merger.add(entry.key, std::move(entry.value));
   }
   return LiteralValue::object(std::move(merged));
 }
@@ -321,23 +368,26 @@ std::optional<std::vector<std::string>> encode_pattern_call(const System& system
   return style_to_class_names(system, *styled->style);
 }
 
-std::optional<std::vector<encoder::Atom>> style_atoms(const System& system, const LiteralValue& style) {
+bool style_atoms(const System& system, const LiteralValue& style, StyleAtoms& out) {
   AtomSink sink = system_sink(system);
   encode_props(system, sink, style, false);
-  if (sink.nested) return std::nullopt;
-  std::vector<encoder::Atom> atoms = encoder::collect_atoms_from_set(encoder::take_encoded_atoms(std::move(sink)));
-  if (atoms.empty()) return std::nullopt;
-  std::sort(atoms.begin(), atoms.end(), atom_total_less);
-  return atoms;
+  if (sink.nested || sink.set.empty()) return false;
+  out.set = encoder::take_encoded_atoms(std::move(sink));
+  out.ordered.clear();
+  out.ordered.reserve(out.set.size());
+  for (const encoder::Atom& atom : out.set) out.ordered.push_back(&atom);
+  std::sort(out.ordered.begin(), out.ordered.end(),
+            [](const encoder::Atom* a, const encoder::Atom* b) { return atom_total_less(*a, *b); });
+  return true;
 }
 
 std::optional<std::vector<std::string>> style_to_class_names(const System& system, const LiteralValue& style) {
-  std::optional<std::vector<encoder::Atom>> atoms = style_atoms(system, style);
-  if (!atoms) return std::nullopt;
+  StyleAtoms atoms;
+  if (!style_atoms(system, style, atoms)) return std::nullopt;
   std::vector<std::string> names;
-  names.reserve(atoms->size());
-  for (const encoder::Atom& atom : *atoms) {
-    if (std::optional<std::string> name = atom_class_name(system, atom)) names.push_back(std::move(*name));
+  names.reserve(atoms.ordered.size());
+  for (const encoder::Atom* atom : atoms.ordered) {
+    if (std::optional<std::string> name = atom_class_name(system, *atom)) names.push_back(std::move(*name));
   }
   return names;
 }

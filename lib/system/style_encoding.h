@@ -53,6 +53,28 @@ std::optional<LiteralValue> merge_styles(const System& system, std::span<const L
 // held value in its place; new keys go last.
 void merge_style_entry(std::vector<LiteralEntry>& object, std::string_view key, LiteralValue value);
 
+// merge_style_entry for many entries into one object: past a few keys it
+// finds them through an index, so that a merge stays linear. Objects nested
+// past the system's bound are replaced rather than merged.
+class StyleMerger {
+ public:
+  explicit StyleMerger(std::vector<LiteralEntry>& object) : object_(object), depth_(&own_depth_) {}
+  StyleMerger(std::vector<LiteralEntry>& object, uint32_t& depth) : object_(object), depth_(&depth) {}
+  StyleMerger(const StyleMerger&) = delete;
+  StyleMerger& operator=(const StyleMerger&) = delete;
+  void add(std::string_view key, LiteralValue value);
+
+ private:
+  static constexpr size_t kLinearLimit = 16;
+  std::optional<size_t> find(std::string_view key);
+
+  std::vector<LiteralEntry>& object_;
+  uint32_t own_depth_ = 0;
+  uint32_t* depth_;
+  utility::TextMap<size_t> index_;
+  bool indexed_ = false;
+};
+
 void encode_recipe_styles(const System& system, AtomSink& sink, const recipes::Recipe& recipe);
 void encode_slot_recipe_styles(const System& system, AtomSink& sink, const recipes::SlotRecipe& recipe);
 
@@ -71,8 +93,15 @@ std::optional<std::vector<std::string>> encode_pattern_call(const System& system
 // The class names of a style in atom order; none when a property holds a
 // property or nothing encodes.
 std::optional<std::vector<std::string>> style_to_class_names(const System& system, const LiteralValue& style);
-// The distinct atoms of a style in atom order, as style_to_class_names names them.
-std::optional<std::vector<encoder::Atom>> style_atoms(const System& system, const LiteralValue& style);
+// The distinct atoms of a style, and the same atoms in atom order, as
+// style_to_class_names names them.
+struct StyleAtoms {
+  encoder::AtomSet set;
+  std::vector<const encoder::Atom*> ordered;  // into `set`
+};
+// False when the style is unusable for class names (a property holds a
+// property) or encodes to nothing.
+bool style_atoms(const System& system, const LiteralValue& style, StyleAtoms& out);
 std::optional<std::string> atom_class_name(const System& system, const encoder::Atom& atom);
 
 // The value as text: a token's CSS text, "true"/"false", "null".

@@ -113,6 +113,24 @@ TEST(StyleEncoding, MergeStyleEntry) {
   EXPECT_EQ(dump(held), R"~({"a":4,"b":3,"c":5})~");
 }
 
+TEST(StyleEncoding, LargeMergesStayLinear) {
+  const System system = compiled(kShorthands);
+  std::vector<literal::LiteralEntry> first, second;
+  for (int i = 0; i < 5000; ++i) {
+    first.push_back({"--v" + std::to_string(i), literal::LiteralValue::number(i)});
+    second.push_back({"--v" + std::to_string(i * 2), literal::LiteralValue::string("x")});
+  }
+  std::vector<literal::LiteralValue> css;
+  css.push_back(literal::LiteralValue::object(std::move(first)));
+  css.push_back(literal::LiteralValue::object(std::move(second)));
+  std::vector<literal::LiteralEntry> props;
+  props.push_back({"css", literal::LiteralValue::array(std::move(css))});
+  const std::vector<std::string> atoms = props_atoms(system, literal::LiteralValue::object(std::move(props)));
+  // 5,000 keys of the first object, half of them replaced by the second, plus 2,500 new ones.
+  EXPECT_EQ(atoms.size(), 7500u);
+  EXPECT_EQ(std::count_if(atoms.begin(), atoms.end(), [](const std::string& a) { return a.ends_with("=x"); }), 5000);
+}
+
 TEST(StyleEncoding, ClassNames) {
   const System system = compiled(R"~({"conditions": {"hover": "&:hover"}})~");
   EXPECT_EQ(style_to_class_names(system, lit(R"~({"foo": {"color": "red"}})~")), std::nullopt);
