@@ -110,7 +110,7 @@ void finish(CallBinding record, std::vector<CallBinding>& out) {
 std::vector<CallBinding> collect_call_bindings(const js::Program& program, ScopeTables& tables,
                                                const CallSpanSet& call_spans) {
   std::vector<CallBinding> out;
-  const SemanticModel& semantic = tables.semantic();
+  const js::Semantic& semantic = tables.semantic();
   // The node list is in pre-order: every declaration, nested ones included,
   // in the order a walk from the top-level statements meets them.
   for (const js::Node* node : program.nodes) {
@@ -125,9 +125,9 @@ std::vector<CallBinding> collect_call_bindings(const js::Program& program, Scope
     }
     for (const js::VariableDeclarator* d : declaration->declarations) {
       if (!d || !d->init) continue;
-      std::optional<uint32_t> symbol = semantic.symbol_declared_by(d->id);
-      if (!symbol || semantic.is_reassigned(*symbol)) continue;
-      const SymbolRecord* record = semantic.symbol(*symbol);
+      std::optional<uint32_t> symbol = tables.declared_symbol(d->id);
+      if (!symbol || tables.is_reassigned(*symbol)) continue;
+      const std::span<const uint32_t> references = semantic.references_of(*symbol);
       const auto* id = js::cast<js::Identifier>(d->id);
       const js::Node* init = js::skip_parens_and_type_wrappers(d->init);
       if (!init) continue;
@@ -137,9 +137,9 @@ std::vector<CallBinding> collect_call_bindings(const js::Program& program, Scope
         binding.start = init->start;
         binding.end = init->end;
         binding.declaration_kind = kind;
-        for (uint32_t ref : record->references) {
-          const ReferenceRecord* r = semantic.reference(ref);
-          if (r->read || r->write) apply(binding, classify_reference_use(r->node));
+        for (uint32_t ref : references) {
+          const js::Reference& r = semantic.reference(ref);
+          if (r.is_read() || r.is_write()) apply(binding, classify_reference_use(r.node));
         }
         finish(std::move(binding), out);
         continue;
@@ -175,13 +175,13 @@ std::vector<CallBinding> collect_call_bindings(const js::Program& program, Scope
         bindings[i].end = collected[i].second->end;
         bindings[i].declaration_kind = kind;
       }
-      for (uint32_t ref : record->references) {
-        const ReferenceRecord* r = semantic.reference(ref);
-        if (!r->read && !r->write) continue;
-        const js::Node* user = user_of(r->node);
+      for (uint32_t ref : references) {
+        const js::Reference& r = semantic.reference(ref);
+        if (!r.is_read() && !r.is_write()) continue;
+        const js::Node* user = user_of(r.node);
         const auto* member = js::dyn_cast<js::StaticMemberExpression>(user);
         if (member && !member->optional && member->property &&
-            same_span(js::skip_parens_and_type_wrappers(member->object), r->node)) {
+            same_span(js::skip_parens_and_type_wrappers(member->object), r.node)) {
           for (size_t i = 0; i < collected.size(); ++i) {
             if (collected[i].first == member->property->name) apply(bindings[i], classify_reference_use(member));
           }

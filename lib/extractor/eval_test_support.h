@@ -101,7 +101,7 @@ class Fixture {
     for (const js::Node* n : program().nodes) {
       const auto* id = js::dyn_cast<js::Identifier>(n);
       if (id && id->kind == js::NodeKind::BindingIdentifier && id->name == name) {
-        return tables().semantic().symbol_declared_by(id);
+        return tables().declared_symbol(id);
       }
     }
     return std::nullopt;

@@ -360,7 +360,7 @@ class FunctionCompiler {
         if (std::optional<uint64_t> slot = slot_named(id->name)) {
           v = PureExpr::of_slot(*slot);
         } else if (tables_) {
-          v = module_value(tables_->semantic().root_binding(id->name));
+          v = module_value(tables_->root_binding(id->name));
         }
       } else {
         v = expr(p->value);

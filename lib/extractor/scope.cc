@@ -18,9 +18,7 @@ using js::NodeKind;
 using literal::LiteralValue;
 using literal::Tristate;
 
-bool is_variable(const SymbolRecord& s) { return (s.flags & (kSymbolFunctionScoped | kSymbolBlockScoped)) != 0; }
-
-Span binding_span(const SymbolRecord& s) { return s.binding ? span_of(s.binding) : span_of(s.declaration); }
+Span binding_span(const js::Symbol& s) { return s.binding ? span_of(s.binding) : Span{s.span.start, s.span.end}; }
 
 bool binds_symbol(const js::Node* pattern, uint32_t symbol) {
   const auto* id = js::dyn_cast<js::Identifier>(pattern);
@@ -50,7 +48,7 @@ void store(absl::flat_hash_map<uint32_t, ScopeTables::CacheState<T>>& cache, uin
   slot.value = value;
 }
 
-std::optional<LiteralValue> literal_of_import(ScopeTables& tables, uint32_t symbol, const SymbolRecord& record) {
+std::optional<LiteralValue> literal_of_import(ScopeTables& tables, uint32_t symbol, const js::Symbol& record) {
   std::optional<ExportValue> answer = resolve_imported_binding(tables, symbol);
   if (!answer) return std::nullopt;
   if (auto* v = std::get_if<ExportValue::Value>(&answer->v)) return std::move(v->value);
@@ -65,15 +63,15 @@ std::optional<LiteralValue> literal_of_import(ScopeTables& tables, uint32_t symb
 }
 
 std::optional<LiteralValue> compute_literal(ScopeTables& tables, uint32_t symbol) {
-  const SymbolRecord* record = tables.symbol(symbol);
+  const js::Symbol* record = tables.symbol(symbol);
   if (!record || !record->declaration) return std::nullopt;
-  if (record->flags & kSymbolImport) return literal_of_import(tables, symbol, *record);
+  if (tables.is_import(symbol)) return literal_of_import(tables, symbol, *record);
   if (tables.is_reassigned(symbol)) return std::nullopt;
   const js::Node* decl = record->declaration;
   if (const auto* e = js::dyn_cast<js::TSEnumDeclaration>(decl)) return enum_members_object(*e);
   if (const auto* p = js::dyn_cast<js::FormalParameter>(decl)) return typed_parameter_object(*p, symbol, &tables);
   const auto* d = js::dyn_cast<js::VariableDeclarator>(decl);
-  if (!d || !d->init || !is_variable(*record)) return std::nullopt;
+  if (!d || !d->init || !tables.is_variable(symbol)) return std::nullopt;
   if (binds_symbol(d->id, symbol)) return evaluate_in_scope(d->init, &tables);
   if (d->id && (d->id->kind == NodeKind::ObjectPattern || d->id->kind == NodeKind::ArrayPattern)) {
     if (std::optional<EvalValue> tree = declarator_eval_value(tables, *d, symbol)) {
@@ -86,7 +84,7 @@ std::optional<LiteralValue> compute_literal(ScopeTables& tables, uint32_t symbol
   return std::nullopt;
 }
 
-std::optional<EvalValue> eval_of_import(ScopeTables& tables, uint32_t symbol, const SymbolRecord& record) {
+std::optional<EvalValue> eval_of_import(ScopeTables& tables, uint32_t symbol, const js::Symbol& record) {
   std::optional<ExportValue> answer = resolve_imported_binding(tables, symbol);
   if (!answer) return std::nullopt;
   if (auto* v = std::get_if<ExportValue::Value>(&answer->v)) return from_literal_value(std::move(v->value));
@@ -101,9 +99,9 @@ std::optional<EvalValue> eval_of_import(ScopeTables& tables, uint32_t symbol, co
 }
 
 std::optional<EvalValue> compute_eval(ScopeTables& tables, uint32_t symbol) {
-  const SymbolRecord* record = tables.symbol(symbol);
+  const js::Symbol* record = tables.symbol(symbol);
   if (!record || !record->declaration) return std::nullopt;
-  if (record->flags & kSymbolImport) return eval_of_import(tables, symbol, *record);
+  if (tables.is_import(symbol)) return eval_of_import(tables, symbol, *record);
   if (tables.is_reassigned(symbol)) return std::nullopt;
   const js::Node* decl = record->declaration;
   if (const auto* e = js::dyn_cast<js::TSEnumDeclaration>(decl)) return from_literal_value(enum_members_object(*e));
@@ -120,14 +118,14 @@ std::optional<EvalValue> compute_eval(ScopeTables& tables, uint32_t symbol) {
     return EvalValue::Partial{span_of(fallback), Box<EvalValue>(std::move(*v))};
   }
   const auto* d = js::dyn_cast<js::VariableDeclarator>(decl);
-  if (!d || !is_variable(*record)) return std::nullopt;
+  if (!d || !tables.is_variable(symbol)) return std::nullopt;
   return declarator_eval_value(tables, *d, symbol);
 }
 
 std::shared_ptr<const PureFunction> compute_function(ScopeTables& tables, uint32_t symbol) {
-  const SymbolRecord* record = tables.symbol(symbol);
+  const js::Symbol* record = tables.symbol(symbol);
   if (!record || !record->declaration) return nullptr;
-  if (record->flags & kSymbolImport) {
+  if (tables.is_import(symbol)) {
     std::optional<ExportValue> answer = resolve_imported_binding(tables, symbol);
     if (!answer) return nullptr;
     if (auto* f = std::get_if<ExportValue::Function>(&answer->v)) return f->function;
@@ -147,10 +145,10 @@ std::shared_ptr<const PureFunction> compute_function(ScopeTables& tables, uint32
 }
 
 std::optional<BindingValue> compute_binding_value(ScopeTables& tables, uint32_t symbol) {
-  const SymbolRecord* record = tables.symbol(symbol);
+  const js::Symbol* record = tables.symbol(symbol);
   if (!record || !record->declaration) return std::nullopt;
   if (tables.is_reassigned(symbol)) return std::nullopt;
-  if (record->flags & kSymbolImport) {
+  if (tables.is_import(symbol)) {
     std::optional<ExportValue> answer = resolve_imported_binding(tables, symbol);
     if (!answer) return std::nullopt;
     if (auto* v = std::get_if<ExportValue::Value>(&answer->v)) return BindingValue::of_literal(std::move(v->value));
@@ -192,7 +190,9 @@ Diagnostic scope_diagnostic(const ScopeTables& tables, DiagnosticSeverity severi
 
 ScopeTables::ScopeTables(const ScopeTablesInput& input)
     : program_(input.program),
-      semantic_(SemanticModel::analyze(*input.program)),
+      // The analysis writes reference and symbol ids into the identifiers:
+      // slots the tree keeps for exactly that.
+      semantic_(js::Semantic::analyze(const_cast<js::Program&>(*input.program))),
       config_(input.config),
       tokens_(input.tokens),
       cross_file_(input.cross_file),
@@ -210,9 +210,45 @@ const MatchedImport* ScopeTables::import_by_local(std::string_view local) const 
   return it == imports_by_local_.end() ? nullptr : it->second;
 }
 
+std::optional<uint32_t> ScopeTables::symbol_of(const js::Node* identifier) const {
+  const auto* id = js::dyn_cast<js::Identifier>(identifier);
+  if (!id || id->kind != NodeKind::IdentifierReference) return std::nullopt;
+  const uint32_t symbol = semantic_.symbol_of(id);
+  if (symbol == js::kNoId) return std::nullopt;
+  return symbol;
+}
+
+std::optional<uint32_t> ScopeTables::declared_symbol(const js::Node* binding_identifier) const {
+  const auto* id = js::dyn_cast<js::Identifier>(binding_identifier);
+  if (!id || id->kind != NodeKind::BindingIdentifier) return std::nullopt;
+  const uint32_t symbol = semantic_.symbol_of(id);
+  if (symbol == js::kNoId) return std::nullopt;
+  return symbol;
+}
+
+const js::Symbol* ScopeTables::symbol(uint32_t id) const {
+  return id < semantic_.symbol_count() ? &semantic_.symbol(id) : nullptr;
+}
+
+std::optional<uint32_t> ScopeTables::root_binding(std::string_view name) const {
+  const uint32_t symbol = semantic_.lookup(semantic_.root_scope(), name);
+  if (symbol == js::kNoId) return std::nullopt;
+  return symbol;
+}
+
 bool ScopeTables::is_import(uint32_t symbol) const {
-  const SymbolRecord* s = semantic_.symbol(symbol);
-  return s && (s->flags & kSymbolImport) != 0;
+  const js::Symbol* s = this->symbol(symbol);
+  return s && (s->flags & js::kSymbolImport) != 0;
+}
+
+bool ScopeTables::is_variable(uint32_t symbol) const {
+  const js::Symbol* s = this->symbol(symbol);
+  return s && (s->flags & (js::kSymbolFunctionScopedVariable | js::kSymbolBlockScopedVariable)) != 0;
+}
+
+bool ScopeTables::is_reassigned(uint32_t symbol) const {
+  const js::Symbol* s = this->symbol(symbol);
+  return s && (s->flags & js::kSymbolConstVariable) == 0 && semantic_.is_written(symbol);
 }
 
 void ScopeTables::record_file_dependency(std::string path, std::optional<uint64_t> hash) {
@@ -279,18 +315,20 @@ std::vector<UnresolvedImport> take_unresolved_imports(ScopeTables& tables) {
 }
 
 std::optional<std::vector<Span>> module_binding_reference_spans(const ScopeTables& tables, std::string_view name) {
-  std::optional<uint32_t> symbol = tables.semantic().root_binding(name);
-  if (!symbol) return std::nullopt;
+  const js::Semantic& semantic = tables.semantic();
+  const uint32_t symbol = semantic.find_binding(semantic.root_scope(), name);
+  if (symbol == js::kNoId) return std::nullopt;
   std::vector<Span> spans;
-  const SymbolRecord* record = tables.symbol(*symbol);
-  for (uint32_t ref : record->references) spans.push_back(span_of(tables.semantic().reference(ref)->node));
+  for (uint32_t ref : semantic.references_of(symbol)) spans.push_back(span_of(semantic.reference(ref).node));
   return spans;
 }
 
 std::optional<uint32_t> reference_symbol(const ScopeTables& tables, uint32_t reference_id) {
-  const ReferenceRecord* ref = tables.semantic().reference(reference_id);
-  if (!ref || ref->symbol == js::kNoId) return std::nullopt;
-  return ref->symbol;
+  const js::Semantic& semantic = tables.semantic();
+  if (reference_id >= semantic.reference_count()) return std::nullopt;
+  const uint32_t symbol = semantic.reference(reference_id).symbol;
+  if (symbol == js::kNoId) return std::nullopt;
+  return symbol;
 }
 
 bool is_import_symbol(const ScopeTables& tables, uint32_t symbol_id) { return tables.is_import(symbol_id); }
@@ -300,7 +338,7 @@ bool is_import_symbol(const ScopeTables& tables, uint32_t symbol_id) { return ta
 std::optional<ExportValue> resolve_imported_binding(ScopeTables& tables, uint32_t symbol) {
   CrossFileContext* context = tables.cross_file();
   if (!context || !context->state || !context->state->host || !tables.importer_path()) return std::nullopt;
-  const SymbolRecord* record = tables.symbol(symbol);
+  const js::Symbol* record = tables.symbol(symbol);
   if (!record) return std::nullopt;
   std::optional<std::string_view> imported;
   const js::ImportDeclaration* declaration = nullptr;

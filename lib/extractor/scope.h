@@ -23,9 +23,9 @@
 #include "lib/extractor/import_match.h"
 #include "lib/extractor/pure_function.h"
 #include "lib/extractor/scope_records.h"
-#include "lib/extractor/semantic_model.h"
 #include "lib/extractor/source.h"
 #include "lib/js/ast.h"
+#include "lib/js/semantic.h"
 #include "lib/literal/literal_value.h"
 
 namespace korvo::tokens {
@@ -58,7 +58,7 @@ class ScopeTables {
   ScopeTables& operator=(const ScopeTables&) = delete;
 
   const js::Program& program() const { return *program_; }
-  const SemanticModel& semantic() const { return semantic_; }
+  const js::Semantic& semantic() const { return semantic_; }
   const ExtractorConfig* config() const { return config_; }
   const tokens::DesignTokenDictionary* token_dictionary() const { return tokens_; }
   CrossFileContext* cross_file() const { return cross_file_; }
@@ -71,10 +71,17 @@ class ScopeTables {
   // The matched import under a local name (the later of two equal names).
   const MatchedImport* import_by_local(std::string_view local) const;
   // The symbol an identifier reference resolves to; none for a global.
-  std::optional<uint32_t> symbol_of(const js::Node* identifier) const { return semantic_.resolved_symbol(identifier); }
-  const SymbolRecord* symbol(uint32_t id) const { return semantic_.symbol(id); }
+  std::optional<uint32_t> symbol_of(const js::Node* identifier) const;
+  // The symbol a binding identifier declares.
+  std::optional<uint32_t> declared_symbol(const js::Node* binding_identifier) const;
+  const js::Symbol* symbol(uint32_t id) const;
+  // The value binding `name` has in the module's root scope.
+  std::optional<uint32_t> root_binding(std::string_view name) const;
   bool is_import(uint32_t symbol) const;
-  bool is_reassigned(uint32_t symbol) const { return semantic_.is_reassigned(symbol); }
+  // var, let, const and parameters.
+  bool is_variable(uint32_t symbol) const;
+  // Not a const variable, and written somewhere (a redeclaration counts).
+  bool is_reassigned(uint32_t symbol) const;
 
   // One nesting count for every walker that runs over this file's trees and
   // values, however they re-enter each other.
@@ -111,7 +118,7 @@ class ScopeTables {
 
  private:
   const js::Program* program_;
-  SemanticModel semantic_;
+  js::Semantic semantic_;
   std::optional<std::string> importer_path_;
   std::optional<std::string> name_prefix_;
   absl::flat_hash_map<std::string_view, const MatchedImport*> imports_by_local_;
