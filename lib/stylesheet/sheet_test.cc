@@ -5,6 +5,7 @@
 
 #include "lib/stylesheet/css_validity_testing.h"
 #include "lib/stylesheet/lib.h"
+#include "lib/stylesheet/sections.h"
 #include "lib/stylesheet/sheet_testing.h"
 
 namespace korvo::stylesheet {
@@ -427,6 +428,42 @@ TEST(Preflight, ScopedAtElementLevelIncludingTheSupportsRule) {
   EXPECT_THAT(reset, HasSubstr("  *.app, .app ::before, .app ::after, .app ::backdrop, .app ::file-selector-button {\n"));
   EXPECT_THAT(reset, HasSubstr("    display: none !important;\n"));
   EXPECT_THAT(reset, HasSubstr("or (contain-intrinsic-size: 1px) {\n    .app ::placeholder {\n"));
+}
+
+
+// How condition selectors written against a parent become the selector that holds
+// the variables: under the root, and under a theme's own selector.
+TEST(TokenVariableRules, ConditionPartsAgainstTheRootAndAThemeSelector) {
+  const Condition dark{{"[data-theme=dark] &"}};
+  const Condition both{{".dark &, [data-theme=dark] &"}};
+  const Condition cls{{"&.dark"}};
+  const Condition media{{"@media print"}};
+  const Condition two{{".a &", "b"}};
+  const Condition detached{{".c &"}};
+  std::vector<VariableDeclaration> decl{{"--x", "1"}};
+  struct Case {
+    std::optional<std::string> own;
+    std::vector<const Condition*> conditions;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, {&dark}, "[data-theme=dark] {\n  --x: 1;\n}\n"},
+      {std::nullopt, {&both}, ":where(.dark, [data-theme=dark]) {\n  --x: 1;\n}\n"},
+      {std::nullopt, {&cls}, ".dark {\n  --x: 1;\n}\n"},
+      {std::nullopt, {&media}, "@media print {\n  :where(:root, :host) {\n    --x: 1;\n  }\n}\n"},
+      {std::nullopt, {&two}, ".a b {\n  --x: 1;\n}\n"},
+      {std::string("[data-t]"), {&detached}, ".c [data-t], [data-t].c, [data-t] .c {\n  --x: 1;\n}\n"},
+  };
+  for (const Case& c : cases) {
+    TokenVariableSet set;
+    set.groups.push_back(TokenVariableGroup{c.own, c.conditions, decl});
+    SheetWriter writer = SheetWriter::native(false);
+    write_token_variable_rules(writer, set, kDefaultVarRoot);
+    Result<std::string> css = std::move(writer).finish();
+    ASSERT_TRUE(css.ok());
+    EXPECT_EQ(*css, c.expected);
+    EXPECT_VALID_CSS(*css);
+  }
 }
 
 }  // namespace
