@@ -91,11 +91,27 @@ class Lowering {
   }
 
  private:
-  // The literal of a test whose value tree is fully static.
+  // The literal of a test whose value tree is fully static, or a choice
+  // between fully static values, which the literal keeps as alternatives.
   std::optional<LiteralValue> static_literal(const js::Node* test) {
     std::optional<EvalValue> v = evaluate_expression(test, &tables_);
-    if (!v || !is_fully_static(*v)) return std::nullopt;
+    if (!v || !is_static_choice(*v, 0)) return std::nullopt;
     return to_literal_value(*v);
+  }
+
+  static bool is_static_choice(const EvalValue& v, uint32_t depth) {
+    if (depth > kMaxNestingDepth) return false;
+    if (const auto* c = v.get_if<EvalValue::Conditional>()) {
+      return c->consequent && c->alternate && is_static_choice(*c->consequent, depth + 1) &&
+             is_static_choice(*c->alternate, depth + 1);
+    }
+    if (const auto* a = v.get_if<EvalValue::Alternatives>()) {
+      for (const EvalValue& item : a->values) {
+        if (!is_static_choice(item, depth + 1)) return false;
+      }
+      return !a->values.empty();
+    }
+    return is_fully_static(v);
   }
 
   std::optional<bool> static_truthiness(const js::Node* test) {
