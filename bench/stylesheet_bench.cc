@@ -237,8 +237,8 @@ Project large_project() {
     std::string name = "recipe" + std::to_string(r);
     auto group = [&](std::string cls, int n) {
       EncodedRecipeGroup g;
-      g.r = name;
-      g.cls = std::move(cls);
+      g.recipe = name;
+      g.class_name = std::move(cls);
       for (int k = 0; k < n; ++k) {
         encoder::AtomConditions conditions;
         if (k % 3 == 2) conditions.push_back("_hover");

@@ -83,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EncodedRecipes recipes;
   if (pieces.size() > 2) {
     EncodedRecipeGroup g;
-    g.r = "button";
-    g.cls = std::string(pieces[1]);
-    g.cond.emplace_back(pieces[2]);
+    g.recipe = "button";
+    g.class_name = std::string(pieces[1]);
+    g.conditions.emplace_back(pieces[2]);
     g.entries.push_back(encoder::ordered_atom(atoms.empty() ? encoder::make_atom("color", encoder::AtomValue::str("red"), {}, false) : atoms.front(), 0));
     recipes.variants.push_back(std::move(g));
   }

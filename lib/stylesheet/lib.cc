@@ -47,7 +47,7 @@ void prepare(Front& front, const StylesheetInputs& inputs, const StylesheetOptio
   for (const encoder::Atom& a : front.static_atoms) front.atoms.push_back(&a);
   for (const encoder::Atom& a : inputs.static_pattern_atoms) front.atoms.push_back(&a);
   if (inputs.static_recipe_snapshot != nullptr) {
-    if (!inputs.static_recipe_snapshot->empty()) {
+    if (!recipes_empty(*inputs.static_recipe_snapshot)) {
       front.merged = merge_static_recipe_snapshot(*front.recipes, *inputs.static_recipe_snapshot);
       front.recipes = &*front.merged;
     }
@@ -315,8 +315,8 @@ SplitCssOutput split_css(const StylesheetInputs& inputs, const StylesheetOptions
                                                          &front.recipes->compounds};
     for (size_t i = 0; i < 3; ++i) {
       for (const EncodedRecipeGroup& g : *sources[i]) {
-        auto [it, inserted] = index.try_emplace(g.r, recipes.size());
-        if (inserted) recipes.emplace_back(g.r, RecipeLists{});
+        auto [it, inserted] = index.try_emplace(g.recipe, recipes.size());
+        if (inserted) recipes.emplace_back(g.recipe, RecipeLists{});
         recipes[it->second].second.lists[i].push_back(&g);
       }
     }

@@ -123,8 +123,8 @@ encoder::OrderedAtom entry(std::string property, std::string value, uint64_t ord
 
 EncodedRecipeGroup group(std::string cls, std::vector<encoder::OrderedAtom> entries, uint32_t order) {
   EncodedRecipeGroup g;
-  g.r = "button";
-  g.cls = std::move(cls);
+  g.recipe = "button";
+  g.class_name = std::move(cls);
   g.entries = std::move(entries);
   g.order = {order, 0, 0};
   return g;
@@ -141,7 +141,7 @@ TEST(RecipeMerge, SnapshotGroupsJoinOrTakeTheirPlace) {
   snapshot.variants.push_back(group("b9", {entry("color", "pink", 0)}, 9));
   snapshot.variants.push_back(group("b1", {entry("color", "green", 3), entry("gap", "1px", 4)}, 1));
   EncodedRecipeGroup other = group("x", {entry("color", "red", 0)}, 0);
-  other.r = "other";
+  other.recipe = "other";
   snapshot.variants.push_back(other);
   snapshot.atomic.push_back(str_atom("margin", "0"));
   snapshot.atomic.push_back(str_atom("gap", "0"));
@@ -149,7 +149,7 @@ TEST(RecipeMerge, SnapshotGroupsJoinOrTakeTheirPlace) {
 
   EncodedRecipes merged = merge_static_recipe_snapshot(source, snapshot);
   std::vector<std::string> order;
-  for (const EncodedRecipeGroup& g : merged.variants) order.push_back(g.cls + ":" + std::to_string(g.entries.size()));
+  for (const EncodedRecipeGroup& g : merged.variants) order.push_back(g.class_name + ":" + std::to_string(g.entries.size()));
   EXPECT_THAT(order, ElementsAre("b1:2", "b2:2", "b4:1", "b9:1", "x:1"));
   EXPECT_EQ(merged.variants[1].entries[1].property, "padding");
   EXPECT_EQ(merged.variants[1].entries[1].order, 1u);
@@ -193,13 +193,13 @@ TEST(SplitCss, FilesInTheirOrderWithImports) {
   SheetFixture f(kSplitConfig);
   f.atoms.push_back(str_atom("color", "red"));
   EncodedRecipeGroup a = group("button", {entry("color", "red", 0)}, 0);
-  a.cond = {"_wide"};
+  a.conditions = {"_wide"};
   f.recipes.base.push_back(a);
   EncodedRecipeGroup b = group("button-group", {entry("color", "red", 0)}, 0);
-  b.r = "buttonGroup";
+  b.recipe = "buttonGroup";
   f.recipes.base.push_back(b);
   EncodedRecipeGroup c = group("bg2", {entry("color", "red", 0)}, 0);
-  c.r = "button-group";
+  c.recipe = "button-group";
   f.recipes.base.push_back(c);
   SplitCssOutput out = split_css(f.inputs(), testing::options(false, true));
   std::vector<std::string> paths;

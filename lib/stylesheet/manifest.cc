@@ -157,8 +157,8 @@ class ManifestBuilder {
   void record_recipes(std::string_view source, const EncodedRecipes& recipes, bool with_rows) {
     for (const auto* list : {&recipes.base, &recipes.variants, &recipes.compounds}) {
       for (const EncodedRecipeGroup& g : *list) {
-        std::string label = std::string(source) + "." + g.r;
-        if (with_rows) append(g.r, label, "recipe");
+        std::string label = std::string(source) + "." + g.recipe;
+        if (with_rows) append(g.recipe, label, "recipe");
         RequirementCollector c = collector();
         for (const OrderedAtom& a : g.entries) {
           c.record_utility(a.property);
@@ -166,7 +166,7 @@ class ManifestBuilder {
             if (auto text = atom_value_text(a.value)) c.record_composition(a.property, *text);
           }
         }
-        std::vector<RuleScope> targets = class_rule_targets(context_, g.cls, g.cond);
+        std::vector<RuleScope> targets = class_rule_targets(context_, g.class_name, g.conditions);
         std::vector<OrderedAtom> expanded = expand_atoms(context_, g.entries);
         for (const RuleRecord& r : group_atom_rules(context_, targets, expanded, false)) {
           for (const PendingDeclaration& d : r.declarations) c.record_declaration(d.property, d.value);

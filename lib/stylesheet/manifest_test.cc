@@ -59,8 +59,8 @@ TEST(CssSourcesManifest, StaticThemesAndRecipes) {
   })j");
   EncodedRecipes snapshot;
   EncodedRecipeGroup g;
-  g.r = "button";
-  g.cls = "button";
+  g.recipe = "button";
+  g.class_name = "button";
   g.entries.push_back(encoder::ordered_atom(str_atom("color", "red"), 0));
   snapshot.base.push_back(g);
   f.snapshot = snapshot;

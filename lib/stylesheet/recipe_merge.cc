@@ -12,15 +12,15 @@ namespace {
 using encoder::OrderedAtom;
 
 std::string group_key(const EncodedRecipeGroup& g, bool with_class) {
-  std::string key = g.r;
+  std::string key = g.recipe;
   key += '\x1f';
   if (with_class) {
     key += g.slot ? "1" + *g.slot : "0";
     key += '\x1f';
-    key += g.cls;
+    key += g.class_name;
     key += '\x1f';
   }
-  for (const std::string& c : g.cond) {
+  for (const std::string& c : g.conditions) {
     key += c;
     key += '\x1e';
   }

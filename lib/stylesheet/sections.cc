@@ -505,7 +505,7 @@ void write_recipe_sublayer(const WriterContext& context, SheetWriter& writer, st
   for (const EncodedRecipeGroup* g : groups) {
     if (g->slot.has_value() != slots) continue;
     any = true;
-    std::vector<RuleScope> targets = class_rule_targets(context, g->cls, g->cond);
+    std::vector<RuleScope> targets = class_rule_targets(context, g->class_name, g->conditions);
     if (targets.empty()) continue;
     atom_rules(context, rules, g->entries, targets, false);
   }

@@ -22,29 +22,19 @@
 #include "lib/shared/diagnostic.h"
 #include "lib/shared/hashed_names.h"
 #include "lib/stylesheet/layers.h"
+#include "lib/system/usage_index.h"
 #include "lib/tokens/dictionary.h"
 
 namespace korvo::stylesheet {
 
-// One class of a recipe as the source files (or static CSS) use it: the class, its
-// conditions and the atoms it stands for. `order` places it within its recipe.
-struct EncodedRecipeGroup {
-  std::string r;                    // recipe name
-  std::optional<std::string> slot;  // slot recipes only
-  std::string cls;                  // class fragment
-  std::vector<std::string> cond;
-  std::vector<encoder::OrderedAtom> entries;
-  std::array<uint32_t, 3> order{};
-};
+// The recipe classes that source files (or static CSS) use, in the design
+// system's sorted snapshot form.
+using EncodedRecipeGroup = system::SnapshotRecipeGroup;
+using EncodedRecipes = system::EncodedRecipeSnapshot;
 
-struct EncodedRecipes {
-  std::vector<EncodedRecipeGroup> base;
-  std::vector<EncodedRecipeGroup> variants;
-  std::vector<EncodedRecipeGroup> compounds;
-  std::vector<encoder::Atom> atomic;
-
-  bool empty() const { return base.empty() && variants.empty() && compounds.empty() && atomic.empty(); }
-};
+inline bool recipes_empty(const EncodedRecipes& r) {
+  return r.base.empty() && r.variants.empty() && r.compounds.empty() && r.atomic.empty();
+}
 
 // A registered utility transform's style for one (property, value): consulted before
 // the registry resolves the value itself. The property is shorthand-resolved.

@@ -266,11 +266,11 @@ TEST(TokensLayer, VariablesReadOnlyByFontFacesOrPositionTryAreKept) {
 EncodedRecipeGroup recipe_group(std::string recipe, std::string cls, std::vector<encoder::OrderedAtom> entries,
                                 std::optional<std::string> slot = std::nullopt, std::vector<std::string> cond = {}) {
   EncodedRecipeGroup g;
-  g.r = std::move(recipe);
-  g.cls = std::move(cls);
+  g.recipe = std::move(recipe);
+  g.class_name = std::move(cls);
   g.entries = std::move(entries);
   g.slot = std::move(slot);
-  g.cond = std::move(cond);
+  g.conditions = std::move(cond);
   return g;
 }
 

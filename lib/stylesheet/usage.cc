@@ -240,7 +240,7 @@ SheetUsage scan_sheet_usage(const WriterContext& context, const UsageSources& so
   if (sources.recipes != nullptr) {
     for (const auto* list : {&sources.recipes->base, &sources.recipes->variants, &sources.recipes->compounds}) {
       for (const EncodedRecipeGroup& g : *list) {
-        std::vector<RuleScope> targets = class_rule_targets(context, g.cls, g.cond);
+        std::vector<RuleScope> targets = class_rule_targets(context, g.class_name, g.conditions);
         if (targets.empty()) continue;
         std::vector<OrderedAtom> atoms = expand_atoms(context, g.entries);
         track_records(group_atom_rules(context, targets, atoms, false), usage);
