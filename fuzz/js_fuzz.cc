@@ -1,6 +1,7 @@
-// Parses arbitrary bytes as every kind of source and checks the tree's shape:
-// no input may crash, hang or overflow the stack, and every node must lie
-// inside its parent with consistent parent links and ids.
+// Parses arbitrary bytes as every kind of source, checks the tree's shape and
+// runs semantic analysis and the visitor over it: no input may crash, hang or
+// overflow the stack, every node must lie inside its parent with consistent
+// parent links and ids, and the visitor must reach every node.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 
 #include "lib/js/children.h"
 #include "lib/js/parser.h"
+#include "lib/js/semantic.h"
+#include "lib/js/visitor.h"
 
 namespace {
 
@@ -19,7 +22,7 @@ void check_tree(const ParseResult& r, uint32_t base, size_t size) {
   if (program->start != base || program->end != base + size) std::abort();
   for (uint32_t i = 0; i < program->nodes.size(); ++i) {
     Node* n = program->nodes[i];
-    if (n->id != i) std::abort();
+    if (n->node_id != i) std::abort();
     if (n->start > n->end) std::abort();
     for_each_child(n, [&](Node* child) {
       if (child->parent != n) std::abort();
@@ -53,5 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.allow_return_outside_function = selector & 0x20;
   ParseResult r = (selector & 0x40) ? parse_expression(text, type, options) : parse(text, type, options);
   check_tree(r, options.base_offset, text.size());
+  Semantic semantic = Semantic::analyze(*r.program);
+  for (uint32_t i = 0; i < semantic.reference_count(); ++i) {
+    const Reference& ref = semantic.reference(i);
+    if (ref.symbol != kNoId && ref.symbol >= semantic.symbol_count()) std::abort();
+  }
+  struct Counter : Visitor {
+    uint32_t nodes = 0;
+    void visit_node(Node* node) override {
+      ++nodes;
+      Visitor::visit_node(node);
+    }
+  } counter;
+  counter.visit(r.program);
+  if (counter.nodes != r.program->nodes.size()) std::abort();
   return 0;
 }

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string_view>
 #include <type_traits>
@@ -15,6 +14,7 @@ namespace korvo::js {
 class Arena {
  public:
   Arena() = default;
+  ~Arena();
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
 
@@ -50,25 +50,18 @@ class Arena {
   size_t used() const { return used_ + static_cast<size_t>(cur_ - block_start_); }
 
  private:
-  void* allocate_slow(size_t size, size_t align) {
-    used_ += static_cast<size_t>(cur_ - block_start_);
-    size_t want = next_block_;
-    if (next_block_ < (size_t{1} << 22)) next_block_ *= 2;
-    if (want < size + align) want = size + align;
-    blocks_.emplace_back(new char[want]);
-    block_start_ = cur_ = blocks_.back().get();
-    end_ = cur_ + want;
-    uintptr_t p = (reinterpret_cast<uintptr_t>(cur_) + align - 1) & ~(uintptr_t{align} - 1);
-    cur_ = reinterpret_cast<char*>(p + size);
-    return reinterpret_cast<void*>(p);
-  }
+  struct Block {
+    char* data;
+    size_t size;
+  };
+  void* allocate_slow(size_t size, size_t align);
 
   char* cur_ = nullptr;
   char* end_ = nullptr;
   char* block_start_ = nullptr;
   size_t used_ = 0;
-  size_t next_block_ = 16 * 1024;
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t next_block_ = 0;
+  std::vector<Block> blocks_;
 };
 
 }  // namespace korvo::js

@@ -2,8 +2,8 @@
 // lists and the program, all allocated in one arena per file.
 //
 // Every node has its kind, a byte span [start, end) into the text the parser was
-// given (shifted by ParseOptions::base_offset), a pre-order id unique within the
-// program and a parent pointer (null for the Program). Children that may be
+// given (shifted by ParseOptions::base_offset), an id unique within the program
+// (its index in Program::nodes) and a parent pointer (null for the Program). Children that may be
 // absent are null pointers. Texts are views into the source, or into the arena
 // when they had to be decoded.
 #pragma once
@@ -233,7 +233,7 @@ struct Node {
   NodeKind kind{};
   uint32_t start = 0;
   uint32_t end = 0;
-  uint32_t id = kNoId;   // pre-order index in Program::nodes
+  uint32_t node_id = kNoId;  // index in Program::nodes
   Node* parent = nullptr;
 
   Span span() const { return {start, end}; }
@@ -368,7 +368,8 @@ struct Program : Node {
   List<Directive> directives;
   List<Statement> body;
   Array<Comment> comments;
-  // Every node reachable from the program, by id (pre-order, source order).
+  // Every node of the tree, by node_id: in the order the parser made them,
+  // which is source order except that an operator comes after its left operand.
   List<Node> nodes;
 
   std::string_view text_of(Span s) const { return source_text.substr(s.start - base_offset, s.size()); }

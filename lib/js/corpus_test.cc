@@ -44,7 +44,7 @@ std::vector<fs::path> files_under(const fs::path& dir, bool (*wanted)(const fs::
 std::string shape_problem(const Program& p) {
   for (uint32_t i = 0; i < p.nodes.size(); ++i) {
     Node* n = p.nodes[i];
-    if (n->id != i) return "bad id";
+    if (n->node_id != i) return "bad id";
     std::string problem;
     for_each_child(n, [&](Node* c) {
       if (!problem.empty()) return;

@@ -176,11 +176,15 @@ void Lexer::skip_block_comment(Token& t) {
 }
 
 void Lexer::skip_trivia(Token& t) {
-  while (pos_ < len_) {
+  for (;;) {
+    // Runs of spaces and tabs, the usual indentation, in a tight local loop.
+    const char* p = src_ + pos_;
+    const char* const end = src_ + len_;
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    pos_ = static_cast<uint32_t>(p - src_);
+    if (pos_ >= len_) return;
     const unsigned char c = at(pos_);
     switch (c) {
-      case ' ':
-      case '\t':
       case 0x0B:
       case 0x0C:
         ++pos_;
@@ -298,7 +302,12 @@ void Lexer::scan_identifier(Token& t, bool private_name) {
   const uint32_t start = pos_;
   if (private_name) ++pos_;
   const uint32_t name_start = pos_;
-  while (pos_ < len_ && is_id_part_ascii(at(pos_))) ++pos_;
+  {
+    const char* p = src_ + pos_;
+    const char* const end = src_ + len_;
+    while (p < end && is_id_part_ascii(static_cast<unsigned char>(*p))) ++p;
+    pos_ = static_cast<uint32_t>(p - src_);
+  }
   if (pos_ < len_ && (at(pos_) == '\\' || at(pos_) >= 0x80)) {
     scan_identifier_slow(t, start, private_name);
     return;
@@ -643,7 +652,12 @@ void Lexer::scan_string(Token& t, char quote) {
   bool decoded = false;
   t.kind = Tok::String;
   for (;;) {
-    while (pos_ < len_ && (kChars.bits[at(pos_)] & kStringPlainBit)) ++pos_;
+    {
+      const char* p = src_ + pos_;
+      const char* const end = src_ + len_;
+      while (p < end && (kChars.bits[static_cast<unsigned char>(*p)] & kStringPlainBit)) ++p;
+      pos_ = static_cast<uint32_t>(p - src_);
+    }
     if (pos_ >= len_) {
       error(abs(start), abs(pos_), "Unterminated string literal");
       break;
@@ -702,7 +716,12 @@ void Lexer::scan_template(Token& t, bool head) {
   uint32_t raw_end = 0;
   buf_.clear();
   for (;;) {
-    while (pos_ < len_ && (kChars.bits[at(pos_)] & kTemplatePlainBit)) ++pos_;
+    {
+      const char* p = src_ + pos_;
+      const char* const end = src_ + len_;
+      while (p < end && (kChars.bits[static_cast<unsigned char>(*p)] & kTemplatePlainBit)) ++p;
+      pos_ = static_cast<uint32_t>(p - src_);
+    }
     if (pos_ >= len_) {
       error(abs(content_start - 1), abs(pos_), "Unterminated template literal");
       raw_end = pos_;

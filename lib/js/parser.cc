@@ -158,8 +158,8 @@ void Parser::too_deep() {
 }
 
 Parser::Snapshot Parser::snapshot() const {
-  return {lex_.save(), tok_, prev_end_, errors_.size(), scratch_.size(), tokens_ ? tokens_->size() : 0, ctx_,
-          labels_.size(), cover_init_start_, cover_init_end_};
+  return {lex_.save(),     tok_, prev_end_, errors_.size(), scratch_.size(), tokens_ ? tokens_->size() : 0, ctx_,
+          labels_.size(), cover_init_start_, cover_init_end_, order_.size()};
 }
 
 void Parser::rewind(const Snapshot& s) {
@@ -173,6 +173,7 @@ void Parser::rewind(const Snapshot& s) {
   labels_.resize(s.labels);
   cover_init_start_ = s.cover_init_start;
   cover_init_end_ = s.cover_init_end;
+  order_.resize(s.nodes);
 }
 
 // ---------------------------------------------------------------- nodes
@@ -315,10 +316,12 @@ Program* Parser::parse_program(bool module_goal) {
       scratch_.resize(top_committed_);
       program->body = take_list<Statement>(top_mark_);
     }
+    order_.resize(top_committed_nodes_);
   } catch (ParseAbort&) {
   }
   program->strict = has(kStrict);
   program->end = options_.base_offset + static_cast<uint32_t>(text.size());
+  adopt(program);
   std::vector<Comment>& comments = lex_.comments();
   for (size_t i = 0; i < comments.size(); ++i) {
     if (comments[i].attached_to < comments[i].end) comments[i].attached_to = program->end;
@@ -348,9 +351,12 @@ Program* Parser::parse_expression_program() {
     finish(stmt);
     program->body = single_list<Statement>(stmt);
   } catch (ParseFatal&) {
+    order_.resize(1);
   } catch (ParseAbort&) {
+    order_.resize(1);
   }
   program->end = options_.base_offset + static_cast<uint32_t>(lex_.text().size());
+  adopt(program);
   std::vector<Comment>& comments = lex_.comments();
   Comment* stored = arena_.make_array<Comment>(comments.size());
   std::copy(comments.begin(), comments.end(), stored);
@@ -359,27 +365,23 @@ Program* Parser::parse_expression_program() {
   return program;
 }
 
+void Parser::adopt(Node* n) {
+  for_each_child(n, [n](Node* child) { child->parent = n; });
+}
+
 void Parser::number_nodes(Program* program) {
-  std::vector<Node*> order;
-  order.reserve(1024);
-  std::vector<Node*> stack;
-  stack.push_back(program);
-  program->parent = nullptr;
-  while (!stack.empty()) {
-    Node* n = stack.back();
-    stack.pop_back();
-    n->id = static_cast<uint32_t>(order.size());
-    order.push_back(n);
-    const size_t first = stack.size();
-    for_each_child(n, [&](Node* child) {
-      child->parent = n;
-      stack.push_back(child);
-    });
-    std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(first), stack.end());
+  const uint32_t count = static_cast<uint32_t>(order_.size());
+  Node** items = arena_.make_array<Node*>(count);
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    Node* n = order_[i];
+    // A node that nothing adopted is not part of the tree.
+    if (n->node_id == kDiscarded || (!n->parent && n != program)) continue;
+    n->node_id = kept;
+    items[kept++] = n;
   }
-  Node** items = arena_.make_array<Node*>(order.size());
-  std::copy(order.begin(), order.end(), items);
-  program->nodes = List<Node>(items, static_cast<uint32_t>(order.size()));
+  program->parent = nullptr;
+  program->nodes = List<Node>(items, kept);
 }
 
 // ---------------------------------------------------------------- statement lists
@@ -392,14 +394,22 @@ void Parser::parse_body(List<Directive>& directives, List<Statement>& statements
   uint32_t octal_start = 0, octal_end = 0;
   while (at(Tok::String)) {
     const Token str = tok_;
-    const auto s = snapshot();
+    const size_t before = scratch_.size();
+    const size_t nodes_before = order_.size();
+    const uint32_t start = tok_.start;
     Statement* stmt = nullptr;
     try {
       stmt = parse_statement_list_item();
     } catch (ParseAbort&) {
       if (in_speculation_) throw;
-      rewind(s);
-      break;
+      // Not a directive: recover as the statement list would, without parsing it again.
+      scratch_.resize(before);
+      order_.resize(nodes_before);
+      recover();
+      if (tok_.start == start && !at(Tok::EndOfFile) && !(at(end) && end != Tok::EndOfFile)) advance();
+      directives = take_list<Directive>(dmark);
+      statements = parse_statement_list(end);
+      return;
     }
     auto* es = dyn_cast<ExpressionStatement>(stmt);
     if (!es || es->expression->kind != NodeKind::StringLiteral || es->expression->start != stmt->start) {
@@ -413,6 +423,8 @@ void Parser::parse_body(List<Directive>& directives, List<Statement>& statements
     auto* d = make<Directive>(NodeKind::Directive, stmt->start);
     d->end = stmt->end;
     d->expression = cast<StringLiteral>(es->expression);
+    discard(es);
+    adopt(d);
     d->directive = d->expression->raw.substr(1, d->expression->raw.size() >= 2 ? d->expression->raw.size() - 2 : 0);
     if (d->directive == "use strict") {
       if (!has(kStrict) && octal_before) report(octal_start, octal_end, "Octal escape sequences are not allowed in strict mode");
@@ -434,17 +446,25 @@ List<Statement> Parser::parse_statement_list(Tok end, Statement* first) {
   const bool top = end == Tok::EndOfFile;
   if (top) top_mark_ = m;
   if (first) scratch_.push_back(first);
-  if (top) top_committed_ = scratch_.size();
+  if (top) {
+    top_committed_ = scratch_.size();
+    top_committed_nodes_ = order_.size();
+  }
   while (!at(end) && !at(Tok::EndOfFile)) {
     const size_t before = scratch_.size();
+    const size_t nodes_before = order_.size();
     const uint32_t start = tok_.start;
     try {
       Statement* s = parse_statement_list_item();
       if (s) scratch_.push_back(s);
-      if (top) top_committed_ = scratch_.size();
+      if (top) {
+        top_committed_ = scratch_.size();
+        top_committed_nodes_ = order_.size();
+      }
     } catch (ParseAbort&) {
       if (in_speculation_) throw;
       scratch_.resize(before);
+      order_.resize(nodes_before);
       recover();
       (void)start;
       if (tok_.start == start && !at(Tok::EndOfFile) && !(at(end) && end != Tok::EndOfFile)) advance();
@@ -966,12 +986,14 @@ Statement* Parser::parse_switch() {
     const size_t cm = mark();
     while (!at(Tok::Case) && !at(Tok::Default) && !at(Tok::RBrace) && !at(Tok::EndOfFile)) {
       const size_t before = scratch_.size();
+      const size_t nodes_before = order_.size();
       const uint32_t at_start = tok_.start;
       try {
         scratch_.push_back(parse_statement_list_item());
       } catch (ParseAbort&) {
         if (in_speculation_) throw;
         scratch_.resize(before);
+        order_.resize(nodes_before);
         recover();
         if (tok_.start == at_start && !at(Tok::EndOfFile) && !at(Tok::RBrace)) advance();
       }
@@ -1254,6 +1276,8 @@ Statement* Parser::parse_import_declaration(uint32_t start) {
       def->local = parse_binding_identifier();
       if (ts_ && at(Tok::Eq) && d->phase == ImportPhase::None) {
         scratch_.resize(m);
+        discard(def);
+        discard(d);
         return parse_import_equals(start, def->local, d->type_only);
       }
       finish(def);
@@ -1327,9 +1351,9 @@ ExportSpecifier* Parser::parse_export_specifier() {
     advance();
     spec->exported = parse_module_export_name(false);
   } else if (spec->local->kind == NodeKind::StringLiteral) {
-    spec->exported = arena_.make<StringLiteral>(*cast<StringLiteral>(spec->local));
+    spec->exported = clone(cast<StringLiteral>(spec->local));
   } else {
-    spec->exported = arena_.make<Identifier>(*cast<Identifier>(spec->local));
+    spec->exported = clone(cast<Identifier>(spec->local));
   }
   return finish(spec);
 }

@@ -203,6 +203,8 @@ Node* Parser::to_assignment_target(Node* expr, bool pattern_allowed) {
           }
           rest->argument = to_assignment_target(spread->argument, true);
           p->rest = rest;
+          discard(spread);
+          adopt(rest);
           continue;
         }
         if (el->kind == NodeKind::Elision) {
@@ -216,12 +218,16 @@ Node* Parser::to_assignment_target(Node* expr, bool pattern_allowed) {
           ap->end = a->end;
           ap->left = to_assignment_target(a->left, true);
           ap->right = a->right;
+          discard(a);
+          adopt(ap);
           scratch_.push_back(ap);
           continue;
         }
         scratch_.push_back(to_assignment_target(el, true));
       }
       p->elements = take_list<Node>(m);
+      discard(arr);
+      adopt(p);
       return p;
     }
     case NodeKind::ObjectExpression: {
@@ -244,6 +250,8 @@ Node* Parser::to_assignment_target(Node* expr, bool pattern_allowed) {
           rest->end = spread->end;
           rest->argument = to_assignment_target(arg, false);
           p->rest = rest;
+          discard(spread);
+          adopt(rest);
           continue;
         }
         auto* prop = cast<ObjectProperty>(member);
@@ -265,13 +273,19 @@ Node* Parser::to_assignment_target(Node* expr, bool pattern_allowed) {
           ap->end = a->end;
           ap->left = to_assignment_target(a->left, true);
           ap->right = a->right;
+          discard(a);
+          adopt(ap);
           bp->value = ap;
         } else {
           bp->value = to_assignment_target(value, true);
         }
+        discard(prop);
+        adopt(bp);
         scratch_.push_back(bp);
       }
       p->properties = take_list<Node>(m);
+      discard(obj);
+      adopt(p);
       return p;
     }
     default:
@@ -906,6 +920,7 @@ Expression* Parser::parse_call_tail(Expression* expr, uint32_t start, bool no_ca
     auto* c = make<ChainExpression>(NodeKind::ChainExpression, start);
     c->expression = expr;
     c->end = expr->end;
+    adopt(c);
     return c;
   }
   return expr;
@@ -1204,7 +1219,7 @@ Node* Parser::parse_object_member() {
     report(key_tok.start, key_tok.end, "Keywords cannot contain escape characters");
   }
   p->shorthand = true;
-  Identifier* ref = arena_.make<Identifier>(*cast<Identifier>(p->key));
+  Identifier* ref = clone(cast<Identifier>(p->key));
   ref->kind = NodeKind::IdentifierReference;
   if (ref->name == "arguments" && (has(kClassField) || has(kStaticBlock))) {
     report_node(ref, "`arguments` is not allowed in class field initializers or static blocks");
@@ -1746,6 +1761,7 @@ Class* Parser::parse_class(NodeKind kind, uint32_t start, List<Decorator> decora
       // `extends Base<T>` reads as type arguments of the superclass.
       cls->super_type_arguments = inst->type_arguments;
       super_class = inst->expression;
+      discard(inst);
     }
     cls->super_class = super_class;
     if (ts_ && (at(Tok::Less) || at(Tok::Shl))) cls->super_type_arguments = parse_type_arguments();
@@ -2033,7 +2049,7 @@ Pattern* Parser::parse_object_binding_pattern() {
       }
       check_identifier(key_tok, true);
       bp->shorthand = true;
-      Identifier* id = arena_.make<Identifier>(*cast<Identifier>(bp->key));
+      Identifier* id = clone(cast<Identifier>(bp->key));
       id->kind = NodeKind::BindingIdentifier;
       check_binding_name(id);
       if (at(Tok::Eq)) {

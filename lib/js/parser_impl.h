@@ -126,9 +126,11 @@ class Parser {
   bool last_body_strict_ = false;
   bool saw_module_syntax_ = false;
   bool in_speculation_ = false;
-  // The program's statement list in scratch_: where it starts and how much of it is complete.
+  // The program's statement list in scratch_: where it starts and how much of it
+  // is complete, and the node count at that point.
   size_t top_mark_ = 0;
   size_t top_committed_ = 0;
+  size_t top_committed_nodes_ = 0;
 
   // ------------------------------------------------------------ tokens
   void advance();
@@ -206,6 +208,7 @@ class Parser {
     size_t labels;
     uint32_t cover_init_start;
     uint32_t cover_init_end;
+    size_t nodes;
   };
   Snapshot snapshot() const;
   void rewind(const Snapshot& s);
@@ -238,19 +241,37 @@ class Parser {
   bool has(uint32_t flag) const { return (ctx_ & flag) != 0; }
 
   // ------------------------------------------------------------ nodes
+  // Every node is registered when it is made: its id is its place in order_.
+  // Nodes a failed speculation or statement made are dropped by truncating
+  // order_; nodes replaced by a conversion are marked with discard().
   template <class T>
   T* make(NodeKind kind, uint32_t start) {
     T* n = arena_.make<T>();
     n->kind = kind;
     n->start = start;
     n->end = start;
+    n->node_id = static_cast<uint32_t>(order_.size());
+    order_.push_back(n);
     return n;
   }
+  // A copy of a node (the key and value of `{ a }` share their text).
+  template <class T>
+  T* clone(const T* n) {
+    T* c = arena_.make<T>(*n);
+    c->node_id = static_cast<uint32_t>(order_.size());
+    order_.push_back(c);
+    return c;
+  }
+  // Ends the node at the previous token and makes it its children's parent.
   template <class T>
   T* finish(T* n) {
     n->end = prev_end_;
+    adopt(n);
     return n;
   }
+  void adopt(Node* n);
+  void discard(Node* n) { n->node_id = kDiscarded; }
+  static constexpr uint32_t kDiscarded = kNoId - 1;
   size_t mark() const { return scratch_.size(); }
   // Moves the items pushed since `from` into the arena.
   [[gnu::noinline]] Node** take_items(size_t from, uint32_t& count);
@@ -439,6 +460,7 @@ class Parser {
   [[gnu::noinline]] Node* parse_jsx_text();
   Node* parse_jsx_expression_child();
   void parse_jsx_children(List<Node>& out);
+  bool at_jsx_closing_tag();
   void finish_jsx_tag(bool in_children);
   Expression* parse_jsx_fragment(uint32_t start, bool in_children);
   JSXOpeningElement* parse_jsx_opening_element(uint32_t start);
@@ -448,7 +470,9 @@ class Parser {
   bool jsx_names_equal(const Node* a, const Node* b) const;
 
   // ------------------------------------------------------------ the last pass
+  // Drops discarded nodes from order_, renumbers, and stores the table in the program.
   void number_nodes(Program* program);
+  NodeStack order_;
 };
 
 }  // namespace korvo::js::detail

@@ -212,9 +212,18 @@ Node* Parser::parse_jsx_child() {
   }
 }
 
+bool Parser::at_jsx_closing_tag() {
+  if (!at(Tok::Less)) return false;
+  // Usually "</" is written together; anything else (space, comment) asks the lexer.
+  const std::string_view text = lex_.text();
+  const size_t i = tok_.end - options_.base_offset;
+  if (i < text.size() && text[i] == '/') return i + 1 >= text.size() || (text[i + 1] != '/' && text[i + 1] != '*');
+  return peek().kind == Tok::Slash;
+}
+
 void Parser::parse_jsx_children(List<Node>& out) {
   const size_t m = mark();
-  while (!(at(Tok::Less) && peek().kind == Tok::Slash)) scratch_.push_back(parse_jsx_child());
+  while (!at_jsx_closing_tag()) scratch_.push_back(parse_jsx_child());
   out = take_list<Node>(m);
 }
 
@@ -259,6 +268,7 @@ JSXOpeningElement* Parser::parse_jsx_opening_element(uint32_t start) {
     open->self_closing = true;
   }
   open->end = tok_.end;
+  adopt(open);
   return open;
 }
 
@@ -270,6 +280,7 @@ JSXClosingElement* Parser::parse_jsx_closing_element(const JSXOpeningElement* op
   close->name = parse_jsx_element_name();
   if (!at(Tok::Greater)) fail_expected("`>`");
   close->end = tok_.end;
+  adopt(close);
   if (!jsx_names_equal(open->name, close->name)) {
     const std::string_view open_text = lex_.text().substr(open->name->start - options_.base_offset,
                                                           open->name->end - open->name->start);

@@ -485,7 +485,7 @@ void expect_well_formed(const ParseResult& r) {
   const Program* p = r.program;
   for (uint32_t i = 0; i < p->nodes.size(); ++i) {
     Node* n = p->nodes[i];
-    ASSERT_EQ(n->id, i);
+    ASSERT_EQ(n->node_id, i);
     for_each_child(n, [&](Node* c) {
       EXPECT_EQ(c->parent, n);
       EXPECT_LE(n->start, c->start) << node_kind_name(c->kind) << " in " << node_kind_name(n->kind);
@@ -680,6 +680,26 @@ TEST(Parser, DeepButAcceptedTreesAreWalked) {
   }
 }
 
+// Inputs that would make a backtracking parser retry the same text again and
+// again; each must end after one pass or a few (the suite's timeout guards it).
+TEST(Parser, FailuresAreNotReparsedOverAndOver) {
+  const std::vector<std::string> inputs = {
+      repeat("({set a(b) { '\n", 40),
+      repeat("function f() { 'x' +", 40),
+      repeat("a < b ", 400),
+      "let t: " + repeat("(a: ", 400),
+      repeat("(a, ", 400),
+      repeat("async (", 400),
+      repeat("<T,>(", 400),
+      repeat("x ? (y) : ", 400),
+  };
+  for (const std::string& text : inputs) {
+    ParseResult r = parse(text, kTsx);
+    EXPECT_FALSE(r.ok()) << text.substr(0, 20);
+    expect_well_formed(r);
+  }
+}
+
 TEST(Parser, LongFlatListsAreNotNesting) {
   // Long lists, sequences and unions do not deepen the tree.
   EXPECT_TRUE(parse("[" + repeat("1,", 200000) + "]", kJs).ok());
@@ -788,6 +808,16 @@ TEST(Parser, TokensOnlyWhenAsked) {
 
 namespace korvo::js {
 namespace {
+
+TEST(Keywords, EveryKeywordIsRecognised) {
+  for (int t = static_cast<int>(Tok::Await); t <= static_cast<int>(Tok::Using); ++t) {
+    const Tok kind = static_cast<Tok>(t);
+    EXPECT_EQ(keyword_kind(token_description(kind)), kind) << token_description(kind);
+  }
+  for (const char* name : {"", "a", "awai", "awaits", "Await", "constructors", "x", "interfac", "usin"}) {
+    EXPECT_EQ(keyword_kind(name), Tok::Identifier) << name;
+  }
+}
 
 TEST(SourceTypeForPath, FollowsTheExtension) {
   struct PathCase {

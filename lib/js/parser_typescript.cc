@@ -423,6 +423,7 @@ TSType* Parser::parse_template_literal_type() {
   TemplateLiteral* lit = parse_template_parts(false, true);
   t->quasis = lit->quasis;
   t->types = lit->expressions;
+  discard(lit);
   return finish(t);
 }
 
@@ -943,6 +944,7 @@ Statement* Parser::parse_module_declaration(uint32_t start, bool declare) {
   // Close the nested declarations from the inside out.
   for (Node* m = d; m && m->kind == NodeKind::TSModuleDeclaration; m = cast<TSModuleDeclaration>(m)->body) {
     m->end = prev_end_;
+    adopt(m);
   }
   return d;
 }

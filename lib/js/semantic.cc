@@ -1,6 +1,7 @@
 #include "lib/js/semantic.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "lib/js/children.h"
 #include "lib/shared/limits.h"
@@ -45,6 +46,8 @@ class SemanticBuilder {
     s_.references_.reserve(nodes / 4 + 16);
     s_.scopes_.reserve(nodes / 16 + 4);
     s_.bindings_.reserve(nodes / 8 + 16);
+    s_.atoms_.reserve(nodes / 8 + 16);
+    ref_atoms_.reserve(nodes / 4 + 16);
     const uint32_t root = enter_scope(&program, kScopeTop);
     for (Node* child : program.body) hoist_function(child);
     for_each_child(&program, [&](Node* c) { visit(c); });
@@ -58,7 +61,7 @@ class SemanticBuilder {
   uint32_t enter_scope(Node* node, uint32_t flags) {
     const uint32_t id = static_cast<uint32_t>(s_.scopes_.size());
     s_.scopes_.push_back({current_, node, flags});
-    s_.node_scope_[node->id] = id;
+    s_.node_scope_[node->node_id] = id;
     frames_.push_back({id, static_cast<uint32_t>(pending_.size()), false});
     current_ = id;
     return id;
@@ -71,7 +74,7 @@ class SemanticBuilder {
       for (uint32_t i = f.pending_start; i < pending_.size(); ++i) {
         const uint32_t ref = pending_[i];
         Reference& r = s_.references_[ref];
-        const auto it = s_.bindings_.find(Semantic::BindingKey{id, r.node->name});
+        const auto it = s_.bindings_.find(Semantic::binding_key(id, ref_atoms_[ref]));
         if (it != s_.bindings_.end()) {
           const uint32_t meaning = (r.flags & kAnyMeaningBit)    ? (kTypeMeaning | kValueMeaning)
                                    : (r.flags & kTypeMeaningBit) ? kTypeMeaning
@@ -111,7 +114,7 @@ class SemanticBuilder {
 
   uint32_t declare(Identifier* id, uint32_t flags, Node* declaration, uint32_t scope) {
     if (!id || id->name.empty()) return kNoId;
-    auto [it, inserted] = s_.bindings_.try_emplace(Semantic::BindingKey{scope, id->name},
+    auto [it, inserted] = s_.bindings_.try_emplace(Semantic::binding_key(scope, atom(id->name)),
                                                    static_cast<uint32_t>(s_.symbols_.size()));
     if (inserted) {
       s_.symbols_.push_back({id->name, id->span(), flags, scope, declaration, id});
@@ -147,6 +150,11 @@ class SemanticBuilder {
   // A later `var x = 1` or function declaration of an existing symbol writes it.
   void redeclaration_write(Identifier* id) {
     s_.references_.push_back({id, id->semantic_id, current_, kReferenceWrite});
+    ref_atoms_.push_back(kNoId);
+  }
+
+  uint32_t atom(std::string_view name) {
+    return s_.atoms_.try_emplace(name, static_cast<uint32_t>(s_.atoms_.size())).first->second;
   }
 
   void declare_pattern(Node* pattern, uint32_t flags, Node* declaration, uint32_t scope, bool writes) {
@@ -205,6 +213,7 @@ class SemanticBuilder {
     }
     if (any_meaning) stored = static_cast<uint8_t>((stored & ~kTypeMeaningBit) | kAnyMeaningBit);
     s_.references_.push_back({id, kNoId, current_, stored});
+    ref_atoms_.push_back(atom(id->name));
     id->semantic_id = ref;
     pending_.push_back(ref);
   }
@@ -832,12 +841,14 @@ class SemanticBuilder {
 
   void finish() {
     // Globals, grouped by name in order of first use.
-    absl::flat_hash_map<std::string_view, uint32_t> by_name;
+    std::vector<uint32_t> by_atom(s_.atoms_.size(), kNoId);
     for (uint32_t ref : pending_) {
-      Reference& r = s_.references_[ref];
-      auto [it, inserted] = by_name.try_emplace(r.node->name, static_cast<uint32_t>(s_.unresolved_.size()));
-      if (inserted) s_.unresolved_.push_back({r.node->name, {}});
-      s_.unresolved_[it->second].references.push_back(ref);
+      uint32_t& slot = by_atom[ref_atoms_[ref]];
+      if (slot == kNoId) {
+        slot = static_cast<uint32_t>(s_.unresolved_.size());
+        s_.unresolved_.push_back({s_.references_[ref].node->name, {}});
+      }
+      s_.unresolved_[slot].references.push_back(ref);
     }
     std::sort(s_.unresolved_.begin(), s_.unresolved_.end(),
               [](const UnresolvedName& a, const UnresolvedName& b) { return a.references[0] < b.references[0]; });
@@ -875,6 +886,7 @@ class SemanticBuilder {
   bool in_type_query_ = false;
   std::vector<Frame> frames_;
   std::vector<uint32_t> pending_;
+  std::vector<uint32_t> ref_atoms_;  // by reference id
 };
 
 Semantic Semantic::analyze(Program& program) {
@@ -900,21 +912,46 @@ std::span<const uint32_t> Semantic::bindings(uint32_t scope) const {
   return {scope_symbols_.data() + scope_symbol_offsets_[scope], scope_symbol_offsets_[scope + 1] - scope_symbol_offsets_[scope]};
 }
 
+size_t Semantic::NameHash::operator()(std::string_view s) const {
+  // Identifiers are short: eight bytes at a time, multiplied and folded.
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, s.data() + i, s.size() - i);
+  h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
+uint32_t Semantic::atom_of(std::string_view name) const {
+  const auto it = atoms_.find(name);
+  return it == atoms_.end() ? kNoId : it->second;
+}
+
 uint32_t Semantic::find_binding(uint32_t scope, std::string_view name) const {
-  const auto it = bindings_.find(BindingKey{scope, name});
+  const uint32_t a = atom_of(name);
+  if (a == kNoId) return kNoId;
+  const auto it = bindings_.find(binding_key(scope, a));
   return it == bindings_.end() ? kNoId : it->second;
 }
 
 uint32_t Semantic::lookup(uint32_t scope, std::string_view name) const {
+  const uint32_t a = atom_of(name);
+  if (a == kNoId) return kNoId;
   for (uint32_t s = scope; s != kNoId && s < scopes_.size(); s = scopes_[s].parent) {
-    const uint32_t sym = find_binding(s, name);
-    if (sym != kNoId && (symbols_[sym].flags & kValueMeaning)) return sym;
+    const auto it = bindings_.find(binding_key(s, a));
+    if (it != bindings_.end() && (symbols_[it->second].flags & kValueMeaning)) return it->second;
   }
   return kNoId;
 }
 
 uint32_t Semantic::scope_of_node(const Node* node) const {
-  return node && node->id < node_scope_.size() ? node_scope_[node->id] : kNoId;
+  return node && node->node_id < node_scope_.size() ? node_scope_[node->node_id] : kNoId;
 }
 
 uint32_t Semantic::enclosing_scope(const Node* node) const {

@@ -139,21 +139,19 @@ class Semantic {
 
  private:
   friend class SemanticBuilder;
-  struct BindingKey {
-    uint32_t scope;
-    std::string_view name;
-    bool operator==(const BindingKey&) const = default;
-    template <class H>
-    friend H AbslHashValue(H h, const BindingKey& k) {
-      return H::combine(std::move(h), k.scope, k.name);
-    }
+  // Names are interned: bindings are keyed by (scope, name atom) as one integer.
+  struct NameHash {
+    size_t operator()(std::string_view s) const;
   };
+  uint32_t atom_of(std::string_view name) const;
+  static uint64_t binding_key(uint32_t scope, uint32_t atom) { return (uint64_t{scope} << 32) | atom; }
 
   Program* program_ = nullptr;
   std::vector<Symbol> symbols_;
   std::vector<Reference> references_;
   std::vector<Scope> scopes_;
-  absl::flat_hash_map<BindingKey, uint32_t> bindings_;
+  absl::flat_hash_map<std::string_view, uint32_t, NameHash> atoms_;
+  absl::flat_hash_map<uint64_t, uint32_t> bindings_;
   std::vector<uint32_t> node_scope_;  // by node id
   std::vector<uint32_t> symbol_ref_offsets_;
   std::vector<uint32_t> symbol_refs_;
