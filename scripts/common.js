@@ -52,8 +52,12 @@ function hasProgram(name) {
   return r.status === 0;
 }
 
+// One compile job per core, but no more than memory allows: a sanitizer build
+// of the larger files takes about a gigabyte each.
 function jobs() {
-  return String(Math.max(1, os.availableParallelism ? os.availableParallelism() : os.cpus().length));
+  const cores = os.availableParallelism ? os.availableParallelism() : os.cpus().length;
+  const byMemory = Math.floor(os.totalmem() / (1.5 * 1024 ** 3));
+  return String(Math.max(1, Math.min(cores, byMemory)));
 }
 
 // Configures (once) and builds one build tree. A second call rebuilds only what changed.

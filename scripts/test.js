@@ -11,8 +11,15 @@ const sanitize = process.argv.includes('--sanitize');
 if (sanitize) {
   const dir = build({
     dir: 'build-asan',
-    type: 'RelWithDebInfo',
-    options: { KORVO_SANITIZE: 'address,undefined', KORVO_MODULE: 'OFF', KORVO_BENCH: 'OFF' },
+    type: 'Debug',
+    // -O1 with line tables: readable stack traces at a fraction of -O2 -g's
+    // compile time and memory.
+    options: {
+      KORVO_SANITIZE: 'address,undefined',
+      KORVO_MODULE: 'OFF',
+      KORVO_BENCH: 'OFF',
+      CMAKE_CXX_FLAGS_DEBUG: '-O1 -g1',
+    },
   });
   const env = {
     ...process.env,
