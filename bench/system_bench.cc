@@ -2,6 +2,7 @@
 // tokens, 50 recipes, 20 patterns, 200 utilities) into the System once, and
 // encoding style props through it on every build: 100,000 style objects of
 // 6 to 10 properties with one condition, as atoms and as class names.
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -185,28 +186,26 @@ struct EncodeSetup {
     };
     const char* conditions[] = {"_hover", "_focus", "_dark", "md"};
     std::mt19937 rng(7);
+    std::vector<size_t> order(pool.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto value_of = [&](size_t p) { return LiteralValue::string(pool[p].second[rng() % pool[p].second.size()]); };
     std::vector<LiteralValue> out;
     out.reserve(kStyles);
     for (size_t i = 0; i < kStyles; ++i) {
-      const size_t count = 6 + rng() % 5;
+      // 5 to 9 distinct properties, then the condition holding one more.
+      std::shuffle(order.begin(), order.end(), rng);
+      const size_t plain = 5 + rng() % 5;
       std::vector<LiteralEntry> entries;
-      std::vector<size_t> used;
-      while (entries.size() + 1 < count) {
-        const size_t p = rng() % pool.size();
-        if (std::find(used.begin(), used.end(), p) != used.end()) continue;
-        used.push_back(p);
-        entries.push_back({pool[p].first, LiteralValue::string(pool[p].second[rng() % pool[p].second.size()])});
-      }
-      const auto& inner = pool[rng() % pool.size()];
+      entries.reserve(plain + 1);
+      for (size_t k = 0; k < plain; ++k) entries.push_back({pool[order[k]].first, value_of(order[k])});
       std::vector<LiteralEntry> nested;
-      nested.push_back({inner.first, LiteralValue::string(inner.second[rng() % inner.second.size()])});
-      LiteralValue condition = LiteralValue::object(std::move(nested));
+      nested.push_back({pool[order[plain]].first, value_of(order[plain])});
+      std::vector<LiteralEntry> condition;
+      condition.push_back({conditions[i % 4], LiteralValue::object(std::move(nested))});
       if (i % 5 == 0) {
-        std::vector<LiteralEntry> css;
-        css.push_back({conditions[rng() % 4], std::move(condition)});
-        entries.push_back({"css", LiteralValue::object(std::move(css))});
+        entries.push_back({"css", LiteralValue::object(std::move(condition))});
       } else {
-        entries.push_back({conditions[rng() % 4], std::move(condition)});
+        entries.insert(entries.end(), std::make_move_iterator(condition.begin()), std::make_move_iterator(condition.end()));
       }
       out.push_back(LiteralValue::object(std::move(entries)));
     }

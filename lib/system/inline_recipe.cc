@@ -217,6 +217,34 @@ std::optional<LiteralValue> by_name_props(const std::optional<LiteralValue>& pro
   return p;
 }
 
+// Calls `visit(table, value text)` for every pick of every variant, in
+// order; false (not static) as soon as a pick carries conditions.
+template <class Table, class Visit>
+bool for_each_static_pick(std::span<const Table> tables, const VariantPicks& picks, Visit&& visit) {
+  for (const Table& table : tables) {
+    const auto found = picks.find(table.name);
+    if (found == picks.end()) continue;
+    for (const VariantPick& pick : found->second) {
+      if (!pick.conditions.empty()) return false;
+      visit(table, pick.value);
+    }
+  }
+  return true;
+}
+
+// Calls `visit(compound)` for every compound variant the picks satisfy
+// unconditionally; false when one applies only under conditions.
+template <class Compound, class Visit>
+bool for_each_static_compound(std::span<const Compound> compounds, const VariantPicks& picks, Visit&& visit) {
+  for (const Compound& compound : compounds) {
+    const std::optional<AtomConditions> conditions = match_compound_picks(compound.selections, picks);
+    if (!conditions) continue;
+    if (!conditions->empty()) return false;
+    visit(compound);
+  }
+  return true;
+}
+
 std::optional<double> read_decimal(std::string_view text) {
   if (text.empty()) return std::nullopt;
   // Only a plain decimal literal: an optional sign, digits, a fraction, an exponent.
@@ -383,23 +411,16 @@ std::optional<std::vector<std::string>> inline_recipe_by_name(const System& syst
   if (entry.base) classes.push_back(entry.base->class_name);
   const VariantPicks picks =
       collect_variant_picks(entry.default_texts, *p, system.condition_set, system.breakpoint_names);
-  for (const VariantClassTable& table : entry.variants) {
-    const auto found = picks.find(table.name);
-    if (found == picks.end()) continue;
-    for (const VariantPick& pick : found->second) {
-      if (!pick.conditions.empty()) return std::nullopt;
-      if (auto value = table.values.find(pick.value); value != table.values.end()) {
-        classes.push_back(value->second.class_name);
-      }
-    }
-  }
-  for (const CompoundIndexEntry& compound : entry.compounds) {
-    const std::optional<AtomConditions> conditions = match_compound_picks(compound.selections, picks);
-    if (!conditions) continue;
-    if (!conditions->empty()) return std::nullopt;
-    classes.push_back(compound.entry.class_name);
-  }
-  if (classes.empty()) return std::nullopt;
+  const bool variants_static = for_each_static_pick<VariantClassTable>(
+      entry.variants, picks, [&](const VariantClassTable& table, const std::string& value) {
+        if (auto found = table.values.find(value); found != table.values.end()) {
+          classes.push_back(found->second.class_name);
+        }
+      });
+  if (!variants_static) return std::nullopt;
+  const bool compounds_static = for_each_static_compound<CompoundIndexEntry>(
+      entry.compounds, picks, [&](const CompoundIndexEntry& compound) { classes.push_back(compound.entry.class_name); });
+  if (!compounds_static || classes.empty()) return std::nullopt;
   finalize_class_names(index, classes);
   return classes;
 }
@@ -415,21 +436,15 @@ std::optional<std::vector<std::pair<std::string, std::vector<std::string>>>> inl
   const VariantPicks picks =
       collect_variant_picks(entry.default_texts, *p, system.condition_set, system.breakpoint_names);
   std::vector<std::pair<std::string_view, std::string_view>> pairs;
-  for (const SlotVariantClassTable& table : entry.variants) {
-    const auto found = picks.find(table.name);
-    if (found == picks.end()) continue;
-    for (const VariantPick& pick : found->second) {
-      if (!pick.conditions.empty()) return std::nullopt;
-      if (!table.values.empty() && table.values.contains(pick.value)) pairs.emplace_back(table.name, pick.value);
-    }
-  }
+  const bool variants_static = for_each_static_pick<SlotVariantClassTable>(
+      entry.variants, picks, [&](const SlotVariantClassTable& table, const std::string& value) {
+        if (table.values.contains(value)) pairs.emplace_back(table.name, value);
+      });
+  if (!variants_static) return std::nullopt;
   std::vector<const std::vector<SlotClassEntry>*> compounds;
-  for (const SlotCompoundIndexEntry& compound : entry.compounds) {
-    const std::optional<AtomConditions> conditions = match_compound_picks(compound.selections, picks);
-    if (!conditions) continue;
-    if (!conditions->empty()) return std::nullopt;
-    compounds.push_back(&compound.slots);
-  }
+  const bool compounds_static = for_each_static_compound<SlotCompoundIndexEntry>(
+      entry.compounds, picks, [&](const SlotCompoundIndexEntry& compound) { compounds.push_back(&compound.slots); });
+  if (!compounds_static) return std::nullopt;
   std::vector<std::pair<std::string, std::vector<std::string>>> out;
   out.reserve(entry.slots.size());
   for (const std::string& slot : entry.slots) {

@@ -35,39 +35,46 @@ void add_base(BaseGroups& groups, std::string_view recipe, std::optional<std::st
   groups.emplace(std::move(key), std::move(group));
 }
 
-void add_compound_group(EncodedRecipes& usage, std::string_view recipe, const std::optional<std::string>& slot,
-                        const RecipeClassEntry& part, const AtomConditions& conditions) {
-  add_keyed(usage.compounds, recipe, slot, conditions, part);
+// A recipe's class, or the class of each slot a slot recipe's value styles.
+void add_parts(KeyedGroups& groups, std::string_view recipe, const AtomConditions& conditions,
+               const RecipeClassEntry& part) {
+  add_keyed(groups, recipe, std::nullopt, conditions, part);
+}
+void add_parts(KeyedGroups& groups, std::string_view recipe, const AtomConditions& conditions,
+               const std::vector<SlotClassEntry>& parts) {
+  for (const SlotClassEntry& part : parts) add_keyed(groups, recipe, part.slot, conditions, part.entry);
 }
 
-void record_plain_compounds(EncodedRecipes& usage, const std::string& recipe,
-                            std::span<const CompoundIndexEntry> compounds, const VariantPicks& picks) {
-  if (!usage.smart_compound) {
-    if (!usage.recorded_compounds.insert(recipe).second) return;
-    for (const CompoundIndexEntry& compound : compounds) add_compound_group(usage, recipe, std::nullopt, compound.entry, {});
-    return;
-  }
-  for (const CompoundIndexEntry& compound : compounds) {
-    if (auto conditions = match_compound_picks(compound.selections, picks)) {
-      add_compound_group(usage, recipe, std::nullopt, compound.entry, *conditions);
+const RecipeClassEntry& parts_of(const CompoundIndexEntry& compound) { return compound.entry; }
+const std::vector<SlotClassEntry>& parts_of(const SlotCompoundIndexEntry& compound) { return compound.slots; }
+
+template <class Table>
+void add_variant_groups(EncodedRecipes& usage, const std::string& recipe, std::span<const Table> variants,
+                        const VariantPicks& picks) {
+  for (const Table& variant : variants) {
+    const auto found = picks.find(variant.name);
+    if (found == picks.end() || variant.values.empty()) continue;
+    for (const VariantPick& pick : found->second) {
+      const auto value = variant.values.find(pick.value);
+      if (value != variant.values.end()) add_parts(usage.variants, recipe, pick.conditions, value->second);
     }
   }
 }
 
-void record_slot_compounds(EncodedRecipes& usage, const std::string& recipe,
-                           std::span<const SlotCompoundIndexEntry> compounds, const VariantPicks& picks) {
+// Without smart compounds, the first use of a recipe records all of its
+// compound variants and later uses none; with them, each use records the
+// compounds its picks satisfy.
+template <class Compound>
+void record_compound_variants(EncodedRecipes& usage, const std::string& recipe, std::span<const Compound> compounds,
+                              const VariantPicks& picks) {
   if (!usage.smart_compound) {
     if (!usage.recorded_compounds.insert(recipe).second) return;
-    for (const SlotCompoundIndexEntry& compound : compounds) {
-      for (const SlotClassEntry& part : compound.slots) add_compound_group(usage, recipe, part.slot, part.entry, {});
-    }
+    for (const Compound& compound : compounds) add_parts(usage.compounds, recipe, {}, parts_of(compound));
     return;
   }
-  for (const SlotCompoundIndexEntry& compound : compounds) {
+  for (const Compound& compound : compounds) {
     if (auto conditions = match_compound_picks(compound.selections, picks)) {
-      for (const SlotClassEntry& part : compound.slots) {
-        add_compound_group(usage, recipe, part.slot, part.entry, *conditions);
-      }
+      add_parts(usage.compounds, recipe, *conditions, parts_of(compound));
     }
   }
 }
@@ -106,16 +113,8 @@ void encode_recipe_usage(EncodedRecipes& usage, const RecipeIndex& index, std::s
     const RecipeIndexEntry& entry = it->second;
     if (entry.base) add_base(usage.base, entry.name, std::nullopt, *entry.base);
     const VariantPicks picks = collect_variant_picks(entry.default_texts, props, conditions, breakpoints);
-    for (const VariantClassTable& variant : entry.variants) {
-      const auto found = picks.find(variant.name);
-      if (found == picks.end() || variant.values.empty()) continue;
-      for (const VariantPick& pick : found->second) {
-        const auto value = variant.values.find(pick.value);
-        if (value == variant.values.end()) continue;
-        add_keyed(usage.variants, entry.name, std::nullopt, pick.conditions, value->second);
-      }
-    }
-    record_plain_compounds(usage, entry.name, entry.compounds, picks);
+    add_variant_groups<VariantClassTable>(usage, entry.name, entry.variants, picks);
+    record_compound_variants<CompoundIndexEntry>(usage, entry.name, entry.compounds, picks);
     return;
   }
   const auto it = index.slot_recipes.find(recipe);
@@ -126,18 +125,8 @@ void encode_recipe_usage(EncodedRecipes& usage, const RecipeIndex& index, std::s
     if (base != entry.base.end()) add_base(usage.base, entry.name, slot, base->second);
   }
   const VariantPicks picks = collect_variant_picks(entry.default_texts, props, conditions, breakpoints);
-  for (const SlotVariantClassTable& variant : entry.variants) {
-    const auto found = picks.find(variant.name);
-    if (found == picks.end() || variant.values.empty()) continue;
-    for (const VariantPick& pick : found->second) {
-      const auto value = variant.values.find(pick.value);
-      if (value == variant.values.end()) continue;
-      for (const SlotClassEntry& part : value->second) {
-        add_keyed(usage.variants, entry.name, part.slot, pick.conditions, part.entry);
-      }
-    }
-  }
-  record_slot_compounds(usage, entry.name, entry.compounds, picks);
+  add_variant_groups<SlotVariantClassTable>(usage, entry.name, entry.variants, picks);
+  record_compound_variants<SlotCompoundIndexEntry>(usage, entry.name, entry.compounds, picks);
 }
 
 }  // namespace korvo::system

@@ -16,16 +16,6 @@ using testing::compiled;
 using testing::config_from_json;
 using testing::lit;
 
-std::vector<std::string> describe(const std::vector<encoder::Atom>& atoms) {
-  std::vector<std::string> out;
-  for (const encoder::Atom& atom : atoms) {
-    std::string text;
-    for (const std::string& c : atom.conditions) text += c + ",";
-    out.push_back(text + atom.property + "=" + atom_value_text(atom.value));
-  }
-  return out;
-}
-
 class FakeHost : public PatternTransformHost {
  public:
   std::function<TransformOutcome(std::string_view, const literal::LiteralValue&)> answer;
@@ -60,7 +50,7 @@ Expansion expand(std::string_view static_css, PatternTransformHost* host = nullp
   const config::UserConfig config = config_from_json(text);
   const System system = compiled(text);
   Expansion out;
-  out.atoms = describe(static_css_patterns(system, config, host, out.diagnostics));
+  out.atoms = testing::atom_texts(static_css_patterns(system, config, host, out.diagnostics));
   return out;
 }
 

@@ -15,19 +15,11 @@ using testing::alternatives;
 using testing::compiled;
 using testing::lit;
 
-// One text per atom: "cond1,cond2|property=value" with "!" when important.
+// The atoms of a set-mode sink in atom order, as texts.
 std::vector<std::string> describe(AtomSink&& sink) {
   std::vector<encoder::Atom> atoms = encoder::collect_atoms_from_set(encoder::take_encoded_atoms(std::move(sink)));
   std::sort(atoms.begin(), atoms.end(), atom_total_less);
-  std::vector<std::string> out;
-  for (const encoder::Atom& atom : atoms) {
-    std::string text;
-    for (size_t i = 0; i < atom.conditions.size(); ++i) text += (i ? "," : "") + atom.conditions[i];
-    text += "|" + atom.property + "=" + atom_value_text(atom.value);
-    if (atom.important) text += "!";
-    out.push_back(text);
-  }
-  return out;
+  return testing::atom_texts(atoms);
 }
 
 std::vector<std::string> props_atoms(const System& system, const literal::LiteralValue& props) {
@@ -49,16 +41,16 @@ TEST(StyleEncoding, PropsAndCssMerge) {
     std::vector<std::string> atoms;
   };
   const Case cases[] = {
-      {R"~({"color": "red", "css": {"color": "blue"}})~", {"|color=blue"}},
-      {R"~({"bg": "red", "css": {"background": "blue"}})~", {"|background=blue"}},
-      {R"~({"css": [{"color": "red"}, null, false, [{"margin": 1}]]})~", {"|color=red", "|margin=1"}},
-      {R"~({"css": "x", "color": "red"})~", {"|color=red"}},
-      {R"~({"css": true, "bg": "red"})~", {"|background=red"}},
-      {R"~({"buttonCss": {"color": "red"}})~", {"|color=red"}},
-      {R"~({"buttonCss": [null, {"color": "red"}], "Css": {"margin": 2}, "xCss": true})~", {"|color=red", "|margin=2"}},
-      {R"~({"css": {"_hover": {"color": "blue"}}, "_hover": {"margin": 1}})~", {"_hover|color=blue", "_hover|margin=1"}},
-      {R"~({"color": ["red", null, "blue"]})~", {"|color=red", "md|color=blue"}},
-      {R"~({"m": 1, "margin": 2})~", {"|margin=2"}},
+      {R"~({"color": "red", "css": {"color": "blue"}})~", {"color=blue"}},
+      {R"~({"bg": "red", "css": {"background": "blue"}})~", {"background=blue"}},
+      {R"~({"css": [{"color": "red"}, null, false, [{"margin": 1}]]})~", {"color=red", "margin=1"}},
+      {R"~({"css": "x", "color": "red"})~", {"color=red"}},
+      {R"~({"css": true, "bg": "red"})~", {"background=red"}},
+      {R"~({"buttonCss": {"color": "red"}})~", {"color=red"}},
+      {R"~({"buttonCss": [null, {"color": "red"}], "Css": {"margin": 2}, "xCss": true})~", {"color=red", "margin=2"}},
+      {R"~({"css": {"_hover": {"color": "blue"}}, "_hover": {"margin": 1}})~", {"_hover,color=blue", "_hover,margin=1"}},
+      {R"~({"color": ["red", null, "blue"]})~", {"color=red", "md,color=blue"}},
+      {R"~({"m": 1, "margin": 2})~", {"margin=2"}},
       {R"~({})~", {}},
       {R"~("red")~", {}},
   };
@@ -68,7 +60,7 @@ TEST(StyleEncoding, PropsAndCssMerge) {
 TEST(StyleEncoding, ConditionalPropsEncodeEachAlternative) {
   const System system = compiled(kShorthands);
   EXPECT_THAT(props_atoms(system, alternatives({R"~({"color": "red"})~", R"~({"css": {"margin": 1}})~"})),
-              ElementsAre("|color=red", "|margin=1"));
+              ElementsAre("color=red", "margin=1"));
 }
 
 TEST(StyleEncoding, StyleListsSkipNullAndFalse) {
@@ -80,7 +72,7 @@ TEST(StyleEncoding, StyleListsSkipNullAndFalse) {
   items.push_back(literal::LiteralValue::boolean(false));
   items.push_back(alternatives({R"~({"margin": 1})~", "null"}));
   encode_style_list(system, sink, literal::LiteralValue::array(std::move(items)));
-  EXPECT_THAT(describe(std::move(sink)), ElementsAre("|color=red", "|margin=1"));
+  EXPECT_THAT(describe(std::move(sink)), ElementsAre("color=red", "margin=1"));
 }
 
 TEST(StyleEncoding, MergeStyles) {
@@ -155,7 +147,7 @@ TEST(StyleEncoding, PatternCallsAndPatternProps) {
   const recipes::Recipe& recipe = system.recipe_list[0].recipe;
   encode_pattern_props(system, sink, lit(R"~({"size": "sm", "color": "red", "onClick": 1, "xCss": {"margin": 1},
     "css": {"padding": 2}})~"), recipe.variants);
-  EXPECT_THAT(describe(std::move(sink)), ElementsAre("|color=red", "|margin=1", "|padding=2"));
+  EXPECT_THAT(describe(std::move(sink)), ElementsAre("color=red", "margin=1", "padding=2"));
 }
 
 TEST(StyleEncoding, RecipeStylesInOrder) {
@@ -171,7 +163,7 @@ TEST(StyleEncoding, RecipeStylesInOrder) {
   EXPECT_THAT(order, ElementsAre("color", "margin", "padding"));
   AtomSink slots = system_sink(system);
   encode_slot_recipe_styles(system, slots, system.slot_recipe_list[0].recipe);
-  EXPECT_THAT(describe(std::move(slots)), ElementsAre("|color=red", "|padding=1"));
+  EXPECT_THAT(describe(std::move(slots)), ElementsAre("color=red", "padding=1"));
 }
 
 TEST(StyleEncoding, StyleProps) {

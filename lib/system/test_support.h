@@ -12,6 +12,7 @@
 #include "lib/config/config_reader.h"
 #include "lib/literal/literal_value.h"
 #include "lib/shared/json.h"
+#include "lib/system/style_encoding.h"
 #include "lib/system/system.h"
 #include "lib/utility/text_map.h"
 
@@ -43,6 +44,25 @@ inline config::UserConfig config_from_json(std::string_view text) {
   auto read = config::read_user_config(json(text));
   EXPECT_TRUE(read.ok()) << (read.ok() ? "" : read.error().message);
   return read.ok() ? std::move(*read) : config::UserConfig{};
+}
+
+// One atom as text: "cond1,cond2,property=value", then `suffix`, then "!"
+// when important.
+template <class A>
+std::string atom_text(const A& atom, std::string_view suffix = {}) {
+  std::string text;
+  for (const std::string& condition : atom.conditions) text += condition + ",";
+  text += atom.property + "=" + atom_value_text(atom.value);
+  text += suffix;
+  if (atom.important) text += "!";
+  return text;
+}
+
+template <class Atoms>
+std::vector<std::string> atom_texts(const Atoms& atoms) {
+  std::vector<std::string> out;
+  for (const auto& atom : atoms) out.push_back(atom_text(atom));
+  return out;
 }
 
 // The compiled design system of a configuration (validation as configured).

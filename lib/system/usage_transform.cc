@@ -115,25 +115,31 @@ void replace_ordered(const OrderedAtom& source, const LiteralValue& style, const
   }
 }
 
-encoder::AtomSet transform_plain_set(encoder::AtomSet atoms, const UtilityTransformSettings& settings) {
-  encoder::AtomSet out;
+// Every atom through the transform: kept, dropped, or replaced by what
+// `replace(atom, style, out)` makes of the style.
+template <class Set, class Replace>
+Set transform_each(Set atoms, const UtilityTransformSettings& settings, Replace&& replace) {
+  Set out;
   out.reserve(atoms.size());
   for (auto it = atoms.begin(); it != atoms.end();) {
-    Atom atom = std::move(atoms.extract(it++).value());
+    auto atom = std::move(atoms.extract(it++).value());
     AtomOutcome outcome = run_transform(settings, atom.property, atom.value);
     if (outcome.keep) {
       out.insert(std::move(atom));
-      continue;
-    }
-    if (!outcome.style) continue;
-    encoder::AtomSink sink = transform_sink(settings);
-    encoder::encode_atoms(sink, *outcome.style, transform_context(settings));
-    for (const Atom& encoded : sink.set) {
-      out.insert(encoder::atom_from_parts(encoded, std::span<const std::string>(atom.conditions.data(),
-                                                                                 atom.conditions.size())));
+    } else if (outcome.style) {
+      replace(atom, *outcome.style, out);
     }
   }
   return out;
+}
+
+// A plain atom's replacement always goes through the encoder.
+void replace_plain(const Atom& atom, const LiteralValue& style, const UtilityTransformSettings& settings,
+                   encoder::AtomSet& out) {
+  encoder::AtomSink sink = transform_sink(settings);
+  encoder::encode_atoms(sink, style, transform_context(settings));
+  const std::span<const std::string> prefix(atom.conditions.data(), atom.conditions.size());
+  for (const Atom& encoded : sink.set) out.insert(encoder::atom_from_parts(encoded, prefix));
 }
 
 template <class Map>
@@ -158,18 +164,10 @@ void merge_groups(Map& target, Map& delta, const Map& source) {
 }  // namespace
 
 OrderedAtomSet transform_atom_set(OrderedAtomSet atoms, const UtilityTransformSettings& settings) {
-  OrderedAtomSet out;
-  out.reserve(atoms.size());
-  for (auto it = atoms.begin(); it != atoms.end();) {
-    OrderedAtom atom = std::move(atoms.extract(it++).value());
-    AtomOutcome outcome = run_transform(settings, atom.property, atom.value);
-    if (outcome.keep) {
-      out.insert(std::move(atom));
-    } else if (outcome.style) {
-      replace_ordered(atom, *outcome.style, settings, out);
-    }
-  }
-  return out;
+  return transform_each(std::move(atoms), settings,
+                        [&](const OrderedAtom& atom, const LiteralValue& style, OrderedAtomSet& out) {
+                          replace_ordered(atom, style, settings, out);
+                        });
 }
 
 void transform_keyed_atom_sets(KeyedGroups& groups, const UtilityTransformSettings& settings) {
@@ -180,7 +178,10 @@ void transform_usage_atoms(EncodedRecipes& usage, const UtilityTransformSettings
   for (auto& [key, group] : usage.base) group.entries = transform_atom_set(std::move(group.entries), settings);
   transform_keyed_atom_sets(usage.variants, settings);
   transform_keyed_atom_sets(usage.compounds, settings);
-  usage.atomic = transform_plain_set(std::move(usage.atomic), settings);
+  usage.atomic = transform_each(std::move(usage.atomic), settings,
+                                [&](const Atom& atom, const LiteralValue& style, encoder::AtomSet& out) {
+                                  replace_plain(atom, style, settings, out);
+                                });
 }
 
 void merge_keyed_atom_sets(KeyedGroups& target, KeyedGroups& delta, const KeyedGroups& source) {

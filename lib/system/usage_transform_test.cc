@@ -28,29 +28,16 @@ class FakeCallback : public UtilityTransformCallback {
   }
 };
 
+// Entries with their order numbers: "...=value@order.secondary".
 std::vector<std::string> entries(const std::vector<encoder::OrderedAtom>& atoms) {
   std::vector<std::string> out;
   for (const auto& atom : atoms) {
-    std::string text;
-    for (const auto& c : atom.conditions) text += c + ",";
-    text += atom.property + "=" + atom_value_text(atom.value) + "@" + std::to_string(atom.order) + "." +
-            std::to_string(atom.secondary_order);
-    if (atom.important) text += "!";
-    out.push_back(text);
+    out.push_back(testing::atom_text(atom, "@" + std::to_string(atom.order) + "." + std::to_string(atom.secondary_order)));
   }
   return out;
 }
 
-std::vector<std::string> atomic(const std::vector<encoder::Atom>& atoms) {
-  std::vector<std::string> out;
-  for (const auto& atom : atoms) {
-    std::string text;
-    for (const auto& c : atom.conditions) text += c + ",";
-    text += atom.property + "=" + atom_value_text(atom.value) + (atom.important ? "!" : "");
-    out.push_back(text);
-  }
-  return out;
-}
+std::vector<std::string> atomic(const std::vector<encoder::Atom>& atoms) { return testing::atom_texts(atoms); }
 
 struct Fixture {
   System system = compiled(R"~({"conditions": {"hover": "&:hover", "dark": ".dark &"},
