@@ -1,14 +1,12 @@
-// Entry point of korvo.node: registers the module's exports.
+// Entry point of korvo.node: module initialisation builds `exports` from the
+// registration table and adds nothing of its own.
 #include <napi.h>
 
-namespace korvo::node {
-
-Napi::Object init(Napi::Env env, Napi::Object exports) { return exports; }
-
-}  // namespace korvo::node
+#include "bindings/node/registry.h"
 
 static Napi::Object korvo_init(Napi::Env env, Napi::Object exports) {
-  return korvo::node::init(env, exports);
+  korvo::node::install_exports(env, exports);
+  return exports;
 }
 
 NODE_API_MODULE(korvo, korvo_init)

@@ -1,0 +1,43 @@
+#include "bindings/node/project/compiler.h"
+
+#include <string>
+
+#include "bindings/node/from_js.h"
+#include "bindings/node/instance.h"
+
+namespace korvo::node {
+namespace {
+
+JsResult<napi_value> method_not_built_body(napi_env env, napi_callback_info info) {
+  napi_value self = nullptr;
+  void* data = nullptr;
+  size_t argc = 0;
+  const napi_status status = napi_get_cb_info(env, info, &argc, nullptr, &self, &data);
+  if (status != napi_ok) return napi_failure(env, status, "Failed to read the call's arguments");
+  KORVO_JS_CHECK(unwrap_compiler_this(env, self));
+  return JsError::generic(std::string("`Compiler.") + static_cast<const char*>(data) +
+                          "` is not available in this build");
+}
+
+JsResult<napi_value> from_config_body(napi_env env, napi_callback_info) {
+  return JsError::generic("`Compiler.fromConfig` is not available in this build");
+}
+
+constexpr ClassProperty kFactory[] = {
+    {"fromConfig", js_callback<from_config_body>, kStaticAttributes},
+};
+
+}  // namespace
+
+JsResult<CompilerState*> unwrap_compiler_this(napi_env env, napi_value self) {
+  KORVO_JS_ASSIGN(void* data, unwrap_instance(env, self, kCompilerTag, "Compiler"));
+  return static_cast<CompilerState*>(data);
+}
+
+napi_value compiler_method_not_built(napi_env env, napi_callback_info info) {
+  return js_callback<method_not_built_body>(env, info);
+}
+
+std::span<const ClassProperty> compiler_factory_properties() { return kFactory; }
+
+}  // namespace korvo::node

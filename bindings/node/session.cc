@@ -1,0 +1,66 @@
+#include "bindings/node/session.h"
+
+#include <memory>
+#include <utility>
+
+#include "bindings/node/from_js.h"
+#include "bindings/node/instance.h"
+#include "bindings/node/matchers.h"
+#include "bindings/node/records_from_js.h"
+#include "bindings/node/to_js.h"
+#include "lib/extractor/extract.h"
+#include "lib/extractor/import_match.h"
+#include "lib/tracing/setup.h"
+
+namespace korvo::node {
+namespace {
+
+constexpr napi_type_tag kExtractorTag = {0x6b6f72766f457874ULL, 0x726163746f723031ULL};
+
+void finalize_extractor(napi_env, void* data, void*) {
+  delete static_cast<extractor::ExtractorConfig*>(data);
+}
+
+JsResult<napi_value> constructor_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(Matchers matchers, matchers_from_js(env, args[0]));
+  tracing::ensure_tracing_from_env();
+  auto config = std::make_unique<extractor::ExtractorConfig>(build_extractor_config(std::move(matchers)));
+  KORVO_JS_CHECK(attach_instance(env, args.self, config.release(), finalize_extractor, kExtractorTag));
+  return args.self;
+}
+
+template <extractor::FileExtraction (*Extract)(std::string_view, std::string_view, const extractor::ExtractorConfig&),
+          JsResult<napi_value> (*Convert)(napi_env, extractor::FileExtraction)>
+JsResult<napi_value> extract_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
+  KORVO_JS_ASSIGN(const extractor::ExtractorConfig* config, unwrap_extractor_this(env, args.self));
+  KORVO_JS_ASSIGN(SourceArgs text, source_args(env, args[0], args[1]));
+  tracing::ensure_tracing_from_env();
+  return Convert(env, Extract(text.source, text.path, *config));
+}
+
+JsResult<napi_value> match_imports_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const extractor::ExtractorConfig* config, unwrap_extractor_this(env, args.self));
+  KORVO_JS_ASSIGN(ImportScanRecord scan, import_scan_from_js(env, args[0]));
+  return matched_imports_to_js(env, extractor::match_import_records(scan.imports, *config));
+}
+
+constexpr ClassProperty kProperties[] = {
+    {"constructor", js_callback<constructor_body>, kMethodAttributes, true},
+    {"extract", js_callback<extract_body<extractor::extract, extract_result_to_js>>},
+    {"extractDebug", js_callback<extract_body<extractor::extract_debug, extract_debug_result_to_js>>},
+    {"matchImports", js_callback<match_imports_body>},
+};
+
+}  // namespace
+
+std::span<const ClassProperty> extractor_properties() { return kProperties; }
+
+JsResult<const extractor::ExtractorConfig*> unwrap_extractor_this(napi_env env, napi_value self) {
+  KORVO_JS_ASSIGN(void* data, unwrap_instance(env, self, kExtractorTag, "Extractor"));
+  return static_cast<const extractor::ExtractorConfig*>(data);
+}
+
+}  // namespace korvo::node

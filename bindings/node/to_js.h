@@ -1,0 +1,164 @@
+// The JavaScript form of every result record: plain objects whose keys are
+// created in a fixed order, an absent optional field left out (never null),
+// lists as arrays, enumerations as their strings, JSON values by the JSON rule.
+// Every conversion consumes its record and makes fresh values.
+#pragma once
+
+#include <node_api.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bindings/node/atom_listing.h"
+#include "bindings/node/js_error.h"
+#include "lib/extractor/extract.h"
+#include "lib/extractor/records.h"
+#include "lib/shared/diagnostic.h"
+#include "lib/shared/json.h"
+#include "lib/stylesheet/layers.h"
+
+namespace korvo::node {
+
+// ---- Scalars and generic shapes.
+
+JsResult<napi_value> string_to_js(napi_env env, std::string_view text);
+JsResult<napi_value> u32_to_js(napi_env env, uint32_t number);
+JsResult<napi_value> bool_to_js(napi_env env, bool flag);
+JsResult<napi_value> null_to_js(napi_env env);
+JsResult<napi_value> undefined_to_js(napi_env env);
+JsResult<napi_value> string_list_to_js(napi_env env, std::span<const std::string> texts);
+// Objects with their keys in order, arrays in order; never recurses natively.
+JsResult<napi_value> json_value_to_js(napi_env env, const Json& value);
+
+// An object built with its properties in the order added; every property is
+// writable, enumerable and configurable.
+class ObjectBuilder {
+ public:
+  explicit ObjectBuilder(napi_env env) : env_(env) {}
+  // The required properties, created together in one step.
+  ObjectBuilder& add(const char* name, napi_value value);
+  JsResult<napi_value> build();
+
+ private:
+  static constexpr size_t kMaxProperties = 12;
+  napi_env env_;
+  napi_property_descriptor properties_[kMaxProperties] = {};
+  size_t count_ = 0;
+};
+
+// Sets one more property on a built object (an optional field that is present).
+JsResult<void> set_property(napi_env env, napi_value target, const char* name, napi_value value);
+
+// Writers of a present value: `span`, `location`, or the named property, each
+// a new {start, end} object.
+JsResult<void> write_span_field(napi_env env, napi_value target, const Span& span);
+JsResult<void> write_location_field(napi_env env, napi_value target, const SourceRange& range);
+JsResult<void> write_range_field(napi_env env, napi_value target, const char* name, uint32_t start, uint32_t end);
+
+// An array of the list's length, element i converted by `convert`.
+template <class T, class Convert>
+JsResult<napi_value> array_to_js(napi_env env, std::vector<T>& list, Convert convert);
+
+// ---- Records of extraction.
+
+JsResult<napi_value> diagnostics_to_js(napi_env env, Diagnostics diagnostics);
+JsResult<napi_value> extracted_calls_to_js(napi_env env, std::vector<extractor::ExtractedCall> calls);
+JsResult<napi_value> extracted_jsx_to_js(napi_env env, std::vector<extractor::ExtractedJsx> jsx);
+JsResult<napi_value> import_records_to_js(napi_env env, std::vector<extractor::ImportRecord> imports);
+JsResult<napi_value> matched_imports_to_js(napi_env env, std::vector<extractor::MatchedImport> matched);
+// {calls, jsx, diagnostics} of a file's extraction; the rest is dropped.
+JsResult<napi_value> extract_result_to_js(napi_env env, extractor::FileExtraction extraction);
+// {imports, matched, calls, jsx, diagnostics}.
+JsResult<napi_value> extract_debug_result_to_js(napi_env env, extractor::FileExtraction extraction);
+
+// ---- Records of CSS, files and artifacts.
+
+struct FileHash {
+  std::string path;
+  uint64_t hash = 0;  // written as 16 lowercase hexadecimal digits
+};
+
+struct CssManifest {
+  std::vector<FileHash> files;
+  std::vector<std::string> tokens;
+};
+
+struct CompileCssResult {
+  std::string css;
+  CssManifest manifest;
+  stylesheet::LayerRanges layer_ranges;
+  Diagnostics diagnostics;
+  std::optional<std::string> source_map;
+};
+
+struct WrittenCssResult {
+  std::string path;
+  CompileCssResult result;
+};
+
+struct CssFileRecord {
+  std::string path;
+  std::string code;
+};
+
+struct ParseFileResult {
+  std::string path;
+  uint32_t css_calls = 0;
+  uint32_t cva_calls = 0;
+  uint32_t sva_calls = 0;
+  uint32_t jsx_usages = 0;
+  Diagnostics diagnostics;
+};
+
+struct RecipeUsage {
+  std::string file;
+  uint32_t span_start = 0;
+  Json recipe;
+};
+
+struct CodegenFileRecord {
+  std::string path;
+  std::string code;
+  std::vector<std::string> dependencies;
+};
+
+struct CodegenArtifactRecord {
+  std::string id;
+  std::vector<CodegenFileRecord> files;
+};
+
+JsResult<napi_value> compile_css_result_to_js(napi_env env, CompileCssResult result);
+JsResult<napi_value> written_css_result_to_js(napi_env env, WrittenCssResult result);
+JsResult<napi_value> css_manifest_to_js(napi_env env, CssManifest manifest);
+JsResult<napi_value> layer_ranges_to_js(napi_env env, const stylesheet::LayerRanges& ranges);
+JsResult<napi_value> file_hashes_to_js(napi_env env, std::vector<FileHash> files);
+JsResult<napi_value> css_files_to_js(napi_env env, std::vector<CssFileRecord> files);
+JsResult<napi_value> parse_file_result_to_js(napi_env env, ParseFileResult result);
+JsResult<napi_value> atom_records_to_js(napi_env env, std::vector<AtomRecord> atoms);
+JsResult<napi_value> recipe_usages_to_js(napi_env env, std::vector<RecipeUsage> usages);
+JsResult<napi_value> codegen_artifact_to_js(napi_env env, CodegenArtifactRecord artifact);
+JsResult<napi_value> codegen_artifacts_to_js(napi_env env, std::vector<CodegenArtifactRecord> artifacts);
+
+// "0000000000000001" for 1.
+std::string file_hash_text(uint64_t hash);
+
+// ---- Implementation of the array template.
+
+JsResult<napi_value> new_array(napi_env env, size_t length);
+JsResult<void> set_element(napi_env env, napi_value array, uint32_t index, napi_value value);
+
+template <class T, class Convert>
+JsResult<napi_value> array_to_js(napi_env env, std::vector<T>& list, Convert convert) {
+  KORVO_JS_ASSIGN(napi_value array, new_array(env, list.size()));
+  for (size_t i = 0; i < list.size(); ++i) {
+    KORVO_JS_ASSIGN(napi_value element, convert(env, std::move(list[i])));
+    KORVO_JS_CHECK(set_element(env, array, static_cast<uint32_t>(i), element));
+  }
+  return array;
+}
+
+}  // namespace korvo::node

@@ -1,0 +1,558 @@
+// Type declarations of the korvo native module: every export, class, method and record.
+
+/** A JSON value as JavaScript holds it. */
+export type JsonValue = null | boolean | number | string | JsonValue[] | { [key: string]: JsonValue };
+
+// ---------------------------------------------------------------- string enums
+
+export declare const ExtractedArgKind: {
+  readonly Value: 'value';
+  readonly Missing: 'missing';
+};
+export type ExtractedArgKind = (typeof ExtractedArgKind)[keyof typeof ExtractedArgKind];
+
+export declare const DiagnosticSeverity: {
+  readonly Info: 'info';
+  readonly Warning: 'warning';
+  readonly Error: 'error';
+};
+export type DiagnosticSeverity = (typeof DiagnosticSeverity)[keyof typeof DiagnosticSeverity];
+
+export declare const ImportKind: {
+  readonly SideEffect: 'sideEffect';
+  readonly Value: 'value';
+};
+export type ImportKind = (typeof ImportKind)[keyof typeof ImportKind];
+
+export declare const ImportSpecifierKind: {
+  readonly Named: 'named';
+  readonly Default: 'default';
+  readonly Namespace: 'namespace';
+};
+export type ImportSpecifierKind = (typeof ImportSpecifierKind)[keyof typeof ImportSpecifierKind];
+
+export declare const JsxKind: {
+  readonly Factory: 'factory';
+  readonly Pattern: 'pattern';
+  readonly Recipe: 'recipe';
+  readonly Component: 'component';
+};
+export type JsxKind = (typeof JsxKind)[keyof typeof JsxKind];
+
+export declare const MatchCategory: {
+  readonly Css: 'css';
+  readonly Recipe: 'recipe';
+  readonly Pattern: 'pattern';
+  readonly Jsx: 'jsx';
+  readonly Tokens: 'tokens';
+};
+export type MatchCategory = (typeof MatchCategory)[keyof typeof MatchCategory];
+
+// ---------------------------------------------------------------- shared shapes
+
+/** Byte offsets into the source text as it was received. */
+export interface Span {
+  start: number;
+  end: number;
+}
+
+/** A 1-based line and a 1-based column. */
+export interface SourceLocation {
+  line: number;
+  column: number;
+}
+
+export interface SourceRange {
+  start: SourceLocation;
+  end: SourceLocation;
+}
+
+export interface DiagnosticLabel {
+  message?: string;
+  span?: Span;
+  location?: SourceRange;
+}
+
+export interface Diagnostic {
+  code: string;
+  message: string;
+  severity: DiagnosticSeverity;
+  file?: string;
+  category?: string;
+  span?: Span;
+  location?: SourceRange;
+  labels?: DiagnosticLabel[];
+  help?: string[];
+}
+
+// ---------------------------------------------------------------- extraction records
+
+/** Which imports belong to one style category. */
+export interface Matcher {
+  /** An import counts when its source contains one of these texts. */
+  modules: string[];
+  /** Exact imported names that count; absent: every name, empty: none. */
+  names?: string[];
+}
+
+/** Token values and CSS variable references by dotted token path (`colors.red.500`). */
+export interface TokenDictionary {
+  values: Record<string, string>;
+  vars: Record<string, string>;
+}
+
+/** The extraction settings of the free functions and of `Extractor`. */
+export interface Matchers {
+  css: Matcher;
+  recipe: Matcher;
+  pattern: Matcher;
+  jsx?: Matcher;
+  tokens: Matcher;
+  /** Switches JSX extraction on; "vue" and "solid" use the `class` attribute. */
+  jsxFramework?: string;
+  tokenDictionary?: TokenDictionary;
+  jsxFactories?: string[];
+}
+
+export interface ImportSpecifier {
+  kind: ImportSpecifierKind;
+  imported: string;
+  local: string;
+  typeOnly: boolean;
+  span: Span;
+}
+
+export interface ImportRecord {
+  module: string;
+  kind: ImportKind;
+  typeOnly: boolean;
+  specifiers: ImportSpecifier[];
+  span: Span;
+}
+
+export interface ImportScanResult {
+  imports: ImportRecord[];
+  diagnostics: Diagnostic[];
+}
+
+export interface MatchedImport {
+  category: MatchCategory;
+  module: string;
+  name: string;
+  alias: string;
+  kind: ImportSpecifierKind;
+}
+
+export type ExtractedArg = { kind: 'value'; value: JsonValue } | { kind: 'missing' };
+
+export interface ExtractedCall {
+  category: MatchCategory;
+  name: string;
+  alias: string;
+  data: ExtractedArg[];
+  span: Span;
+}
+
+export interface ExtractedJsx {
+  category: MatchCategory;
+  kind: JsxKind;
+  name: string;
+  alias: string;
+  data: JsonValue;
+  span: Span;
+}
+
+export interface ExtractResult {
+  calls: ExtractedCall[];
+  jsx: ExtractedJsx[];
+  diagnostics: Diagnostic[];
+}
+
+export interface ExtractDebugResult {
+  imports: ImportRecord[];
+  matched: MatchedImport[];
+  calls: ExtractedCall[];
+  jsx: ExtractedJsx[];
+  diagnostics: Diagnostic[];
+}
+
+export interface ExtractJsxResult {
+  jsx: ExtractedJsx[];
+  diagnostics: Diagnostic[];
+}
+
+export interface ExtractCallsResult {
+  calls: ExtractedCall[];
+  diagnostics: Diagnostic[];
+}
+
+// ---------------------------------------------------------------- CSS records
+
+export interface InputFile {
+  path: string;
+  content: string;
+}
+
+export interface CompileInput {
+  files?: InputFile[];
+  /** The configuration in its JSON form. */
+  config?: JsonValue;
+  cwd?: string;
+  cacheDir?: string;
+  emitLayerDeclaration?: boolean;
+}
+
+export interface FileHash {
+  path: string;
+  /** 16 lowercase hexadecimal digits. */
+  hash: string;
+}
+
+export interface CssManifest {
+  files: FileHash[];
+  tokens: string[];
+}
+
+export interface LayerRanges {
+  reset?: Span;
+  base?: Span;
+  tokens?: Span;
+  recipes?: Span;
+  utilities?: Span;
+}
+
+export interface CompileCssResult {
+  css: string;
+  manifest: CssManifest;
+  layerRanges: LayerRanges;
+  diagnostics: Diagnostic[];
+  sourceMap?: string;
+}
+
+export interface WrittenCssResult extends CompileCssResult {
+  path: string;
+}
+
+export interface CssFile {
+  path: string;
+  code: string;
+}
+
+export interface SplitCssResult {
+  files: CssFile[];
+  diagnostics: Diagnostic[];
+}
+
+export interface WrittenSplitCssResult {
+  root: string;
+  paths: string[];
+  files: CssFile[];
+  diagnostics: Diagnostic[];
+}
+
+export interface CompileOptions {
+  emitLayerDeclaration?: boolean;
+  minify?: boolean;
+  polyfill?: boolean;
+}
+
+export interface CssOutputOptions extends CompileOptions {
+  layers?: string[];
+}
+
+export interface LayerCssOptions extends CompileOptions {
+  layers: string[];
+}
+
+export interface WriteCssOptions extends CompileOptions {
+  outfile: string;
+  cwd?: string;
+}
+
+export interface WriteLayerCssOptions extends CompileOptions {
+  outfile: string;
+  layers: string[];
+  cwd?: string;
+}
+
+export interface WriteSplitCssOptions extends CompileOptions {
+  outdir?: string;
+  cwd?: string;
+  layers?: string[];
+}
+
+// ---------------------------------------------------------------- project records
+
+export interface ParseFileResult {
+  path: string;
+  cssCalls: number;
+  cvaCalls: number;
+  svaCalls: number;
+  jsxUsages: number;
+  diagnostics: Diagnostic[];
+}
+
+export interface AtomRecord {
+  prop: string;
+  value: null | boolean | number | string;
+  conditions: string[];
+}
+
+export interface RecipeUsage {
+  file: string;
+  spanStart: number;
+  recipe: JsonValue;
+}
+
+export interface FileRecord {
+  path: string;
+  atoms: AtomRecord[];
+  diagnostics: Diagnostic[];
+  recipes: RecipeUsage[];
+  slotRecipes: RecipeUsage[];
+}
+
+export interface ScanOptions {
+  include?: string[];
+  exclude?: string[];
+  cwd?: string;
+}
+
+export interface DesignSystemImportPackageQuery {
+  packageRoots: string[];
+  excludeModules?: string[];
+}
+
+export interface DesignSystemImportSelection {
+  name: string;
+  from?: string;
+}
+
+export interface ProjectOptions {
+  /** Cross-file constant resolution; on unless false. */
+  crossFile?: boolean;
+}
+
+// ---------------------------------------------------------------- artifact records
+
+export interface CodegenFile {
+  path: string;
+  code: string;
+  dependencies: string[];
+}
+
+export interface CodegenArtifact {
+  id: string;
+  files: CodegenFile[];
+}
+
+export interface CodegenOverlay {
+  jsx: string;
+  recipes: string;
+  patterns: string;
+  css: string;
+  helpers: string;
+  ownedRecipes: string[];
+  ownedPatterns: string[];
+  virtualizeHelpers: boolean;
+  virtualizeCss: boolean;
+}
+
+export interface GenerateArtifactOptions {
+  forceImportExtension?: boolean;
+  overlay?: CodegenOverlay;
+}
+
+export interface WriteArtifactsOptions {
+  outdir: string;
+  cwd?: string;
+  forceImportExtension?: boolean;
+  artifacts?: CodegenArtifact[];
+  overlay?: CodegenOverlay;
+}
+
+// ---------------------------------------------------------------- transforms and inspection
+
+export interface TransformSourceInput {
+  path: string;
+  source: string;
+  mode?: string;
+  helperCx?: string;
+  targetsCss?: boolean;
+  targetsPatterns?: boolean;
+  targetsRecipes?: boolean;
+  targetsTokens?: boolean;
+  targetsJsx?: boolean;
+}
+
+export interface TransformSourceResult {
+  code: string;
+  changed: boolean;
+  bailed: boolean;
+  diagnostics: Diagnostic[];
+  dependencies: string[];
+  helper: { needsCx: boolean; needsAttachRecipe: boolean; needsMemoRecipe: boolean };
+  map?: string;
+}
+
+export interface TokenSuggestion {
+  token: string;
+  semantic: boolean;
+  conditional: boolean;
+}
+
+export interface ResolveUtilityValueInput {
+  prop: string;
+  value: JsonValue;
+}
+
+/** A filter of a registered source transform, by path id and, optionally, code. */
+export type SourceTransformFilter = JsonValue;
+
+export type PatternTransform = (name: string, props: JsonValue, ...rest: unknown[]) => unknown;
+export type UtilityTransform = (name: string, value: JsonValue, ...rest: unknown[]) => unknown;
+export type SourceTransform = (path: string, source: string, ...rest: unknown[]) => string | null | undefined | void;
+/** The `theme` function handed to a utility values callback. */
+export type ThemeFunction = (category: string) => Record<string, string> | null;
+export type UtilityValuesCallback = (theme: ThemeFunction) => unknown;
+
+export interface TraceOptions {
+  /** Filter directives; absent: "trace". */
+  filter?: string;
+  /** "fmt" (default), "stderr", "chrome-json" or "profile". */
+  output?: string;
+  /** The trace file of "chrome-json" and "profile"; default ".korvo/trace.json". */
+  file?: string;
+}
+
+// ---------------------------------------------------------------- free functions
+
+/** Installs tracing once per process; without options, from the environment. Returns whether tracing is on. */
+export declare function startTracing(options?: TraceOptions | null): boolean;
+/** Prints the span summary or finishes the trace file; false when nothing was held. */
+export declare function shutdownTracing(): boolean;
+/** Takes the span-timing report as JSON text; null when none is held. */
+export declare function takeTimingsJson(): string | null;
+export declare function flushTracing(): void;
+
+export declare function extract(path: string, source: string, matchers: Matchers): ExtractResult;
+export declare function extractDebug(path: string, source: string, matchers: Matchers): ExtractDebugResult;
+export declare function extractJsx(
+  path: string,
+  source: string,
+  matched: MatchedImport[],
+  matchers: Matchers,
+): ExtractJsxResult;
+export declare function extractCalls(
+  path: string,
+  source: string,
+  matched: MatchedImport[],
+  matchers: Matchers,
+): ExtractCallsResult;
+export declare function scanImports(path: string, source: string): ImportScanResult;
+export declare function matchImports(scan: ImportScanResult, matchers: Matchers): MatchedImport[];
+/** Compiles a configuration and source texts into CSS; configuration problems come back as diagnostics. */
+export declare function compile(input?: CompileInput | null): CompileCssResult;
+
+// ---------------------------------------------------------------- classes
+
+/** Extraction settings built once from `Matchers` and reused by every call. */
+export declare class Extractor {
+  constructor(matchers: Matchers);
+  extract(path: string, source: string): ExtractResult;
+  extractDebug(path: string, source: string): ExtractDebugResult;
+  matchImports(scan: ImportScanResult): MatchedImport[];
+}
+
+/** A compiled configuration with its project; created only by `Compiler.fromConfig`. */
+export declare class Compiler {
+  private constructor();
+  static fromConfig(
+    config: string,
+    options?: ProjectOptions | null,
+    callbacks?: Record<string, UtilityValuesCallback> | null,
+  ): Compiler;
+
+  // build information
+  applyBuildInfo(name: string, buildInfo: JsonValue, modules?: string[] | null): boolean;
+  buildInfoSchemaVersion(): number;
+  serializeBuildInfo(korvo: string, designSystemDependencies?: JsonValue[] | null): JsonValue;
+
+  // introspection
+  diagnostics(): Diagnostic[];
+  inspectFileSource(path: string, source: string): JsonValue;
+  inspectUsageRequirements(sources: JsonValue[]): JsonValue;
+  resolveUtilityValue(input: ResolveUtilityValueInput): JsonValue | null;
+  sources(): JsonValue[];
+  suggestSemanticTokens(name: string): TokenSuggestion[];
+  suggestTokens(property: string, value: string): TokenSuggestion[];
+  summary(): JsonValue;
+
+  // transform registration
+  registerPatternTransform(id: string, transform: PatternTransform): void;
+  registerSourceTransform(id: string, filter: SourceTransformFilter | null | undefined, transform: SourceTransform): void;
+  registerUtilityTransform(id: string, transform: UtilityTransform): void;
+
+  // design-system manifest
+  createDesignSystemManifest(input: JsonValue): JsonValue;
+  designSystemManifestSchemaVersion(): number;
+
+  // source transform
+  transformSource(input: TransformSourceInput): TransformSourceResult;
+
+  // CSS
+  compile(options?: CompileOptions | null): CompileCssResult;
+  getKeyframeCss(options?: CompileOptions | null): CompileCssResult;
+  getLayerCss(options: LayerCssOptions): CompileCssResult;
+  getSplitCss(options?: CssOutputOptions | null): SplitCssResult;
+  writeCss(options: WriteCssOptions): WrittenCssResult;
+  writeLayerCss(options: WriteLayerCssOptions): WrittenCssResult;
+  writeSplitCss(options: WriteSplitCssOptions): WrittenSplitCssResult;
+
+  // files
+  affectedFiles(): string[];
+  clear(): void;
+  designSystemImportSelections(queries: DesignSystemImportPackageQuery[]): (DesignSystemImportSelection[] | null)[];
+  dirname(path: string): string;
+  exists(path: string): boolean;
+  extractFileSource(path: string, source: string): ExtractResult;
+  fileManifest(): FileHash[];
+  getFile(path: string): FileRecord | null;
+  isEmpty(): boolean;
+  isSourceFile(path: string): boolean;
+  joinPath(segments: string[]): string;
+  parseFile(path: string): ParseFileResult;
+  parseFileSource(path: string, source: string): ParseFileResult;
+  parseFiles(paths: string[]): ParseFileResult[];
+  readFile(path: string): string | null;
+  realpath(path: string): string;
+  refreshFile(path: string): boolean;
+  refreshFileSource(path: string, source: string): boolean;
+  removeFile(path: string): boolean;
+  resolvePath(path: string, base?: string): string;
+  resolveSourcePath(path: string): string;
+  resolveSourcePaths(paths: string[]): string[];
+  scan(options?: ScanOptions | null): string[];
+
+  // configuration
+  config(): JsonValue;
+  configFingerprint(): string;
+  hasLayerDeclaration(css: string): boolean;
+  layers(): Record<string, string>;
+  spec(): JsonValue;
+  stripLayerOrderStatements(css: string): string;
+  tokenDictionary(): TokenDictionary | null;
+
+  // artifacts
+  generateAffectedArtifacts(changedKeys: string[], options?: GenerateArtifactOptions | null): CodegenArtifact[];
+  generateArtifact(id: string, options?: GenerateArtifactOptions | null): CodegenArtifact | null;
+  generateArtifacts(options?: GenerateArtifactOptions | null): CodegenArtifact[];
+  writeArtifacts(options: WriteArtifactsOptions): string[];
+
+  // recipes and atoms
+  atoms(): AtomRecord[];
+  encodedRecipes(): JsonValue;
+  recipes(): RecipeUsage[];
+  slotRecipes(): RecipeUsage[];
+  staticPatternAtoms(): { atoms: AtomRecord[]; diagnostics: Diagnostic[] };
+}
