@@ -475,21 +475,22 @@ void JsxVisitor::visit_call_expression(const js::CallExpression& call) {
   }
   if (!match) return;
 
+  // Props with no static value keep their place as Unknown, as an element's
+  // attributes do, so that later stages see that something dynamic is there.
   std::optional<EvalValue> value = evaluate_expression(props, state_.scope);
-  if (value) {
-    respan(*value, span_of(props));
-    if (auto* object = value->get_if<EvalValue::Object>()) {
-      std::erase_if(object->properties, [&](const EvalProperty& p) {
-        return p.key == "children" || p.key == "key" || p.key == "ref" || !is_jsx_style_prop(block, match->name, p.key);
-      });
-      for (DynamicEntry& entry : object->dynamic_entries) {
-        for_each_entry_object(entry,
-                              [&](EvalValue::Object& inner) { retain_style_props(inner.properties, block, match->name); });
-        strip_element_props_in_entry(entry);
-      }
+  if (!value) value = EvalValue::unknown(span_of(props));
+  respan(*value, span_of(props));
+  if (auto* object = value->get_if<EvalValue::Object>()) {
+    std::erase_if(object->properties, [&](const EvalProperty& p) {
+      return p.key == "children" || p.key == "key" || p.key == "ref" || !is_jsx_style_prop(block, match->name, p.key);
+    });
+    for (DynamicEntry& entry : object->dynamic_entries) {
+      for_each_entry_object(entry,
+                            [&](EvalValue::Object& inner) { retain_style_props(inner.properties, block, match->name); });
+      strip_element_props_in_entry(entry);
     }
-    if (match->props_filter) retain_properties_in_set(*value, **match->props_filter);
   }
+  if (match->props_filter) retain_properties_in_set(*value, **match->props_filter);
 
   std::optional<ExtractedJsx> usage = finish_jsx_usage(*match, std::move(value), span_of(&call));
   if (!usage) return;

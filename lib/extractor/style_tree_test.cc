@@ -86,9 +86,38 @@ TEST(JsxUsage, AGivenDefaultImportIsNeverAStyleElement) {
 TEST(JsxUsage, LocalComponentsKeepOnlyConditionShapedObjects) {
   ExtractorConfig config = jsx_config();
   config.jsx_matchers.style_prop_names.insert("size");
-  // The evaluator gives no object here, so only the string prop is static.
   EXPECT_EQ(usages_of("<Foo size={{ small: 1 }} color='red'/>", config),
             "Foo/Foo/jsx/component/local {\"color\":\"red\"}\n");
+  config.jsx_matchers.known_conditions = {"base", "small"};
+  EXPECT_EQ(usages_of("<Foo size={{ small: 1 }} color='red'/>", config),
+            "Foo/Foo/jsx/component/local {\"size\":{\"small\":1},\"color\":\"red\"}\n");
+}
+
+TEST(JsxUsage, LocalBindingsShadowImports) {
+  EXPECT_EQ(usages_of(std::string(kImports) + "function f(Box) { return <Box color='red'/>; }"), "");
+  EXPECT_EQ(usages_of(std::string(kImports) + "function f(styled) { return <styled.div color='red'/>; }"), "");
+  // A shadowed import is no import: the element still counts by its capital letter.
+  EXPECT_EQ(usages_of("import { jsx as _jsx } from 'react/jsx-runtime';\n" + std::string(kImports) +
+                      "function f(_jsx) { return _jsx(Box, { color: 'red' }); }"),
+            "");
+}
+
+TEST(JsxUsage, EvaluatedPropsSpreadsAndUnknowns) {
+  const std::string source = std::string(kImports) +
+                             "const c = 'blue';\n"
+                             "<Box color={c} margin={m} {...props} />";
+  const FileExtraction out = extract_debug(source, "a.tsx", jsx_config());
+  ASSERT_EQ(out.jsx.size(), 1u);
+  EXPECT_EQ(literal::literal_to_json_value(out.jsx[0].data).dump(), R"({"color":"blue"})");
+  ASSERT_TRUE(out.jsx[0].value.has_value());
+  const auto* object = out.jsx[0].value->get_if<EvalValue::Object>();
+  ASSERT_NE(object, nullptr);
+  ASSERT_EQ(object->properties.size(), 2u);
+  const auto* unknown = object->properties[1].value.get_if<EvalValue::Unknown>();
+  ASSERT_NE(unknown, nullptr);
+  EXPECT_EQ(source.substr(unknown->span.start, unknown->span.end - unknown->span.start), "m");
+  ASSERT_EQ(object->dynamic_entries.size(), 1u);
+  EXPECT_EQ(object->dynamic_entries[0].kind(), DynamicEntry::Kind::OpaqueEntry);
 }
 
 TEST(JsxUsage, DetailsOfAttributes) {
@@ -190,6 +219,22 @@ TEST(CompiledJsx, RuntimeCallsOfEveryForm) {
       EXPECT_TRUE(u.callee_span.has_value());
     }
   }
+}
+
+TEST(CompiledJsx, PropsLoseChildrenKeyRefAndNonStyleProps) {
+  const std::string runtime = "import { jsx as _jsx } from 'react/jsx-runtime';\n";
+  EXPECT_EQ(usages_of(runtime + std::string(kImports) +
+                      "_jsx(Box, { color: 'red', children: 'x', key: 'k', ref: r, onClick: f })"),
+            "Box/Box/jsx/component/bound {\"color\":\"red\"}\n");
+  const std::string source = runtime + std::string(kImports) + "_jsx(Box, props)";
+  const FileExtraction out = extract_debug(source, "a.tsx", jsx_config());
+  ASSERT_EQ(out.jsx.size(), 1u);
+  EXPECT_TRUE(out.jsx[0].data.entries().empty());
+  // A global has no value at all; it still holds its place.
+  ASSERT_TRUE(out.jsx[0].value.has_value());
+  const auto* unknown = out.jsx[0].value->get_if<EvalValue::Unknown>();
+  ASSERT_NE(unknown, nullptr);
+  EXPECT_EQ(source.substr(unknown->span.start, unknown->span.end - unknown->span.start), "props");
 }
 
 TEST(CompiledJsx, AConfiguredStringElementAndTheTagOfAFactoryMember) {
