@@ -6,6 +6,7 @@
 #include <map>
 
 #include "lib/shared/content_hash.h"
+#include "lib/extractor/eval_test_support.h"
 #include "lib/extractor/resolver_host.h"
 #include "lib/extractor/test_support.h"
 #include "lib/js/parser.h"
@@ -38,6 +39,13 @@ class CountingFileSystem final : public resolver::FileSystem {
 
 uint64_t hash_of(std::string_view text) { return content_hash(text); }
 
+// The plain value of an answer as JSON text; "none" without one.
+std::string plain_value(const std::optional<ExportValue>& value) {
+  const auto* v = value ? std::get_if<ExportValue::Value>(&value->v) : nullptr;
+  return testing::Fixture::json(v ? std::optional<literal::LiteralValue>(v->value) : std::nullopt);
+}
+std::string plain_value(const CrossFileResolution& answer) { return plain_value(answer.value); }
+
 class CrossFileTest : public ::testing::Test {
  protected:
   // One top-level extraction: a fresh per-extraction memo each time.
@@ -66,6 +74,17 @@ class CrossFileTest : public ::testing::Test {
   std::shared_ptr<CountingFileSystem> fs = std::make_shared<CountingFileSystem>();
   std::shared_ptr<ResolverHost> host = std::make_shared<ResolverHost>(fs);
   ExtractorConfig config = testing::styled_system_config(false);
+};
+
+// A module analysed against the test settings, in a tree of its own.
+class ExportValuesTest : public CrossFileTest {
+ protected:
+  std::optional<ExportValue> value_of(std::string_view module_text, std::string_view name) {
+    tree.file("app.ts");
+    tree.file("m.ts", module_text);
+    CrossFileResolution answer = lookup("app.ts", "./m", name);
+    return std::move(answer.value);
+  }
 };
 
 ModuleExports analyze(std::string_view text) {
@@ -164,6 +183,7 @@ TEST_F(CrossFileTest, NamedReexportRecordsTheDefiningModule) {
   EXPECT_EQ(answer.content_hash, hash_of(R"(export { x as y } from "./b";)"));
   EXPECT_THAT(dependency_paths(answer), ElementsAre("b.ts"));
   EXPECT_EQ(answer.dependencies[0].content_hash, hash_of("export const x = 1;"));
+  EXPECT_EQ(plain_value(answer), "1");
 }
 
 TEST_F(CrossFileTest, UnresolvedSpecifiersAreRecordedAndRememberedPerExtraction) {
@@ -353,6 +373,138 @@ TEST_F(CrossFileTest, LongReexportChainsStopAtTheNestingBound) {
   const CrossFileResolution answer = lookup("app.ts", "./m0", "x");
   EXPECT_EQ(answer.path, tree.path("m0.ts"));
   EXPECT_LE(answer.dependencies.size(), kMaxNestingDepth);
+}
+
+TEST_F(ExportValuesTest, ConstantsOfEveryShape) {
+  EXPECT_EQ(plain_value(value_of("export const a = 1, b = 'x';", "a")), "1");
+  EXPECT_EQ(plain_value(value_of("export const a = 1, b = 'x';", "b")), R"("x")");
+  EXPECT_EQ(plain_value(value_of(
+                "const base = { color: 'red' }; export const theme = { ...base, size: 2 };", "theme")),
+            R"({"color":"red","size":2})");
+  EXPECT_EQ(plain_value(value_of(
+                "const o = { a: 1, b: [2, 3] }; export const { a, b: [, c] } = o;", "c")),
+            "3");
+  EXPECT_FALSE(value_of("export let later;", "later").has_value());
+  EXPECT_FALSE(value_of("export default { color: 'red' };", "default").has_value());
+}
+
+TEST_F(ExportValuesTest, LocalSpecifiersAndFunctions) {
+  EXPECT_EQ(plain_value(value_of("const size = 4; export { size as gap };", "gap")),
+            "4");
+  const std::optional<ExportValue> f = value_of("export function f(a) { return a; }", "f");
+  ASSERT_TRUE(f.has_value());
+  EXPECT_TRUE(std::holds_alternative<ExportValue::Function>(f->v));
+  const std::optional<ExportValue> g = value_of("export const g = (a) => a * 2;", "g");
+  ASSERT_TRUE(g.has_value());
+  EXPECT_TRUE(std::holds_alternative<ExportValue::Function>(g->v));
+  const std::optional<ExportValue> h = value_of("const h = (a) => a; export { h };", "h");
+  ASSERT_TRUE(h.has_value());
+  EXPECT_TRUE(std::holds_alternative<ExportValue::Function>(h->v));
+}
+
+TEST_F(ExportValuesTest, RecipesOfTheConfiguredCssModule) {
+  const std::optional<ExportValue> recipe = value_of(
+      "import { cva } from 'styled-system/css'; export const button = cva({ base: { color: 'red' } });", "button");
+  ASSERT_TRUE(recipe.has_value());
+  const auto* call = std::get_if<ExportValue::RecipeCall>(&recipe->v);
+  ASSERT_NE(call, nullptr);
+  EXPECT_EQ(call->kind, "cva");
+  EXPECT_EQ(testing::Fixture::json(call->config), R"({"base":{"color":"red"}})");
+  const std::optional<ExportValue> elsewhere = value_of(
+      "import { cva } from 'other-lib'; export const button = cva({ base: { color: 'red' } });", "button");
+  EXPECT_TRUE(!elsewhere || !std::holds_alternative<ExportValue::RecipeCall>(elsewhere->v));
+}
+
+TEST_F(CrossFileTest, ImportedConstantsAreFollowedIntoFurtherModules) {
+  tree.file("app.ts");
+  tree.file("tokens.ts", "export const base = 4;");
+  tree.file("theme.ts", "import { base } from './tokens'; export const gap = base * 2;");
+  const CrossFileResolution answer = lookup("app.ts", "./theme", "gap");
+  EXPECT_EQ(plain_value(answer), "8");
+  EXPECT_THAT(dependency_paths(answer), ElementsAre("tokens.ts"));
+  EXPECT_EQ(answer.dependencies[0].content_hash, hash_of("export const base = 4;"));
+}
+
+TEST_F(CrossFileTest, StarExportsReachTheDefiningModulesValue) {
+  tree.file("app.ts");
+  tree.file("index.ts", "export * from './colors'; export * from './sizes';");
+  tree.file("colors.ts", "export const primary = 'blue';");
+  tree.file("sizes.ts", "export const gap = 2;");
+  EXPECT_EQ(plain_value(lookup("app.ts", "./index", "primary")), R"("blue")");
+  EXPECT_EQ(plain_value(lookup("app.ts", "./index", "gap")), "2");
+}
+
+TEST_F(CrossFileTest, TsconfigAliasesReachTheModule) {
+  tree.file("tsconfig.json", R"({"compilerOptions": {"baseUrl": ".", "paths": {"@theme/*": ["theme/*"]}}})");
+  tree.file("src/app.ts");
+  tree.file("theme/tokens.ts", "export const gap = 3;");
+  tree.file("theme/index.ts", "export { gap as space } from '@theme/tokens';");
+  EXPECT_EQ(plain_value(lookup("src/app.ts", "@theme/index", "space")), "3");
+}
+
+TEST_F(CrossFileTest, AChangedDependencyReloadsTheModule) {
+  tree.file("app.ts");
+  tree.file("tokens.ts", "export const base = 4;");
+  tree.file("theme.ts", "import { base } from './tokens'; export const gap = base * 2;");
+  EXPECT_EQ(plain_value(lookup("app.ts", "./theme", "gap")), "8");
+  const std::shared_ptr<const ModuleRecord> first = cached("theme.ts");
+  tree.file("tokens.ts", "export const base = 5;");
+  EXPECT_EQ(plain_value(lookup("app.ts", "./theme", "gap")), "10");
+  EXPECT_NE(cached("theme.ts"), first);
+}
+
+TEST_F(CrossFileTest, AnImportThatStartsToResolveReloadsTheModule) {
+  tree.file("app.ts");
+  tree.file("theme.ts", "import { base } from './tokens'; export const gap = base * 2;");
+  const CrossFileResolution missing = lookup("app.ts", "./theme", "gap");
+  EXPECT_FALSE(missing.value.has_value());
+  EXPECT_THAT(missing.unresolved, ElementsAre(UnresolvedImport{tree.path("theme.ts"), "./tokens"}));
+  tree.file("tokens.ts", "export const base = 1;");
+  host->clear_resolver_cache();
+  EXPECT_EQ(plain_value(lookup("app.ts", "./theme", "gap")), "2");
+}
+
+// a imports y from b, b imports x from a: the innermost lookup of x meets the
+// load of a for x in progress, so neither ends with a value, and both are cached.
+TEST_F(CrossFileTest, MutuallyImportingConstantsEndWithoutValues) {
+  tree.file("app.ts");
+  tree.file("a.ts", "import { y } from './b'; export const x = y;");
+  tree.file("b.ts", "import { x } from './a'; export const y = x;");
+  const CrossFileResolution answer = lookup("app.ts", "./a", "x");
+  EXPECT_FALSE(answer.value.has_value());
+  EXPECT_NE(cached("a.ts"), nullptr);
+  EXPECT_NE(cached("b.ts"), nullptr);
+}
+
+// A second load of a module under another name sees the constants that do
+// not depend on the load in progress.
+TEST_F(CrossFileTest, AModuleLoadedTwiceSeesItsOwnPlainConstants) {
+  tree.file("app.ts");
+  tree.file("a.ts", "import { y } from './b'; export const z = 1; export const x = y;");
+  tree.file("b.ts", "import { z } from './a'; export const y = z + 1;");
+  EXPECT_EQ(plain_value(lookup("app.ts", "./a", "x")), "2");
+}
+
+// Two modules import every export of each other, so each nested analysis
+// would start one more load of the same two files.
+TEST_F(CrossFileTest, NestedLoadsOfOneModuleAreBounded) {
+  tree.file("app.ts");
+  std::string a = "import { ", b = "import { ";
+  const int names = 40;
+  for (int i = 0; i < names; ++i) {
+    a += "b" + std::to_string(i) + (i + 1 < names ? ", " : " } from './b';\n");
+    b += "a" + std::to_string(i) + (i + 1 < names ? ", " : " } from './a';\n");
+  }
+  for (int i = 0; i < names; ++i) {
+    a += "export const a" + std::to_string(i) + " = b" + std::to_string((i + 1) % names) + ";\n";
+    b += "export const b" + std::to_string(i) + " = a" + std::to_string((i + 1) % names) + ";\n";
+  }
+  tree.file("a.ts", a);
+  tree.file("b.ts", b);
+  lookup("app.ts", "./a", "a0");
+  // Unbounded, the loads nest once per name (80 deep here) and every level
+  // reads both files once per name; bounded, a few levels do.
+  EXPECT_LT(fs->reads[tree.path("a.ts")] + fs->reads[tree.path("b.ts")], 8 * names);
 }
 
 }  // namespace

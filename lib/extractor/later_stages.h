@@ -21,22 +21,13 @@
 #include "lib/extractor/evaluate.h"
 #include "lib/extractor/property_sites.h"
 #include "lib/extractor/scope.h"
+#include "lib/extractor/style_calls.h"
 #include "lib/extractor/value_tree.h"
 #include "lib/js/ast.h"
 
 namespace korvo::extractor {
 
 // ---------------------------------------------------------------- style calls and templates
-
-struct CallStageOutput {
-  std::vector<ExtractedCall> calls;
-  Diagnostics diagnostics;
-  std::vector<TokenReference> token_sites;
-};
-// Walks the statements in order; `token_sites` off switches the token-site collection off.
-void extract_style_calls(std::span<js::Node* const> statements, const ExtractState& state,
-                         const LineIndex* line_index, SiteCollector* sites, bool detailed, bool token_sites,
-                         CallStageOutput& out);
 
 FactoryComponentTable collect_factory_components(std::span<js::Node* const> statements, const ExtractState& state);
 

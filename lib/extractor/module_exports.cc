@@ -7,6 +7,7 @@
 
 #include "lib/extractor/ast_util.h"
 #include "lib/extractor/later_stages.h"
+#include "lib/extractor/pure_function_compile.h"
 #include "lib/shared/limits.h"
 
 namespace korvo::extractor {
@@ -239,12 +240,61 @@ class ExportAnalysis {
     }
   }
 
-  // The values of bindings come from the symbol resolvers of the module's
-  // tables; without them nothing has a value.
-  std::optional<ExportValue> export_binding_value(std::string_view name) { return std::nullopt; }
-  std::optional<ExportValue> function_value_of(const js::Node* init) { return std::nullopt; }
-  std::optional<ExportValue> compiled_function_of(const js::Function& function) { return std::nullopt; }
-  std::optional<ExportValue> symbol_function_of(std::string_view local) { return std::nullopt; }
+  std::optional<uint32_t> root_symbol(std::string_view name) const {
+    return tables_ ? tables_->root_binding(name) : std::nullopt;
+  }
+
+  // The value of the top-level binding `name`: its symbolic value when it
+  // keeps a call still to be made, else its literal value, paired with the
+  // evaluated tree when the two differ or the tree is not fully resolved.
+  std::optional<ExportValue> export_binding_value(std::string_view name) {
+    const std::optional<uint32_t> symbol = root_symbol(name);
+    if (!symbol) return std::nullopt;
+    ScopeTables& tables = *tables_;
+    if (std::optional<BindingValue> binding = resolve_symbol_value(tables, *symbol)) {
+      return ExportValue{ExportValue::Symbol{std::make_shared<const BindingValue>(std::move(*binding))}};
+    }
+    std::optional<literal::LiteralValue> v = symbol_literal_value(tables, *symbol);
+    if (v && !v->is_object() && !v->is_array() && !v->is_conditional()) return plain(std::move(*v));
+    std::optional<EvalValue> e = symbol_eval_value(tables, *symbol);
+    if (!e) {
+      if (v) return plain(std::move(*v));
+      return std::nullopt;
+    }
+    const bool unresolved = has_unresolved_value(*e, false);
+    std::optional<literal::LiteralValue> c = into_literal_value(std::move(*e));
+    if (!c) {
+      if (!v) return std::nullopt;
+      if (!unresolved) return plain(std::move(*v));
+      literal::LiteralValue evaluated = *v;
+      return ExportValue{ExportValue::Pair{std::move(evaluated), std::move(v)}};
+    }
+    if (v && !unresolved && literal::literal_value_eq(*v, *c)) return plain(std::move(*c));
+    return ExportValue{ExportValue::Pair{std::move(*c), std::move(v)}};
+  }
+
+  static ExportValue plain(literal::LiteralValue value) { return ExportValue{ExportValue::Value{std::move(value)}}; }
+  static ExportValue function_value(PureFunction function) {
+    return ExportValue{ExportValue::Function{std::make_shared<const PureFunction>(std::move(function))}};
+  }
+
+  std::optional<ExportValue> function_value_of(const js::Node* init) {
+    if (!tables_) return std::nullopt;
+    if (std::optional<PureFunction> f = compile_function_value(init, tables_)) return function_value(std::move(*f));
+    return std::nullopt;
+  }
+  std::optional<ExportValue> compiled_function_of(const js::Function& function) {
+    if (!tables_) return std::nullopt;
+    if (std::optional<PureFunction> f = compile_function(function, tables_)) return function_value(std::move(*f));
+    return std::nullopt;
+  }
+  std::optional<ExportValue> symbol_function_of(std::string_view local) {
+    const std::optional<uint32_t> symbol = root_symbol(local);
+    if (!symbol) return std::nullopt;
+    std::shared_ptr<const PureFunction> f = symbol_pure_function(*tables_, *symbol);
+    if (!f) return std::nullopt;
+    return ExportValue{ExportValue::Function{std::move(f)}};
+  }
 
   ScopeTables* tables_;
   std::span<const MatchedImport> matched_;

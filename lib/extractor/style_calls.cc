@@ -1,0 +1,366 @@
+#include "lib/extractor/style_calls.h"
+
+#include <algorithm>
+
+#include "absl/container/flat_hash_set.h"
+#include "absl/container/inlined_vector.h"
+#include "lib/extractor/arg_shapes.h"
+#include "lib/extractor/ast_util.h"
+#include "lib/extractor/evaluate.h"
+#include "lib/extractor/property_sites.h"
+#include "lib/extractor/scope.h"
+#include "lib/extractor/token_calls.h"
+#include "lib/extractor/value_tree.h"
+#include "lib/js/visitor.h"
+
+namespace korvo::extractor {
+namespace {
+
+using js::NodeKind;
+
+uint32_t saturate(size_t n) { return n > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(n); }
+
+std::string_view category_display_name(MatchCategory category) {
+  switch (category) {
+    case MatchCategory::Css: return "Css";
+    case MatchCategory::Recipe: return "Recipe";
+    case MatchCategory::Pattern: return "Pattern";
+    case MatchCategory::Jsx: return "Jsx";
+    case MatchCategory::Tokens: return "Tokens";
+  }
+  return "Css";
+}
+
+// Css, Recipe and Pattern have `.raw` forms.
+bool has_raw_form(MatchCategory category) { return category < MatchCategory::Jsx; }
+
+const MatchedImport* matched_by_local(const ExtractState& state, std::string_view name) {
+  auto it = state.matched_by_local.find(name);
+  return it == state.matched_by_local.end() ? nullptr : it->second;
+}
+
+// A local binding of the same name hides the import; a global does not.
+bool is_shadowed(const ExtractState& state, const js::Identifier& reference) {
+  if (!state.scope) return false;
+  const std::optional<uint32_t> symbol = state.scope->symbol_of(&reference);
+  return symbol && !state.scope->is_import(*symbol);
+}
+
+// `root.p1.p2` made of static members only; the names in source order.
+struct MemberPath {
+  const js::Identifier* root = nullptr;
+  absl::InlinedVector<std::string_view, 3> names;
+};
+std::optional<MemberPath> member_path_of(const js::Node* callee) {
+  MemberPath path;
+  const js::Node* node = callee;
+  while (const auto* member = js::dyn_cast<js::StaticMemberExpression>(node)) {
+    if (!member->property) return std::nullopt;
+    path.names.push_back(member->property->name);
+    node = member->object;
+  }
+  const auto* root = js::dyn_cast<js::Identifier>(node);
+  if (!root || root->kind != NodeKind::IdentifierReference || path.names.empty()) return std::nullopt;
+  std::reverse(path.names.begin(), path.names.end());
+  path.root = root;
+  return path;
+}
+
+bool in_factory_names(const ExtractorConfig& config, std::string_view name) {
+  if (!config.jsx_factories) return false;
+  const auto& names = *config.jsx_factories;
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Follows `const r = b` declarations from a local identifier to what they are
+// initialised with; the identifier itself when it is no local alias.
+const js::Node* follow_local_aliases(const js::Node* node, ScopeTables* scope) {
+  absl::flat_hash_set<uint32_t> visited;
+  for (;;) {
+    node = unwrap_expression(node);
+    const auto* id = js::dyn_cast<js::Identifier>(node);
+    if (!id || !scope) return node;
+    const std::optional<uint32_t> symbol = scope->symbol_of(id);
+    if (!symbol || scope->is_import(*symbol)) return node;
+    if (!visited.insert(*symbol).second || scope->is_reassigned(*symbol)) return nullptr;
+    const auto* record = scope->symbol(*symbol);
+    const auto* declarator = record ? js::dyn_cast<js::VariableDeclarator>(record->declaration) : nullptr;
+    if (!declarator || !declarator->init) return nullptr;
+    const auto* binding = js::dyn_cast<js::Identifier>(declarator->id);
+    if (!binding || binding->kind != NodeKind::BindingIdentifier || binding->name != id->name) return nullptr;
+    node = declarator->init;
+  }
+}
+
+std::optional<std::string> jsx_recipe_name(const js::CallExpression& call, bool factory_member,
+                                           const ExtractState& state) {
+  const size_t index = factory_member ? 0 : 1;
+  if (index >= call.arguments.size() || call.arguments[index]->kind == NodeKind::SpreadElement) return std::nullopt;
+  const js::Node* target = follow_local_aliases(call.arguments[index], state.scope);
+  if (!target) return std::nullopt;
+  if (const auto* id = js::dyn_cast<js::Identifier>(target); id && id->kind == NodeKind::IdentifierReference) {
+    const MatchedImport* m = matched_by_local(state, id->name);
+    if (m && m->kind == ImportSpecifierKind::Named && m->category == MatchCategory::Recipe) return m->name;
+    return std::nullopt;
+  }
+  const auto* member = js::dyn_cast<js::StaticMemberExpression>(target);
+  if (!member || !member->property) return std::nullopt;
+  const auto* root = js::dyn_cast<js::Identifier>(follow_local_aliases(member->object, state.scope));
+  if (!root || root->kind != NodeKind::IdentifierReference) return std::nullopt;
+  const MatchedImport* m = matched_by_local(state, root->name);
+  if (!m || m->kind != ImportSpecifierKind::Namespace || m->category != MatchCategory::Recipe) return std::nullopt;
+  const std::string_view name = member->property->name;
+  const std::optional<NameSet>& names = state.config->recipe.names;
+  if (names && !names->contains(name)) return std::nullopt;
+  return std::string(name);
+}
+
+bool is_empty_object_literal(const js::Node* argument) {
+  const auto* object = js::dyn_cast<js::ObjectExpression>(unwrap_expression(argument));
+  return object && object->properties.empty();
+}
+
+class CallVisitor final : public js::Visitor {
+ public:
+  CallVisitor(const ExtractState& state, CallStageOutput& out, const LineIndex* line_index, bool token_sites,
+              SiteCollector* sites, bool detailed)
+      : state_(state), out_(out), line_index_(line_index), token_sites_(token_sites), sites_(sites),
+        detailed_(detailed) {}
+
+ protected:
+  void visit_call_expression(js::CallExpression* call) override {
+    visit_style_call(*call);
+    walk(call);
+  }
+
+ private:
+  void visit_style_call(const js::CallExpression& call) {
+    ScopeTables* scope = state_.scope;
+    if (token_sites_ && scope) record_token_site(call, *scope);
+    if (scope) register_cross_file_recipe(call, *scope);
+    if (std::optional<CalleeMatch> match = classify_style_call(call, state_)) collect_call(call, std::move(*match));
+  }
+
+  void record_token_site(const js::CallExpression& call, ScopeTables& scope) {
+    std::optional<TokenCall> token = parse_token_call(scope, call);
+    if (!token) return;
+    TokenReference site{token->path, std::nullopt, call.start, call.end, false, token->var_form};
+    if (const tokens::DesignTokenDictionary* dictionary = scope.token_dictionary()) {
+      std::optional<std::string_view> fallback;
+      if (token->fallback) fallback = *token->fallback;
+      if (std::optional<TokenResolution> resolved = resolve_token_call(
+              *dictionary, token->path, token->var_form ? TokenCallMode::Var : TokenCallMode::Token, fallback)) {
+        site.value = std::move(resolved->value);
+        site.is_var = resolved->is_var;
+      }
+    }
+    out_.token_sites.push_back(std::move(site));
+  }
+
+  // Calls of recipes that other project files define, for the project to encode.
+  void register_cross_file_recipe(const js::CallExpression& call, ScopeTables& scope) {
+    imported_recipe_raw(scope, call);
+    if (!scope.recipe_raw() || !*scope.recipe_raw()) return;
+    const auto* id = js::dyn_cast<js::Identifier>(unwrap_expression(call.callee));
+    if (!id || id->kind != NodeKind::IdentifierReference) return;
+    std::optional<ImportedRecipe> recipe = imported_recipe_alias(scope, *id);
+    if (!recipe) return;
+    std::optional<literal::LiteralValue> selection;
+    if (call.arguments.empty()) {
+      selection = literal::LiteralValue::object({});
+    } else if (call.arguments.size() == 1 && call.arguments[0]->kind != NodeKind::SpreadElement) {
+      selection = evaluate_in_scope(call.arguments[0], &scope);
+    }
+    if (!selection) return;
+    record_recipe_call(scope, call,
+                       ImportedRecipeCall{std::move(recipe->kind), std::move(recipe->config), std::move(*selection)});
+  }
+
+  void collect_call(const js::CallExpression& call, CalleeMatch match) {
+    ScopeTables* scope = state_.scope;
+    const size_t count = call.arguments.size();
+    std::vector<std::optional<EvalValue>> values;
+    values.reserve(count);
+    for (const js::Node* argument : call.arguments) {
+      if (argument->kind == NodeKind::SpreadElement) {
+        values.emplace_back();
+      } else {
+        values.push_back(evaluate_spanned(argument, scope));
+      }
+    }
+
+    if (sites_) push_dynamic_sites(call, match.category, values);
+
+    ExtractedCall record;
+    record.args.reserve(count);
+    if (detailed_) {
+      for (const std::optional<EvalValue>& value : values) {
+        record.args.push_back(value ? to_literal_value(*value) : std::nullopt);
+      }
+    } else {
+      for (std::optional<EvalValue>& value : values) {
+        record.args.push_back(value ? into_literal_value(std::move(*value)) : std::nullopt);
+      }
+      values.clear();
+      values.shrink_to_fit();
+    }
+
+    if (!records(match, record.args)) {
+      report_unextractable(call, match);
+      return;
+    }
+
+    if (detailed_) fill_details(call, match, std::move(values), record.details);
+    if (sites_) push_property_sites(call);
+    record.name = std::move(match.name);
+    record.alias = std::move(match.alias);
+    record.recipe_name = std::move(match.recipe_name);
+    record.start = call.start;
+    record.end = call.end;
+    record.factory_member = match.factory_member;
+    record.category = match.category;
+    out_.calls.push_back(std::move(record));
+  }
+
+  static bool records(const CalleeMatch& match, const std::vector<std::optional<literal::LiteralValue>>& args) {
+    auto any = [&](auto&& pred) { return std::any_of(args.begin(), args.end(), pred); };
+    switch (match.category) {
+      case MatchCategory::Recipe:
+      case MatchCategory::Pattern:
+        return true;
+      case MatchCategory::Jsx:
+        return match.recipe_name.has_value() ||
+               any([](const std::optional<literal::LiteralValue>& a) { return a && a->is_object(); });
+      case MatchCategory::Css:
+      case MatchCategory::Tokens:
+        return any([](const std::optional<literal::LiteralValue>& a) { return a.has_value(); });
+    }
+    return false;
+  }
+
+  void report_unextractable(const js::CallExpression& call, const CalleeMatch& match) {
+    if (match.category == MatchCategory::Jsx || call.arguments.empty() || state_.config->jsx_enabled) return;
+    std::string message;
+    message.append(category_display_name(match.category)).append(" call `").append(match.name);
+    message.append("` received a dynamic argument, so no static CSS was generated for this call");
+    Diagnostic diagnostic = Diagnostic::warning("korvo_call_unextractable", std::move(message));
+    diagnostic.span = Span{call.start, call.end};
+    if (line_index_) diagnostic.location = source_range_at(*line_index_, *diagnostic.span);
+    out_.diagnostics.push_back(std::move(diagnostic));
+  }
+
+  void push_dynamic_sites(const js::CallExpression& call, MatchCategory category,
+                          const std::vector<std::optional<EvalValue>>& values) {
+    if (category == MatchCategory::Recipe || category == MatchCategory::Tokens) return;
+    const bool report_missing = category != MatchCategory::Jsx;
+    std::vector<std::string> path;
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (values[i]) {
+        collect_dynamic_sites(*values[i], path, sites_->dynamic_sites);
+      } else if (report_missing) {
+        const js::Node* argument = call.arguments[static_cast<uint32_t>(i)];
+        sites_->dynamic_sites.push_back(DynamicSite{{}, argument->start, argument->end, DynamicSiteKind::NoValue});
+      }
+    }
+  }
+
+  void push_property_sites(const js::CallExpression& call) {
+    const SiteOrigin origin{saturate(out_.calls.size()), Span{call.start, call.end}, SiteOwnerKind::StyleCall};
+    std::vector<std::string> path;
+    for (const js::Node* argument : call.arguments) {
+      if (const auto* object = js::dyn_cast<js::ObjectExpression>(argument)) {
+        collect_object_property_sites(*object, state_.scope, origin, path, sites_->property_sites);
+      }
+    }
+  }
+
+  void fill_details(const js::CallExpression& call, const CalleeMatch& match,
+                    std::vector<std::optional<EvalValue>> values, CallDetails& details) {
+    details.arg_spans.reserve(call.arguments.size());
+    details.empty_object_args.reserve(call.arguments.size());
+    details.arg_sources.reserve(call.arguments.size());
+    for (const js::Node* argument : call.arguments) {
+      details.arg_spans.push_back(span_of(argument));
+      const bool spread = argument->kind == NodeKind::SpreadElement;
+      details.empty_object_args.push_back(!spread && is_empty_object_literal(argument));
+      if (spread) {
+        details.arg_sources.emplace_back();
+      } else {
+        details.arg_sources.push_back(describe_expr_shape(argument));
+      }
+    }
+    details.arg_values = std::move(values);
+    details.callee_span = span_of(call.callee);
+    details.callee_is_member = call.callee->kind == NodeKind::StaticMemberExpression;
+    details.starts_statement = !state_.scope || starts_expression_statement(&call);
+    details.raw = match.raw;
+  }
+
+  const ExtractState& state_;
+  CallStageOutput& out_;
+  const LineIndex* line_index_;
+  bool token_sites_;
+  SiteCollector* sites_;
+  bool detailed_;
+};
+
+}  // namespace
+
+std::optional<CalleeMatch> classify_style_call(const js::CallExpression& call, const ExtractState& state) {
+  const ExtractorConfig& config = *state.config;
+  const js::Node* callee = call.callee;
+  CalleeMatch match;
+  if (const auto* id = js::dyn_cast<js::Identifier>(callee); id && id->kind == NodeKind::IdentifierReference) {
+    const MatchedImport* m = matched_by_local(state, id->name);
+    if (!m || (m->category == MatchCategory::Jsx && !config.jsx_enabled)) return std::nullopt;
+    if (m->kind == ImportSpecifierKind::Namespace || is_shadowed(state, *id)) return std::nullopt;
+    match.name = m->name;
+    match.alias = m->alias;
+    match.category = m->category;
+  } else if (callee->kind == NodeKind::StaticMemberExpression) {
+    std::optional<MemberPath> path = member_path_of(callee);
+    if (!path) return std::nullopt;
+    const MatchedImport* m = matched_by_local(state, path->root->name);
+    if (!m || (m->category == MatchCategory::Jsx && !config.jsx_enabled) || is_shadowed(state, *path->root)) {
+      return std::nullopt;
+    }
+    const auto& names = path->names;
+    match.alias = m->alias;
+    match.category = m->category;
+    if (m->kind == ImportSpecifierKind::Named) {
+      if (m->category == MatchCategory::Jsx && in_factory_names(config, m->name)) {
+        match.name = m->name;
+        for (std::string_view name : names) match.name.append(".").append(name);
+        match.factory_member = true;
+      } else if (names.size() == 1 && names[0] == "raw" && has_raw_form(m->category)) {
+        match.name = m->name;
+        match.raw = true;
+      } else {
+        return std::nullopt;
+      }
+    } else if (m->kind == ImportSpecifierKind::Namespace) {
+      if (names.size() == 2 && names[1] == "raw" && has_raw_form(m->category)) {
+        match.raw = true;
+      } else if (names.size() != 1) {
+        return std::nullopt;
+      }
+      if (!category_accepts_name(config, m->category, names[0])) return std::nullopt;
+      match.name = std::string(names[0]);
+    } else {
+      return std::nullopt;
+    }
+  } else {
+    return std::nullopt;
+  }
+  if (match.category == MatchCategory::Jsx) match.recipe_name = jsx_recipe_name(call, match.factory_member, state);
+  return match;
+}
+
+void extract_style_calls(std::span<js::Node* const> statements, const ExtractState& state,
+                         const LineIndex* line_index, SiteCollector* sites, bool detailed, bool token_sites,
+                         CallStageOutput& out) {
+  CallVisitor visitor(state, out, line_index, token_sites, sites, detailed);
+  for (js::Node* statement : statements) visitor.visit(statement);
+}
+
+}  // namespace korvo::extractor

@@ -1,0 +1,42 @@
+// The style-call stage: every call of a matched style function (`css`, `cva`,
+// `sva`, recipes, patterns, `token`, namespace members, `.raw` forms, JSX
+// factory calls) is classified, its arguments evaluated statically and the
+// call recorded, or reported when nothing static could be taken from it.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "lib/extractor/extract.h"
+#include "lib/extractor/records.h"
+#include "lib/js/ast.h"
+
+namespace korvo::extractor {
+
+struct CallStageOutput {
+  std::vector<ExtractedCall> calls;
+  Diagnostics diagnostics;
+  std::vector<TokenReference> token_sites;
+};
+// Walks the statements in order; `token_sites` off switches the token-site
+// collection off. `detailed` keeps the evaluated arguments and their details.
+void extract_style_calls(std::span<js::Node* const> statements, const ExtractState& state,
+                         const LineIndex* line_index, SiteCollector* sites, bool detailed, bool token_sites,
+                         CallStageOutput& out);
+
+// What the callee of a style call says about it.
+struct CalleeMatch {
+  std::string name;   // the recorded name: imported name, namespace member, or factory member path
+  std::string alias;  // the matched import's local name
+  MatchCategory category = MatchCategory::Css;
+  bool raw = false;             // `x.raw(...)`
+  bool factory_member = false;  // `styled.div(...)`
+  std::optional<std::string> recipe_name;  // Jsx only: the recipe a factory call is given
+};
+
+// The classification of one call; none when it is not a style call.
+std::optional<CalleeMatch> classify_style_call(const js::CallExpression& call, const ExtractState& state);
+
+}  // namespace korvo::extractor
