@@ -3,11 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "absl/container/flat_hash_map.h"
 #include "lib/extractor/eval_value.h"
+#include "lib/extractor/extract.h"
 #include "lib/extractor/matchers.h"
+#include "lib/js/ast.h"
 
 namespace korvo::extractor {
 
@@ -21,5 +25,15 @@ struct FactoryComponent {
 
 // By declared name; owned by the JSX stage of one file.
 using FactoryComponentTable = TextMap<FactoryComponent>;
+
+// The components that the top-level statements declare with a JSX factory
+// (`styled("button", { base })`, `styled(Base, {...}, { defaultProps })`) or
+// as `const` aliases of earlier ones; a name also bound by `let` or `var`
+// anywhere at the top level is none.
+FactoryComponentTable collect_factory_components(std::span<js::Node* const> statements, const ExtractState& state);
+
+// The `base` of a style configuration whose only key is `base`; an empty
+// configuration gives an empty base.
+std::optional<EvalProperties> base_style_of(const js::Node* config, ScopeTables* scope);
 
 }  // namespace korvo::extractor

@@ -29,8 +29,6 @@ namespace korvo::extractor {
 
 // ---------------------------------------------------------------- style calls and templates
 
-FactoryComponentTable collect_factory_components(std::span<js::Node* const> statements, const ExtractState& state);
-
 struct TemplateStageInput {
   std::string_view source;
   const ComponentSource* component = nullptr;
