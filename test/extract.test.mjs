@@ -76,6 +76,15 @@ test('a file that does not parse gives a warning with span and location, never a
   assert.ok(!('file' in d) && !('labels' in d) && !('help' in d));
 });
 
+test('a static key named __proto__ stays an own property of the value', () => {
+  const source = 'import { Box } from "styled-system/jsx";\n<Box __proto__="x" css={{ ["__proto__"]: { color: "red" } }} />';
+  const [usage] = korvo.extract('a.tsx', source, matchers()).jsx;
+  assert.deepEqual(Object.keys(usage.data), ['__proto__', 'css']);
+  assert.equal(Object.getPrototypeOf(usage.data), Object.prototype);
+  assert.equal(Object.getOwnPropertyDescriptor(usage.data, '__proto__').value, 'x');
+  assert.deepEqual(Object.getOwnPropertyDescriptor(usage.data.css, '__proto__').value, { color: 'red' });
+});
+
 test('an extraction that finds nothing returns three empty arrays', () => {
   assert.deepEqual(korvo.extract('a.ts', 'export const x = 1;', matchers()), { calls: [], jsx: [], diagnostics: [] });
 });

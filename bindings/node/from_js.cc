@@ -60,6 +60,14 @@ JsResult<CallArgs> read_call_args(napi_env env, napi_callback_info info, size_t 
   return out;
 }
 
+JsResult<CallData> read_call_data(napi_env env, napi_callback_info info) {
+  CallData out;
+  size_t argc = 0;
+  const napi_status status = napi_get_cb_info(env, info, &argc, nullptr, &out.self, &out.data);
+  if (status != napi_ok) return napi_failure(env, status, "Failed to read the call's arguments");
+  return out;
+}
+
 JsResult<std::string> string_from_js(napi_env env, napi_value value) {
   size_t length = 0;
   napi_status status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);

@@ -35,6 +35,13 @@ struct CallArgs {
 };
 JsResult<CallArgs> read_call_args(napi_env env, napi_callback_info info, size_t count);
 
+// The call's `this` and the data its callback was created with.
+struct CallData {
+  napi_value self = nullptr;
+  void* data = nullptr;
+};
+JsResult<CallData> read_call_data(napi_env env, napi_callback_info info);
+
 // Scalars. None coerces: a value of another type fails with the Node-API
 // status of that type.
 JsResult<std::string> string_from_js(napi_env env, napi_value value);

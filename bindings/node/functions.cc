@@ -1,6 +1,7 @@
 #include "bindings/node/functions.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -60,28 +61,43 @@ JsResult<napi_value> extract_body(napi_env env, napi_callback_info info) {
   return Convert(env, Extract(text.source, text.path, config));
 }
 
-JsResult<napi_value> extract_jsx_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 4));
-  KORVO_JS_ASSIGN(SourceArgs text, source_args(env, args[0], args[1]));
-  KORVO_JS_ASSIGN(std::vector<extractor::MatchedImport> matched, matched_imports_from_js(env, args[2]));
-  KORVO_JS_ASSIGN(Matchers matchers, matchers_from_js(env, args[3]));
-  const extractor::ExtractorConfig config = build_extractor_config(std::move(matchers));
-  extractor::JsxExtraction found = extractor::extract_jsx_with_imports(text.source, text.path, matched, config);
-  KORVO_JS_ASSIGN(napi_value jsx, extracted_jsx_to_js(env, std::move(found.jsx)));
-  KORVO_JS_ASSIGN(napi_value diagnostics, diagnostics_to_js(env, std::move(found.diagnostics)));
-  return ObjectBuilder(env).add("jsx", jsx).add("diagnostics", diagnostics).build();
-}
+// The pieces that differ between extractJsx and extractCalls: the core, the
+// list it found and the key under which the list is returned.
+struct JsxStage {
+  static constexpr const char* kKey = "jsx";
+  static auto run(const SourceArgs& text, std::span<const extractor::MatchedImport> matched,
+                  const extractor::ExtractorConfig& config) {
+    return extractor::extract_jsx_with_imports(text.source, text.path, matched, config);
+  }
+  static auto& list(extractor::JsxExtraction& found) { return found.jsx; }
+  static JsResult<napi_value> convert(napi_env env, std::vector<extractor::ExtractedJsx> jsx) {
+    return extracted_jsx_to_js(env, std::move(jsx));
+  }
+};
 
-JsResult<napi_value> extract_calls_body(napi_env env, napi_callback_info info) {
+struct CallStage {
+  static constexpr const char* kKey = "calls";
+  static auto run(const SourceArgs& text, std::span<const extractor::MatchedImport> matched,
+                  const extractor::ExtractorConfig& config) {
+    return extractor::extract_calls_with_imports(text.source, text.path, matched, config);
+  }
+  static auto& list(extractor::CallExtraction& found) { return found.calls; }
+  static JsResult<napi_value> convert(napi_env env, std::vector<extractor::ExtractedCall> calls) {
+    return extracted_calls_to_js(env, std::move(calls));
+  }
+};
+
+template <class Stage>
+JsResult<napi_value> extract_with_imports_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 4));
   KORVO_JS_ASSIGN(SourceArgs text, source_args(env, args[0], args[1]));
   KORVO_JS_ASSIGN(std::vector<extractor::MatchedImport> matched, matched_imports_from_js(env, args[2]));
   KORVO_JS_ASSIGN(Matchers matchers, matchers_from_js(env, args[3]));
   const extractor::ExtractorConfig config = build_extractor_config(std::move(matchers));
-  extractor::CallExtraction found = extractor::extract_calls_with_imports(text.source, text.path, matched, config);
-  KORVO_JS_ASSIGN(napi_value calls, extracted_calls_to_js(env, std::move(found.calls)));
+  auto found = Stage::run(text, matched, config);
+  KORVO_JS_ASSIGN(napi_value list, Stage::convert(env, std::move(Stage::list(found))));
   KORVO_JS_ASSIGN(napi_value diagnostics, diagnostics_to_js(env, std::move(found.diagnostics)));
-  return ObjectBuilder(env).add("calls", calls).add("diagnostics", diagnostics).build();
+  return ObjectBuilder(env).add(Stage::kKey, list).add("diagnostics", diagnostics).build();
 }
 
 JsResult<napi_value> scan_imports_body(napi_env env, napi_callback_info info) {
@@ -121,9 +137,9 @@ napi_value js_extract(napi_env env, napi_callback_info info) {
 napi_value js_extract_debug(napi_env env, napi_callback_info info) {
   return js_callback<extract_body<extractor::extract_debug, extract_debug_result_to_js>>(env, info);
 }
-napi_value js_extract_jsx(napi_env env, napi_callback_info info) { return js_callback<extract_jsx_body>(env, info); }
+napi_value js_extract_jsx(napi_env env, napi_callback_info info) { return js_callback<extract_with_imports_body<JsxStage>>(env, info); }
 napi_value js_extract_calls(napi_env env, napi_callback_info info) {
-  return js_callback<extract_calls_body>(env, info);
+  return js_callback<extract_with_imports_body<CallStage>>(env, info);
 }
 napi_value js_scan_imports(napi_env env, napi_callback_info info) {
   return js_callback<scan_imports_body>(env, info);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "bindings/node/from_js.h"
+
 namespace korvo::node {
 namespace {
 
@@ -15,13 +17,9 @@ FactoryConstruction::~FactoryConstruction() { factory_constructing = outer_; }
 namespace {
 
 JsResult<napi_value> factory_only_constructor_body(napi_env env, napi_callback_info info) {
-  napi_value self = nullptr;
-  void* data = nullptr;
-  size_t argc = 0;
-  const napi_status status = napi_get_cb_info(env, info, &argc, nullptr, &self, &data);
-  if (status != napi_ok) return napi_failure(env, status, "Failed to read the call's arguments");
-  if (factory_constructing) return self;
-  const char* name = data ? static_cast<const char*>(data) : "class";
+  KORVO_JS_ASSIGN(const CallData call, read_call_data(env, info));
+  if (factory_constructing) return call.self;
+  const char* name = call.data ? static_cast<const char*>(call.data) : "class";
   return JsError::generic(std::string("Class `") + name + "` has no constructor; use `" + name +
                           ".fromConfig` to create one");
 }

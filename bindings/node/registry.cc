@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bindings/node/env_data.h"
 #include "bindings/node/functions.h"
 #include "bindings/node/instance.h"
 #include "bindings/node/js_error.h"
@@ -172,6 +173,7 @@ JsResult<void> set_export(napi_env env, napi_value exports, const char* name, na
 }
 
 JsResult<void> install(napi_env env, napi_value exports) {
+  KORVO_JS_CHECK(init_env_data(env));
   const Registry& table = registry();
   for (const RegistrationStep* step : table.exports) {
     if (const auto* function = std::get_if<FunctionStep>(step)) {

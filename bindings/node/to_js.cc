@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "bindings/node/env_data.h"
 #include "lib/literal/literal_value.h"
 
 namespace korvo::node {
@@ -61,14 +62,6 @@ JsResult<napi_value> json_scalar_to_js(napi_env env, const Json& value) {
       break;
   }
   if (status != napi_ok) return create_failed(env, status, "a JSON value");
-  return out;
-}
-
-JsResult<napi_value> new_container(napi_env env, const Json& value) {
-  if (value.is_array()) return new_array(env, value.size());
-  napi_value out = nullptr;
-  const napi_status status = napi_create_object(env, &out);
-  if (status != napi_ok) return create_failed(env, status, "an object");
   return out;
 }
 
@@ -307,45 +300,23 @@ JsResult<napi_value> string_list_to_js(napi_env env, std::span<const std::string
   return array;
 }
 
+// Containers go through the engine's JSON.parse: one call builds the whole
+// value, several times faster than property by property, and a "__proto__"
+// key stays an own property instead of replacing the prototype.
 JsResult<napi_value> json_value_to_js(napi_env env, const Json& value) {
   if (!value.is_array() && !value.is_object()) return json_scalar_to_js(env, value);
-  struct Frame {
-    const Json* json;
-    napi_value out;
-    Json::const_iterator next;
-    uint32_t index;
-  };
-  KORVO_JS_ASSIGN(napi_value root, new_container(env, value));
-  std::vector<Frame> stack;
-  stack.push_back(Frame{&value, root, value.begin(), 0});
-  while (!stack.empty()) {
-    Frame& frame = stack.back();
-    if (frame.next == frame.json->end()) {
-      stack.pop_back();
-      continue;
-    }
-    const Json& child = *frame.next;
-    const bool is_array = frame.json->is_array();
-    std::string_view key;
-    if (!is_array) key = frame.next.key();
-    const uint32_t index = frame.index++;
-    ++frame.next;
-    const napi_value parent = frame.out;
-    const bool nested = child.is_array() || child.is_object();
-    KORVO_JS_ASSIGN(napi_value converted, nested ? new_container(env, child) : json_scalar_to_js(env, child));
-    if (is_array) {
-      KORVO_JS_CHECK(set_element(env, parent, index, converted));
-    } else {
-      KORVO_JS_ASSIGN(napi_value name, string_to_js(env, key));
-      const napi_status status = napi_set_property(env, parent, name, converted);
-      if (status != napi_ok) {
-        return napi_failure(env, status, "Failed to set property with field `" + std::string(key) + "`");
-      }
-    }
-    // `frame` is not used past this point: the push may move the stack.
-    if (nested) stack.push_back(Frame{&child, converted, child.begin(), 0});
-  }
-  return root;
+  KORVO_JS_ASSIGN(const EnvData* data, env_data(env));
+  const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  napi_value json = nullptr;
+  napi_value parse = nullptr;
+  napi_value argument = nullptr;
+  napi_value out = nullptr;
+  napi_status status = napi_get_reference_value(env, data->json, &json);
+  if (status == napi_ok) status = napi_get_reference_value(env, data->json_parse, &parse);
+  if (status == napi_ok) status = napi_create_string_utf8(env, text.data(), text.size(), &argument);
+  if (status == napi_ok) status = napi_call_function(env, json, parse, 1, &argument, &out);
+  if (status != napi_ok) return create_failed(env, status, "a JSON value");
+  return out;
 }
 
 ObjectBuilder& ObjectBuilder::add(const char* name, napi_value value) {

@@ -31,7 +31,7 @@ JsResult<napi_value> bool_to_js(napi_env env, bool flag);
 JsResult<napi_value> null_to_js(napi_env env);
 JsResult<napi_value> undefined_to_js(napi_env env);
 JsResult<napi_value> string_list_to_js(napi_env env, std::span<const std::string> texts);
-// Objects with their keys in order, arrays in order; never recurses natively.
+// Objects with their keys in order (a "__proto__" key an own property), arrays in order.
 JsResult<napi_value> json_value_to_js(napi_env env, const Json& value);
 
 // An object built with its properties in the order added; every property is

@@ -9,13 +9,9 @@ namespace korvo::node {
 namespace {
 
 JsResult<napi_value> method_not_built_body(napi_env env, napi_callback_info info) {
-  napi_value self = nullptr;
-  void* data = nullptr;
-  size_t argc = 0;
-  const napi_status status = napi_get_cb_info(env, info, &argc, nullptr, &self, &data);
-  if (status != napi_ok) return napi_failure(env, status, "Failed to read the call's arguments");
-  KORVO_JS_CHECK(unwrap_compiler_this(env, self));
-  return JsError::generic(std::string("`Compiler.") + static_cast<const char*>(data) +
+  KORVO_JS_ASSIGN(const CallData call, read_call_data(env, info));
+  KORVO_JS_CHECK(unwrap_compiler_this(env, call.self));
+  return JsError::generic(std::string("`Compiler.") + static_cast<const char*>(call.data) +
                           "` is not available in this build");
 }
 
