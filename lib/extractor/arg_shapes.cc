@@ -5,6 +5,7 @@
 
 #include "lib/extractor/destructure.h"
 #include "lib/extractor/evaluate.h"
+#include "lib/extractor/nesting.h"
 #include "lib/extractor/scope.h"
 #include "lib/shared/limits.h"
 #include "lib/shared/text.h"
@@ -105,7 +106,7 @@ ExprShape shape_at(const js::Node* expression, uint32_t depth) {
   if (!expression) return shape;
   shape.span = span_of(expression);
   const js::Node* e = js::skip_parens_and_type_wrappers(expression);
-  if (!e || depth > kMaxNestingDepth) return shape;
+  if (!e || past_nesting_bound(depth)) return shape;
   shape.static_text = shape_static_text(e);
   shape.binds_looser_than_add = looser_than_add(e);
   shape.binds_looser_than_and = looser_than_and(e);
@@ -257,7 +258,7 @@ void walk_entry(const DynamicEntry& entry, std::vector<std::string>& path, std::
 
 void walk_dynamic(const EvalValue& value, std::vector<std::string>& path, std::vector<DynamicSite>& out, bool spread,
                   uint32_t depth) {
-  if (depth > kMaxNestingDepth) return;
+  if (past_nesting_bound(depth)) return;
   if (spread) {
     switch (value.kind()) {
       case EvalValue::Kind::Conditional: {
@@ -349,7 +350,7 @@ void literal_value_site(const js::Node* value, ScopeTables* scope, std::vector<s
 
 void literal_sites(const js::Node* expression, ScopeTables* scope, std::vector<std::string>& path,
                    std::vector<DynamicSite>& out, uint32_t depth) {
-  if (depth > kMaxNestingDepth) return;
+  if (past_nesting_bound(depth)) return;
   const js::Node* e = js::skip_parens_and_type_wrappers(expression);
   if (const auto* a = js::dyn_cast<js::ArrayExpression>(e)) {
     for (uint32_t i = 0; i < a->elements.size(); ++i) {
@@ -383,7 +384,10 @@ void literal_sites(const js::Node* expression, ScopeTables* scope, std::vector<s
 
 }  // namespace
 
-ExprShape describe_expr_shape(const js::Node* expression) { return shape_at(expression, 0); }
+ExprShape describe_expr_shape(const js::Node* expression) {
+  StackAnchor anchor;
+  return shape_at(expression, 0);
+}
 
 bool starts_expression_statement(const js::Node* call) {
   const js::Node* current = call;
@@ -398,16 +402,19 @@ bool starts_expression_statement(const js::Node* call) {
 }
 
 void collect_dynamic_sites(const EvalValue& value, std::vector<std::string>& path, std::vector<DynamicSite>& out) {
+  StackAnchor anchor;
   walk_dynamic(value, path, out, false, 0);
 }
 
 void collect_spread_dynamic_sites(const EvalValue& value, std::vector<std::string>& path,
                                   std::vector<DynamicSite>& out) {
+  StackAnchor anchor;
   walk_dynamic(value, path, out, true, 0);
 }
 
 void collect_literal_dynamic_sites(const js::Node* expression, ScopeTables* scope, std::vector<std::string>& path,
                                    std::vector<DynamicSite>& out) {
+  StackAnchor anchor;
   literal_sites(expression, scope, path, out, 0);
 }
 

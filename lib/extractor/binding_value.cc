@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "lib/extractor/evaluate.h"
+#include "lib/extractor/nesting.h"
 #include "lib/extractor/pure_function_compile.h"
 #include "lib/extractor/scope.h"
 #include "lib/extractor/value_tree.h"
@@ -31,7 +32,7 @@ class Lowering {
   BindingValue lower(const js::Node* node) {
     node = js::skip_parens_and_type_wrappers(node);
     if (!node) return BindingValue::unknown();
-    DepthGuard guard(tables_.depth());
+    NestingGuard guard(tables_.depth());
     if (guard.exceeded()) return BindingValue::unknown();
     switch (node->kind) {
       case NodeKind::IdentifierReference:
@@ -100,7 +101,7 @@ class Lowering {
   }
 
   static bool is_static_choice(const EvalValue& v, uint32_t depth) {
-    if (depth > kMaxNestingDepth) return false;
+    if (past_nesting_bound(depth)) return false;
     if (const auto* c = v.get_if<EvalValue::Conditional>()) {
       return c->consequent && c->alternate && is_static_choice(*c->consequent, depth + 1) &&
              is_static_choice(*c->alternate, depth + 1);
@@ -210,7 +211,7 @@ class Conversion {
   Conversion(ScopeTables& tables, Span at) : tables_(tables), at_(at) {}
 
   EvalValue convert(const BindingValue& v) {
-    DepthGuard guard(tables_.depth());
+    NestingGuard guard(tables_.depth());
     if (guard.exceeded()) return unknown();
     switch (v.kind) {
       case Kind::Literal:
@@ -388,7 +389,7 @@ class Conversion {
 };
 
 bool contains_at(const BindingValue& v, uint32_t depth) {
-  if (depth > kMaxNestingDepth) return false;
+  if (past_nesting_bound(depth)) return false;
   if (v.kind == Kind::PatternCall) return true;
   if (v.kind == Kind::Literal || v.kind == Kind::Unknown) return false;
   for (const BindingValue& item : v.items) {
@@ -474,6 +475,9 @@ void eval_object_insert(EvalProperties& properties, std::string key, EvalValue v
   properties.push_back({std::move(key), std::move(value)});
 }
 
-bool contains_pattern_raw_call(const BindingValue& value) { return contains_at(value, 0); }
+bool contains_pattern_raw_call(const BindingValue& value) {
+  StackAnchor anchor;
+  return contains_at(value, 0);
+}
 
 }  // namespace korvo::extractor

@@ -7,6 +7,7 @@
 
 #include "absl/container/flat_hash_set.h"
 #include "lib/extractor/evaluate.h"
+#include "lib/extractor/nesting.h"
 #include "lib/extractor/scope.h"
 #include "lib/shared/limits.h"
 
@@ -99,7 +100,7 @@ class Destructurer {
       : symbol_(symbol), tables_(tables), depth_(depth) {}
 
   std::optional<Value> run(const js::Node* pattern, const Value& value) {
-    DepthGuard guard(depth_);
+    NestingGuard guard(depth_);
     if (guard.exceeded() || !pattern) return std::nullopt;
     if (Model::is_null(value)) {
       if (const auto* a = js::dyn_cast<js::AssignmentPattern>(pattern)) {
@@ -158,7 +159,7 @@ std::optional<typename Model::Value> destructure(const js::Node* pattern, const 
 }
 
 const js::Node* default_in(const js::Node* pattern, uint32_t symbol, uint32_t depth) {
-  if (!pattern || depth > kMaxNestingDepth) return nullptr;
+  if (!pattern || past_nesting_bound(depth)) return nullptr;
   switch (pattern->kind) {
     case NodeKind::AssignmentPattern: {
       const auto* a = js::cast<js::AssignmentPattern>(pattern);
@@ -256,6 +257,7 @@ std::optional<EvalValue> destructure_eval_value(const js::Node* pattern, const E
 }
 
 const js::Node* pattern_default_for(const js::Node* pattern, uint32_t symbol, ScopeTables*) {
+  StackAnchor anchor;
   return default_in(pattern, symbol, 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "absl/container/flat_hash_map.h"
 #include "lib/extractor/evaluate.h"
+#include "lib/extractor/nesting.h"
 #include "lib/extractor/pure_function_compile.h"
 #include "lib/extractor/scope.h"
 #include "lib/extractor/value_tree.h"
@@ -79,7 +80,7 @@ class TreeEvaluator {
       if (!v) return EvalValue::unknown(span_of(inner));
       return v;
     }
-    DepthGuard guard(depth_);
+    NestingGuard guard(depth_);
     if (guard.exceeded()) return std::nullopt;
     switch (node->kind) {
       case NodeKind::IdentifierReference:
@@ -143,7 +144,7 @@ class TreeEvaluator {
   }
 
   void spread(EvalProperties& properties, std::vector<DynamicEntry>& entries, const js::Node* argument) {
-    DepthGuard guard(depth_);
+    NestingGuard guard(depth_);
     if (guard.exceeded()) {
       entries.push_back(DynamicEntry::OpaqueEntry{span_of(argument), false});
       return;

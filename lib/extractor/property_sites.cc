@@ -4,6 +4,7 @@
 
 #include "lib/extractor/destructure.h"
 #include "lib/extractor/evaluate.h"
+#include "lib/extractor/nesting.h"
 #include "lib/extractor/scope.h"
 #include "lib/shared/limits.h"
 
@@ -19,7 +20,7 @@ class SiteWalk {
       : scope_(scope), origin_(origin), path_(path), sites_(sites) {}
 
   void any(const js::Node* expression, uint32_t depth) {
-    if (depth > kMaxNestingDepth) return;
+    if (past_nesting_bound(depth)) return;
     const js::Node* e = js::skip_parens_and_type_wrappers(expression);
     if (const auto* o = js::dyn_cast<js::ObjectExpression>(e)) {
       object(*o, depth);
@@ -41,7 +42,7 @@ class SiteWalk {
   }
 
   void object(const js::ObjectExpression& o, uint32_t depth) {
-    if (depth > kMaxNestingDepth) return;
+    if (past_nesting_bound(depth)) return;
     for (const js::Node* member : o.properties) {
       const auto* p = js::dyn_cast<js::ObjectProperty>(member);
       if (!p) continue;
@@ -73,7 +74,7 @@ class SiteWalk {
 
 std::optional<std::vector<BindingPathStep>> path_in(const js::Node* pattern, uint32_t symbol, ScopeTables& tables,
                                                     uint32_t depth) {
-  if (!pattern || depth > kMaxNestingDepth) return std::nullopt;
+  if (!pattern || past_nesting_bound(depth)) return std::nullopt;
   auto prefixed = [](BindingPathStep step, std::vector<BindingPathStep> rest) {
     rest.insert(rest.begin(), std::move(step));
     return rest;
@@ -144,16 +145,19 @@ std::optional<std::vector<BindingPathStep>> path_in(const js::Node* pattern, uin
 
 void collect_object_property_sites(const js::ObjectExpression& object, ScopeTables* scope, const SiteOrigin& origin,
                                    std::vector<std::string>& path, std::vector<PropertySite>& sites) {
+  StackAnchor anchor;
   SiteWalk(scope, origin, path, sites).object(object, 0);
 }
 
 void collect_array_property_sites(const js::Node* expression, ScopeTables* scope, const SiteOrigin& origin,
                                   std::vector<std::string>& path, std::vector<PropertySite>& sites) {
+  StackAnchor anchor;
   SiteWalk(scope, origin, path, sites).any(expression, 0);
 }
 
 std::optional<std::vector<BindingPathStep>> binding_path_of_symbol(const js::Node* pattern, uint32_t symbol,
                                                                    ScopeTables& tables) {
+  StackAnchor anchor;
   return path_in(pattern, symbol, tables, 0);
 }
 

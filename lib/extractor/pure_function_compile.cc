@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lib/extractor/evaluate.h"
+#include "lib/extractor/nesting.h"
 #include "lib/extractor/scope.h"
 #include "lib/extractor/static_ops.h"
 #include "lib/shared/limits.h"
@@ -65,7 +66,7 @@ class FunctionCompiler {
   FunctionCompiler(ScopeTables* tables, uint32_t& depth) : tables_(tables), depth_(depth) {}
 
   std::optional<PureFunction> compile(const js::FormalParameters* params, const js::Node* body, bool expression_body) {
-    DepthGuard guard(depth_);
+    NestingGuard guard(depth_);
     if (guard.exceeded()) return std::nullopt;
     PureFunction result;
     std::vector<const js::Node*> patterns;
@@ -132,7 +133,7 @@ class FunctionCompiler {
   }
 
   bool bind_pattern(const js::Node* pattern, PureExpr value) {
-    DepthGuard guard(depth_);
+    NestingGuard guard(depth_);
     if (guard.exceeded() || !pattern) return false;
     switch (pattern->kind) {
       case NodeKind::BindingIdentifier:
@@ -192,7 +193,7 @@ class FunctionCompiler {
   Expr expr(const js::Node* node) {
     node = js::skip_parens_and_type_wrappers(node);
     if (!node) return std::nullopt;
-    DepthGuard guard(depth_);
+    NestingGuard guard(depth_);
     if (guard.exceeded()) return std::nullopt;
     switch (node->kind) {
       case NodeKind::BooleanLiteral:

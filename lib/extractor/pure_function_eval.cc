@@ -1,6 +1,7 @@
 // Evaluation of compiled pure functions over static argument values.
 #include <utility>
 
+#include "lib/extractor/nesting.h"
 #include "lib/extractor/pure_function.h"
 #include "lib/extractor/static_ops.h"
 #include "lib/shared/limits.h"
@@ -24,7 +25,7 @@ uint64_t saturating_add(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UI
 
 uint64_t count_at(const LiteralValue& value, uint32_t depth) {
   if (!value.has_conditional()) return 1;
-  if (depth > kMaxNestingDepth) return UINT64_MAX;
+  if (past_nesting_bound(depth)) return UINT64_MAX;
   if (value.is_conditional()) {
     uint64_t total = 0;
     for (const LiteralValue* leaf : literal::flatten_alternatives(value)) {
@@ -51,7 +52,7 @@ const LiteralValue& effective_literal(const PureExpr& node, const Overrides* ove
 }
 
 const PureExpr* find_in(const PureExpr& node, const Overrides* overrides, uint32_t depth) {
-  if (depth > kMaxNestingDepth) return nullptr;
+  if (past_nesting_bound(depth)) return nullptr;
   if (node.kind == PureExpr::Kind::Literal) {
     return effective_literal(node, overrides).has_conditional() ? &node : nullptr;
   }
@@ -107,7 +108,7 @@ class PureEvaluator {
   }
 
   std::optional<LiteralValue> eval(const PureExpr& node, const std::vector<LiteralValue>& env) {
-    DepthGuard guard(budget_.depth);
+    NestingGuard guard(budget_.depth);
     if (guard.exceeded()) return std::nullopt;
     using Kind = PureExpr::Kind;
     switch (node.kind) {
@@ -304,7 +305,7 @@ class PureEvaluator {
 
 std::optional<LiteralValue> expand(const PureFunction& function, const std::vector<LiteralValue>& arguments,
                                    PureBudget& budget, const Overrides& overrides) {
-  DepthGuard guard(budget.depth);
+  NestingGuard guard(budget.depth);
   if (guard.exceeded()) return std::nullopt;
   std::vector<LiteralValue> results;
   auto collect = [&](const std::vector<LiteralValue>& args, const Overrides& ov) -> bool {
@@ -439,7 +440,10 @@ std::optional<LiteralValue> evaluate_pure_call(const PureFunction& function,
   return result;
 }
 
-uint64_t count_combinations(const LiteralValue& value) { return count_at(value, 0); }
+uint64_t count_combinations(const LiteralValue& value) {
+  StackAnchor anchor;
+  return count_at(value, 0);
+}
 
 void push_distinct_leaves(std::vector<LiteralValue>& results, const LiteralValue& value) {
   for (const LiteralValue* leaf : literal::flatten_alternatives(value)) {

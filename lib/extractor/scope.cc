@@ -6,6 +6,7 @@
 #include "lib/extractor/arg_shapes.h"
 #include "lib/extractor/destructure.h"
 #include "lib/extractor/evaluate.h"
+#include "lib/extractor/nesting.h"
 #include "lib/extractor/property_sites.h"
 #include "lib/extractor/pure_function_compile.h"
 #include "lib/extractor/value_tree.h"
@@ -375,6 +376,9 @@ std::optional<ExportValue> resolve_imported_binding(ScopeTables& tables, uint32_
 }
 
 std::optional<LiteralValue> symbol_literal_value(ScopeTables& tables, uint32_t symbol) {
+  // A chain of declarations nests like an expression does.
+  NestingGuard guard(tables.depth());
+  if (guard.exceeded()) return std::nullopt;
   bool found = false;
   std::optional<LiteralValue> hit = cached(tables.literal_cache, symbol, found);
   if (found) return hit;
@@ -386,6 +390,8 @@ std::optional<LiteralValue> symbol_literal_value(ScopeTables& tables, uint32_t s
 }
 
 std::optional<EvalValue> symbol_eval_value(ScopeTables& tables, uint32_t symbol) {
+  NestingGuard guard(tables.depth());
+  if (guard.exceeded()) return std::nullopt;
   bool found = false;
   std::optional<EvalValue> hit = cached(tables.eval_cache, symbol, found);
   if (found) return hit;
@@ -397,6 +403,8 @@ std::optional<EvalValue> symbol_eval_value(ScopeTables& tables, uint32_t symbol)
 }
 
 std::shared_ptr<const PureFunction> symbol_pure_function(ScopeTables& tables, uint32_t symbol) {
+  NestingGuard guard(tables.depth());
+  if (guard.exceeded()) return nullptr;
   bool found = false;
   std::optional<std::shared_ptr<const PureFunction>> hit = cached(tables.function_cache, symbol, found);
   if (found) return hit ? *hit : nullptr;
@@ -408,6 +416,8 @@ std::shared_ptr<const PureFunction> symbol_pure_function(ScopeTables& tables, ui
 }
 
 std::optional<BindingValue> resolve_symbol_value(ScopeTables& tables, uint32_t symbol) {
+  NestingGuard guard(tables.depth());
+  if (guard.exceeded()) return std::nullopt;
   if (auto it = tables.binding_value_cache.find(symbol); it != tables.binding_value_cache.end()) return it->second;
   if (!tables.binding_in_progress.insert(symbol).second) return std::nullopt;
   std::optional<BindingValue> value = compute_binding_value(tables, symbol);

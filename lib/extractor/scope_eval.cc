@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lib/extractor/evaluate.h"
+#include "lib/extractor/nesting.h"
 #include "lib/extractor/pure_function_compile.h"
 #include "lib/extractor/scope.h"
 #include "lib/extractor/static_ops.h"
@@ -26,7 +27,7 @@ class ScopeEvaluator {
   Value eval(const js::Node* node) {
     node = js::skip_parens_and_type_wrappers(node);
     if (!node) return std::nullopt;
-    DepthGuard guard(depth_);
+    NestingGuard guard(depth_);
     if (guard.exceeded()) return std::nullopt;
     switch (node->kind) {
       case NodeKind::BooleanLiteral:
@@ -314,7 +315,7 @@ class ScopeEvaluator {
   // Inside an optional chain: member accesses as usual, `!` looked through,
   // calls and private fields without value.
   Value chain(const js::Node* node) {
-    DepthGuard guard(depth_);
+    NestingGuard guard(depth_);
     if (guard.exceeded()) return std::nullopt;
     while (node && node->kind == NodeKind::TSNonNullExpression) node = js::cast<js::TSNonNullExpression>(node)->expression;
     if (!node) return std::nullopt;

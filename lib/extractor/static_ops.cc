@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "lib/extractor/nesting.h"
 #include "lib/shared/limits.h"
 #include "lib/shared/text.h"
 
@@ -27,7 +28,7 @@ std::optional<double> loose_text_number(std::string_view text) {
 
 template <Tristate (*Single)(const LiteralValue&, const LiteralValue&)>
 Tristate fold(const LiteralValue& a, const LiteralValue& b, uint32_t depth) {
-  if (depth > kMaxNestingDepth) return Tristate::Undecided;
+  if (past_nesting_bound(depth)) return Tristate::Undecided;
   const LiteralValue* spread = nullptr;
   const LiteralValue* other = nullptr;
   bool left = false;
@@ -96,11 +97,21 @@ Tristate less_equal(const LiteralValue& a, const LiteralValue& b) {
 }
 
 Tristate tri_strict_equals(const LiteralValue& a, const LiteralValue& b) {
+  StackAnchor anchor;
   return fold<strict_single>(a, b, 0);
 }
-Tristate tri_loose_equals(const LiteralValue& a, const LiteralValue& b) { return fold<loose_equals>(a, b, 0); }
-Tristate tri_less_than(const LiteralValue& a, const LiteralValue& b) { return fold<less_than>(a, b, 0); }
-Tristate tri_less_equal(const LiteralValue& a, const LiteralValue& b) { return fold<less_equal>(a, b, 0); }
+Tristate tri_loose_equals(const LiteralValue& a, const LiteralValue& b) {
+  StackAnchor anchor;
+  return fold<loose_equals>(a, b, 0);
+}
+Tristate tri_less_than(const LiteralValue& a, const LiteralValue& b) {
+  StackAnchor anchor;
+  return fold<less_than>(a, b, 0);
+}
+Tristate tri_less_equal(const LiteralValue& a, const LiteralValue& b) {
+  StackAnchor anchor;
+  return fold<less_equal>(a, b, 0);
+}
 
 std::optional<LiteralValue> js_add(const LiteralValue& a, const LiteralValue& b, bool collapse) {
   if (!is_text(a) && !is_text(b)) {

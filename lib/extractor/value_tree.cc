@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "lib/extractor/nesting.h"
 #include "lib/shared/limits.h"
 
 namespace korvo::extractor {
@@ -11,7 +12,7 @@ using literal::LiteralEntry;
 using literal::LiteralValue;
 
 EvalValue from_literal_at(LiteralValue value, uint32_t depth) {
-  if (depth > kMaxNestingDepth) return EvalValue::unknown({});
+  if (past_nesting_bound(depth)) return EvalValue::unknown({});
   switch (value.kind()) {
     case LiteralValue::Kind::String:
       return EvalValue::string(std::string(value.as_string()));
@@ -108,7 +109,7 @@ std::optional<LiteralValue> convert_object(Src& object_value, uint32_t depth, Co
 template <class Src>
 std::optional<LiteralValue> to_literal_at(Src& value, uint32_t depth, Conversion& c) {
   if (c.too_deep) return std::nullopt;
-  if (depth > kMaxNestingDepth) {
+  if (past_nesting_bound(depth)) {
     c.too_deep = true;
     return std::nullopt;
   }
@@ -226,7 +227,7 @@ bool ask_entry(const DynamicEntry& entry, Question q, bool flag, uint32_t depth)
 
 bool ask(const EvalValue& value, Question q, bool flag, uint32_t depth) {
   // Too deep to look at: say that something is undecided, the cautious answer.
-  if (depth > kMaxNestingDepth) return true;
+  if (past_nesting_bound(depth)) return true;
   switch (value.kind()) {
     case EvalValue::Kind::String:
     case EvalValue::Kind::Number:
@@ -272,7 +273,7 @@ bool ask(const EvalValue& value, Question q, bool flag, uint32_t depth) {
 }
 
 bool fully_static_at(const EvalValue& value, uint32_t depth) {
-  if (depth > kMaxNestingDepth) return false;
+  if (past_nesting_bound(depth)) return false;
   switch (value.kind()) {
     case EvalValue::Kind::String:
     case EvalValue::Kind::Number:
@@ -350,7 +351,7 @@ bool deeper_than(const EvalValue& value, uint32_t limit, uint32_t depth) {
 void strip_reserved(EvalValue& value, uint32_t depth);
 
 void strip_entry_at(DynamicEntry& entry, uint32_t depth) {
-  if (depth > kMaxNestingDepth) return;
+  if (past_nesting_bound(depth)) return;
   if (auto* spread = entry.get_if<DynamicEntry::ConditionalSpread>()) {
     strip_reserved(spread->consequent, depth);
     strip_reserved(spread->alternate, depth);
@@ -370,6 +371,7 @@ void strip_reserved(EvalValue& value, uint32_t depth) {
 
 template <class Src>
 std::optional<LiteralValue> convert_checked(Src& value) {
+  StackAnchor anchor;
   Conversion c;
   std::optional<LiteralValue> result = to_literal_at(value, 0, c);
   if (c.too_deep) return std::nullopt;
@@ -378,7 +380,10 @@ std::optional<LiteralValue> convert_checked(Src& value) {
 
 }  // namespace
 
-EvalValue from_literal_value(literal::LiteralValue value) { return from_literal_at(std::move(value), 0); }
+EvalValue from_literal_value(literal::LiteralValue value) {
+  StackAnchor anchor;
+  return from_literal_at(std::move(value), 0);
+}
 
 std::optional<literal::LiteralValue> to_literal_value(const EvalValue& value) { return convert_checked(value); }
 
@@ -481,19 +486,42 @@ void retain_properties_in_set(EvalValue& value, const NameSet& names) {
   }
 }
 
-void strip_element_props_in_entry(DynamicEntry& entry) { strip_entry_at(entry, 0); }
+void strip_element_props_in_entry(DynamicEntry& entry) {
+  StackAnchor anchor; strip_entry_at(entry, 0); }
 
-bool is_fully_static(const EvalValue& value) { return fully_static_at(value, 0); }
+bool is_fully_static(const EvalValue& value) {
+  StackAnchor anchor;
+  return fully_static_at(value, 0);
+}
 
 bool has_unresolved_value(const EvalValue& value, bool alternatives_resolved) {
+  StackAnchor anchor;
   return ask(value, Question::Unresolved, alternatives_resolved, 0);
 }
-bool has_conditional_value(const EvalValue& value) { return ask(value, Question::Conditional, false, 0); }
-bool has_runtime_choice(const EvalValue& value) { return ask(value, Question::RuntimeChoice, false, 0); }
-bool has_guarded_value(const EvalValue& value) { return ask(value, Question::Guarded, false, 0); }
-bool has_choice_in_spread(const EvalValue& value) { return ask(value, Question::ChoiceInSpread, false, 0); }
-bool has_open_entry(const EvalValue& value) { return ask(value, Question::OpenEntry, false, 0); }
+bool has_conditional_value(const EvalValue& value) {
+  StackAnchor anchor;
+  return ask(value, Question::Conditional, false, 0);
+}
+bool has_runtime_choice(const EvalValue& value) {
+  StackAnchor anchor;
+  return ask(value, Question::RuntimeChoice, false, 0);
+}
+bool has_guarded_value(const EvalValue& value) {
+  StackAnchor anchor;
+  return ask(value, Question::Guarded, false, 0);
+}
+bool has_choice_in_spread(const EvalValue& value) {
+  StackAnchor anchor;
+  return ask(value, Question::ChoiceInSpread, false, 0);
+}
+bool has_open_entry(const EvalValue& value) {
+  StackAnchor anchor;
+  return ask(value, Question::OpenEntry, false, 0);
+}
 
-bool eval_value_deeper_than(const EvalValue& value, uint32_t limit) { return deeper_than(value, limit, 0); }
+bool eval_value_deeper_than(const EvalValue& value, uint32_t limit) {
+  StackAnchor anchor;
+  return deeper_than(value, limit, 0);
+}
 
 }  // namespace korvo::extractor
