@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "lib/js/children.h"
 #include "lib/js/parser.h"
@@ -16,9 +17,20 @@ namespace {
 
 using namespace korvo::js;
 
+void preorder(Node* n, std::vector<Node*>& out) {
+  out.push_back(n);
+  for_each_child(n, [&](Node* c) { preorder(c, out); });
+}
+
 void check_tree(const ParseResult& r, uint32_t base, size_t size) {
   const Program* program = r.program;
   if (!program) std::abort();
+  std::vector<Node*> walk;
+  preorder(r.program, walk);
+  if (walk.size() != program->nodes.size()) std::abort();
+  for (size_t i = 0; i < walk.size(); ++i) {
+    if (walk[i] != program->nodes[static_cast<uint32_t>(i)]) std::abort();
+  }
   if (program->start != base || program->end != base + size) std::abort();
   for (uint32_t i = 0; i < program->nodes.size(); ++i) {
     Node* n = program->nodes[i];

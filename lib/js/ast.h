@@ -449,7 +449,6 @@ struct Function : Node {
   bool generator = false;
   bool declare = false;
   TSTypeParameterDeclaration* type_parameters = nullptr;
-  TSThisParameter* this_param = nullptr;
   FormalParameters* params = nullptr;
   TSTypeAnnotation* return_type = nullptr;
   FunctionBody* body = nullptr;  // null for overloads and ambient declarations
@@ -465,7 +464,10 @@ struct ArrowFunctionExpression : Node {
 };
 
 // The parameter list; its span runs from "(" to ")" (or is the lone parameter of `x => x`).
-struct FormalParameters : Node { List<FormalParameter> items; };
+struct FormalParameters : Node {
+  TSThisParameter* this_param = nullptr;  // TypeScript's `this: T`, written first
+  List<FormalParameter> items;
+};
 
 enum class Accessibility : uint8_t { None, Public, Private, Protected };
 
@@ -802,6 +804,7 @@ struct TSInstantiationExpression : Node {
 
 // ---------------------------------------------------------------- patterns
 
+// In code with errors a misplaced rest element stays among the properties or elements.
 struct ObjectPattern : Node {
   List<Node> properties;  // BindingProperty
   RestElement* rest = nullptr;
@@ -912,7 +915,6 @@ struct TSParenthesizedType : Node { TSType* type_annotation = nullptr; };
 // TSFunctionType or TSConstructorType.
 struct TSFunctionType : Node {
   TSTypeParameterDeclaration* type_parameters = nullptr;
-  TSThisParameter* this_param = nullptr;
   FormalParameters* params = nullptr;
   TSTypeAnnotation* return_type = nullptr;
   bool abstract = false;  // `abstract new () => T`
@@ -963,14 +965,12 @@ struct TSMethodSignature : Node {
   bool optional = false;
   MethodKind method_kind = MethodKind::Method;  // Method, Get or Set
   TSTypeParameterDeclaration* type_parameters = nullptr;
-  TSThisParameter* this_param = nullptr;
   FormalParameters* params = nullptr;
   TSTypeAnnotation* return_type = nullptr;
 };
 // TSCallSignatureDeclaration or TSConstructSignatureDeclaration.
 struct TSCallSignatureDeclaration : Node {
   TSTypeParameterDeclaration* type_parameters = nullptr;
-  TSThisParameter* this_param = nullptr;
   FormalParameters* params = nullptr;
   TSTypeAnnotation* return_type = nullptr;
 };

@@ -148,7 +148,6 @@ void for_each_child(Node* node, F&& f) {
       auto* n = cast<Function>(node);
       one(n->id);
       one(n->type_parameters);
-      one(n->this_param);
       one(n->params);
       one(n->return_type);
       one(n->body);
@@ -163,6 +162,7 @@ void for_each_child(Node* node, F&& f) {
       break;
     }
     case NodeKind::FormalParameters:
+      one(cast<FormalParameters>(node)->this_param);
       list(cast<FormalParameters>(node)->items);
       break;
     case NodeKind::FormalParameter: {
@@ -665,7 +665,6 @@ void for_each_child(Node* node, F&& f) {
     case NodeKind::TSConstructorType: {
       auto* n = cast<TSFunctionType>(node);
       one(n->type_parameters);
-      one(n->this_param);
       one(n->params);
       one(n->return_type);
       break;
@@ -719,7 +718,6 @@ void for_each_child(Node* node, F&& f) {
       auto* n = cast<TSMethodSignature>(node);
       one(n->key);
       one(n->type_parameters);
-      one(n->this_param);
       one(n->params);
       one(n->return_type);
       break;
@@ -728,7 +726,6 @@ void for_each_child(Node* node, F&& f) {
     case NodeKind::TSConstructSignatureDeclaration: {
       auto* n = cast<TSCallSignatureDeclaration>(node);
       one(n->type_parameters);
-      one(n->this_param);
       one(n->params);
       one(n->return_type);
       break;

@@ -40,8 +40,21 @@ std::vector<fs::path> files_under(const fs::path& dir, bool (*wanted)(const fs::
   return out;
 }
 
+void preorder(Node* n, std::vector<Node*>& out) {
+  out.push_back(n);
+  for_each_child(n, [&](Node* c) { preorder(c, out); });
+}
+
 // A shape problem of the tree, or empty.
 std::string shape_problem(const Program& p) {
+  std::vector<Node*> walk;
+  preorder(const_cast<Program*>(&p), walk);
+  if (walk.size() != p.nodes.size()) return "the node table does not hold the tree";
+  for (size_t i = 0; i < walk.size(); ++i) {
+    if (walk[i] != p.nodes[static_cast<uint32_t>(i)]) {
+      return "node " + std::to_string(i) + " (" + std::string(node_kind_name(walk[i]->kind)) + ") out of pre-order";
+    }
+  }
   for (uint32_t i = 0; i < p.nodes.size(); ++i) {
     Node* n = p.nodes[i];
     if (n->node_id != i) return "bad id";

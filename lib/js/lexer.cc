@@ -11,7 +11,15 @@
 namespace korvo::js {
 namespace {
 
-enum : uint8_t { kIdStartBit = 1, kIdPartBit = 2, kDigitBit = 4, kHexBit = 8, kStringPlainBit = 16, kTemplatePlainBit = 32 };
+enum : uint8_t {
+  kIdStartBit = 1,
+  kIdPartBit = 2,
+  kDigitBit = 4,
+  kHexBit = 8,
+  kStringPlainBit = 16,
+  kTemplatePlainBit = 32,
+  kTriviaBit = 64,  // may start trivia other than a space, a tab or a line feed
+};
 
 struct CharTable {
   uint8_t bits[256] = {};
@@ -25,11 +33,31 @@ struct CharTable {
       if ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) b |= kHexBit;
       if (c < 0x80 && c != '"' && c != '\'' && c != '\\' && c != '\n' && c != '\r') b |= kStringPlainBit;
       if (c < 0x80 && c != '`' && c != '$' && c != '\\' && c != '\r') b |= kTemplatePlainBit;
+      if (c == '\r' || c == 0x0B || c == 0x0C || c == '/' || c == '<' || c == '-' || c >= 0x80) b |= kTriviaBit;
       bits[c] = b;
     }
   }
 };
 constexpr CharTable kChars;
+
+// Tokens of one character that never begin a longer token.
+struct SingleTable {
+  Tok kind[128] = {};
+  bool single[128] = {};
+  constexpr SingleTable() {
+    const struct {
+      char c;
+      Tok t;
+    } entries[] = {{'{', Tok::LBrace},    {'}', Tok::RBrace},    {'(', Tok::LParen}, {')', Tok::RParen},
+                   {'[', Tok::LBracket},  {']', Tok::RBracket},  {';', Tok::Semicolon}, {',', Tok::Comma},
+                   {'~', Tok::Tilde},     {'@', Tok::At},        {':', Tok::Colon},  {'>', Tok::Greater}};
+    for (const auto& e : entries) {
+      kind[static_cast<unsigned char>(e.c)] = e.t;
+      single[static_cast<unsigned char>(e.c)] = true;
+    }
+  }
+};
+constexpr SingleTable kSingle;
 
 inline bool is_id_start_ascii(unsigned char c) { return kChars.bits[c] & kIdStartBit; }
 inline bool is_id_part_ascii(unsigned char c) { return kChars.bits[c] & kIdPartBit; }
@@ -247,6 +275,11 @@ void Lexer::skip_trivia(Token& t) {
   }
 }
 
+void Lexer::attach_comments(uint32_t to) {
+  for (size_t i = pending_comments_; i < comments_.size(); ++i) comments_[i].attached_to = to;
+  pending_comments_ = static_cast<uint32_t>(comments_.size());
+}
+
 void Lexer::next(Token& t) {
   t.newline_before = false;
   t.escaped = false;
@@ -255,20 +288,57 @@ void Lexer::next(Token& t) {
   t.lone_surrogates = false;
   t.value = {};
   t.raw = {};
-  skip_trivia(t);
+  const char* const end = src_ + len_;
+  const char* p = src_ + pos_;
+  // Spaces, tabs and line feeds here; comments and the rarer white space the long way.
+  while (p != end) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == ' ' || c == '\t') {
+      ++p;
+      continue;
+    }
+    if (c == '\n') {
+      ++p;
+      t.newline_before = true;
+      line_start_ = true;
+      comment_on_line_ = false;
+      continue;
+    }
+    if (kChars.bits[c] & kTriviaBit) {
+      pos_ = static_cast<uint32_t>(p - src_);
+      skip_trivia(t);
+      p = src_ + pos_;
+    }
+    break;
+  }
+  pos_ = static_cast<uint32_t>(p - src_);
   t.start = abs(pos_);
-  for (uint32_t i = pending_comments_; i < comments_.size(); ++i) comments_[i].attached_to = t.start;
-  pending_comments_ = static_cast<uint32_t>(comments_.size());
+  if (comments_.size() != pending_comments_) attach_comments(t.start);
   line_start_ = false;
   comment_on_line_ = false;
-  if (pos_ >= len_) {
+  if (p == end) {
     t.kind = Tok::EndOfFile;
     t.end = t.start;
     return;
   }
-  const unsigned char c = at(pos_);
+  const unsigned char c = static_cast<unsigned char>(*p);
   if (is_id_start_ascii(c)) {
-    scan_identifier(t, false);
+    const char* q = p + 1;
+    while (q != end && is_id_part_ascii(static_cast<unsigned char>(*q))) ++q;
+    if (q != end && (*q == '\\' || static_cast<unsigned char>(*q) >= 0x80)) {
+      scan_identifier(t, false);
+    } else {
+      t.value = std::string_view(p, static_cast<size_t>(q - p));
+      // Every keyword is lower case.
+      t.kind = c >= 'a' && c <= 'z' ? keyword_kind(t.value) : Tok::Identifier;
+      pos_ = static_cast<uint32_t>(q - src_);
+    }
+  } else if (c < 0x80 && kSingle.single[c]) {
+    t.kind = kSingle.kind[c];
+    ++pos_;
+  } else if (c == '.' && !(p + 1 != end && (p[1] == '.' || is_digit(static_cast<unsigned char>(p[1]))))) {
+    t.kind = Tok::Dot;
+    ++pos_;
   } else if (is_digit(c)) {
     scan_number(t);
   } else if (c == '"' || c == '\'') {
@@ -1158,8 +1228,7 @@ void Lexer::next_jsx_attribute_value(Token& t) {
   if (pos_ < len_ && (at(pos_) == '"' || at(pos_) == '\'')) {
     t = Token{};
     t.start = abs(pos_);
-    for (uint32_t i = pending_comments_; i < comments_.size(); ++i) comments_[i].attached_to = t.start;
-    pending_comments_ = static_cast<uint32_t>(comments_.size());
+    if (comments_.size() != pending_comments_) attach_comments(t.start);
     line_start_ = false;
     rescan_jsx_string(t);
     return;
@@ -1176,8 +1245,7 @@ void Lexer::next_jsx_child(Token& t) {
   t.value = {};
   t.raw = {};
   t.start = abs(pos_);
-  for (uint32_t i = pending_comments_; i < comments_.size(); ++i) comments_[i].attached_to = t.start;
-  pending_comments_ = static_cast<uint32_t>(comments_.size());
+  if (comments_.size() != pending_comments_) attach_comments(t.start);
   if (pos_ >= len_) {
     t.kind = Tok::EndOfFile;
     t.end = t.start;

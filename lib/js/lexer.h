@@ -10,6 +10,7 @@
 #include "lib/js/arena.h"
 #include "lib/js/ast.h"
 #include "lib/js/error.h"
+#include "lib/js/pool.h"
 #include "lib/js/token.h"
 
 namespace korvo::js {
@@ -68,6 +69,7 @@ class Lexer {
 
  private:
   void skip_trivia(Token& t);
+  [[gnu::noinline]] void attach_comments(uint32_t to);
   void skip_line_comment();
   void skip_block_comment(Token& t);
   void add_comment(CommentKind kind, uint32_t start, uint32_t end);
@@ -95,7 +97,8 @@ class Lexer {
   uint32_t pos_ = 0;
   Arena& arena_;
   std::vector<ParseError>& errors_;
-  std::vector<Comment> comments_;
+  PooledVector<Comment> comments_pool_;
+  std::vector<Comment>& comments_ = *comments_pool_;
   uint32_t pending_comments_ = 0;
   bool line_start_ = true;       // no token since the last line break (or the start)
   bool comment_on_line_ = false;  // a comment since the last line break

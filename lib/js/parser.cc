@@ -49,12 +49,6 @@ Node** Parser::take_items(size_t from, uint32_t& count) {
 
 // ---------------------------------------------------------------- tokens
 
-void Parser::advance() {
-  prev_end_ = tok_.end;
-  if (tokens_) tokens_->push_back(tok_);
-  lex_.next(tok_);
-}
-
 Parser::Ahead Parser::peek_at(int n) {
   const Lexer::State s = lex_.save();
   const size_t errors = errors_.size();
@@ -63,6 +57,23 @@ Parser::Ahead Parser::peek_at(int n) {
   lex_.restore(s);
   errors_.resize(errors);
   return {t.kind, t.newline_before, t.escaped, t.start, t.end};
+}
+
+void Parser::peek_kinds(Tok* out, int n) {
+  const Lexer::State s = lex_.save();
+  const size_t errors = errors_.size();
+  Token t;
+  for (int i = 0; i < n; ++i) {
+    lex_.next(t);
+    out[i] = t.kind;
+    // A JSX tag's text is not tokens; what follows `>` or the end does not matter here.
+    if (t.kind == Tok::EndOfFile || t.kind == Tok::Greater) {
+      for (int j = i + 1; j < n; ++j) out[j] = Tok::EndOfFile;
+      break;
+    }
+  }
+  lex_.restore(s);
+  errors_.resize(errors);
 }
 
 Parser::Ahead Parser::peek() { return peek_at(1); }
@@ -347,6 +358,7 @@ Program* Parser::parse_expression_program() {
     Expression* e = parse_expression();
     if (!at(Tok::EndOfFile)) fail_string(tok_.start, tok_.end, "Unexpected token " + describe(tok_) + " after the expression");
     auto* stmt = make<ExpressionStatement>(NodeKind::ExpressionStatement, start);
+    wrap(stmt, e);
     stmt->expression = e;
     finish(stmt);
     program->body = single_list<Statement>(stmt);
@@ -369,6 +381,28 @@ void Parser::adopt(Node* n) {
   for_each_child(n, [n](Node* child) { child->parent = n; });
 }
 
+void Parser::wrap(Node* wrapper, const Node* first) {
+  if (!first) return;
+  const size_t to = first->node_id;
+  const size_t from = order_.size() - 1;
+  if (from >= order_.size() || order_[from] != wrapper || to >= from || order_[to] != first) return;
+  for (size_t i = from; i > to; --i) {
+    Node* n = order_[i - 1];
+    order_.set(i, n);
+    if (n) n->node_id = static_cast<uint32_t>(i);
+  }
+  order_.set(to, wrapper);
+  wrapper->node_id = static_cast<uint32_t>(to);
+}
+
+void Parser::replace(Node* original, Node* replacement) {
+  const size_t at = original->node_id;
+  if (at >= order_.size() || order_[at] != original || order_.size() == 0 || order_[order_.size() - 1] != replacement) return;
+  order_.pop_back();
+  order_.set(at, replacement);
+  replacement->node_id = static_cast<uint32_t>(at);
+}
+
 void Parser::number_nodes(Program* program) {
   const uint32_t count = static_cast<uint32_t>(order_.size());
   Node** items = arena_.make_array<Node*>(count);
@@ -376,7 +410,7 @@ void Parser::number_nodes(Program* program) {
   for (uint32_t i = 0; i < count; ++i) {
     Node* n = order_[i];
     // A node that nothing adopted is not part of the tree.
-    if (n->node_id == kDiscarded || (!n->parent && n != program)) continue;
+    if (!n || (!n->parent && n != program)) continue;
     n->node_id = kept;
     items[kept++] = n;
   }
@@ -423,7 +457,7 @@ void Parser::parse_body(List<Directive>& directives, List<Statement>& statements
     auto* d = make<Directive>(NodeKind::Directive, stmt->start);
     d->end = stmt->end;
     d->expression = cast<StringLiteral>(es->expression);
-    discard(es);
+    replace(es, d);
     adopt(d);
     d->directive = d->expression->raw.substr(1, d->expression->raw.size() >= 2 ? d->expression->raw.size() - 2 : 0);
     if (d->directive == "use strict") {
@@ -819,6 +853,7 @@ Statement* Parser::parse_for() {
           scratch_.push_back(e);
           while (eat(Tok::Comma)) scratch_.push_back(parse_assignment());
           auto* seq = make<SequenceExpression>(NodeKind::SequenceExpression, init_start);
+          wrap(seq, e);
           seq->expressions = take_list<Expression>(m);
           e = finish(seq);
         }
@@ -848,6 +883,7 @@ Statement* Parser::parse_for() {
     advance();
     if (of) {
       auto* s = make<ForOfStatement>(NodeKind::ForOfStatement, start);
+      wrap(s, init);
       s->is_await = is_await;
       s->left = init;
       s->right = parse_assignment();
@@ -856,6 +892,7 @@ Statement* Parser::parse_for() {
       return finish(s);
     }
     auto* s = make<ForInStatement>(NodeKind::ForInStatement, start);
+    wrap(s, init);
     s->left = init;
     s->right = parse_expression();
     expect(Tok::RParen);
@@ -872,6 +909,7 @@ Statement* Parser::parse_for() {
     }
   }
   auto* s = make<ForStatement>(NodeKind::ForStatement, start);
+  wrap(s, init);
   s->init = init;
   expect(Tok::Semicolon);
   if (!at(Tok::Semicolon)) s->test = parse_expression();
@@ -933,10 +971,12 @@ Statement* Parser::parse_break_continue(bool is_break) {
   expect_semicolon();
   if (is_break) {
     auto* s = make<BreakStatement>(NodeKind::BreakStatement, start);
+    wrap(s, label);
     s->label = label;
     return finish(s);
   }
   auto* s = make<ContinueStatement>(NodeKind::ContinueStatement, start);
+  wrap(s, label);
   s->label = label;
   return finish(s);
 }
@@ -1056,6 +1096,7 @@ Statement* Parser::parse_expression_or_labeled_statement() {
       e->end == first.end) {
     advance();
     auto* ls = make<LabeledStatement>(NodeKind::LabeledStatement, start);
+    wrap(ls, e);
     auto* label = cast<Identifier>(e);
     label->kind = NodeKind::LabelIdentifier;
     ls->label = label;
@@ -1085,6 +1126,7 @@ Statement* Parser::parse_expression_or_labeled_statement() {
   }
   expect_semicolon();
   auto* s = make<ExpressionStatement>(NodeKind::ExpressionStatement, start);
+  wrap(s, e);
   s->expression = e;
   return finish(s);
 }
@@ -1221,6 +1263,7 @@ void Parser::parse_import_specifiers(size_t& into) {
 
 Statement* Parser::parse_import_equals(uint32_t start, Identifier* id, bool type_only) {
   auto* d = make<TSImportEqualsDeclaration>(NodeKind::TSImportEqualsDeclaration, start);
+  wrap(d, id);
   d->id = id;
   d->type_only = type_only;
   expect(Tok::Eq);
@@ -1440,6 +1483,7 @@ Statement* Parser::parse_export_declaration(uint32_t start, List<Decorator> deco
     return finish(d);
   }
   auto* d = make<ExportNamedDeclaration>(NodeKind::ExportNamedDeclaration, start);
+  if (!decorators.empty()) wrap(d, decorators[0]);
   if (at(Tok::LBrace) || (ts_ && at_contextual(Tok::Type) && peek().kind == Tok::LBrace)) {
     if (at(Tok::Type)) {
       d->type_only = true;

@@ -126,6 +126,7 @@ Expression* Parser::parse_expression() {
   scratch_.push_back(e);
   while (eat(Tok::Comma)) scratch_.push_back(parse_assignment());
   auto* seq = make<SequenceExpression>(NodeKind::SequenceExpression, start);
+  wrap(seq, e);
   seq->expressions = take_list<Expression>(m);
   return finish(seq);
 }
@@ -186,6 +187,7 @@ Node* Parser::to_assignment_target(Node* expr, bool pattern_allowed) {
       if (!pattern_allowed) break;
       auto* arr = cast<ArrayExpression>(expr);
       auto* p = make<ArrayPattern>(NodeKind::ArrayPattern, arr->start);
+      replace(arr, p);
       p->end = arr->end;
       const size_t m = mark();
       const uint32_t n = arr->elements.size();
@@ -197,14 +199,19 @@ Node* Parser::to_assignment_target(Node* expr, bool pattern_allowed) {
             report_node(spread, "A rest element must be last in a destructuring pattern");
           }
           auto* rest = make<RestElement>(NodeKind::RestElement, spread->start);
+          replace(spread, rest);
           rest->end = spread->end;
           if (spread->argument->kind == NodeKind::AssignmentExpression) {
             report_node(spread->argument, "A rest element cannot have a default value");
           }
           rest->argument = to_assignment_target(spread->argument, true);
-          p->rest = rest;
-          discard(spread);
           adopt(rest);
+          // A misplaced rest (an error) stays among the elements, in source order.
+          if (i + 1 == n) {
+            p->rest = rest;
+          } else {
+            scratch_.push_back(rest);
+          }
           continue;
         }
         if (el->kind == NodeKind::Elision) {
@@ -215,6 +222,7 @@ Node* Parser::to_assignment_target(Node* expr, bool pattern_allowed) {
             cast<AssignmentExpression>(el)->assignment_operator == AssignmentOperator::Assign) {
           auto* a = cast<AssignmentExpression>(el);
           auto* ap = make<AssignmentPattern>(NodeKind::AssignmentPattern, a->start);
+          replace(a, ap);
           ap->end = a->end;
           ap->left = to_assignment_target(a->left, true);
           ap->right = a->right;
@@ -234,6 +242,7 @@ Node* Parser::to_assignment_target(Node* expr, bool pattern_allowed) {
       if (!pattern_allowed) break;
       auto* obj = cast<ObjectExpression>(expr);
       auto* p = make<ObjectPattern>(NodeKind::ObjectPattern, obj->start);
+      replace(obj, p);
       p->end = obj->end;
       const size_t m = mark();
       const uint32_t n = obj->properties.size();
@@ -247,11 +256,15 @@ Node* Parser::to_assignment_target(Node* expr, bool pattern_allowed) {
           Node* arg = spread->argument;
           if (!is_simple_assignment_target(arg)) report_node(arg, "Invalid rest element in an object pattern");
           auto* rest = make<RestElement>(NodeKind::RestElement, spread->start);
+          replace(spread, rest);
           rest->end = spread->end;
           rest->argument = to_assignment_target(arg, false);
-          p->rest = rest;
-          discard(spread);
           adopt(rest);
+          if (i + 1 == n) {
+            p->rest = rest;
+          } else {
+            scratch_.push_back(rest);
+          }
           continue;
         }
         auto* prop = cast<ObjectProperty>(member);
@@ -259,6 +272,7 @@ Node* Parser::to_assignment_target(Node* expr, bool pattern_allowed) {
           report_node(prop, "A method cannot be part of a destructuring pattern");
         }
         auto* bp = make<BindingProperty>(NodeKind::BindingProperty, prop->start);
+        replace(prop, bp);
         bp->end = prop->end;
         bp->key = prop->key;
         bp->computed = prop->computed;
@@ -270,6 +284,7 @@ Node* Parser::to_assignment_target(Node* expr, bool pattern_allowed) {
                    cast<AssignmentExpression>(value)->assignment_operator == AssignmentOperator::Assign) {
           auto* a = cast<AssignmentExpression>(value);
           auto* ap = make<AssignmentPattern>(NodeKind::AssignmentPattern, a->start);
+          replace(a, ap);
           ap->end = a->end;
           ap->left = to_assignment_target(a->left, true);
           ap->right = a->right;
@@ -325,16 +340,15 @@ Expression* Parser::parse_assignment() {
         bool candidate = true;
         if (jsx_) {
           // In TSX `<T>` opens an element; `<T,>`, `<T = U>` and `<T extends U>` start an arrow.
-          int i = 1;
-          if (peek_at(i).kind == Tok::Const) ++i;
-          const Ahead name = peek_at(i);
-          const Ahead after = peek_at(i + 1);
+          Tok ahead[4];
+          peek_kinds(ahead, 4);
+          const int i = ahead[0] == Tok::Const ? 1 : 0;
           candidate = false;
-          if (name.kind == Tok::Identifier || is_keyword(name.kind)) {
-            if (after.kind == Tok::Comma || after.kind == Tok::Eq) {
+          if (ahead[i] == Tok::Identifier || is_keyword(ahead[i])) {
+            if (ahead[i + 1] == Tok::Comma || ahead[i + 1] == Tok::Eq) {
               candidate = true;
-            } else if (after.kind == Tok::Extends) {
-              const Tok fourth = peek_at(i + 2).kind;
+            } else if (ahead[i + 1] == Tok::Extends) {
+              const Tok fourth = ahead[i + 2];
               candidate = fourth != Tok::Eq && fourth != Tok::Greater && fourth != Tok::Slash;
             }
           }
@@ -421,6 +435,7 @@ Expression* Parser::parse_assignment() {
     }
     advance();
     auto* a = make<AssignmentExpression>(NodeKind::AssignmentExpression, start);
+    wrap(a, target);
     a->assignment_operator = op;
     a->left = target;
     a->right = parse_assignment();
@@ -442,6 +457,7 @@ Expression* Parser::parse_conditional(uint32_t start, Expression* test) {
   if (!at(Tok::Question)) return test;
   advance();
   auto* c = make<ConditionalExpression>(NodeKind::ConditionalExpression, start);
+  wrap(c, test);
   c->test = test;
   {
     CtxScope scope(*this, kConditionalConsequent, kNoIn);
@@ -505,11 +521,13 @@ Expression* Parser::parse_type_operator_rest(Expression* left, uint32_t start) {
   }
   if (is_as) {
     auto* e = make<TSAsExpression>(NodeKind::TSAsExpression, start);
+    wrap(e, left);
     e->expression = left;
     e->type_annotation = type;
     return finish(e);
   }
   auto* e = make<TSSatisfiesExpression>(NodeKind::TSSatisfiesExpression, start);
+  wrap(e, left);
   e->expression = left;
   e->type_annotation = type;
   return finish(e);
@@ -519,6 +537,7 @@ Expression* Parser::make_binary(Tok op, Expression* left, Expression* right, uin
   if (right->kind == NodeKind::PrivateIdentifier) report_node(right, "Unexpected private name");
   if (op == Tok::Pipe2 || op == Tok::Amp2 || op == Tok::Question2) {
     auto* e = make<LogicalExpression>(NodeKind::LogicalExpression, start);
+    wrap(e, left);
     e->left = left;
     e->right = right;
     e->logical_operator = op == Tok::Pipe2 ? LogicalOperator::Or : op == Tok::Amp2 ? LogicalOperator::And : LogicalOperator::Coalesce;
@@ -534,11 +553,13 @@ Expression* Parser::make_binary(Tok op, Expression* left, Expression* right, uin
   }
   if (left->kind == NodeKind::PrivateIdentifier) {
     auto* e = make<PrivateInExpression>(NodeKind::PrivateInExpression, start);
+    wrap(e, left);
     e->left = cast<PrivateIdentifier>(left);
     e->right = right;
     return finish(e);
   }
   auto* e = make<BinaryExpression>(NodeKind::BinaryExpression, start);
+  wrap(e, left);
   e->left = left;
   e->binary_operator = binary_operator(op);
   e->right = right;
@@ -642,6 +663,7 @@ Expression* Parser::parse_update_or_lhs() {
       to_assignment_target(e, false);
     }
     auto* u = make<UpdateExpression>(NodeKind::UpdateExpression, start);
+    wrap(u, e);
     u->update_operator = at(Tok::Plus2) ? UpdateOperator::Increment : UpdateOperator::Decrement;
     u->argument = e;
     advance();
@@ -753,6 +775,7 @@ Expression* Parser::parse_new() {
   }
   callee = parse_call_tail(callee, callee_start, true);
   auto* n = make<NewExpression>(NodeKind::NewExpression, start);
+  wrap(n, callee);
   n->callee = callee;
   if (ts_ && (at(Tok::Less) || at(Tok::Shl))) n->type_arguments = try_parse_type_arguments_in_expression();
   if (at(Tok::LParen)) parse_arguments(n->arguments);
@@ -790,6 +813,7 @@ Expression* Parser::parse_call_tail(Expression* expr, uint32_t start, bool no_ca
         if (at(Tok::PrivateName)) {
           if (!has(kInClass)) report(tok_.start, tok_.end, "A private name can only be used inside a class body");
           auto* m = make<PrivateFieldExpression>(NodeKind::PrivateFieldExpression, start);
+          wrap(m, expr);
           m->object = expr;
           auto* f = make<PrivateIdentifier>(NodeKind::PrivateIdentifier, tok_.start);
           f->name = tok_.value;
@@ -799,6 +823,7 @@ Expression* Parser::parse_call_tail(Expression* expr, uint32_t start, bool no_ca
           expr = finish(m);
         } else {
           auto* m = make<StaticMemberExpression>(NodeKind::StaticMemberExpression, start);
+          wrap(m, expr);
           m->object = expr;
           m->property = parse_identifier_name();
           expr = finish(m);
@@ -811,12 +836,14 @@ Expression* Parser::parse_call_tail(Expression* expr, uint32_t start, bool no_ca
         advance();
         if (at(Tok::LParen)) {
           auto* c = make<CallExpression>(NodeKind::CallExpression, start);
+          wrap(c, expr);
           c->callee = expr;
           c->optional = true;
           parse_arguments(c->arguments);
           expr = finish(c);
         } else if (at(Tok::LBracket)) {
           auto* m = make<ComputedMemberExpression>(NodeKind::ComputedMemberExpression, start);
+          wrap(m, expr);
           m->object = expr;
           m->optional = true;
           advance();
@@ -826,6 +853,7 @@ Expression* Parser::parse_call_tail(Expression* expr, uint32_t start, bool no_ca
           expr = finish(m);
         } else if (ts_ && (at(Tok::Less) || at(Tok::Shl))) {
           auto* c = make<CallExpression>(NodeKind::CallExpression, start);
+          wrap(c, expr);
           c->callee = expr;
           c->optional = true;
           c->type_arguments = parse_type_arguments();
@@ -833,6 +861,7 @@ Expression* Parser::parse_call_tail(Expression* expr, uint32_t start, bool no_ca
           expr = finish(c);
         } else if (at(Tok::PrivateName)) {
           auto* m = make<PrivateFieldExpression>(NodeKind::PrivateFieldExpression, start);
+          wrap(m, expr);
           m->object = expr;
           m->optional = true;
           auto* f = make<PrivateIdentifier>(NodeKind::PrivateIdentifier, tok_.start);
@@ -842,6 +871,7 @@ Expression* Parser::parse_call_tail(Expression* expr, uint32_t start, bool no_ca
           expr = finish(m);
         } else {
           auto* m = make<StaticMemberExpression>(NodeKind::StaticMemberExpression, start);
+          wrap(m, expr);
           m->object = expr;
           m->optional = true;
           m->property = parse_identifier_name();
@@ -851,6 +881,7 @@ Expression* Parser::parse_call_tail(Expression* expr, uint32_t start, bool no_ca
       }
       case Tok::LBracket: {
         auto* m = make<ComputedMemberExpression>(NodeKind::ComputedMemberExpression, start);
+        wrap(m, expr);
         m->object = expr;
         advance();
         CtxScope c(*this, 0, kNoIn);
@@ -862,6 +893,7 @@ Expression* Parser::parse_call_tail(Expression* expr, uint32_t start, bool no_ca
       case Tok::LParen: {
         if (no_call) break;
         auto* c = make<CallExpression>(NodeKind::CallExpression, start);
+        wrap(c, expr);
         c->callee = expr;
         parse_arguments(c->arguments);
         expr = finish(c);
@@ -871,6 +903,7 @@ Expression* Parser::parse_call_tail(Expression* expr, uint32_t start, bool no_ca
       case Tok::TemplateHead: {
         if (chain) fail(tok_.start, tok_.end, "A tagged template cannot be used in an optional chain");
         auto* t = make<TaggedTemplateExpression>(NodeKind::TaggedTemplateExpression, start);
+        wrap(t, expr);
         t->tag = expr;
         t->quasi = parse_template(true);
         expr = finish(t);
@@ -880,6 +913,7 @@ Expression* Parser::parse_call_tail(Expression* expr, uint32_t start, bool no_ca
         if (ts_ && !tok_.newline_before) {
           advance();
           auto* n = make<TSNonNullExpression>(NodeKind::TSNonNullExpression, start);
+          wrap(n, expr);
           n->expression = expr;
           expr = finish(n);
           continue;
@@ -892,18 +926,21 @@ Expression* Parser::parse_call_tail(Expression* expr, uint32_t start, bool no_ca
           if (!args) break;
           if (at(Tok::LParen)) {
             auto* c = make<CallExpression>(NodeKind::CallExpression, start);
+            wrap(c, expr);
             c->callee = expr;
             c->type_arguments = args;
             parse_arguments(c->arguments);
             expr = finish(c);
           } else if (at(Tok::NoSubstitutionTemplate) || at(Tok::TemplateHead)) {
             auto* t = make<TaggedTemplateExpression>(NodeKind::TaggedTemplateExpression, start);
+            wrap(t, expr);
             t->tag = expr;
             t->type_arguments = args;
             t->quasi = parse_template(true);
             expr = finish(t);
           } else {
             auto* i = make<TSInstantiationExpression>(NodeKind::TSInstantiationExpression, start);
+            wrap(i, expr);
             i->expression = expr;
             i->type_arguments = args;
             expr = finish(i);
@@ -918,6 +955,7 @@ Expression* Parser::parse_call_tail(Expression* expr, uint32_t start, bool no_ca
   }
   if (chain) {
     auto* c = make<ChainExpression>(NodeKind::ChainExpression, start);
+    wrap(c, expr);
     c->expression = expr;
     c->end = expr->end;
     adopt(c);
@@ -1044,6 +1082,7 @@ Expression* Parser::parse_paren_expression() {
   expect(Tok::RParen);
   if (!options_.preserve_parens) return e;
   auto* p = make<ParenthesizedExpression>(NodeKind::ParenthesizedExpression, start);
+  wrap(p, e);
   p->expression = e;
   return finish(p);
 }
@@ -1227,6 +1266,7 @@ Node* Parser::parse_object_member() {
   if (at(Tok::Eq)) {
     advance();
     auto* ap = make<AssignmentPattern>(NodeKind::AssignmentPattern, start);
+    wrap(ap, ref);
     ap->left = ref;
     ap->right = parse_assignment();
     finish(ap);
@@ -1392,7 +1432,7 @@ Expression* Parser::try_parse_arrow(bool is_async, uint32_t start) {
     type_params = nullptr;
     return_type = nullptr;
     if (at(Tok::Less) || at(Tok::Shl)) type_params = parse_type_parameters();
-    params = parse_formal_parameters(nullptr, kFnArrow | (is_async ? uint32_t{kFnAsync} : 0u));
+    params = parse_formal_parameters(false, kFnArrow | (is_async ? uint32_t{kFnAsync} : 0u));
     if (ts_ && at(Tok::Colon)) return_type = parse_return_type(Tok::Colon);
     if (!at(Tok::Arrow)) return nullptr;
     if (tok_.newline_before) fail(tok_.start, tok_.end, "A line break is not allowed before `=>`");
@@ -1422,6 +1462,7 @@ Expression* Parser::try_parse_arrow(bool is_async, uint32_t start) {
 Expression* Parser::parse_arrow_rest(uint32_t start, bool is_async, TSTypeParameterDeclaration* type_params,
                                      FormalParameters* params, TSTypeAnnotation* return_type) {
   auto* arrow = make<ArrowFunctionExpression>(NodeKind::ArrowFunctionExpression, start);
+  wrap(arrow, type_params ? static_cast<Node*>(type_params) : static_cast<Node*>(params));
   arrow->is_async = is_async;
   arrow->type_parameters = type_params;
   arrow->params = params;
@@ -1499,7 +1540,7 @@ void Parser::parse_function_rest(Function* fn, uint32_t flags, bool body_optiona
   const uint32_t saved_base = label_base_;
   label_base_ = static_cast<uint32_t>(labels_.size());
   if (ts_ && (at(Tok::Less) || at(Tok::Shl))) fn->type_parameters = parse_type_parameters();
-  fn->params = parse_formal_parameters(&fn->this_param, flags);
+  fn->params = parse_formal_parameters(true, flags);
   if ((flags & kFnGetter) && !fn->params->items.empty()) report_node(fn->params, "A getter cannot have parameters");
   if (flags & kFnSetter) {
     if (fn->params->items.size() != 1 || fn->params->items[0]->rest) {
@@ -1527,7 +1568,7 @@ void Parser::parse_function_rest(Function* fn, uint32_t flags, bool body_optiona
   if (strict_body && fn->id) check_binding_name(fn->id);
 }
 
-FormalParameters* Parser::parse_formal_parameters(TSThisParameter** this_param, uint32_t flags) {
+FormalParameters* Parser::parse_formal_parameters(bool this_allowed, uint32_t flags) {
   (void)flags;
   auto* params = make<FormalParameters>(NodeKind::FormalParameters, tok_.start);
   expect(Tok::LParen);
@@ -1535,13 +1576,13 @@ FormalParameters* Parser::parse_formal_parameters(TSThisParameter** this_param, 
   const size_t m = mark();
   bool first = true;
   while (!at(Tok::RParen)) {
-    if (ts_ && first && at(Tok::This) && this_param) {
+    if (ts_ && first && at(Tok::This) && this_allowed) {
       const Ahead n = peek();
       if (n.kind == Tok::Colon || n.kind == Tok::Comma || n.kind == Tok::RParen) {
         auto* tp = make<TSThisParameter>(NodeKind::TSThisParameter, tok_.start);
         advance();
         tp->type_annotation = try_parse_type_annotation();
-        *this_param = finish(tp);
+        params->this_param = finish(tp);
         first = false;
         if (!at(Tok::RParen)) expect(Tok::Comma);
         continue;
@@ -1633,7 +1674,10 @@ void Parser::check_parameters(FormalParameters* params, bool strict_rules, bool 
         break;
       case NodeKind::ObjectPattern: {
         auto* o = cast<ObjectPattern>(n);
-        for (Node* prop : o->properties) stack.push_back(cast<BindingProperty>(prop)->value);
+        for (Node* prop : o->properties) {
+          auto* bp = dyn_cast<BindingProperty>(prop);
+          stack.push_back(bp ? bp->value : cast<RestElement>(prop)->argument);
+        }
         if (o->rest) stack.push_back(o->rest->argument);
         break;
       }
@@ -1695,6 +1739,7 @@ Decorator* Parser::parse_decorator() {
       advance();
       if (at(Tok::PrivateName)) {
         auto* m = make<PrivateFieldExpression>(NodeKind::PrivateFieldExpression, start);
+        wrap(m, e);
         m->object = e;
         auto* f = make<PrivateIdentifier>(NodeKind::PrivateIdentifier, tok_.start);
         f->name = tok_.value;
@@ -1704,6 +1749,7 @@ Decorator* Parser::parse_decorator() {
         continue;
       }
       auto* m = make<StaticMemberExpression>(NodeKind::StaticMemberExpression, start);
+      wrap(m, e);
       m->object = e;
       m->property = parse_identifier_name();
       e = finish(m);
@@ -1713,12 +1759,14 @@ Decorator* Parser::parse_decorator() {
   if (ts_ && at(Tok::Less)) type_args = try_parse_type_arguments_in_expression();
   if (at(Tok::LParen)) {
     auto* call = make<CallExpression>(NodeKind::CallExpression, start);
+    wrap(call, e);
     call->callee = e;
     call->type_arguments = type_args;
     parse_arguments(call->arguments);
     e = finish(call);
   } else if (type_args) {
     auto* i = make<TSInstantiationExpression>(NodeKind::TSInstantiationExpression, start);
+    wrap(i, e);
     i->expression = e;
     i->type_arguments = type_args;
     e = finish(i);
@@ -1731,6 +1779,7 @@ Class* Parser::parse_class(NodeKind kind, uint32_t start, List<Decorator> decora
                            bool require_name) {
   Nest nest(*this);
   auto* cls = make<Class>(kind, start);
+  if (!decorators.empty()) wrap(cls, decorators[0]);
   cls->decorators = decorators;
   cls->abstract = abstract;
   cls->declare = declare || has(kAmbient);
@@ -1813,6 +1862,7 @@ Node* Parser::parse_class_member(bool derived) {
         // A static block.
         advance();
         auto* block = make<StaticBlock>(NodeKind::StaticBlock, start);
+        if (!decorators.empty()) wrap(block, decorators[0]);
         advance();  // {
         const uint32_t saved_base = label_base_;
         label_base_ = static_cast<uint32_t>(labels_.size());
@@ -1865,6 +1915,7 @@ Node* Parser::parse_class_member(bool derived) {
   }
   if (ts_ && at(Tok::LBracket)) {
     if (TSIndexSignature* sig = try_parse_index_signature(start, readonly, is_static)) {
+      if (!decorators.empty()) report(start, sig->end, "Decorators cannot be applied to an index signature");
       expect_semicolon();
       return sig;
     }
@@ -1906,6 +1957,7 @@ Node* Parser::parse_class_member(bool derived) {
   }
   if (at(Tok::LParen) || at(Tok::Less) || at(Tok::Shl)) {
     auto* md = make<MethodDefinition>(NodeKind::MethodDefinition, start);
+    wrap(md, decorators.empty() ? key : decorators[0]);
     md->decorators = decorators;
     md->key = key;
     md->computed = computed;
@@ -1942,6 +1994,7 @@ Node* Parser::parse_class_member(bool derived) {
     fail_expected("`(`");
   }
   auto* pd = make<PropertyDefinition>(accessor ? NodeKind::AccessorProperty : NodeKind::PropertyDefinition, start);
+  wrap(pd, decorators.empty() ? key : decorators[0]);
   pd->decorators = decorators;
   pd->key = key;
   pd->computed = computed;
@@ -1990,6 +2043,7 @@ Pattern* Parser::parse_binding_element() {
   if (!at(Tok::Eq)) return p;
   advance();
   auto* ap = make<AssignmentPattern>(NodeKind::AssignmentPattern, start);
+  wrap(ap, p);
   ap->left = p;
   CtxScope c(*this, 0, kNoIn);
   ap->right = parse_assignment();
@@ -2055,6 +2109,7 @@ Pattern* Parser::parse_object_binding_pattern() {
       if (at(Tok::Eq)) {
         advance();
         auto* ap = make<AssignmentPattern>(NodeKind::AssignmentPattern, bp->start);
+        wrap(ap, id);
         ap->left = id;
         CtxScope c(*this, 0, kNoIn);
         ap->right = parse_assignment();

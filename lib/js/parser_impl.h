@@ -12,6 +12,7 @@
 #include "lib/js/ast.h"
 #include "lib/js/error.h"
 #include "lib/js/lexer.h"
+#include "lib/js/pool.h"
 #include "lib/js/source_type.h"
 #include "lib/js/token.h"
 #include "lib/shared/limits.h"
@@ -62,20 +63,21 @@ class NodeStack {
   bool empty() const { return size_ == 0; }
   void resize(size_t n) { size_ = n < size_ ? n : size_; }
   Node* operator[](size_t i) const { return data_[i]; }
-  Node* const* data() const { return data_.get(); }
+  void set(size_t i, Node* n) { data_[i] = n; }
+  void pop_back() { --size_; }
 
  private:
   [[gnu::noinline]] void grow() {
     const size_t capacity = capacity_ ? capacity_ * 2 : 256;
-    std::unique_ptr<Node*[]> bigger(new Node*[capacity]);
-    for (size_t i = 0; i < size_; ++i) bigger[i] = data_[i];
-    data_ = std::move(bigger);
+    buffer_->resize(capacity);
+    data_ = buffer_->data();
     capacity_ = capacity;
   }
 
-  std::unique_ptr<Node*[]> data_;
+  PooledVector<Node*> buffer_;
+  Node** data_ = buffer_->data();
   size_t size_ = 0;
-  size_t capacity_ = 0;
+  size_t capacity_ = buffer_->size();
 };
 
 class Parser {
@@ -133,7 +135,13 @@ class Parser {
   size_t top_committed_nodes_ = 0;
 
   // ------------------------------------------------------------ tokens
-  void advance();
+  void advance() {
+    prev_end_ = tok_.end;
+    if (tokens_) tokens_->push_back(tok_);
+    lex_.next(tok_);
+  }
+  // The kinds of the next n tokens (EndOfFile past `>` or the end).
+  void peek_kinds(Tok* out, int n);
   // What lookahead needs of a token; small, so that peeking frames stay small.
   struct Ahead {
     Tok kind;
@@ -270,8 +278,15 @@ class Parser {
     return n;
   }
   void adopt(Node* n);
-  void discard(Node* n) { n->node_id = kDiscarded; }
-  static constexpr uint32_t kDiscarded = kNoId - 1;
+  // order_ is kept in pre-order as the tree grows. A node made after its first
+  // child (a binary operator after its left operand) moves in front of that
+  // child's subtree, which ends order_; everything made since belongs to it too.
+  [[gnu::noinline]] void wrap(Node* wrapper, const Node* first);
+  // A node made by a conversion takes the place of the node it replaces.
+  void replace(Node* original, Node* replacement);
+  void discard(Node* n) {
+    if (n->node_id < order_.size() && order_[n->node_id] == n) order_.set(n->node_id, nullptr);
+  }
   size_t mark() const { return scratch_.size(); }
   // Moves the items pushed since `from` into the arena.
   [[gnu::noinline]] Node** take_items(size_t from, uint32_t& count);
@@ -381,7 +396,8 @@ class Parser {
   Function* parse_function(NodeKind kind, uint32_t start, bool is_async, bool generator, bool require_name,
                            bool declare);
   void parse_function_rest(Function* fn, uint32_t flags, bool body_optional);
-  FormalParameters* parse_formal_parameters(TSThisParameter** this_param, uint32_t flags);
+  // `this_allowed`: a TypeScript `this` parameter may come first.
+  FormalParameters* parse_formal_parameters(bool this_allowed, uint32_t flags);
   FormalParameter* parse_formal_parameter();
   FunctionBody* parse_function_body(uint32_t flags, FormalParameters* params, const Node* function_node);
   void check_parameters(FormalParameters* params, bool strict_rules, bool allow_duplicates);

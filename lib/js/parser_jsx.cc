@@ -49,6 +49,7 @@ Node* Parser::parse_jsx_element_name() {
     while (eat(Tok::Dot)) {
       check_depth(++n);
       auto* m = make<JSXMemberExpression>(NodeKind::JSXMemberExpression, start);
+      wrap(m, object);
       m->object = object;
       m->property = parse_jsx_identifier();
       object = finish(m);
@@ -117,6 +118,7 @@ Node* Parser::parse_jsx_attribute() {
   JSXIdentifier* name = parse_jsx_identifier();
   if (at(Tok::Colon)) {
     auto* ns = make<JSXNamespacedName>(NodeKind::JSXNamespacedName, start);
+    wrap(ns, name);
     ns->namespace_name = name;
     advance();
     ns->name = parse_jsx_identifier();

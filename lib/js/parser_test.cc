@@ -22,8 +22,11 @@ const SourceType kTs = SourceType::typescript(ModuleKind::Unambiguous, false);
 const SourceType kTsx = SourceType::typescript(ModuleKind::Unambiguous, true);
 
 // The dump of every top-level statement, space-separated, or the first error.
+void expect_well_formed(const ParseResult& r);
+
 std::string tree(std::string_view text, SourceType type = kJs, ParseOptions options = {}) {
   ParseResult r = parse(text, type, options);
+  expect_well_formed(r);
   if (!r.ok()) return "error: " + r.errors[0].message;
   std::string out;
   for (Node* s : r.program->body) {
@@ -286,8 +289,8 @@ TEST(Parser, TypeScript) {
            "number)) (NumericLiteral 1)))"},
           {"function f<T extends U = V>(this: X, a?: T, ...r: any[]): a is T {}",
            "(FunctionDeclaration (BindingIdentifier f) (TSTypeParameterDeclaration (TSTypeParameter (BindingIdentifier T) "
-           "(TSTypeReference (IdentifierReference U)) (TSTypeReference (IdentifierReference V)))) (TSThisParameter "
-           "(TSTypeAnnotation (TSTypeReference (IdentifierReference X)))) (FormalParameters (FormalParameter optional "
+           "(TSTypeReference (IdentifierReference U)) (TSTypeReference (IdentifierReference V)))) (FormalParameters "
+           "(TSThisParameter (TSTypeAnnotation (TSTypeReference (IdentifierReference X)))) (FormalParameter optional "
            "(BindingIdentifier a) (TSTypeAnnotation (TSTypeReference (IdentifierReference T)))) (FormalParameter rest "
            "(BindingIdentifier r) (TSTypeAnnotation (TSArrayType (TSKeywordType any))))) (TSTypeAnnotation (TSTypePredicate "
            "(IdentifierName a) (TSTypeAnnotation (TSTypeReference (IdentifierReference T))))) (FunctionBody))"},
@@ -480,9 +483,19 @@ TEST(Parser, SpansAreExact) {
   }
 }
 
-// Every child lies inside its parent, parents and ids are consistent.
+void preorder(Node* n, std::vector<Node*>& out) {
+  out.push_back(n);
+  for_each_child(n, [&](Node* c) { preorder(c, out); });
+}
+
+// Every child lies inside its parent, parents and ids are consistent, and the
+// node table is the tree in pre-order.
 void expect_well_formed(const ParseResult& r) {
   const Program* p = r.program;
+  std::vector<Node*> walk;
+  preorder(r.program, walk);
+  ASSERT_EQ(walk.size(), p->nodes.size());
+  for (size_t i = 0; i < walk.size(); ++i) ASSERT_EQ(walk[i], p->nodes[static_cast<uint32_t>(i)]) << i;
   for (uint32_t i = 0; i < p->nodes.size(); ++i) {
     Node* n = p->nodes[i];
     ASSERT_EQ(n->node_id, i);

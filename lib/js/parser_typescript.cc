@@ -114,6 +114,7 @@ TSType* Parser::parse_type() {
   if (!has(kNoConditionalType) && !tok_.newline_before && at(Tok::Extends)) {
     advance();
     auto* cond = make<TSConditionalType>(NodeKind::TSConditionalType, start);
+    wrap(cond, t);
     cond->check_type = t;
     {
       CtxScope no(*this, kNoConditionalType, 0);
@@ -138,7 +139,7 @@ TSType* Parser::parse_function_type(uint32_t start, bool constructor, bool abstr
   if (constructor) expect(Tok::New);
   CtxScope c(*this, 0, kNoConditionalType);
   if (at(Tok::Less) || at(Tok::Shl)) f->type_parameters = parse_type_parameters();
-  f->params = parse_formal_parameters(&f->this_param, 0);
+  f->params = parse_formal_parameters(true, 0);
   if (!at(Tok::Arrow)) fail_expected("`=>`");
   f->return_type = parse_return_type(Tok::Arrow);
   return finish(f);
@@ -159,6 +160,7 @@ TSType* Parser::parse_union_type() {
     return first;
   }
   auto* u = make<TSUnionType>(NodeKind::TSUnionType, start);
+  wrap(u, first);
   u->types = take_list<TSType>(m);
   return finish(u);
 }
@@ -176,6 +178,7 @@ TSType* Parser::parse_intersection_type() {
     return first;
   }
   auto* u = make<TSIntersectionType>(NodeKind::TSIntersectionType, start);
+  wrap(u, first);
   u->types = take_list<TSType>(m);
   return finish(u);
 }
@@ -238,11 +241,13 @@ TSType* Parser::parse_postfix_type() {
     advance();
     if (eat(Tok::RBracket)) {
       auto* a = make<TSArrayType>(NodeKind::TSArrayType, start);
+      wrap(a, t);
       a->element_type = t;
       t = finish(a);
       continue;
     }
     auto* ia = make<TSIndexedAccessType>(NodeKind::TSIndexedAccessType, start);
+    wrap(ia, t);
     ia->object_type = t;
     {
       CtxScope c(*this, 0, kNoConditionalType);
@@ -355,6 +360,7 @@ Node* Parser::parse_entity_name(bool allow_reserved) {
     check_depth(++n);
     advance();
     auto* q = make<TSQualifiedName>(NodeKind::TSQualifiedName, start);
+    wrap(q, left);
     q->left = left;
     if (at(Tok::PrivateName)) {
       // `typeof this.#field`
@@ -404,6 +410,7 @@ TSType* Parser::parse_import_type(bool is_typeof, uint32_t start) {
     Node* left = parse_identifier_name();
     while (eat(Tok::Dot)) {
       auto* q = make<TSQualifiedName>(NodeKind::TSQualifiedName, qstart);
+      wrap(q, left);
       q->left = left;
       q->right = parse_identifier_name();
       left = finish(q);
@@ -414,6 +421,7 @@ TSType* Parser::parse_import_type(bool is_typeof, uint32_t start) {
   finish(it);
   if (!is_typeof) return it;
   auto* q = make<TSTypeQuery>(NodeKind::TSTypeQuery, start);
+  wrap(q, it);
   q->expr_name = it;
   return finish(q);
 }
@@ -466,6 +474,7 @@ TSType* Parser::parse_tuple_type() {
       if (at(Tok::Question)) {
         advance();
         auto* opt = make<TSOptionalType>(NodeKind::TSOptionalType, start);
+        wrap(opt, type);
         opt->type_annotation = type;
         type = finish(opt);
       }
@@ -567,9 +576,7 @@ Node* Parser::parse_type_member() {
   auto signature = [&](auto* sig, bool construct) {
     if (construct) advance();  // new
     if (at(Tok::Less) || at(Tok::Shl)) sig->type_parameters = parse_type_parameters();
-    TSThisParameter* this_param = nullptr;
-    sig->params = parse_formal_parameters(&this_param, 0);
-    if constexpr (requires { sig->this_param; }) sig->this_param = this_param;
+    sig->params = parse_formal_parameters(true, 0);
     if (at(Tok::Colon)) sig->return_type = parse_return_type(Tok::Colon);
     return finish(sig);
   };
@@ -606,6 +613,7 @@ Node* Parser::parse_type_member() {
   const bool optional = eat(Tok::Question);
   if (at(Tok::LParen) || at(Tok::Less) || at(Tok::Shl)) {
     auto* ms = make<TSMethodSignature>(NodeKind::TSMethodSignature, start);
+    wrap(ms, key);
     ms->key = key;
     ms->computed = computed;
     ms->optional = optional;
@@ -613,6 +621,7 @@ Node* Parser::parse_type_member() {
     return signature(ms, false);
   }
   auto* ps = make<TSPropertySignature>(NodeKind::TSPropertySignature, start);
+  wrap(ps, key);
   ps->key = key;
   ps->computed = computed;
   ps->optional = optional;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "lib/js/children.h"
+#include "lib/js/pool.h"
 #include "lib/shared/limits.h"
 
 namespace korvo::js {
@@ -172,7 +173,11 @@ class SemanticBuilder {
       case NodeKind::ObjectPattern: {
         auto* o = cast<ObjectPattern>(pattern);
         for (Node* p : o->properties) {
-          auto* bp = cast<BindingProperty>(p);
+          auto* bp = dyn_cast<BindingProperty>(p);
+          if (!bp) {
+            declare_pattern(p, flags, declaration, scope, writes);  // a misplaced rest element
+            continue;
+          }
           if (bp->computed) visit(bp->key);
           declare_pattern(bp->value, flags, declaration, scope, writes);
         }
@@ -228,7 +233,11 @@ class SemanticBuilder {
       case NodeKind::ObjectPattern: {
         auto* o = cast<ObjectPattern>(target);
         for (Node* p : o->properties) {
-          auto* bp = cast<BindingProperty>(p);
+          auto* bp = dyn_cast<BindingProperty>(p);
+          if (!bp) {
+            visit_target(p, flags);  // a misplaced rest element
+            continue;
+          }
           if (bp->computed) visit(bp->key);
           visit_target(bp->value, flags);
         }
@@ -329,7 +338,6 @@ class SemanticBuilder {
     const uint32_t scope = enter_scope(fn, kScopeFunction);
     if (fn->kind == NodeKind::FunctionExpression && fn->id) declare(fn->id, kSymbolFunction, fn, scope);
     visit_type(fn->type_parameters);
-    if (fn->this_param) visit_type(fn->this_param->type_annotation);
     visit_params(fn->params, scope);
     visit_type(fn->return_type);
     if (fn->body) visit_body(fn->body);
@@ -338,6 +346,7 @@ class SemanticBuilder {
 
   void visit_params(FormalParameters* params, uint32_t scope) {
     if (!params) return;
+    if (params->this_param) visit_type(params->this_param->type_annotation);
     for (FormalParameter* p : params->items) {
       for (Decorator* d : p->decorators) visit(d);
       declare_pattern(p->binding, kSymbolFunctionScopedVariable | kSymbolParameter | (in_type_ ? kSymbolAmbient : 0u),
@@ -691,7 +700,6 @@ class SemanticBuilder {
         auto* f = cast<TSFunctionType>(n);
         const uint32_t scope = enter_scope(f, kScopeType);
         visit(f->type_parameters);
-        if (f->this_param) visit(f->this_param->type_annotation);
         visit_params(f->params, scope);
         visit(f->return_type);
         leave_scope(scope);
@@ -707,7 +715,6 @@ class SemanticBuilder {
         }
         const uint32_t scope = enter_scope(m, kScopeType);
         visit(m->type_parameters);
-        if (m->this_param) visit(m->this_param->type_annotation);
         visit_params(m->params, scope);
         visit(m->return_type);
         leave_scope(scope);
@@ -718,7 +725,6 @@ class SemanticBuilder {
         auto* c = cast<TSCallSignatureDeclaration>(n);
         const uint32_t scope = enter_scope(c, kScopeType);
         visit(c->type_parameters);
-        if (c->this_param) visit(c->this_param->type_annotation);
         visit_params(c->params, scope);
         visit(c->return_type);
         leave_scope(scope);
@@ -841,7 +847,9 @@ class SemanticBuilder {
 
   void finish() {
     // Globals, grouped by name in order of first use.
-    std::vector<uint32_t> by_atom(s_.atoms_.size(), kNoId);
+    PooledVector<uint32_t> by_atom_pool;
+    std::vector<uint32_t>& by_atom = *by_atom_pool;
+    by_atom.assign(s_.atoms_.size(), kNoId);
     for (uint32_t ref : pending_) {
       uint32_t& slot = by_atom[ref_atoms_[ref]];
       if (slot == kNoId) {
@@ -863,7 +871,9 @@ class SemanticBuilder {
     }
     for (uint32_t i = 0; i < nsym; ++i) s_.symbol_ref_offsets_[i + 1] += s_.symbol_ref_offsets_[i];
     s_.symbol_refs_.resize(s_.symbol_ref_offsets_[nsym]);
-    std::vector<uint32_t> fill(s_.symbol_ref_offsets_.begin(), s_.symbol_ref_offsets_.end() - 1);
+    PooledVector<uint32_t> fill_pool;
+    std::vector<uint32_t>& fill = *fill_pool;
+    fill.assign(s_.symbol_ref_offsets_.begin(), s_.symbol_ref_offsets_.end() - 1);
     for (uint32_t i = 0; i < s_.references_.size(); ++i) {
       const uint32_t sym = s_.references_[i].symbol;
       if (sym != kNoId) s_.symbol_refs_[fill[sym]++] = i;
@@ -875,7 +885,8 @@ class SemanticBuilder {
     for (const Symbol& sym : s_.symbols_) ++s_.scope_symbol_offsets_[sym.scope + 1];
     for (uint32_t i = 0; i < nscopes; ++i) s_.scope_symbol_offsets_[i + 1] += s_.scope_symbol_offsets_[i];
     s_.scope_symbols_.resize(nsym);
-    std::vector<uint32_t> sfill(s_.scope_symbol_offsets_.begin(), s_.scope_symbol_offsets_.end() - 1);
+    fill.assign(s_.scope_symbol_offsets_.begin(), s_.scope_symbol_offsets_.end() - 1);
+    std::vector<uint32_t>& sfill = fill;
     for (uint32_t i = 0; i < nsym; ++i) s_.scope_symbols_[sfill[s_.symbols_[i].scope]++] = i;
   }
 
@@ -884,9 +895,12 @@ class SemanticBuilder {
   uint32_t depth_ = 0;
   bool in_type_ = false;
   bool in_type_query_ = false;
-  std::vector<Frame> frames_;
-  std::vector<uint32_t> pending_;
-  std::vector<uint32_t> ref_atoms_;  // by reference id
+  PooledVector<Frame> frames_pool_;
+  PooledVector<uint32_t> pending_pool_;
+  PooledVector<uint32_t> ref_atoms_pool_;
+  std::vector<Frame>& frames_ = *frames_pool_;
+  std::vector<uint32_t>& pending_ = *pending_pool_;
+  std::vector<uint32_t>& ref_atoms_ = *ref_atoms_pool_;  // by reference id
 };
 
 Semantic Semantic::analyze(Program& program) {

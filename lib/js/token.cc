@@ -1,5 +1,7 @@
 #include "lib/js/token.h"
 
+#include <cstring>
+
 
 namespace korvo::js {
 namespace {
@@ -15,23 +17,23 @@ constexpr std::string_view kDescriptions[] = {
 std::string_view token_description(Tok t) { return kDescriptions[static_cast<size_t>(t)]; }
 
 Tok keyword_kind(std::string_view name) {
-  // A switch on length and first letter, then whole-word comparisons of constant size.
+  // A switch on length and first letter, then comparisons of constant size, which the compiler inlines.
   switch (name.size()) {
     case 2:
       switch (name[0]) {
         case 'a':
-          if (name == "as") return Tok::As;
+          if (std::memcmp(name.data(), "as", 2) == 0) return Tok::As;
           return Tok::Identifier;
         case 'd':
-          if (name == "do") return Tok::Do;
+          if (std::memcmp(name.data(), "do", 2) == 0) return Tok::Do;
           return Tok::Identifier;
         case 'i':
-          if (name == "if") return Tok::If;
-          if (name == "in") return Tok::In;
-          if (name == "is") return Tok::Is;
+          if (std::memcmp(name.data(), "if", 2) == 0) return Tok::If;
+          if (std::memcmp(name.data(), "in", 2) == 0) return Tok::In;
+          if (std::memcmp(name.data(), "is", 2) == 0) return Tok::Is;
           return Tok::Identifier;
         case 'o':
-          if (name == "of") return Tok::Of;
+          if (std::memcmp(name.data(), "of", 2) == 0) return Tok::Of;
           return Tok::Identifier;
         default:
           return Tok::Identifier;
@@ -39,31 +41,31 @@ Tok keyword_kind(std::string_view name) {
     case 3:
       switch (name[0]) {
         case 'a':
-          if (name == "any") return Tok::Any;
+          if (std::memcmp(name.data(), "any", 3) == 0) return Tok::Any;
           return Tok::Identifier;
         case 'f':
-          if (name == "for") return Tok::For;
+          if (std::memcmp(name.data(), "for", 3) == 0) return Tok::For;
           return Tok::Identifier;
         case 'g':
-          if (name == "get") return Tok::Get;
+          if (std::memcmp(name.data(), "get", 3) == 0) return Tok::Get;
           return Tok::Identifier;
         case 'l':
-          if (name == "let") return Tok::Let;
+          if (std::memcmp(name.data(), "let", 3) == 0) return Tok::Let;
           return Tok::Identifier;
         case 'n':
-          if (name == "new") return Tok::New;
+          if (std::memcmp(name.data(), "new", 3) == 0) return Tok::New;
           return Tok::Identifier;
         case 'o':
-          if (name == "out") return Tok::Out;
+          if (std::memcmp(name.data(), "out", 3) == 0) return Tok::Out;
           return Tok::Identifier;
         case 's':
-          if (name == "set") return Tok::Set;
+          if (std::memcmp(name.data(), "set", 3) == 0) return Tok::Set;
           return Tok::Identifier;
         case 't':
-          if (name == "try") return Tok::Try;
+          if (std::memcmp(name.data(), "try", 3) == 0) return Tok::Try;
           return Tok::Identifier;
         case 'v':
-          if (name == "var") return Tok::Var;
+          if (std::memcmp(name.data(), "var", 3) == 0) return Tok::Var;
           return Tok::Identifier;
         default:
           return Tok::Identifier;
@@ -71,31 +73,31 @@ Tok keyword_kind(std::string_view name) {
     case 4:
       switch (name[0]) {
         case 'c':
-          if (name == "case") return Tok::Case;
+          if (std::memcmp(name.data(), "case", 4) == 0) return Tok::Case;
           return Tok::Identifier;
         case 'e':
-          if (name == "else") return Tok::Else;
-          if (name == "enum") return Tok::Enum;
+          if (std::memcmp(name.data(), "else", 4) == 0) return Tok::Else;
+          if (std::memcmp(name.data(), "enum", 4) == 0) return Tok::Enum;
           return Tok::Identifier;
         case 'f':
-          if (name == "from") return Tok::From;
+          if (std::memcmp(name.data(), "from", 4) == 0) return Tok::From;
           return Tok::Identifier;
         case 'm':
-          if (name == "meta") return Tok::Meta;
+          if (std::memcmp(name.data(), "meta", 4) == 0) return Tok::Meta;
           return Tok::Identifier;
         case 'n':
-          if (name == "null") return Tok::Null;
+          if (std::memcmp(name.data(), "null", 4) == 0) return Tok::Null;
           return Tok::Identifier;
         case 't':
-          if (name == "this") return Tok::This;
-          if (name == "true") return Tok::True;
-          if (name == "type") return Tok::Type;
+          if (std::memcmp(name.data(), "this", 4) == 0) return Tok::This;
+          if (std::memcmp(name.data(), "true", 4) == 0) return Tok::True;
+          if (std::memcmp(name.data(), "type", 4) == 0) return Tok::Type;
           return Tok::Identifier;
         case 'v':
-          if (name == "void") return Tok::Void;
+          if (std::memcmp(name.data(), "void", 4) == 0) return Tok::Void;
           return Tok::Identifier;
         case 'w':
-          if (name == "with") return Tok::With;
+          if (std::memcmp(name.data(), "with", 4) == 0) return Tok::With;
           return Tok::Identifier;
         default:
           return Tok::Identifier;
@@ -103,46 +105,46 @@ Tok keyword_kind(std::string_view name) {
     case 5:
       switch (name[0]) {
         case 'a':
-          if (name == "await") return Tok::Await;
-          if (name == "async") return Tok::Async;
+          if (std::memcmp(name.data(), "await", 5) == 0) return Tok::Await;
+          if (std::memcmp(name.data(), "async", 5) == 0) return Tok::Async;
           return Tok::Identifier;
         case 'b':
-          if (name == "break") return Tok::Break;
+          if (std::memcmp(name.data(), "break", 5) == 0) return Tok::Break;
           return Tok::Identifier;
         case 'c':
-          if (name == "catch") return Tok::Catch;
-          if (name == "class") return Tok::Class;
-          if (name == "const") return Tok::Const;
+          if (std::memcmp(name.data(), "catch", 5) == 0) return Tok::Catch;
+          if (std::memcmp(name.data(), "class", 5) == 0) return Tok::Class;
+          if (std::memcmp(name.data(), "const", 5) == 0) return Tok::Const;
           return Tok::Identifier;
         case 'd':
-          if (name == "defer") return Tok::Defer;
+          if (std::memcmp(name.data(), "defer", 5) == 0) return Tok::Defer;
           return Tok::Identifier;
         case 'f':
-          if (name == "false") return Tok::False;
+          if (std::memcmp(name.data(), "false", 5) == 0) return Tok::False;
           return Tok::Identifier;
         case 'i':
-          if (name == "infer") return Tok::Infer;
+          if (std::memcmp(name.data(), "infer", 5) == 0) return Tok::Infer;
           return Tok::Identifier;
         case 'k':
-          if (name == "keyof") return Tok::Keyof;
+          if (std::memcmp(name.data(), "keyof", 5) == 0) return Tok::Keyof;
           return Tok::Identifier;
         case 'n':
-          if (name == "never") return Tok::Never;
+          if (std::memcmp(name.data(), "never", 5) == 0) return Tok::Never;
           return Tok::Identifier;
         case 's':
-          if (name == "super") return Tok::Super;
+          if (std::memcmp(name.data(), "super", 5) == 0) return Tok::Super;
           return Tok::Identifier;
         case 't':
-          if (name == "throw") return Tok::Throw;
+          if (std::memcmp(name.data(), "throw", 5) == 0) return Tok::Throw;
           return Tok::Identifier;
         case 'u':
-          if (name == "using") return Tok::Using;
+          if (std::memcmp(name.data(), "using", 5) == 0) return Tok::Using;
           return Tok::Identifier;
         case 'w':
-          if (name == "while") return Tok::While;
+          if (std::memcmp(name.data(), "while", 5) == 0) return Tok::While;
           return Tok::Identifier;
         case 'y':
-          if (name == "yield") return Tok::Yield;
+          if (std::memcmp(name.data(), "yield", 5) == 0) return Tok::Yield;
           return Tok::Identifier;
         default:
           return Tok::Identifier;
@@ -150,51 +152,51 @@ Tok keyword_kind(std::string_view name) {
     case 6:
       switch (name[0]) {
         case 'a':
-          if (name == "assert") return Tok::Assert;
+          if (std::memcmp(name.data(), "assert", 6) == 0) return Tok::Assert;
           return Tok::Identifier;
         case 'b':
-          if (name == "bigint") return Tok::BigIntKw;
+          if (std::memcmp(name.data(), "bigint", 6) == 0) return Tok::BigIntKw;
           return Tok::Identifier;
         case 'd':
-          if (name == "delete") return Tok::Delete;
+          if (std::memcmp(name.data(), "delete", 6) == 0) return Tok::Delete;
           return Tok::Identifier;
         case 'e':
-          if (name == "export") return Tok::Export;
+          if (std::memcmp(name.data(), "export", 6) == 0) return Tok::Export;
           return Tok::Identifier;
         case 'g':
-          if (name == "global") return Tok::Global;
+          if (std::memcmp(name.data(), "global", 6) == 0) return Tok::Global;
           return Tok::Identifier;
         case 'i':
-          if (name == "import") return Tok::Import;
+          if (std::memcmp(name.data(), "import", 6) == 0) return Tok::Import;
           return Tok::Identifier;
         case 'm':
-          if (name == "module") return Tok::Module;
+          if (std::memcmp(name.data(), "module", 6) == 0) return Tok::Module;
           return Tok::Identifier;
         case 'n':
-          if (name == "number") return Tok::NumberKw;
+          if (std::memcmp(name.data(), "number", 6) == 0) return Tok::NumberKw;
           return Tok::Identifier;
         case 'o':
-          if (name == "object") return Tok::ObjectKw;
+          if (std::memcmp(name.data(), "object", 6) == 0) return Tok::ObjectKw;
           return Tok::Identifier;
         case 'p':
-          if (name == "public") return Tok::Public;
+          if (std::memcmp(name.data(), "public", 6) == 0) return Tok::Public;
           return Tok::Identifier;
         case 'r':
-          if (name == "return") return Tok::Return;
+          if (std::memcmp(name.data(), "return", 6) == 0) return Tok::Return;
           return Tok::Identifier;
         case 's':
-          if (name == "switch") return Tok::Switch;
-          if (name == "static") return Tok::Static;
-          if (name == "source") return Tok::Source;
-          if (name == "string") return Tok::StringKw;
-          if (name == "symbol") return Tok::SymbolKw;
+          if (std::memcmp(name.data(), "switch", 6) == 0) return Tok::Switch;
+          if (std::memcmp(name.data(), "static", 6) == 0) return Tok::Static;
+          if (std::memcmp(name.data(), "source", 6) == 0) return Tok::Source;
+          if (std::memcmp(name.data(), "string", 6) == 0) return Tok::StringKw;
+          if (std::memcmp(name.data(), "symbol", 6) == 0) return Tok::SymbolKw;
           return Tok::Identifier;
         case 't':
-          if (name == "typeof") return Tok::Typeof;
-          if (name == "target") return Tok::Target;
+          if (std::memcmp(name.data(), "typeof", 6) == 0) return Tok::Typeof;
+          if (std::memcmp(name.data(), "target", 6) == 0) return Tok::Target;
           return Tok::Identifier;
         case 'u':
-          if (name == "unique") return Tok::Unique;
+          if (std::memcmp(name.data(), "unique", 6) == 0) return Tok::Unique;
           return Tok::Identifier;
         default:
           return Tok::Identifier;
@@ -202,30 +204,30 @@ Tok keyword_kind(std::string_view name) {
     case 7:
       switch (name[0]) {
         case 'a':
-          if (name == "asserts") return Tok::Asserts;
+          if (std::memcmp(name.data(), "asserts", 7) == 0) return Tok::Asserts;
           return Tok::Identifier;
         case 'b':
-          if (name == "boolean") return Tok::BooleanKw;
+          if (std::memcmp(name.data(), "boolean", 7) == 0) return Tok::BooleanKw;
           return Tok::Identifier;
         case 'd':
-          if (name == "default") return Tok::Default;
-          if (name == "declare") return Tok::Declare;
+          if (std::memcmp(name.data(), "default", 7) == 0) return Tok::Default;
+          if (std::memcmp(name.data(), "declare", 7) == 0) return Tok::Declare;
           return Tok::Identifier;
         case 'e':
-          if (name == "extends") return Tok::Extends;
+          if (std::memcmp(name.data(), "extends", 7) == 0) return Tok::Extends;
           return Tok::Identifier;
         case 'f':
-          if (name == "finally") return Tok::Finally;
+          if (std::memcmp(name.data(), "finally", 7) == 0) return Tok::Finally;
           return Tok::Identifier;
         case 'p':
-          if (name == "package") return Tok::Package;
-          if (name == "private") return Tok::Private;
+          if (std::memcmp(name.data(), "package", 7) == 0) return Tok::Package;
+          if (std::memcmp(name.data(), "private", 7) == 0) return Tok::Private;
           return Tok::Identifier;
         case 'r':
-          if (name == "require") return Tok::Require;
+          if (std::memcmp(name.data(), "require", 7) == 0) return Tok::Require;
           return Tok::Identifier;
         case 'u':
-          if (name == "unknown") return Tok::Unknown;
+          if (std::memcmp(name.data(), "unknown", 7) == 0) return Tok::Unknown;
           return Tok::Identifier;
         default:
           return Tok::Identifier;
@@ -233,23 +235,23 @@ Tok keyword_kind(std::string_view name) {
     case 8:
       switch (name[0]) {
         case 'a':
-          if (name == "abstract") return Tok::Abstract;
-          if (name == "accessor") return Tok::Accessor;
+          if (std::memcmp(name.data(), "abstract", 8) == 0) return Tok::Abstract;
+          if (std::memcmp(name.data(), "accessor", 8) == 0) return Tok::Accessor;
           return Tok::Identifier;
         case 'c':
-          if (name == "continue") return Tok::Continue;
+          if (std::memcmp(name.data(), "continue", 8) == 0) return Tok::Continue;
           return Tok::Identifier;
         case 'd':
-          if (name == "debugger") return Tok::Debugger;
+          if (std::memcmp(name.data(), "debugger", 8) == 0) return Tok::Debugger;
           return Tok::Identifier;
         case 'f':
-          if (name == "function") return Tok::Function;
+          if (std::memcmp(name.data(), "function", 8) == 0) return Tok::Function;
           return Tok::Identifier;
         case 'o':
-          if (name == "override") return Tok::Override;
+          if (std::memcmp(name.data(), "override", 8) == 0) return Tok::Override;
           return Tok::Identifier;
         case 'r':
-          if (name == "readonly") return Tok::Readonly;
+          if (std::memcmp(name.data(), "readonly", 8) == 0) return Tok::Readonly;
           return Tok::Identifier;
         default:
           return Tok::Identifier;
@@ -257,20 +259,20 @@ Tok keyword_kind(std::string_view name) {
     case 9:
       switch (name[0]) {
         case 'i':
-          if (name == "interface") return Tok::Interface;
-          if (name == "intrinsic") return Tok::Intrinsic;
+          if (std::memcmp(name.data(), "interface", 9) == 0) return Tok::Interface;
+          if (std::memcmp(name.data(), "intrinsic", 9) == 0) return Tok::Intrinsic;
           return Tok::Identifier;
         case 'n':
-          if (name == "namespace") return Tok::Namespace;
+          if (std::memcmp(name.data(), "namespace", 9) == 0) return Tok::Namespace;
           return Tok::Identifier;
         case 'p':
-          if (name == "protected") return Tok::Protected;
+          if (std::memcmp(name.data(), "protected", 9) == 0) return Tok::Protected;
           return Tok::Identifier;
         case 's':
-          if (name == "satisfies") return Tok::Satisfies;
+          if (std::memcmp(name.data(), "satisfies", 9) == 0) return Tok::Satisfies;
           return Tok::Identifier;
         case 'u':
-          if (name == "undefined") return Tok::Undefined;
+          if (std::memcmp(name.data(), "undefined", 9) == 0) return Tok::Undefined;
           return Tok::Identifier;
         default:
           return Tok::Identifier;
@@ -278,8 +280,8 @@ Tok keyword_kind(std::string_view name) {
     case 10:
       switch (name[0]) {
         case 'i':
-          if (name == "instanceof") return Tok::Instanceof;
-          if (name == "implements") return Tok::Implements;
+          if (std::memcmp(name.data(), "instanceof", 10) == 0) return Tok::Instanceof;
+          if (std::memcmp(name.data(), "implements", 10) == 0) return Tok::Implements;
           return Tok::Identifier;
         default:
           return Tok::Identifier;
@@ -287,7 +289,7 @@ Tok keyword_kind(std::string_view name) {
     case 11:
       switch (name[0]) {
         case 'c':
-          if (name == "constructor") return Tok::Constructor;
+          if (std::memcmp(name.data(), "constructor", 11) == 0) return Tok::Constructor;
           return Tok::Identifier;
         default:
           return Tok::Identifier;
