@@ -1,9 +1,11 @@
 // The structure-keeping evaluator: one expression to a value tree whose
 // undecided parts keep their spans.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "absl/container/flat_hash_map.h"
+#include "absl/container/flat_hash_set.h"
 #include "lib/extractor/evaluate.h"
 #include "lib/extractor/nesting.h"
 #include "lib/extractor/pure_function_compile.h"
@@ -65,6 +67,58 @@ class PropertyIndex {
  private:
   EvalProperties& properties_;
   absl::flat_hash_map<std::string, size_t> index_;
+};
+
+// The static keys written into an object literal being built, each with the
+// number of dynamic entries before it. The keys that override each spread are
+// filled in once at the end rather than at every key, which keeps long
+// objects linear; where spreads times keys would pass what an object can
+// sensibly hold, the spreads count as opaque instead, which claims less.
+class OverrideLog {
+ public:
+  explicit OverrideLog(const std::vector<DynamicEntry>& entries) : entries_(&entries) {}
+  bool targets(const std::vector<DynamicEntry>& entries) const { return &entries == entries_; }
+  void note(std::string_view key) { written_.push_back({entries_->size(), std::string(key)}); }
+
+  void apply(std::vector<DynamicEntry>& entries) const {
+    if (written_.empty()) return;
+    size_t choices = 0;
+    for (const DynamicEntry& e : entries) {
+      if (e.kind() == DynamicEntry::Kind::ConditionalSpread || e.kind() == DynamicEntry::Kind::GuardedSpread) ++choices;
+    }
+    if (choices == 0) return;
+    if (choices > kMaxRecords / written_.size()) {
+      for (DynamicEntry& e : entries) {
+        if (const auto* c = e.get_if<DynamicEntry::ConditionalSpread>()) {
+          e = DynamicEntry::OpaqueEntry{c->test_span, false};
+        } else if (const auto* g = e.get_if<DynamicEntry::GuardedSpread>()) {
+          e = DynamicEntry::OpaqueEntry{g->test_span, false};
+        }
+      }
+      return;
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+      std::vector<std::string>* keys = nullptr;
+      if (auto* c = entries[i].get_if<DynamicEntry::ConditionalSpread>()) keys = &c->overridden_keys;
+      if (auto* g = entries[i].get_if<DynamicEntry::GuardedSpread>()) keys = &g->overridden_keys;
+      if (!keys) continue;
+      auto first = std::upper_bound(written_.begin(), written_.end(), i,
+                                    [](size_t at, const Written& w) { return at < w.entries_before; });
+      absl::flat_hash_set<std::string> seen(keys->begin(), keys->end());
+      for (auto it = first; it != written_.end(); ++it) {
+        if (seen.insert(it->key).second) keys->push_back(it->key);
+      }
+    }
+  }
+
+ private:
+  static constexpr size_t kMaxRecords = size_t{1} << 20;
+  struct Written {
+    size_t entries_before;
+    std::string key;
+  };
+  const std::vector<DynamicEntry>* entries_;
+  std::vector<Written> written_;
 };
 
 class TreeEvaluator {
@@ -254,6 +308,9 @@ class TreeEvaluator {
     EvalProperties properties;
     std::vector<DynamicEntry> entries;
     PropertyIndex index(properties);
+    OverrideLog log(entries);
+    OverrideLog* outer = log_;
+    log_ = &log;
     for (const js::Node* member : o.properties) {
       if (member->kind == NodeKind::SpreadElement) {
         spread(properties, entries, js::cast<js::SpreadElement>(member)->argument);
@@ -266,7 +323,7 @@ class TreeEvaluator {
         entries.push_back(DynamicEntry::OpaqueEntry{span_of(p), true});
         continue;
       }
-      record_overriding_key(entries, *key);
+      note_key(entries, *key);
       const bool accessor = p->method || p->property_kind != js::PropertyKind::Init;
       if (*key == "defaultProps" && p->property_kind != js::PropertyKind::Set) {
         if (accessor || is_function_value(p->value)) {
@@ -299,6 +356,8 @@ class TreeEvaluator {
         store_absent(index, std::move(*key), p->value);
       }
     }
+    log_ = outer;
+    log.apply(entries);
     if (properties.empty() && entries.empty() && !o.properties.empty()) return std::nullopt;
     return EvalValue::Object{std::move(properties), std::move(entries)};
   }
@@ -391,10 +450,18 @@ class TreeEvaluator {
     return from_literal_value(std::move(*result));
   }
 
+  void note_key(std::vector<DynamicEntry>& entries, std::string_view key) {
+    if (log_ && log_->targets(entries)) {
+      log_->note(key);
+    } else {
+      record_overriding_key(entries, key);
+    }
+  }
+
   void merge_object(EvalProperties& properties, std::vector<DynamicEntry>& entries, EvalValue::Object object) {
     PropertyIndex index(properties);
     for (EvalProperty& p : object.properties) {
-      record_overriding_key(entries, p.key);
+      note_key(entries, p.key);
       index.insert(std::move(p.key), std::move(p.value));
     }
     for (DynamicEntry& e : object.dynamic_entries) entries.push_back(std::move(e));
@@ -413,7 +480,7 @@ class TreeEvaluator {
     if (!literal || !literal->is_object()) return;
     PropertyIndex index(properties);
     for (literal::LiteralEntry& e : std::move(*literal).take_entries()) {
-      record_overriding_key(entries, e.key);
+      note_key(entries, e.key);
       index.insert(std::move(e.key), from_literal_value(std::move(e.value)));
     }
   }
@@ -421,6 +488,7 @@ class TreeEvaluator {
  private:
   ScopeTables* tables_;
   uint32_t& depth_;
+  OverrideLog* log_ = nullptr;
 };
 
 template <class F>

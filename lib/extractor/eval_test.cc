@@ -1,8 +1,10 @@
+#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "lib/extractor/eval_test_support.h"
+#include "lib/extractor/value_tree.h"
 
 namespace korvo::extractor {
 namespace {
@@ -133,6 +135,52 @@ TEST(EvalTest, BindingsKeepTheirStructure) {
       {R"(const { color = "blue" } = props; probe(color))", R"(partial<"blue">("blue"))"},
       {"let a = 1; a = 2; probe(a)", "none"},
   });
+}
+
+}  // namespace
+}  // namespace korvo::extractor
+
+namespace korvo::extractor {
+namespace {
+
+TEST(EvalTest, LongObjectsStayLinear) {
+  // One conditional spread, then 20,000 keys: each key overrides the spread once.
+  std::string one_spread = "probe({ ...(c ? { a: 1 } : {}), ";
+  for (int i = 0; i < 20000; ++i) one_spread += "k" + std::to_string(i) + ": " + std::to_string(i) + ", ";
+  one_spread += "k0: 5 })";
+  testing::Fixture f(one_spread);
+  const auto start = std::chrono::steady_clock::now();
+  std::optional<EvalValue> v = evaluate_expression(f.probe(), &f.tables());
+  ASSERT_TRUE(v);
+  const auto& object = *v->get_if<EvalValue::Object>();
+  EXPECT_EQ(object.properties.size(), 20000u);
+  ASSERT_EQ(object.dynamic_entries.size(), 1u);
+  const auto& keys = object.dynamic_entries[0].get_if<DynamicEntry::ConditionalSpread>()->overridden_keys;
+  EXPECT_EQ(keys.size(), 20000u);
+  EXPECT_EQ(keys.front(), "k0");
+  std::optional<literal::LiteralValue> literal = to_literal_value(*v);
+  ASSERT_TRUE(literal);
+  EXPECT_EQ(literal->entries().size(), 20001u);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+
+  // Spreads and keys in turn would need millions of override records: the
+  // spreads then count as opaque.
+  std::string alternating = "probe({ ";
+  for (int i = 0; i < 2000; ++i) alternating += "...(c && { a: 1 }), k" + std::to_string(i) + ": 1, ";
+  alternating += "})";
+  testing::Fixture g(alternating);
+  std::optional<EvalValue> w = evaluate_expression(g.probe(), &g.tables());
+  ASSERT_TRUE(w);
+  const auto& entries = w->get_if<EvalValue::Object>()->dynamic_entries;
+  ASSERT_EQ(entries.size(), 2000u);
+  EXPECT_EQ(entries[0].kind(), DynamicEntry::Kind::OpaqueEntry);
+  EXPECT_TRUE(has_open_entry(*w));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+}
+
+TEST(EvalTest, OverridesFollowEachSpread) {
+  testing::Fixture f(R"(probe({ ...(a ? { x: 1 } : {}), m: 1, ...(b && { y: 1 }), n: 1, m: 2, ...{ p: 1 } }))");
+  EXPECT_EQ(f.tree(), "{m: 2, n: 1, p: 1, ...cond<a>[m,n,p]({x: 1} | {}), ...guard<b>[n,m,p]({y: 1})}");
 }
 
 }  // namespace

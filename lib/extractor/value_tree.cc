@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "lib/extractor/nesting.h"
+#include "lib/extractor/static_ops.h"
 #include "lib/shared/limits.h"
 
 namespace korvo::extractor {
@@ -62,29 +63,28 @@ template <class Src>
 std::optional<LiteralValue> convert_object(Src& object_value, uint32_t depth, Conversion& c) {
   auto& object = *object_value.template get_if<EvalValue::Object>();
   constexpr bool kMove = !std::is_const_v<Src>;
-  std::vector<LiteralEntry> result;
-  result.reserve(object.properties.size());
+  LiteralObjectBuilder result;
   bool any = false;
   for (auto& property : object.properties) {
     std::optional<LiteralValue> converted = to_literal_at(property.value, depth + 1, c);
     if (!converted) continue;
     any = true;
     if constexpr (kMove) {
-      literal::literal_object_insert(result, std::move(property.key), std::move(*converted));
+      result.insert(std::move(property.key), std::move(*converted));
     } else {
-      literal::literal_object_insert(result, property.key, std::move(*converted));
+      result.insert(property.key, std::move(*converted));
     }
   }
-  std::vector<LiteralEntry> alternatives;
+  LiteralObjectBuilder alternatives;
   auto merge_object = [&](std::optional<LiteralValue> converted, bool as_alternative) {
     if (!converted) return;
     any = true;
     if (!converted->is_object()) return;
     for (LiteralEntry& entry : std::move(*converted).take_entries()) {
       if (as_alternative) {
-        literal::literal_object_insert_alternative(alternatives, std::move(entry.key), std::move(entry.value));
+        alternatives.insert_alternative(std::move(entry.key), std::move(entry.value));
       } else {
-        literal::literal_object_insert(result, std::move(entry.key), std::move(entry.value));
+        result.insert(std::move(entry.key), std::move(entry.value));
       }
     }
   };
@@ -98,12 +98,12 @@ std::optional<LiteralValue> convert_object(Src& object_value, uint32_t depth, Co
       merge_object(to_literal_at(fallback->value, depth + 1, c), false);
     }
   }
-  for (LiteralEntry& entry : alternatives) {
-    literal::literal_object_insert_alternative(result, std::move(entry.key), std::move(entry.value));
+  for (LiteralEntry& entry : std::move(alternatives).take()) {
+    result.insert_alternative(std::move(entry.key), std::move(entry.value));
   }
   const bool has_members = !object.properties.empty() || !object.dynamic_entries.empty();
   if (has_members && !any) return std::nullopt;
-  return LiteralValue::object(std::move(result));
+  return LiteralValue::object(std::move(result).take());
 }
 
 template <class Src>
