@@ -17,6 +17,7 @@
 #include "absl/container/flat_hash_map.h"
 #include "absl/container/flat_hash_set.h"
 #include "absl/hash/hash.h"
+#include "lib/shared/text_map.h"
 #include "lib/extractor/eval_value.h"
 #include "lib/literal/literal_value.h"
 
@@ -32,19 +33,10 @@ std::string_view jsx_kind_name(JsxKind kind);
 
 enum class JsxStyleProps : uint8_t { All = 0, Minimal = 1, None = 2 };
 
-// Keyed by owned text, looked up by std::string_view (this Abseil build has a
-// string_view of its own, so plain std::string keys take no std::string_view).
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return absl::Hash<std::string_view>{}(s); }
-};
-struct TextEq {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-};
-template <class V>
-using TextMap = absl::flat_hash_map<std::string, V, TextHash, TextEq>;
-using NameSet = absl::flat_hash_set<std::string, TextHash, TextEq>;
+using korvo::TextEq;
+using korvo::TextHash;
+using korvo::TextMap;
+using NameSet = korvo::TextSet;
 using SharedNameSet = std::shared_ptr<const NameSet>;
 using SharedRegex = std::shared_ptr<const re2::RE2>;
 using SharedRegexSet = std::shared_ptr<const re2::RE2::Set>;

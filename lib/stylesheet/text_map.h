@@ -1,27 +1,12 @@
-// Hash maps keyed by owned text and looked up by std::string_view (the Abseil build
-// here has its own string_view, so its string keys take no std::string_view lookups).
+// The text-keyed maps of the stylesheet writer.
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <string_view>
-
-#include "absl/container/flat_hash_map.h"
-#include "absl/hash/hash.h"
+#include "lib/shared/text_map.h"
 
 namespace korvo::stylesheet {
 
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return absl::Hash<std::string_view>{}(s); }
-};
-
-struct TextEq {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-};
-
-template <class V>
-using TextMap = absl::flat_hash_map<std::string, V, TextHash, TextEq>;
+using korvo::TextEq;
+using korvo::TextHash;
+using korvo::TextMap;
 
 }  // namespace korvo::stylesheet

@@ -1,33 +1,14 @@
-// Hash maps and sets keyed by owned text and looked up by std::string_view
-// (this Abseil build has its own string_view, so plain std::string keys take
-// no std::string_view lookups).
+// The text-keyed maps and sets of the utility layer, and the condition-name set.
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <string_view>
-
-#include "absl/container/flat_hash_map.h"
-#include "absl/container/flat_hash_set.h"
-#include "absl/hash/hash.h"
-#include "absl/strings/string_view.h"
+#include "lib/shared/text_map.h"
 
 namespace korvo::utility {
 
-struct TextHash {
-  using is_transparent = void;
-  // Through Abseil's own string hash: faster than std::hash's.
-  size_t operator()(std::string_view s) const { return absl::Hash<absl::string_view>{}({s.data(), s.size()}); }
-};
-
-struct TextEq {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-};
-
-template <class V>
-using TextMap = absl::flat_hash_map<std::string, V, TextHash, TextEq>;
-using TextSet = absl::flat_hash_set<std::string, TextHash, TextEq>;
+using korvo::TextEq;
+using korvo::TextHash;
+using korvo::TextMap;
+using korvo::TextSet;
 
 // The set of condition names a style can use ("base", "_hover", "md", ...).
 using ConditionSet = TextSet;
