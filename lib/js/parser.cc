@@ -318,6 +318,8 @@ Program* Parser::parse_program(bool module_goal) {
     lex_.restore({static_cast<uint32_t>(end), 0, 0, false, false});
   }
 
+  // A fatal error before the first statement completes still keeps the program node.
+  top_committed_nodes_ = order_.size();
   try {
     lex_.next(tok_);
     parse_body(program->directives, program->body, Tok::EndOfFile, false, nullptr);

@@ -622,6 +622,20 @@ TEST(Parser, RecoveryNeverLoops) {
   }
 }
 
+TEST(Parser, TooManyErrorsStillGivesAWholeTree) {
+  // The error limit can be reached inside the very first statement, before anything is complete.
+  std::string first = "'\\x' ";
+  for (int i = 0; i < 150; ++i) first += "\\u";
+  for (const std::string& text : {first, std::string("#!/bin/node\n") + first}) {
+    ParseResult r = parse(text, SourceType::declaration());
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.program->body.empty());
+    ASSERT_GE(r.program->nodes.size(), 1u);
+    EXPECT_EQ(r.program->nodes[0], r.program);
+    expect_well_formed(r);
+  }
+}
+
 std::string repeat(std::string_view s, int n) {
   std::string out;
   out.reserve(s.size() * n);

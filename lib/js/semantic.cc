@@ -20,6 +20,34 @@ constexpr uint32_t kTypeMeaning =
 constexpr uint32_t kMergeable = kSymbolFunctionScopedVariable | kSymbolFunction | kSymbolInterface |
                                 kSymbolNamespace | kSymbolEnum | kSymbolParameter;
 
+// Kinds with nothing below them that semantic analysis needs: the walk skips them.
+struct InertKinds {
+  bool inert[256] = {};
+  bool type_like[256] = {};
+  constexpr InertKinds() {
+    for (NodeKind k : {NodeKind::BindingIdentifier, NodeKind::IdentifierName, NodeKind::LabelIdentifier,
+                       NodeKind::PrivateIdentifier, NodeKind::JSXIdentifier, NodeKind::ThisExpression, NodeKind::Super,
+                       NodeKind::BooleanLiteral, NodeKind::NullLiteral, NodeKind::NumericLiteral,
+                       NodeKind::BigIntLiteral, NodeKind::StringLiteral, NodeKind::RegExpLiteral,
+                       NodeKind::TemplateElement, NodeKind::Elision, NodeKind::JSXText, NodeKind::JSXEmptyExpression,
+                       NodeKind::JSXOpeningFragment, NodeKind::JSXClosingFragment, NodeKind::JSXClosingElement,
+                       NodeKind::TSKeywordType, NodeKind::TSThisType, NodeKind::Hashbang, NodeKind::Directive,
+                       NodeKind::EmptyStatement, NodeKind::DebuggerStatement, NodeKind::BreakStatement,
+                       NodeKind::ContinueStatement, NodeKind::MetaProperty, NodeKind::JSXNamespacedName}) {
+      inert[static_cast<size_t>(k)] = true;
+    }
+    for (int k = static_cast<int>(NodeKind::TSKeywordType); k <= static_cast<int>(NodeKind::TSTypePredicate); ++k) {
+      type_like[k] = true;
+    }
+    type_like[static_cast<size_t>(NodeKind::TSTypeAnnotation)] = true;
+    type_like[static_cast<size_t>(NodeKind::TSTypeParameterInstantiation)] = true;
+    type_like[static_cast<size_t>(NodeKind::TSTypeParameterDeclaration)] = true;
+  }
+};
+constexpr InertKinds kInert;
+
+inline bool inert(const Node* n) { return kInert.inert[static_cast<size_t>(n->kind)]; }
+
 // Resolution details kept in a reference's flags until its scope closes.
 constexpr uint8_t kTypeMeaningBit = 1u << 7;
 constexpr uint8_t kAnyMeaningBit = 1u << 6;
@@ -51,7 +79,9 @@ class SemanticBuilder {
     ref_atoms_.reserve(nodes / 4 + 16);
     const uint32_t root = enter_scope(&program, kScopeTop);
     for (Node* child : program.body) hoist_function(child);
-    for_each_child(&program, [&](Node* c) { visit(c); });
+    for_each_child(&program, [&](Node* c) {
+      if (!inert(c)) visit(c);
+    });
     leave_scope(root);
     finish();
   }
@@ -432,7 +462,7 @@ class SemanticBuilder {
   }
 
   void visit(Node* n) {
-    if (!n) return;
+    if (!n || inert(n)) return;
     DepthGuard guard(depth_);
     // The parser bounds nesting well below this; the bound only keeps a damaged tree from recursing forever.
     if (depth_ > 8 * kMaxNestingDepth) return;
@@ -825,8 +855,8 @@ class SemanticBuilder {
           return;
         }
         for_each_child(n, [&](Node* c) {
-          if (is_type(c->kind) || c->kind == NodeKind::TSTypeAnnotation ||
-              c->kind == NodeKind::TSTypeParameterInstantiation || c->kind == NodeKind::TSTypeParameterDeclaration) {
+          if (inert(c)) return;
+          if (kInert.type_like[static_cast<size_t>(c->kind)]) {
             visit_type(c);
           } else {
             visit(c);
@@ -839,7 +869,9 @@ class SemanticBuilder {
   void visit_type_children(Node* n) {
     const bool was = in_type_;
     in_type_ = true;
-    for_each_child(n, [&](Node* c) { visit(c); });
+    for_each_child(n, [&](Node* c) {
+      if (!inert(c)) visit(c);
+    });
     in_type_ = was;
   }
 
@@ -937,7 +969,7 @@ size_t Semantic::NameHash::operator()(std::string_view s) const {
     h ^= h >> 32;
   }
   uint64_t tail = 0;
-  std::memcpy(&tail, s.data() + i, s.size() - i);
+  if (i < s.size()) std::memcpy(&tail, s.data() + i, s.size() - i);
   h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
   return static_cast<size_t>(h ^ (h >> 29));
 }
