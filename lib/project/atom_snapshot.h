@@ -1,0 +1,48 @@
+// The project's atoms in output order for the stylesheet, kept in step with
+// the changes of the atom index, so that a one-file edit merges a few atoms
+// into the list instead of sorting every atom of the project again.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "absl/container/flat_hash_map.h"
+#include "lib/encoder/atom.h"
+
+namespace korvo::project {
+
+// The atom index: every atom some stored file holds, with the number of
+// such files (never 0).
+using AtomCounts = absl::flat_hash_map<encoder::Atom, uint32_t, encoder::AtomHash, encoder::AtomEq>;
+
+class AtomSnapshot {
+ public:
+  // The index gained or lost an atom (its count went from 0 to 1 or back).
+  void note_added(const encoder::Atom& atom) { note(atom, 1); }
+  void note_removed(const encoder::Atom& atom) { note(atom, -1); }
+  // The store changed: the slot counts as empty until it is built again.
+  void invalidate() { present_ = false; }
+  void clear();
+
+  bool present() const { return present_; }
+  // Brings the list up to date with the index and returns it, sorted by
+  // the atom order with its tie-breaks (so the same atoms always give the
+  // same list).
+  std::span<const encoder::Atom> build(const AtomCounts& index);
+  // The list as last built; empty before the first build.
+  std::span<const encoder::Atom> atoms() const { return sorted_; }
+
+ private:
+  void note(const encoder::Atom& atom, int8_t change);
+  void apply_delta();
+
+  std::vector<encoder::Atom> sorted_;
+  // Net changes of the index since the last build, while `tracking_`.
+  absl::flat_hash_map<encoder::Atom, int8_t, encoder::AtomHash, encoder::AtomEq> delta_;
+  // `sorted_` plus `delta_` equals the index; otherwise the next build sorts anew.
+  bool tracking_ = false;
+  bool present_ = false;
+};
+
+}  // namespace korvo::project

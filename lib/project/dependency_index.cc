@@ -1,0 +1,229 @@
+#include "lib/project/dependency_index.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "lib/fs/path.h"
+
+namespace korvo::project {
+namespace {
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+void sort_candidates(std::vector<PendingCandidate>& candidates) {
+  std::sort(candidates.begin(), candidates.end(), [](const PendingCandidate& a, const PendingCandidate& b) {
+    if (a.key.folder != b.key.folder) return a.key.folder < b.key.folder;
+    return a.key.specifier < b.key.specifier;
+  });
+}
+
+}  // namespace
+
+std::optional<std::pair<std::string_view, std::string_view>> split_parent(std::string_view path) {
+  size_t end = path.size();
+  while (end > 1 && is_separator(path[end - 1])) --end;
+  const std::string_view trimmed = path.substr(0, end);
+  const size_t sep = trimmed.find_last_of("/\\");
+  if (sep == std::string_view::npos) return std::nullopt;
+  const std::string_view name = trimmed.substr(sep + 1);
+  if (name.empty()) return std::nullopt;  // the root has no parent
+  std::string_view parent = trimmed.substr(0, sep);
+  while (parent.size() > 1 && is_separator(parent.back())) parent.remove_suffix(1);
+  if (parent.empty()) parent = trimmed.substr(0, 1);
+  return std::pair{parent, name};
+}
+
+PendingKey pending_key_of(const PendingImport& import) {
+  auto parent = split_parent(import.importer);
+  return PendingKey{fs::to_slash_string(parent ? parent->first : std::string_view(import.importer)),
+                    import.specifier};
+}
+
+void watch_pending_key(PathMap<PendingKeySet>& watches, const PendingKey& key, std::span<const std::string> paths) {
+  for (const std::string& path : paths) watches[path].insert(key);
+}
+
+void unwatch_pending_key(PathMap<PendingKeySet>& watches, const PendingKey& key, std::span<const std::string> paths) {
+  for (const std::string& path : paths) {
+    auto it = watches.find(path);
+    if (it == watches.end()) continue;
+    it->second.erase(key);
+    if (it->second.empty()) watches.erase(it);
+  }
+}
+
+void remove_importer_edges(DependencyIndex& index, std::string_view importer) {
+  if (auto a = index.affected.find(importer); a != index.affected.end()) index.affected.erase(a);
+  auto edges = index.edges_by_importer.find(importer);
+  if (edges == index.edges_by_importer.end()) return;
+  ImporterEdges removed = std::move(edges->second);
+  index.edges_by_importer.erase(edges);
+  for (const std::string& key : removed.dependency_keys) {
+    auto it = index.importers_by_dependency.find(key);
+    if (it == index.importers_by_dependency.end()) continue;
+    it->second.erase(importer);
+    if (it->second.empty()) index.importers_by_dependency.erase(it);
+  }
+  for (const PendingKey& key : removed.pending_keys) {
+    auto it = index.pending.find(key);
+    if (it == index.pending.end()) continue;
+    if (auto i = it->second.importers.find(importer); i != it->second.importers.end()) it->second.importers.erase(i);
+    if (!it->second.importers.empty()) continue;
+    std::vector<std::string> watched = std::move(it->second.watched);
+    index.pending.erase(it);
+    unwatch_pending_key(index.pending_by_watched_path, key, watched);
+  }
+}
+
+bool record_dependencies(Project& project, std::string_view importer_view, std::span<const FileDependency> dependencies,
+                         std::span<const PendingImport> pending) {
+  const std::string importer(importer_view);
+  extractor::CrossFileHost* host = project_host(project);
+  DependencyIndex& index = project.dependencies;
+  remove_importer_edges(index, importer);
+  ImporterEdges edges;
+  bool resolves_now = false;
+  for (const FileDependency& dependency : dependencies) {
+    index.importers_by_dependency[dependency.path].insert_or_assign(importer, dependency.content_hash);
+    edges.dependency_keys.push_back(dependency.path);
+  }
+  for (const PendingImport& import : pending) {
+    PendingKey key = pending_key_of(import);
+    if (auto it = index.pending.find(key); it != index.pending.end()) {
+      it->second.importers.insert(importer);
+      edges.pending_keys.push_back(std::move(key));
+      continue;
+    }
+    std::vector<std::string> watched;
+    if (host != nullptr) {
+      std::optional<std::vector<std::string>> unresolved = host->resolve_dependencies(import.importer, import.specifier);
+      if (unresolved) {
+        watched = std::move(*unresolved);
+      } else {
+        resolves_now = true;
+      }
+    }
+    watch_pending_key(index.pending_by_watched_path, key, watched);
+    PendingResolution resolution{import.importer, import.specifier, std::move(watched), PathSet{importer}};
+    index.pending.emplace(key, std::move(resolution));
+    edges.pending_keys.push_back(std::move(key));
+  }
+  if (!edges.dependency_keys.empty() || !edges.pending_keys.empty()) {
+    index.edges_by_importer.insert_or_assign(importer, std::move(edges));
+  }
+  return resolves_now;
+}
+
+void mark_stale_and_affected(Project& project, PathSet paths) {
+  for (const std::string& path : paths) {
+    if (auto file = project.files.find(path); file != project.files.end()) file->second.fresh = false;
+    project.dependencies.affected.insert(path);
+  }
+}
+
+void mark_affected(Project& project, std::string_view path, bool exists, uint64_t content_hash, bool re_resolve) {
+  mark_affected_in_batch(project, path, exists, content_hash, re_resolve, nullptr);
+}
+
+void mark_affected_in_batch(Project& project, std::string_view path, bool exists, uint64_t content_hash,
+                            bool re_resolve, bool* resolver_cache_cleared) {
+  DependencyIndex& index = project.dependencies;
+  PathSet stale;
+  if (std::optional<std::string> key = dependency_key_for(project, path)) {
+    if (auto it = index.importers_by_dependency.find(*key); it != index.importers_by_dependency.end()) {
+      for (const auto& [importer, recorded] : it->second) {
+        if (importer == path) continue;
+        const bool saw_other = exists ? (!recorded || *recorded != content_hash) : recorded.has_value();
+        if (saw_other) stale.insert(importer);
+      }
+    }
+  }
+  mark_stale_and_affected(project, std::move(stale));
+
+  extractor::CrossFileHost* host = project_host(project);
+  if (!re_resolve || index.pending.empty() || host == nullptr) return;
+  std::vector<PendingCandidate> candidates = pending_candidates_for(project, *host, path);
+  if (candidates.empty()) return;
+  if (resolver_cache_cleared == nullptr || !*resolver_cache_cleared) {
+    host->clear_resolver_cache();
+    if (resolver_cache_cleared != nullptr) *resolver_cache_cleared = true;
+  }
+  PathSet now_resolving;
+  for (PendingCandidate& candidate : candidates) {
+    std::optional<std::vector<std::string>> unresolved =
+        host->resolve_dependencies(candidate.module_path, candidate.specifier);
+    auto entry = index.pending.find(candidate.key);
+    if (entry == index.pending.end()) continue;
+    if (!unresolved) {
+      for (const std::string& importer : entry->second.importers) now_resolving.insert(importer);
+      continue;
+    }
+    unwatch_pending_key(index.pending_by_watched_path, candidate.key, entry->second.watched);
+    watch_pending_key(index.pending_by_watched_path, candidate.key, *unresolved);
+    entry->second.watched = std::move(*unresolved);
+  }
+  mark_stale_and_affected(project, std::move(now_resolving));
+}
+
+bool is_dependency_key(const DependencyIndex& index, std::string_view path) {
+  return !index.importers_by_dependency.empty() && index.importers_by_dependency.contains(path);
+}
+
+std::optional<std::string> dependency_key_for(const Project& project, std::string_view path) {
+  const DependencyIndex& index = project.dependencies;
+  if (index.importers_by_dependency.empty()) return std::nullopt;
+  if (index.importers_by_dependency.contains(path)) return std::string(path);
+  if (extractor::CrossFileHost* host = project_host(project)) return host->host_canonicalize_path(path);
+  return std::nullopt;
+}
+
+std::vector<PendingCandidate> collect_pending_candidates(const DependencyIndex& index, std::string_view slash_path) {
+  std::vector<PendingCandidate> out;
+  if (index.pending_by_watched_path.empty()) return out;
+  PendingKeySet keys;
+  std::string_view at = slash_path;
+  while (true) {
+    if (auto it = index.pending_by_watched_path.find(at); it != index.pending_by_watched_path.end()) {
+      keys.insert(it->second.begin(), it->second.end());
+    }
+    auto parent = split_parent(at);
+    if (!parent || parent->first.empty()) break;
+    at = parent->first;
+  }
+  for (const PendingKey& key : keys) {
+    auto it = index.pending.find(key);
+    if (it == index.pending.end()) continue;
+    out.push_back(PendingCandidate{key, it->second.module_path, it->second.specifier});
+  }
+  sort_candidates(out);
+  return out;
+}
+
+std::vector<PendingCandidate> pending_candidates_for(const Project& project, extractor::CrossFileHost& host,
+                                                     std::string_view path) {
+  const std::string slash = fs::to_slash_string(path);
+  std::vector<PendingCandidate> found = collect_pending_candidates(project.dependencies, slash);
+  if (!found.empty()) return found;
+  auto parent = split_parent(path);
+  if (!parent) return found;
+  std::optional<std::string> folder = host.host_canonicalize_path(parent->first);
+  if (!folder) return found;
+  std::string joined = std::move(*folder);
+  if (joined.empty() || !is_separator(joined.back())) joined += '/';
+  joined += parent->second;
+  joined = fs::to_slash_string(joined);
+  if (joined == slash) return found;
+  return collect_pending_candidates(project.dependencies, joined);
+}
+
+bool is_tracked_path(const Project& project, std::string_view path) {
+  if (project.files.contains(path)) return true;
+  if (std::optional<std::string> key = dependency_key_for(project, path)) {
+    if (is_dependency_key(project.dependencies, *key)) return true;
+  }
+  extractor::CrossFileHost* host = project_host(project);
+  if (project.dependencies.pending.empty() || host == nullptr) return false;
+  return !pending_candidates_for(project, *host, path).empty();
+}
+
+}  // namespace korvo::project

@@ -1,0 +1,61 @@
+// Which stored files read which other files through cross-file analysis, and
+// which of their imports did not resolve: a changed, created or removed file
+// marks exactly the stored files that saw another version of it stale and
+// affected, and a created file has the failed imports that may now resolve
+// tried again.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/extractor/cross_file_host.h"
+#include "lib/project/project.h"
+
+namespace korvo::project {
+
+// Replaces the importer's edges; true when a new pending import resolves already.
+bool record_dependencies(Project& project, std::string_view importer, std::span<const FileDependency> dependencies,
+                         std::span<const PendingImport> pending);
+void remove_importer_edges(DependencyIndex& index, std::string_view importer);
+
+// `exists`: the path now holds text with `content_hash`; otherwise it is gone.
+// `re_resolve`: try again the pending imports that the path may satisfy.
+void mark_affected(Project& project, std::string_view path, bool exists, uint64_t content_hash, bool re_resolve);
+// The same inside a batch of parses that clears the resolver's caches at most
+// once: `resolver_cache_cleared` records that it did.
+void mark_affected_in_batch(Project& project, std::string_view path, bool exists, uint64_t content_hash,
+                            bool re_resolve, bool* resolver_cache_cleared);
+// Clears the stored files' fresh flags and adds the paths to the affected set.
+void mark_stale_and_affected(Project& project, PathSet paths);
+
+std::optional<std::string> dependency_key_for(const Project& project, std::string_view path);
+bool is_dependency_key(const DependencyIndex& index, std::string_view path);
+// Whether the project cares about the path: stored, read by an importer, or
+// able to satisfy a pending import.
+bool is_tracked_path(const Project& project, std::string_view path);
+
+struct PendingCandidate {
+  PendingKey key;
+  std::string module_path;
+  std::string specifier;
+};
+std::vector<PendingCandidate> pending_candidates_for(const Project& project, extractor::CrossFileHost& host,
+                                                     std::string_view path);
+// The pending imports watched at the path (in slash form) or at a folder above it.
+std::vector<PendingCandidate> collect_pending_candidates(const DependencyIndex& index, std::string_view slash_path);
+
+void watch_pending_key(PathMap<PendingKeySet>& watches, const PendingKey& key, std::span<const std::string> paths);
+void unwatch_pending_key(PathMap<PendingKeySet>& watches, const PendingKey& key, std::span<const std::string> paths);
+
+// The key under which a failed import is shared: the module's folder in slash form.
+PendingKey pending_key_of(const PendingImport& import);
+
+// The path's folder and its file name, split at the last "/" or "\"; none
+// when the path has no folder.
+std::optional<std::pair<std::string_view, std::string_view>> split_parent(std::string_view path);
+
+}  // namespace korvo::project

@@ -1,0 +1,125 @@
+#include "lib/project/file_index.h"
+
+#include <utility>
+
+#include "lib/project/dependency_index.h"
+
+namespace korvo::project {
+namespace {
+
+void count_in(Project& project, const FileEntry& entry) {
+  for (const Atom& atom : entry.atoms) {
+    auto [it, inserted] = project.atom_counts.try_emplace(atom, 0u);
+    if (it->second++ == 0) project.atom_snapshot.note_added(atom);
+  }
+  for (const auto& [key, style] : entry.utility_styles) {
+    ++project.utility_style_counts[key];
+    project.utility_styles.insert_or_assign(key, style);
+  }
+  for (const std::string& ref : entry.token_refs) ++project.token_ref_counts[ref];
+  system::merge_recipe_usage(project.recipe_usage, entry.recipe_usage);
+}
+
+void count_out(Project& project, const FileEntry& entry) {
+  for (const Atom& atom : entry.atoms) {
+    auto it = project.atom_counts.find(atom);
+    if (it == project.atom_counts.end()) continue;
+    if (--it->second > 0) continue;
+    project.atom_snapshot.note_removed(atom);
+    project.atom_counts.erase(it);
+  }
+  for (const auto& [key, style] : entry.utility_styles) {
+    auto it = project.utility_style_counts.find(key);
+    if (it == project.utility_style_counts.end()) continue;
+    if (--it->second > 0) continue;
+    project.utility_style_counts.erase(it);
+    project.utility_styles.erase(key);
+  }
+  for (const std::string& ref : entry.token_refs) {
+    auto it = project.token_ref_counts.find(ref);
+    if (it == project.token_ref_counts.end()) continue;
+    if (--it->second == 0) project.token_ref_counts.erase(it);
+  }
+  system::subtract_recipe_usage(project.recipe_usage, entry.recipe_usage);
+}
+
+size_t definition_count(const Project& project) {
+  return project.file_recipes.size() + project.file_slot_recipes.size() + project.view_transition_index.size() +
+         project.position_try_index.size() + project.keyframe_index.size();
+}
+
+template <class V>
+void remove_definitions(PathMap<StartList>& starts, DefinitionMap<V>& definitions, std::string_view path) {
+  const StartList removed = take_starts(starts, path);
+  if (removed.empty()) return;
+  SourceKey key{std::string(path), 0};
+  for (uint32_t start : removed) {
+    key.second = start;
+    definitions.erase(key);
+  }
+}
+
+}  // namespace
+
+void upsert_file_entry(Project& project, std::string path, FileEntry entry, std::span<const FileDependency> dependencies,
+                       std::span<const PendingImport> pending) {
+  const bool resolves_now = record_dependencies(project, path, dependencies, pending);
+  invalidate_derived_caches(project);
+  count_in(project, entry);
+  if (auto stored = project.files.find(path); stored != project.files.end()) {
+    // Counting the old version out keeps the indexes exact even for a caller
+    // that did not remove it first.
+    count_out(project, stored->second);
+    stored->second = std::move(entry);
+  } else {
+    if (is_build_info_path(path)) project.build_info_files.insert(path);
+    project.files.emplace(path, std::move(entry));
+  }
+  if (resolves_now) mark_stale_and_affected(project, PathSet{std::move(path)});
+}
+
+std::optional<FileEntry> take_file_entry(Project& project, std::string_view path) {
+  remove_importer_edges(project.dependencies, path);
+  auto it = project.files.find(path);
+  if (it == project.files.end()) return std::nullopt;
+  FileEntry entry = std::move(it->second);
+  project.files.erase(it);
+  if (is_build_info_path(path)) {
+    if (auto b = project.build_info_files.find(path); b != project.build_info_files.end()) {
+      project.build_info_files.erase(b);
+    }
+  }
+  invalidate_derived_caches(project);
+  count_out(project, entry);
+  return entry;
+}
+
+bool remove_inline_definitions(Project& project, std::string_view path) {
+  const size_t before = definition_count(project);
+  remove_definitions(project.file_recipe_starts, project.file_recipes, path);
+  remove_definitions(project.file_slot_recipe_starts, project.file_slot_recipes, path);
+  remove_definitions(project.view_transition_starts, project.view_transition_index, path);
+  remove_definitions(project.position_try_starts, project.position_try_index, path);
+  remove_definitions(project.keyframe_starts, project.keyframe_index, path);
+  return definition_count(project) != before;
+}
+
+bool remove_file(Project& project, std::string_view path) {
+  mark_affected(project, path, false, 0, false);
+  const bool had_entry = take_file_entry(project, path).has_value();
+  bool had_failure = false;
+  if (auto it = project.read_failures.find(path); it != project.read_failures.end()) {
+    project.read_failures.erase(it);
+    had_failure = true;
+  }
+  const bool had_definitions = remove_inline_definitions(project, path);
+  return had_entry || had_failure || had_definitions;
+}
+
+bool remove_file_entry(Project& project, std::string_view path) {
+  if (auto it = project.read_failures.find(path); it != project.read_failures.end()) project.read_failures.erase(it);
+  take_file_entry(project, path);
+  return remove_inline_definitions(project, path);
+}
+
+}  // namespace korvo::project

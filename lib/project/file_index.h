@@ -1,0 +1,35 @@
+// A stored file's contributions to the project-wide indexes: storing an entry
+// counts its atoms, utility styles, token references and recipe usage in,
+// taking it out counts them out again, so that a key stays exactly while some
+// stored file holds it and no change ever rebuilds an index from all files.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "lib/project/project.h"
+
+namespace korvo::project {
+
+// Stores the entry with its contributions and dependency edges. An entry
+// already stored under the path is replaced with its contributions taken out.
+void upsert_file_entry(Project& project, std::string path, FileEntry entry, std::span<const FileDependency> dependencies,
+                       std::span<const PendingImport> pending);
+
+// Takes the stored entry out with its contributions and dependency edges.
+std::optional<FileEntry> take_file_entry(Project& project, std::string_view path);
+
+// Removes the path's per-call definitions; true when there was one.
+bool remove_inline_definitions(Project& project, std::string_view path);
+
+// Everything of the path, its importers marked affected first; true when
+// anything was removed.
+bool remove_file(Project& project, std::string_view path);
+
+// The entry, its read failure and its definitions, before a new version is
+// stored; true when a definition was removed.
+bool remove_file_entry(Project& project, std::string_view path);
+
+}  // namespace korvo::project

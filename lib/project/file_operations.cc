@@ -1,0 +1,128 @@
+#include "lib/project/file_operations.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "lib/project/dependency_index.h"
+#include "lib/project/file_index.h"
+
+namespace korvo::project {
+namespace {
+
+bool recipes_empty(const StoredRecipes& r) {
+  return r.base.empty() && r.variants.empty() && r.compounds.empty() && r.atomic.empty();
+}
+
+template <class V, class Empty>
+void store_path_value(Project& project, PathMap<V>& map, std::vector<std::string>& order, std::string_view path,
+                      V value, Empty is_empty) {
+  invalidate_derived_caches(project);
+  if (is_empty(value)) {
+    if (auto it = map.find(path); it != map.end()) map.erase(it);
+    order.erase(std::remove(order.begin(), order.end(), path), order.end());
+    return;
+  }
+  auto it = map.find(path);
+  if (it == map.end()) {
+    order.emplace_back(path);
+    map.emplace(std::string(path), std::move(value));
+  } else {
+    it->second = std::move(value);
+  }
+}
+
+template <class T>
+bool list_empty(const std::vector<T>& list) {
+  return list.empty();
+}
+
+}  // namespace
+
+ParseBatch begin_parse_batch(const Project& project) { return ParseBatch{cross_file_state_for(project), false}; }
+
+ParseReport parse_listed_file(Project& project, std::string_view path, std::string_view source, ParseBatch& batch,
+                              const TransformHooks& hooks) {
+  const uint64_t hash = content_hash(source);
+  // A new path may be the module an importer failed to find: like parse_file,
+  // mark what saw another version of it and try its pending imports again.
+  const bool stored = project.files.contains(path);
+  mark_affected_in_batch(project, path, true, hash, !stored, &batch.resolver_cache_cleared);
+  extractor::CrossFileState* cross_file = batch.cross_file && batch.cross_file->host ? &*batch.cross_file : nullptr;
+  return file_parse(project, path, source, hash, cross_file, hooks, false);
+}
+
+ParseReport record_source_read_failure(Project& project, std::string_view path, const SourceReadError& error) {
+  const bool not_found = error.kind == ReadErrorKind::NotFound;
+  Diagnostic d = Diagnostic::warning(not_found ? "source_not_found" : "source_read_failed",
+                                     "failed to read `" + std::string(path) + "`: " + error.text);
+  d.file = std::string(path);
+  // A deleted file must not keep its styles in the CSS.
+  if (not_found && project.files.contains(path)) remove_file(project, path);
+  project.read_failures.insert_or_assign(std::string(path), Diagnostics{d});
+  ParseReport report;
+  report.diagnostics.push_back(std::move(d));
+  return report;
+}
+
+bool refresh_file_source(Project& project, std::string_view path, std::string_view source,
+                         const TransformHooks& hooks) {
+  const uint64_t hash = content_hash(source);
+  if (!project.files.contains(path)) {
+    mark_affected(project, path, true, hash, true);
+    return false;
+  }
+  mark_affected(project, path, true, hash, false);
+  std::optional<extractor::CrossFileState> cross_file = cross_file_state_for(project);
+  file_parse(project, path, source, hash, cross_file ? &*cross_file : nullptr, hooks, true);
+  return true;
+}
+
+std::vector<std::string> affected_files(Project& project) {
+  PathSet taken;
+  taken.swap(project.dependencies.affected);
+  std::vector<std::string> out(taken.begin(), taken.end());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<const Diagnostic*> project_diagnostics(const Project& project) {
+  std::vector<std::string_view> paths;
+  paths.reserve(project.files.size() + project.read_failures.size());
+  for (const auto& [path, entry] : project.files) paths.push_back(path);
+  for (const auto& [path, list] : project.read_failures) paths.push_back(path);
+  std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  std::vector<const Diagnostic*> out;
+  for (std::string_view path : paths) {
+    const Diagnostics* list = nullptr;
+    if (auto f = project.read_failures.find(path); f != project.read_failures.end()) {
+      list = &f->second;
+    } else if (auto e = project.files.find(path); e != project.files.end()) {
+      list = &e->second.diagnostics;
+    }
+    if (list == nullptr) continue;
+    for (const Diagnostic& d : *list) out.push_back(&d);
+  }
+  return out;
+}
+
+void store_file_recipes(Project& project, std::string_view path, StoredRecipes recipes) {
+  store_path_value(project, project.stored_recipes, project.recipe_paths, path, std::move(recipes), recipes_empty);
+}
+
+void store_file_view_transitions(Project& project, std::string_view path, std::vector<ViewTransitionEntry> list) {
+  store_path_value(project, project.stored_view_transitions, project.view_transition_paths, path, std::move(list),
+                   list_empty<ViewTransitionEntry>);
+}
+
+void store_file_position_try(Project& project, std::string_view path, std::vector<PositionTryEntry> list) {
+  store_path_value(project, project.stored_position_try, project.position_try_paths, path, std::move(list),
+                   list_empty<PositionTryEntry>);
+}
+
+void store_file_keyframes(Project& project, std::string_view path, std::vector<KeyframesEntry> list) {
+  store_path_value(project, project.stored_keyframes, project.keyframe_paths, path, std::move(list),
+                   list_empty<KeyframesEntry>);
+}
+
+}  // namespace korvo::project

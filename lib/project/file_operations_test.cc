@@ -1,0 +1,138 @@
+#include "lib/project/file_operations.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "lib/project/dependency_index.h"
+#include "lib/project/file_index.h"
+#include "lib/project/test_support.h"
+
+namespace korvo::project::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+const std::string kRed = "import { css } from \"@ds/css\";\ncss({ color: \"red\" });\n";
+
+TEST(FileOperations, ReadFailuresAreWarningsNamingThePath) {
+  struct Case {
+    ReadErrorKind kind;
+    const char* code;
+  };
+  for (const Case& c : {Case{ReadErrorKind::NotFound, "source_not_found"}, Case{ReadErrorKind::Other, "source_read_failed"}}) {
+    Project p = project_of();
+    ParseReport report = record_source_read_failure(p, "src/a.ts", SourceReadError{c.kind, "No such file"});
+    record_source_read_failure(p, "src/a.ts", SourceReadError{c.kind, "No such file"});
+    ASSERT_THAT(codes(report.diagnostics), ElementsAre(c.code));
+    const Diagnostic& d = report.diagnostics[0];
+    EXPECT_EQ(d.message, "failed to read `src/a.ts`: No such file");
+    EXPECT_EQ(d.severity, DiagnosticSeverity::Warning);
+    EXPECT_EQ(d.file, "src/a.ts");
+    EXPECT_FALSE(d.span);
+    EXPECT_EQ(report.css_count + report.cva_count + report.sva_count + report.jsx_count, 0u);
+    EXPECT_EQ(p.read_failures.at("src/a.ts").size(), 1u);
+    EXPECT_FALSE(is_project_empty(p));
+    EXPECT_FALSE(get_file(p, "src/a.ts"));
+  }
+}
+
+// A stored file that is gone from disk must not keep its styles in the CSS.
+TEST(FileOperations, AStoredFileFoundMissingIsRemoved) {
+  Project p = project_of();
+  parse_file(p, "/src/a.ts", kRed, {});
+  const FileDependency dep{content_hash(kRed), "/src/a.ts"};
+  upsert_file_entry(p, "/src/importer.ts", FileEntry{}, std::span(&dep, 1), {});
+
+  record_source_read_failure(p, "/src/a.ts", SourceReadError{ReadErrorKind::NotFound, "gone"});
+  EXPECT_FALSE(p.files.contains("/src/a.ts"));
+  EXPECT_TRUE(p.atom_counts.empty());
+  EXPECT_THAT(affected_files(p), ElementsAre("/src/importer.ts"));
+  std::vector<const Diagnostic*> listed = project_diagnostics(p);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0]->code, "source_not_found");
+
+  // Any other read error keeps the last good parse.
+  parse_file(p, "/src/a.ts", kRed, {});
+  record_source_read_failure(p, "/src/a.ts", SourceReadError{ReadErrorKind::Other, "denied"});
+  EXPECT_TRUE(p.files.contains("/src/a.ts"));
+  EXPECT_THAT(index_texts(p), ElementsAre("color:red"));
+}
+
+// A module that appears where an import had failed, first seen in a batch,
+// makes its importer stale, as a single parse would.
+TEST(FileOperations, ABatchParseOfANewModuleResolvesPendingImports) {
+  auto host = std::make_shared<FakeHost>();
+  host->unresolved[{"/src/a.ts", "./gen"}] = {"/src/gen.ts"};
+  Project p = project_with_host(host);
+  upsert_file_entry(p, "/src/a.ts", FileEntry{}, {}, std::vector<PendingImport>{{"/src/a.ts", "./gen"}});
+  host->unresolved[{"/src/b.ts", "./gen2"}] = {"/src/gen2.ts"};
+  upsert_file_entry(p, "/src/b.ts", FileEntry{}, {}, std::vector<PendingImport>{{"/src/b.ts", "./gen2"}});
+  host->unresolved.erase({"/src/a.ts", "./gen"});
+
+  ParseBatch batch = begin_parse_batch(p);
+  parse_listed_file(p, "/src/gen.ts", "export const x = 1;\n", batch, {});
+  parse_listed_file(p, "/src/gen2.ts", "export const y = 1;\n", batch, {});
+  EXPECT_FALSE(p.files.at("/src/a.ts").fresh);
+  EXPECT_TRUE(p.files.at("/src/b.ts").fresh);
+  EXPECT_THAT(affected_files(p), ElementsAre("/src/a.ts"));
+  EXPECT_EQ(host->cache_clears, 1);  // once for the whole batch
+}
+
+TEST(FileOperations, ABatchParseOfAStoredPathMarksItsImporters) {
+  Project p = project_of();
+  parse_file(p, "/src/dep.ts", "export const a = 1;\n", {});
+  const FileDependency dep{content_hash("export const a = 1;\n"), "/src/dep.ts"};
+  upsert_file_entry(p, "/src/a.ts", FileEntry{}, std::span(&dep, 1), {});
+  ParseBatch batch = begin_parse_batch(p);
+  parse_listed_file(p, "/src/dep.ts", "export const a = 1;\n", batch, {});
+  EXPECT_THAT(affected_files(p), IsEmpty());
+  parse_listed_file(p, "/src/dep.ts", "export const a = 2;\n", batch, {});
+  EXPECT_THAT(affected_files(p), ElementsAre("/src/a.ts"));
+}
+
+TEST(FileOperations, RefreshingAnUnstoredPathOnlyMarksItsImporters) {
+  Project p = project_of();
+  const FileDependency dep{1, "/src/dep.ts"};
+  upsert_file_entry(p, "/src/a.ts", FileEntry{}, std::span(&dep, 1), {});
+  EXPECT_FALSE(refresh_file_source(p, "/src/dep.ts", kRed, {}));
+  EXPECT_FALSE(p.files.contains("/src/dep.ts"));
+  EXPECT_THAT(affected_files(p), ElementsAre("/src/a.ts"));
+}
+
+TEST(FileOperations, DiagnosticsComePathByPathInByteOrder) {
+  Project p = project_of();
+  for (const char* path : {"a/c.ts", "a.ts.bak", "a/b.ts", "Z.ts", "a.ts"}) {
+    FileEntry e;
+    e.diagnostics = {Diagnostic::warning("own", path)};
+    upsert_file_entry(p, path, std::move(e), {}, {});
+  }
+  record_source_read_failure(p, "a/b.ts", SourceReadError{ReadErrorKind::Other, "x"});
+  record_source_read_failure(p, "only.ts", SourceReadError{ReadErrorKind::NotFound, "x"});
+  std::vector<std::string> listed;
+  for (const Diagnostic* d : project_diagnostics(p)) listed.push_back(d->code + " " + d->message);
+  EXPECT_THAT(listed, ElementsAre("own Z.ts", "own a.ts", "own a.ts.bak", "source_read_failed failed to read `a/b.ts`: x",
+                                  "own a/c.ts", "source_not_found failed to read `only.ts`: x"));
+}
+
+TEST(FileOperations, RestoredRecipesKeepTheirFirstPlace) {
+  Project p = project_of();
+  StoredRecipes one;
+  one.atomic.push_back(atom("color", "red"));
+  store_file_recipes(p, "x", one);
+  store_file_recipes(p, "y", one);
+  store_file_recipes(p, "x", one);
+  EXPECT_THAT(p.recipe_paths, ElementsAre("x", "y"));
+  p.recipe_snapshot.emplace();
+  store_file_recipes(p, "x", StoredRecipes{});
+  EXPECT_THAT(p.recipe_paths, ElementsAre("y"));
+  EXPECT_FALSE(p.stored_recipes.contains("x"));
+  EXPECT_FALSE(p.recipe_snapshot);
+
+  store_file_keyframes(p, "k", {KeyframesEntry{"spin", Json::object()}});
+  store_file_keyframes(p, "never", {});
+  EXPECT_THAT(p.keyframe_paths, ElementsAre("k"));
+}
+
+}  // namespace
+}  // namespace korvo::project::testing

@@ -1,0 +1,198 @@
+#include "lib/project/parse.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lib/extractor/extract.h"
+#include "lib/project/dependency_index.h"
+#include "lib/project/file_index.h"
+#include "lib/project/style_diagnostics.h"
+#include "lib/system/style_encoding.h"
+#include "lib/system/usage_transform.h"
+#include "lib/tracing/tracing.h"
+
+namespace korvo::project {
+namespace {
+
+using literal::LiteralValue;
+using tracing::Level;
+
+void drop_read_failure(Project& project, std::string_view path) {
+  if (auto it = project.read_failures.find(path); it != project.read_failures.end()) project.read_failures.erase(it);
+}
+
+bool reusable(const FileEntry& entry, uint64_t hash, uint64_t generation, bool keep_in_place) {
+  // An entry that a refresh merged into holds more than its text makes: a
+  // normal parse of that text must rebuild it exactly.
+  return entry.fresh && entry.content_hash == hash && entry.generation == generation &&
+         (keep_in_place || !entry.merged_in_place);
+}
+
+// Merges a newer version's styles into the stored entry and replaces the rest.
+void update_in_place(Project& project, FileEntry& stored, FileEntry&& next) {
+  std::vector<Atom> added_atoms;
+  for (const Atom& atom : next.atoms) {
+    if (stored.atoms.insert(atom).second) added_atoms.push_back(atom);
+  }
+  std::vector<std::pair<UtilityStyleKey, LiteralValue>> added_styles;
+  for (auto& [key, style] : next.utility_styles) {
+    if (!stored.utility_styles.contains(key)) added_styles.emplace_back(key, std::move(style));
+  }
+  system::EncodedRecipes added_usage = system::merge_usage_delta(stored.recipe_usage, next.recipe_usage);
+
+  stored.source = std::move(next.source);
+  stored.content_hash = next.content_hash;
+  stored.generation = next.generation;
+  stored.fresh = next.fresh;
+  stored.merged_in_place = true;
+
+  for (const std::string& ref : stored.token_refs) {
+    auto it = project.token_ref_counts.find(ref);
+    if (it != project.token_ref_counts.end() && --it->second == 0) project.token_ref_counts.erase(it);
+  }
+  for (const std::string& ref : next.token_refs) ++project.token_ref_counts[ref];
+  stored.token_refs = std::move(next.token_refs);
+  stored.extraction_lists = std::move(next.extraction_lists);
+  stored.diagnostics = std::move(next.diagnostics);
+  stored.report_diagnostics = std::move(next.report_diagnostics);
+  stored.css_count = next.css_count;
+  stored.cva_count = next.cva_count;
+  stored.sva_count = next.sva_count;
+  stored.jsx_count = next.jsx_count;
+
+  for (const Atom& atom : added_atoms) {
+    auto [it, inserted] = project.atom_counts.try_emplace(atom, 0u);
+    if (it->second++ == 0) project.atom_snapshot.note_added(atom);
+  }
+  for (auto& [key, style] : added_styles) {
+    ++project.utility_style_counts[key];
+    stored.utility_styles.insert_or_assign(key, style);
+    project.utility_styles.insert_or_assign(std::move(key), std::move(style));
+  }
+  system::merge_recipe_usage(project.recipe_usage, added_usage);
+}
+
+bool has_failed_transform(const Diagnostics& diagnostics) {
+  return std::any_of(diagnostics.begin(), diagnostics.end(),
+                     [](const Diagnostic& d) { return d.code == system::kTransformCallbackFailed; });
+}
+
+}  // namespace
+
+std::optional<extractor::CrossFileState> cross_file_state_for(const Project& project) {
+  if (!project.system || !project.system->extractor.cross_file_host) return std::nullopt;
+  extractor::CrossFileState state;
+  state.host = project.system->extractor.cross_file_host;
+  return state;
+}
+
+ParseReport parse_file(Project& project, std::string_view path, std::string_view source, const TransformHooks& hooks) {
+  const uint64_t hash = content_hash(source);
+  mark_affected(project, path, true, hash, !project.files.contains(path));
+  std::optional<extractor::CrossFileState> cross_file = cross_file_state_for(project);
+  return file_parse(project, path, source, hash, cross_file ? &*cross_file : nullptr, hooks, false);
+}
+
+ParseReport file_parse(Project& project, std::string_view path_text, std::string_view source, uint64_t hash,
+                       extractor::CrossFileState* cross_file, const TransformHooks& hooks, bool keep_in_place) {
+  // Owned copies: callbacks run below, and nothing here may borrow what they could change.
+  const std::string path(path_text);
+  const SharedSystem system_ref = project.system;
+  const system::System& system = *system_ref;
+  const uint64_t generation = project.transform_generation;
+
+  auto stored = project.files.find(path);
+  const bool cache_hit = stored != project.files.end() && reusable(stored->second, hash, generation, keep_in_place);
+  KORVO_SPAN(span, Level::Trace, "korvocss_project", "file_parse", {"path", path}, {"source_len", source.size()},
+             {"cache_hit", cache_hit});
+  if (cache_hit) {
+    drop_read_failure(project, path);
+    const FileEntry& entry = stored->second;
+    return ParseReport{entry.report_diagnostics, entry.css_count, entry.cva_count, entry.sva_count, entry.jsx_count};
+  }
+  const bool in_place = keep_in_place && (stored == project.files.end() || stored->second.generation == generation);
+
+  std::shared_ptr<const std::string> text;
+  if (hooks.source != nullptr) {
+    SourceTransform::Outcome outcome = hooks.source->transform(path, source);
+    if (auto* failure = std::get_if<Diagnostic>(&outcome)) {
+      if (!failure->file) failure->file = path;
+      project.read_failures.insert_or_assign(path, Diagnostics{*failure});
+      ParseReport report;
+      report.diagnostics.push_back(std::move(*failure));
+      return report;
+    }
+    if (auto* replacement = std::get_if<std::string>(&outcome)) {
+      text = std::make_shared<const std::string>(std::move(*replacement));
+    }
+  }
+  if (!text) text = std::make_shared<const std::string>(source);
+
+  extractor::PatternRawCallback pattern_raw = [&system, hook = hooks.pattern](std::string_view name,
+                                                                              const LiteralValue& props) {
+    return pattern_raw_transform(system, hook, name, props);
+  };
+  extractor::RecipeRawCallback recipe_raw = [&system](std::string_view kind, const LiteralValue& definition,
+                                                      const LiteralValue& props) {
+    return recipe_raw_evaluation(system, kind, definition, props);
+  };
+  extractor::FileExtraction extraction =
+      extractor::extract_with_callbacks(*text, path, system.extractor, cross_file, &pattern_raw, &recipe_raw);
+
+  FileEntry entry;
+  for (const extractor::TokenReference& ref : extraction.token_references) {
+    if (ref.is_var) entry.token_refs.push_back(ref.path);
+  }
+  const extractor::LineIndex lines(*text);
+  Diagnostics diagnostics = std::move(extraction.diagnostics);
+  collect_style_diagnostics(system, extraction.calls, extraction.jsx, lines, diagnostics);
+
+  if (!in_place) remove_file_entry(project, path);
+
+  EncodingState state(system, path, diagnostics);
+  encode_file_usage(project, system, state, extraction.calls, extraction.jsx, lines, hooks);
+  if (hooks.utility != nullptr) {
+    entry.utility_styles = transform_file_atoms(state, system, *hooks.utility);
+    system::UtilityTransformSettings settings{system.utilities(), system.condition_set, system.breakpoint_names,
+                                              *hooks.utility, diagnostics};
+    system::transform_usage_atoms(state.usage, settings);
+  }
+  for (Diagnostic& d : diagnostics) {
+    if (!d.file) d.file = path;
+  }
+
+  entry.source = std::move(text);
+  entry.atoms = encoder::take_encoded_atoms(std::move(state.sink));
+  entry.recipe_usage = std::move(state.usage);
+  entry.extraction_lists = ExtractionLists{std::move(extraction.exports), std::move(extraction.reexports),
+                                           std::move(extraction.star_reexports)};
+  entry.diagnostics = diagnostics;
+  entry.report_diagnostics = diagnostics;
+  entry.css_count = state.css_count;
+  entry.cva_count = state.cva_count;
+  entry.sva_count = state.sva_count;
+  entry.jsx_count = state.jsx_count;
+  entry.content_hash = hash;
+  entry.generation = generation;
+  entry.fresh = !has_failed_transform(diagnostics);
+
+  ParseReport report{std::move(diagnostics), entry.css_count, entry.cva_count, entry.sva_count, entry.jsx_count};
+  drop_read_failure(project, path);
+
+  stored = project.files.find(path);
+  if (!in_place || stored == project.files.end()) {
+    upsert_file_entry(project, path, std::move(entry), extraction.file_dependencies, extraction.unresolved_imports);
+  } else {
+    const bool resolves_now =
+        record_dependencies(project, path, extraction.file_dependencies, extraction.unresolved_imports);
+    invalidate_derived_caches(project);
+    update_in_place(project, stored->second, std::move(entry));
+    if (resolves_now) mark_stale_and_affected(project, PathSet{path});
+  }
+  return report;
+}
+
+}  // namespace korvo::project

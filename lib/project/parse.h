@@ -1,0 +1,37 @@
+// The per-file parse pipeline: one source file into the project store. It
+// reuses the stored result when nothing changed, else runs the source
+// transform, extracts, validates and encodes the file, stores it with its
+// contributions and dependencies, and reports diagnostics and counts.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "lib/extractor/cross_file_state.h"
+#include "lib/project/project.h"
+#include "lib/project/usage_encoding.h"
+#include "lib/shared/diagnostic.h"
+
+namespace korvo::project {
+
+struct ParseReport {
+  Diagnostics diagnostics;  // each with its file set
+  uint64_t css_count = 0;
+  uint64_t cva_count = 0;
+  uint64_t sva_count = 0;
+  uint64_t jsx_count = 0;
+};
+
+// The whole road for one file: hash, mark its importers, parse.
+ParseReport parse_file(Project& project, std::string_view path, std::string_view source, const TransformHooks& hooks);
+
+// The pipeline proper, once the hash is known and dependents are marked.
+// `keep_in_place` (refreshes only) merges a newer text's styles into an entry
+// of the current generation instead of replacing it.
+ParseReport file_parse(Project& project, std::string_view path, std::string_view source, uint64_t content_hash,
+                       extractor::CrossFileState* cross_file, const TransformHooks& hooks, bool keep_in_place);
+
+// A fresh cross-file state when the project's System holds a host.
+std::optional<extractor::CrossFileState> cross_file_state_for(const Project& project);
+
+}  // namespace korvo::project

@@ -1,0 +1,278 @@
+// The project store: every parsed source file with what extraction and
+// encoding made of it, the counted indexes that combine all files, the
+// dependency index, restored build information and the lazily built snapshot
+// slots that CSS output reads. One record, owned by its compiler.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "absl/container/btree_map.h"
+#include "absl/container/btree_set.h"
+#include "absl/container/flat_hash_map.h"
+#include "absl/container/flat_hash_set.h"
+#include "absl/container/inlined_vector.h"
+#include "lib/encoder/atom.h"
+#include "lib/encoder/encode.h"
+#include "lib/extractor/cross_file_host.h"
+#include "lib/extractor/records.h"
+#include "lib/project/atom_snapshot.h"
+#include "lib/recipes/recipe.h"
+#include "lib/shared/content_hash.h"
+#include "lib/shared/diagnostic.h"
+#include "lib/shared/hashed_names.h"
+#include "lib/shared/json.h"
+#include "lib/shared/result.h"
+#include "lib/stylesheet/sheet_input.h"
+#include "lib/system/system.h"
+#include "lib/system/usage_index.h"
+
+namespace korvo::project {
+
+using encoder::Atom;
+using encoder::AtomSet;
+using system::SharedSystem;
+
+// Path-keyed tables hash with the content hash: fixed in every run, and
+// looked up by a borrowed view without building a key.
+struct PathHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view path) const { return static_cast<size_t>(content_hash(path)); }
+};
+struct PathEq {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+};
+template <class V>
+using PathMap = absl::flat_hash_map<std::string, V, PathHash, PathEq>;
+using PathSet = absl::flat_hash_set<std::string, PathHash, PathEq>;
+
+// (source text or path, 32-bit position): ordered by the text's bytes, then
+// the position.
+using SourceKey = std::pair<std::string, uint32_t>;
+template <class V>
+using DefinitionMap = absl::btree_map<SourceKey, V>;
+using StartList = absl::InlinedVector<uint32_t, 4>;
+
+using stylesheet::UtilityStyleKey;
+using stylesheet::UtilityStyleMap;
+using UtilityStyleCounts = absl::flat_hash_map<UtilityStyleKey, uint32_t>;
+using TextCounts = PathMap<uint32_t>;
+
+inline constexpr std::string_view kBuildInfoPrefix = "buildinfo:";
+inline bool is_build_info_path(std::string_view path) { return path.starts_with(kBuildInfoPrefix); }
+
+// What extraction returns beside the style usage and the store keeps as it is.
+struct ExtractionLists {
+  std::vector<std::string> exports;
+  std::vector<extractor::ReExport> reexports;
+  std::vector<std::string> star_reexports;
+};
+
+struct FileEntry {
+  // The text that was extracted (after any source transform); empty for a
+  // restored entry.
+  std::shared_ptr<const std::string> source;
+  AtomSet atoms;
+  system::EncodedRecipes recipe_usage;
+  // What the registered utility transform made of the file's atoms.
+  UtilityStyleMap utility_styles;
+  // Dotted paths of the token lookups that resolved to CSS variables.
+  std::vector<std::string> token_refs;
+  ExtractionLists extraction_lists;
+  Diagnostics diagnostics;
+  // The same list again, handed out when the entry is reused.
+  Diagnostics report_diagnostics;
+  uint64_t css_count = 0;
+  uint64_t cva_count = 0;
+  uint64_t sva_count = 0;
+  uint64_t jsx_count = 0;
+  // Of the text given to the parse, before source transforms; 0 when restored.
+  uint64_t content_hash = 0;
+  uint64_t generation = 0;
+  bool fresh = true;
+  // A refresh merged the styles of a newer text into the entry: it holds more
+  // than its text makes, so a normal parse must rebuild it.
+  bool merged_in_place = false;
+};
+
+// The recipe usage of one restored path, as build information lists it.
+using StoredRecipes = system::EncodedRecipeSnapshot;
+
+struct StaticRecipeSnapshot {
+  stylesheet::EncodedRecipes recipes;
+  Json static_css;  // the configuration's value it was built from
+  bool with_transform = false;
+  Diagnostics diagnostics;
+};
+
+struct StaticUtilityStyles {
+  std::vector<Atom> pattern_atoms;
+  Diagnostics diagnostics;
+  Json static_css;
+  UtilityStyleMap styles;
+  bool with_transform = false;
+};
+
+// ---------------------------------------------------------------- dependency index
+
+using FileDependency = extractor::FileDependency;
+// `importer` is the module whose import failed (the file or one it reached).
+using PendingImport = extractor::UnresolvedImport;
+
+struct PendingKey {
+  std::string folder;  // the module's folder in slash form
+  std::string specifier;
+  bool operator==(const PendingKey&) const = default;
+};
+struct PendingKeyHash {
+  size_t operator()(const PendingKey& k) const {
+    StableHasher h;
+    h.add_text(k.folder);
+    h.add_text(k.specifier);
+    return static_cast<size_t>(h.finish());
+  }
+};
+using PendingKeySet = absl::flat_hash_set<PendingKey, PendingKeyHash>;
+
+struct PendingResolution {
+  std::string module_path;
+  std::string specifier;
+  std::vector<std::string> watched;  // as the host reported them
+  PathSet importers;
+};
+
+struct ImporterEdges {
+  std::vector<std::string> dependency_keys;
+  std::vector<PendingKey> pending_keys;
+};
+
+struct DependencyIndex {
+  // Dependency -> importer -> the content hash it saw (none: it read no text).
+  PathMap<PathMap<std::optional<uint64_t>>> importers_by_dependency;
+  absl::flat_hash_map<PendingKey, PendingResolution, PendingKeyHash> pending;
+  PathMap<ImporterEdges> edges_by_importer;
+  PathMap<PendingKeySet> pending_by_watched_path;
+  PathSet affected;
+};
+
+// ---------------------------------------------------------------- the store
+
+struct Project {
+  explicit Project(SharedSystem system);
+
+  SharedSystem system;
+  PathMap<FileEntry> files;
+  PathMap<Diagnostics> read_failures;
+  // The atom index (keys) with its counts.
+  AtomCounts atom_counts;
+  UtilityStyleMap utility_styles;
+  UtilityStyleCounts utility_style_counts;
+  system::RecipeUsageIndex recipe_usage;
+  // Every token reference of the stored files, counted like the atoms.
+  TextCounts token_ref_counts;
+
+  AtomSnapshot atom_snapshot;
+  std::optional<stylesheet::EncodedRecipes> recipe_snapshot;
+  std::optional<StaticRecipeSnapshot> static_recipe_snapshot;
+  std::optional<std::vector<std::string>> token_ref_snapshot;
+  std::optional<StaticUtilityStyles> static_utility_styles;
+  std::optional<UtilityStyleMap> merged_utility_styles;
+
+  DependencyIndex dependencies;
+
+  DefinitionMap<recipes::Recipe> config_recipes;
+  DefinitionMap<recipes::SlotRecipe> config_slot_recipes;
+  DefinitionMap<recipes::Recipe> file_recipes;
+  DefinitionMap<recipes::SlotRecipe> file_slot_recipes;
+  PathMap<StartList> file_recipe_starts;
+  PathMap<StartList> file_slot_recipe_starts;
+  DefinitionMap<ViewTransitionEntry> view_transition_index;
+  PathMap<StartList> view_transition_starts;
+  std::optional<std::vector<ViewTransitionEntry>> view_transition_snapshot;
+  DefinitionMap<PositionTryEntry> position_try_index;
+  PathMap<StartList> position_try_starts;
+  std::optional<std::vector<PositionTryEntry>> position_try_snapshot;
+  DefinitionMap<KeyframesEntry> keyframe_index;
+  PathMap<StartList> keyframe_starts;
+  std::optional<std::vector<KeyframesEntry>> keyframe_snapshot;
+
+  // The configuration's diagnostics, then the nested-property warnings of its recipes.
+  Diagnostics system_diagnostics;
+
+  // Restored from build information, each map with its paths in first-insertion order.
+  PathMap<StoredRecipes> stored_recipes;
+  std::vector<std::string> recipe_paths;
+  PathMap<std::vector<ViewTransitionEntry>> stored_view_transitions;
+  std::vector<std::string> view_transition_paths;
+  PathMap<std::vector<PositionTryEntry>> stored_position_try;
+  std::vector<std::string> position_try_paths;
+  PathMap<std::vector<KeyframesEntry>> stored_keyframes;
+  std::vector<std::string> keyframe_paths;
+  // The stored paths that begin "buildinfo:", so that their passes never scan every file.
+  absl::btree_set<std::string, std::less<>> build_info_files;
+
+  uint64_t transform_generation = 0;
+};
+
+// A new project around a System that nobody else holds yet.
+Project build_project_system(system::System system);
+
+// Installs the cross-file host into the project's System; the project must be
+// the System's only holder.
+Result<Project> set_host_callbacks(Project project, std::shared_ptr<extractor::CrossFileHost> host);
+
+// The installed cross-file host, or null.
+extractor::CrossFileHost* project_host(const Project& project);
+
+// Every stored file is processed again at its next parse.
+void register_transform(Project& project);
+
+struct FileView {
+  std::string_view path;
+  const AtomSet* atoms = nullptr;
+  // The read failure's diagnostics when the path has one, else the entry's.
+  const Diagnostics* diagnostics = nullptr;
+  const DefinitionMap<recipes::Recipe>* file_recipes = nullptr;
+  const DefinitionMap<recipes::SlotRecipe>* file_slot_recipes = nullptr;
+};
+std::optional<FileView> get_file(const Project& project, std::string_view path);
+
+struct FileHash {
+  std::string path;
+  uint64_t hash = 0;
+  bool operator==(const FileHash&) const = default;
+};
+// Every stored file, sorted by path bytes.
+std::vector<FileHash> file_manifest(const Project& project);
+
+// True when no file-keyed collection holds anything; dependencies, the
+// affected set and snapshots do not count.
+bool is_project_empty(const Project& project);
+
+void clear_project(Project& project);
+// Empties the seven snapshots derived from the stored files.
+void invalidate_derived_caches(Project& project);
+
+// A restored pseudo-file's entry.
+FileEntry file_entry_from_build_info(AtomSet atoms, std::vector<std::string> token_refs, uint64_t generation);
+
+// The atoms of the atom index, once each, in the index's order.
+std::vector<Atom> iter_atom_index(const Project& project);
+
+// Appends the "nested_property" warning of a configuration recipe (key first)
+// when the sink holds a nested-property problem, which it takes out.
+void push_nested_property_diagnostic(Diagnostics& list, const system::System& system, std::string_view key,
+                                     encoder::AtomSink& sink);
+
+// The keys of one path in a starts map, taken out of it.
+StartList take_starts(PathMap<StartList>& starts, std::string_view path);
+
+}  // namespace korvo::project

@@ -1,0 +1,201 @@
+#include "lib/project/snapshots.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "absl/container/btree_map.h"
+#include "absl/container/flat_hash_set.h"
+#include "lib/shared/css_properties.h"
+#include "lib/shared/text.h"
+#include "lib/system/static_css.h"
+#include "lib/system/usage_transform.h"
+#include "lib/utility/registry.h"
+
+namespace korvo::project {
+namespace {
+
+template <class T>
+void append_copies(std::vector<T>& to, const std::vector<T>& from) {
+  to.insert(to.end(), from.begin(), from.end());
+}
+
+template <class T>
+void append_moved(std::vector<T>& to, std::vector<T>& from) {
+  to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+void build_recipe_snapshot(Project& project) {
+  system::EncodedRecipeSnapshot lists;
+  if (!project.recipe_paths.empty() && !project.stored_recipes.empty()) {
+    for (const std::string& path : project.recipe_paths) {
+      auto it = project.stored_recipes.find(path);
+      if (it == project.stored_recipes.end()) continue;
+      append_copies(lists.base, it->second.base);
+      append_copies(lists.variants, it->second.variants);
+      append_copies(lists.compounds, it->second.compounds);
+      append_copies(lists.atomic, it->second.atomic);
+    }
+  }
+  system::EncodedRecipeSnapshot own = system::encoded_recipe_snapshot(project.recipe_usage.merged);
+  append_moved(lists.base, own.base);
+  append_moved(lists.variants, own.variants);
+  append_moved(lists.compounds, own.compounds);
+  append_moved(lists.atomic, own.atomic);
+  if (!project.recipe_paths.empty()) {
+    // A restored row equal to one the files use again is written once, at the later place.
+    system::build_atom_snapshot(lists.base);
+    system::build_atom_snapshot(lists.variants);
+    system::build_atom_snapshot(lists.compounds);
+  }
+  project.recipe_snapshot = std::move(lists);
+}
+
+void build_token_ref_snapshot(Project& project) {
+  std::vector<std::string> refs;
+  refs.reserve(project.token_ref_counts.size());
+  for (const auto& [ref, count] : project.token_ref_counts) refs.push_back(ref);
+  std::sort(refs.begin(), refs.end());
+  project.token_ref_snapshot = std::move(refs);
+}
+
+// Restored definitions win over the files' own, and among files the smallest
+// (path, call start) wins; the result is in name order.
+template <class Entry, class Name>
+std::vector<Entry> named_definitions(const PathMap<std::vector<Entry>>& stored, const std::vector<std::string>& paths,
+                                     const DefinitionMap<Entry>& index, Name name) {
+  absl::btree_map<std::string_view, const Entry*> by_name;
+  if (!paths.empty() && !stored.empty()) {
+    for (const std::string& path : paths) {
+      auto it = stored.find(path);
+      if (it == stored.end()) continue;
+      for (const Entry& e : it->second) by_name.try_emplace(name(e), &e);
+    }
+  }
+  for (const auto& [key, e] : index) by_name.try_emplace(name(e), &e);
+  std::vector<Entry> out;
+  out.reserve(by_name.size());
+  for (const auto& [n, e] : by_name) out.push_back(*e);
+  return out;
+}
+
+bool static_recipes_reusable(const StaticRecipeSnapshot& slot, const config::UserConfig& config, bool with_transform) {
+  return slot.with_transform == with_transform && slot.diagnostics.empty() &&
+         json_equal_unordered(slot.static_css, config.static_css);
+}
+
+}  // namespace
+
+void build_static_recipe_snapshot(Project& project, const config::UserConfig& config, UtilityTransform* transform) {
+  if (project.static_recipe_snapshot &&
+      static_recipes_reusable(*project.static_recipe_snapshot, config, transform != nullptr)) {
+    return;
+  }
+  const SharedSystem system_ref = project.system;
+  const system::System& system = *system_ref;
+  system::EncodedRecipes table;
+  table.smart_compound = system.optimize.smart_compound_variants;
+  system::static_css_recipes(system, table, config);
+  StaticRecipeSnapshot built;
+  if (transform != nullptr) {
+    system::UtilityTransformSettings settings{system.utilities(), system.condition_set, system.breakpoint_names,
+                                              *transform, built.diagnostics};
+    system::transform_usage_atoms(table, settings);
+  }
+  built.static_css = config.static_css;
+  built.with_transform = transform != nullptr;
+  built.recipes = system::encoded_recipe_snapshot(table);
+  project.static_recipe_snapshot = std::move(built);
+}
+
+Diagnostics design_system_utility_diagnostics(const Project& project) {
+  Diagnostics out;
+  const system::System& system = *project.system;
+  const utility::UtilityRegistry* registry = system.utilities();
+  for (const std::string& path : project.build_info_files) {
+    auto file = project.files.find(path);
+    if (file == project.files.end()) continue;
+    const std::string_view name = std::string_view(path).substr(kBuildInfoPrefix.size());
+    // By property name, so that the warnings come in one order every run.
+    std::vector<std::string_view> properties;
+    for (const Atom& atom : file->second.atoms) properties.push_back(atom.property);
+    std::sort(properties.begin(), properties.end());
+    properties.erase(std::unique(properties.begin(), properties.end()), properties.end());
+    for (std::string_view p : properties) {
+      if (registry != nullptr && utility::find_utility(*registry, p)) continue;
+      if (is_css_property(p)) continue;
+      const std::string ds(name);
+      const std::string prop(p);
+      out.push_back(Diagnostic::warning(
+          "design_system_utility_unregistered",
+          "design system \"" + ds + "\" uses \"" + prop + "\", which this project's config has no utility for, " +
+              "so its rule emits as \"" + hyphenate_property(p) + "\". Merge \"" + ds + "\"'s preset so \"" + prop +
+              "\" resolves."));
+    }
+  }
+  return out;
+}
+
+DesignSystemSnapshot design_system_snapshots(Project& project, const config::UserConfig& config,
+                                             const std::optional<UtilityTransformInput>& input) {
+  UtilityTransform* transform = input ? input->transform : nullptr;
+  if (!project.atom_snapshot.present()) project.atom_snapshot.build(project.atom_counts);
+  if (!project.recipe_snapshot) build_recipe_snapshot(project);
+  if (!project.token_ref_snapshot) build_token_ref_snapshot(project);
+  build_static_recipe_snapshot(project, config, transform);
+  build_static_utility_styles(project, config, input);
+  Diagnostics merge_diagnostics = merge_utility_styles(project, input);
+  if (!project.view_transition_snapshot) {
+    project.view_transition_snapshot =
+        named_definitions(project.stored_view_transitions, project.view_transition_paths,
+                          project.view_transition_index, [](const ViewTransitionEntry& e) -> std::string_view {
+                            return e.cls;
+                          });
+  }
+  if (!project.position_try_snapshot) {
+    project.position_try_snapshot =
+        named_definitions(project.stored_position_try, project.position_try_paths, project.position_try_index,
+                          [](const PositionTryEntry& e) -> std::string_view { return e.ident; });
+  }
+  if (!project.keyframe_snapshot) {
+    project.keyframe_snapshot =
+        named_definitions(project.stored_keyframes, project.keyframe_paths, project.keyframe_index,
+                          [](const KeyframesEntry& e) -> std::string_view { return e.name; });
+  }
+
+  DesignSystemSnapshot out;
+  append_copies(out.diagnostics, project.static_recipe_snapshot->diagnostics);
+  append_copies(out.diagnostics, project.static_utility_styles->diagnostics);
+  append_moved(out.diagnostics, merge_diagnostics);
+  Diagnostics restored = design_system_utility_diagnostics(project);
+  append_moved(out.diagnostics, restored);
+  out.atoms = project.atom_snapshot.atoms();
+  out.encoded_recipes = &*project.recipe_snapshot;
+  out.static_recipes = &*project.static_recipe_snapshot;
+  out.token_refs = *project.token_ref_snapshot;
+  out.utility_styles = project.merged_utility_styles ? &*project.merged_utility_styles : &project.utility_styles;
+  out.view_transitions = *project.view_transition_snapshot;
+  out.position_try = *project.position_try_snapshot;
+  out.inline_keyframes = *project.keyframe_snapshot;
+  return out;
+}
+
+stylesheet::StylesheetInputs stylesheet_inputs(const Project& project, const DesignSystemSnapshot& snapshot,
+                                               const config::UserConfig& config,
+                                               std::span<const Atom> static_pattern_atoms) {
+  stylesheet::StylesheetInputs inputs;
+  inputs.config = &config;
+  inputs.atoms = snapshot.atoms;
+  inputs.recipes = snapshot.encoded_recipes;
+  inputs.static_pattern_atoms = static_pattern_atoms;
+  inputs.token_refs = snapshot.token_refs;
+  inputs.utility_styles = snapshot.utility_styles;
+  inputs.view_transitions = snapshot.view_transitions;
+  inputs.position_try = snapshot.position_try;
+  inputs.keyframes = snapshot.inline_keyframes;
+  inputs.token_dictionary = project.system->extractor.token_dictionary;
+  inputs.static_recipe_snapshot = snapshot.static_recipes != nullptr ? &snapshot.static_recipes->recipes : nullptr;
+  return inputs;
+}
+
+}  // namespace korvo::project

@@ -1,0 +1,400 @@
+#include "lib/project/style_diagnostics.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "absl/container/flat_hash_set.h"
+#include "absl/container/inlined_vector.h"
+#include "lib/shared/limits.h"
+#include "lib/system/condition_diagnostics.h"
+#include "lib/system/inline_recipe.h"
+#include "lib/system/pattern_table.h"
+#include "lib/system/recipe_index.h"
+#include "lib/system/style_encoding.h"
+#include "lib/utility/registry.h"
+#include "lib/utility/token_references.h"
+
+namespace korvo::project {
+namespace {
+
+using extractor::ExtractedCall;
+using extractor::ExtractedJsx;
+using extractor::MatchCategory;
+using literal::LiteralEntry;
+using literal::LiteralValue;
+using Names = std::vector<std::string>;
+
+void add_once(Names& names, std::string_view name) {
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+}
+
+// Calls `visit` for every object entry at any depth (arrays and alternatives
+// looked into), entry first, then its value.
+template <class Visit>
+void for_each_entry(const LiteralValue& value, Visit& visit, uint32_t& depth) {
+  DepthGuard guard(depth);
+  if (guard.exceeded()) return;
+  if (value.is_object()) {
+    for (const LiteralEntry& e : value.entries()) {
+      visit(e);
+      for_each_entry(e.value, visit, depth);
+    }
+  } else if (value.is_array()) {
+    for (const LiteralValue& item : value.items()) for_each_entry(item, visit, depth);
+  } else if (value.is_conditional()) {
+    for (const LiteralValue& branch : value.branches()) for_each_entry(branch, visit, depth);
+  }
+}
+
+void collect_deprecated_utilities(const utility::UtilityRegistry& registry, const LiteralValue& value, Names& out) {
+  auto visit = [&](const LiteralEntry& e) {
+    const std::string_view name =
+        registry.shorthands_enabled ? utility::resolve_shorthand(registry, e.key) : std::string_view(e.key);
+    if (registry.deprecated.contains(name)) add_once(out, name);
+  };
+  uint32_t depth = 0;
+  for_each_entry(value, visit, depth);
+}
+
+void collect_invalid_opacity_values(const utility::UtilityRegistry& registry, const LiteralValue& value, Names& out) {
+  auto visit = [&](const LiteralEntry& e) {
+    std::string_view name = e.key;
+    if (registry.shorthands_enabled) {
+      name = utility::resolve_shorthand(registry, utility::resolve_shorthand(registry, name));
+    }
+    auto it = registry.utilities.find(name);
+    if (it == registry.utilities.end() || it->second.token_category != "colors") return;
+    std::string_view text;
+    if (e.value.is_string()) {
+      text = e.value.as_string();
+    } else if (e.value.is_token()) {
+      text = e.value.token_value();
+    } else {
+      return;
+    }
+    if (utility::is_token_value(registry, text)) add_once(out, text);
+  };
+  uint32_t depth = 0;
+  for_each_entry(value, visit, depth);
+}
+
+// Every argument of a call that extraction could read; a usage's props.
+using Arguments = absl::InlinedVector<const LiteralValue*, 4>;
+
+Arguments call_arguments(const ExtractedCall& call) {
+  Arguments out;
+  for (const auto& arg : call.args) {
+    if (arg) out.push_back(&*arg);
+  }
+  return out;
+}
+
+enum class WalkMode : uint8_t { StyleObject, JsxProps, PatternProps };
+
+struct WalkPolicy {
+  WalkMode mode = WalkMode::StyleObject;
+  absl::InlinedVector<const utility::TextSet*, 2> variants;
+  const system::PatternTableEntry* pattern = nullptr;
+
+  WalkPolicy with_mode(WalkMode m) const {
+    WalkPolicy p = *this;
+    p.mode = m;
+    return p;
+  }
+};
+
+// The unknown-token pass over one file.
+class TokenPass {
+ public:
+  TokenPass(const system::System& system, const tokens::DesignTokenDictionary& dictionary,
+            const extractor::LineIndex& lines, Diagnostics& out)
+      : system_(system), dictionary_(dictionary), lines_(lines), out_(out) {}
+
+  void call(const ExtractedCall& call) {
+    span_ = Span{call.start, call.end};
+    const LiteralValue* first = !call.args.empty() && call.args[0] ? &*call.args[0] : nullptr;
+    WalkPolicy policy;
+    policy.pattern = system::pattern_table_lookup(system_.pattern_table, call.name);
+    if (call.recipe_name) {
+      if (const utility::TextSet* set = variant_keys(*call.recipe_name)) policy.variants.push_back(set);
+    }
+    switch (call.category) {
+      case MatchCategory::Recipe:
+      case MatchCategory::Tokens:
+        return;
+      case MatchCategory::Css:
+        css_call(call, first, policy);
+        return;
+      case MatchCategory::Pattern:
+        if (first != nullptr && first->is_object()) style_entries(first->entries(), policy.with_mode(WalkMode::PatternProps));
+        return;
+      case MatchCategory::Jsx:
+        factory_call(call, policy);
+        return;
+    }
+  }
+
+  void usage(const ExtractedJsx& jsx) {
+    if (!jsx.data.is_object()) return;
+    span_ = jsx.span;
+    WalkPolicy policy;
+    for (std::string_view name : system::match_recipe_names(system_.recipe_index, jsx.name)) {
+      if (const utility::TextSet* set = variant_keys(name)) policy.variants.push_back(set);
+    }
+    policy.pattern = system::pattern_table_lookup(system_.pattern_table, jsx.name);
+    policy.mode = jsx.kind == extractor::JsxKind::Pattern ? WalkMode::PatternProps : WalkMode::JsxProps;
+    style_entries(jsx.data.entries(), policy);
+  }
+
+ private:
+  const utility::TextSet* variant_keys(std::string_view recipe) const {
+    const system::RecipeIndex& index = system_.recipe_index;
+    if (auto it = index.recipes.find(recipe); it != index.recipes.end()) return &it->second.variant_names;
+    if (auto it = index.slot_recipes.find(recipe); it != index.slot_recipes.end()) return &it->second.variant_names;
+    return nullptr;
+  }
+
+  void css_call(const ExtractedCall& call, const LiteralValue* first, const WalkPolicy& policy) {
+    const std::string_view name = call.name;
+    const WalkPolicy style = policy.with_mode(WalkMode::StyleObject);
+    if (name == "css") {
+      for (const auto& arg : call.args) {
+        if (arg) css_arg(*arg, style);
+      }
+      return;
+    }
+    if (first == nullptr || !first->is_object()) return;
+    if (name == "cva" || name == "sva") {
+      recipe_config(first->entries(), name == "sva", style);
+    } else if (name == "positionTry") {
+      style_entries(first->entries(), style);
+    } else if (name == "keyframes" || name == "viewTransition") {
+      const bool only_parts = name == "viewTransition";
+      for (const LiteralEntry& e : first->entries()) {
+        if (only_parts && e.key != "old" && e.key != "new" && e.key != "group" && e.key != "imagePair") continue;
+        if (e.value.is_object()) style_entries(e.value.entries(), style);
+      }
+    }
+  }
+
+  void factory_call(const ExtractedCall& call, const WalkPolicy& policy) {
+    const size_t style_index = call.factory_member ? 0 : 1;
+    if (style_index < call.args.size() && call.args[style_index] && call.args[style_index]->is_object()) {
+      const LiteralValue& style = *call.args[style_index];
+      if (system::looks_like_recipe(style)) {
+        recipe_config(style.entries(), false, policy.with_mode(WalkMode::StyleObject));
+      } else {
+        style_entries(style.entries(), policy.with_mode(WalkMode::StyleObject));
+      }
+    }
+    const size_t options_index = style_index + 1;
+    if (options_index >= call.args.size() || !call.args[options_index] || !call.args[options_index]->is_object()) return;
+    const LiteralValue* defaults = call.args[options_index]->find("defaultProps");
+    if (defaults != nullptr && defaults->is_object()) {
+      style_entries(defaults->entries(), policy.with_mode(WalkMode::JsxProps));
+    }
+  }
+
+  void recipe_config(std::span<const LiteralEntry> entries, bool slots, const WalkPolicy& policy) {
+    for (const LiteralEntry& e : entries) {
+      if (e.key == "base") {
+        recipe_style(e.value, slots, policy);
+      } else if (e.key == "variants" && e.value.is_object()) {
+        for (const LiteralEntry& variant : e.value.entries()) {
+          if (!variant.value.is_object()) continue;
+          for (const LiteralEntry& option : variant.value.entries()) recipe_style(option.value, slots, policy);
+        }
+      } else if (e.key == "compoundVariants" && e.value.is_array()) {
+        for (const LiteralValue& compound : e.value.items()) {
+          if (!compound.is_object()) continue;
+          if (const LiteralValue* css = compound.find("css")) recipe_style(*css, slots, policy);
+        }
+      }
+    }
+  }
+
+  void recipe_style(const LiteralValue& value, bool slots, const WalkPolicy& policy) {
+    if (!value.is_object()) return;
+    if (!slots) {
+      style_entries(value.entries(), policy);
+      return;
+    }
+    for (const LiteralEntry& slot : value.entries()) {
+      if (slot.value.is_object()) style_entries(slot.value.entries(), policy);
+    }
+  }
+
+  void css_arg(const LiteralValue& value, const WalkPolicy& policy) {
+    DepthGuard guard(depth_);
+    if (guard.exceeded()) return;
+    if (value.is_object()) {
+      style_entries(value.entries(), policy);
+    } else if (value.is_array()) {
+      for (const LiteralValue& item : value.items()) css_arg(item, policy);
+    } else if (value.is_conditional()) {
+      for (const LiteralValue& branch : value.branches()) css_arg(branch, policy);
+    }
+  }
+
+  bool style_key(std::string_view key, const WalkPolicy& policy) const {
+    if (policy.mode == WalkMode::StyleObject) return true;
+    if (policy.mode == WalkMode::PatternProps && policy.pattern != nullptr && policy.pattern->property_kinds) {
+      const auto& kinds = *policy.pattern->property_kinds;
+      if (auto it = kinds.find(key); it != kinds.end()) return it->second;
+    }
+    static const system::StylePropPolicy general;
+    return system::is_style_prop(general, system_, key);
+  }
+
+  void style_entries(std::span<const LiteralEntry> entries, const WalkPolicy& policy) {
+    DepthGuard guard(depth_);
+    if (guard.exceeded()) return;
+    for (const LiteralEntry& e : entries) {
+      const std::string_view key = e.key;
+      if (policy.mode == WalkMode::JsxProps && !policy.variants.empty()) {
+        const bool variant = std::any_of(policy.variants.begin(), policy.variants.end(),
+                                         [&](const utility::TextSet* set) { return set->contains(key); });
+        if (variant) continue;
+      }
+      if (policy.mode != WalkMode::StyleObject && (key == "css" || key.ends_with("Css"))) {
+        nested_style(e.value, policy.with_mode(WalkMode::StyleObject));
+      } else if (system_.condition_set.contains(key) || key.starts_with('@') ||
+                 key.find('&') != std::string_view::npos) {
+        nested_style(e.value, policy);
+      } else if (style_key(key, policy)) {
+        style_value(e.value);
+      }
+    }
+  }
+
+  void nested_style(const LiteralValue& value, const WalkPolicy& policy) {
+    DepthGuard guard(depth_);
+    if (guard.exceeded()) return;
+    if (value.is_object()) {
+      style_entries(value.entries(), policy);
+    } else if (value.is_array()) {
+      for (const LiteralValue& item : value.items()) nested_style(item, policy);
+    } else if (value.is_conditional()) {
+      for (const LiteralValue& branch : value.branches()) nested_style(branch, policy);
+    }
+  }
+
+  void style_value(const LiteralValue& value) {
+    DepthGuard guard(depth_);
+    if (guard.exceeded()) return;
+    if (value.is_string()) {
+      check(value.as_string());
+    } else if (value.is_object()) {
+      for (const LiteralEntry& e : value.entries()) style_value(e.value);
+    } else if (value.is_array()) {
+      for (const LiteralValue& item : value.items()) style_value(item);
+    } else if (value.is_conditional()) {
+      for (const LiteralValue& branch : value.branches()) style_value(branch);
+    }
+  }
+
+  bool holds(std::string_view path) const {
+    if (dictionary_.token_at_path(path) != nullptr) return true;
+    // A colour with an opacity modifier names the token before the "/".
+    const size_t slash = path.find('/');
+    return slash != std::string_view::npos && dictionary_.token_at_path(path.substr(0, slash)) != nullptr;
+  }
+
+  void check(std::string_view text) {
+    for (const utility::TokenReferenceSpan& ref : utility::token_references_in(text, dictionary_)) {
+      if (holds(ref.path)) continue;
+      if (!reported_.emplace(span_.start, span_.end, std::string(ref.path)).second) continue;
+      out_.push_back(located_warning(
+          "unknown_token_reference",
+          "Token `" + std::string(ref.path) + "` was not found. Check the path or add the token to your theme.", span_,
+          lines_));
+    }
+  }
+
+  const system::System& system_;
+  const tokens::DesignTokenDictionary& dictionary_;
+  const extractor::LineIndex& lines_;
+  Diagnostics& out_;
+  Span span_;
+  uint32_t depth_ = 0;
+  absl::flat_hash_set<std::tuple<uint32_t, uint32_t, std::string>> reported_;
+};
+
+// Runs one per-place collector over every call and usage and reports its finds.
+template <class Collect, class Report>
+void per_place_pass(std::span<const ExtractedCall> calls, std::span<const ExtractedJsx> jsx, Collect collect,
+                    Report report) {
+  Names names;
+  for (const ExtractedCall& call : calls) {
+    names.clear();
+    for (const LiteralValue* arg : call_arguments(call)) collect(*arg, names);
+    for (const std::string& name : names) report(name, Span{call.start, call.end});
+  }
+  for (const ExtractedJsx& usage : jsx) {
+    names.clear();
+    collect(usage.data, names);
+    for (const std::string& name : names) report(name, usage.span);
+  }
+}
+
+}  // namespace
+
+Diagnostic located_warning(std::string code, std::string message, Span span, const extractor::LineIndex& lines) {
+  Diagnostic d = Diagnostic::warning(std::move(code), std::move(message));
+  d.span = span;
+  d.location = extractor::source_range_at(lines, span);
+  return d;
+}
+
+void collect_style_diagnostics(const system::System& system, std::span<const ExtractedCall> calls,
+                               std::span<const ExtractedJsx> jsx, const extractor::LineIndex& lines,
+                               Diagnostics& diagnostics) {
+  const utility::UtilityRegistry* registry = system.utilities();
+  if (registry != nullptr && !registry->deprecated.empty()) {
+    per_place_pass(
+        calls, jsx, [&](const LiteralValue& v, Names& out) { collect_deprecated_utilities(*registry, v, out); },
+        [&](const std::string& name, Span span) {
+          diagnostics.push_back(
+              located_warning("deprecated_utility_used", "utility \"" + name + "\" is deprecated", span, lines));
+        });
+  }
+  if (registry != nullptr) {
+    per_place_pass(
+        calls, jsx, [&](const LiteralValue& v, Names& out) { collect_invalid_opacity_values(*registry, v, out); },
+        [&](const std::string& text, Span span) {
+          diagnostics.push_back(located_warning(
+              "invalid_color_opacity_modifier",
+              "Color value `" + text +
+                  "` has an invalid opacity modifier; expected a number (e.g. `40`) or an opacity token (e.g. `half`)",
+              span, lines));
+        });
+  }
+  per_place_pass(
+      calls, jsx,
+      [&](const LiteralValue& v, Names& out) { system::scan_style_conditions(v, system.condition_set, out); },
+      [&](const std::string& name, Span span) {
+        diagnostics.push_back(located_warning(std::string(system::kUnknownConditionCode),
+                                              system::unknown_condition_message(name, system.condition_set), span,
+                                              lines));
+      });
+  if (const tokens::DesignTokenDictionary* dictionary = system.extractor.token_dictionary.get()) {
+    TokenPass pass(system, *dictionary, lines, diagnostics);
+    for (const ExtractedCall& call : calls) pass.call(call);
+    for (const ExtractedJsx& usage : jsx) pass.usage(usage);
+  }
+}
+
+void flush_nested_property_diagnostic(encoder::AtomSink& sink, const system::System& system, std::optional<Span> span,
+                                      const extractor::LineIndex& lines, Diagnostics& diagnostics) {
+  std::optional<encoder::NestedKeyReport> report = std::move(sink.nested_report);
+  sink.nested_report.reset();
+  if (!report || !span) return;
+  diagnostics.push_back(
+      located_warning("nested_property", system::check_condition_or_selector(system, *report), *span, lines));
+}
+
+}  // namespace korvo::project

@@ -1,0 +1,31 @@
+// Warnings about how one file's style calls and JSX usages use the design
+// system: deprecated utilities, colour opacity modifiers that do not
+// resolve, conditions and tokens that do not exist, and properties nested in
+// properties. Each carries the span of the whole call or usage it was found in.
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "lib/encoder/encode.h"
+#include "lib/extractor/records.h"
+#include "lib/extractor/source.h"
+#include "lib/shared/diagnostic.h"
+#include "lib/system/system.h"
+
+namespace korvo::project {
+
+// Appends the warnings of the four passes, call by call, then usage by usage.
+void collect_style_diagnostics(const system::System& system, std::span<const extractor::ExtractedCall> calls,
+                               std::span<const extractor::ExtractedJsx> jsx, const extractor::LineIndex& lines,
+                               Diagnostics& diagnostics);
+
+// Takes the sink's nested-property problem out and reports it at the span;
+// without a span the problem is dropped.
+void flush_nested_property_diagnostic(encoder::AtomSink& sink, const system::System& system, std::optional<Span> span,
+                                      const extractor::LineIndex& lines, Diagnostics& diagnostics);
+
+// A warning at a span, located through the line index.
+Diagnostic located_warning(std::string code, std::string message, Span span, const extractor::LineIndex& lines);
+
+}  // namespace korvo::project

@@ -1,0 +1,159 @@
+#include "lib/project/style_diagnostics.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "lib/project/test_support.h"
+#include "lib/system/style_encoding.h"
+
+namespace korvo::project::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr std::string_view kDesignSystem = R"(
+  "conditions": {"hover": "&:hover", "dark": ".dark &"},
+  "utilities": {
+    "color": {"values": "colors", "shorthand": "c"},
+    "legacyGap": {"deprecated": true, "shorthand": "lg"}
+  },
+  "theme": {
+    "tokens": {"colors": {"red": {"value": "#f00"}}, "opacity": {"half": {"value": 0.5}}},
+    "recipes": {"button": {"jsx": ["Button"], "variants": {"tone": {"loud": {"color": "red"}}}}}
+  },
+  "patterns": {"stack": {"properties": {"gap": {"type": "property", "value": "gap"}}}})";
+
+struct Fixture {
+  explicit Fixture(std::string_view body = kDesignSystem) : system(system_of(body)) {}
+
+  Diagnostics run(std::vector<ExtractedCall> calls, std::vector<ExtractedJsx> usages = {}) {
+    Diagnostics out;
+    collect_style_diagnostics(*system, calls, usages, lines, out);
+    return out;
+  }
+
+  SharedSystem system;
+  std::string text = "line one\nline two\nline three";
+  extractor::LineIndex lines{text};
+};
+
+std::vector<std::string> messages(const Diagnostics& list) {
+  std::vector<std::string> out;
+  for (const Diagnostic& d : list) out.push_back(d.message);
+  return out;
+}
+
+TEST(StyleDiagnostics, DeprecatedUtilitiesOncePerCallByResolvedName) {
+  Fixture f;
+  Diagnostics d = f.run({css_call({R"({"legacyGap": "1px", "_hover": {"lg": "2px"}})"}, 0, 5),
+                         css_call({R"({"lg": "3px"})"}, 9, 12)});
+  EXPECT_THAT(messages(d), ElementsAre("utility \"legacyGap\" is deprecated", "utility \"legacyGap\" is deprecated"));
+  EXPECT_EQ(d[1].span, (Span{9, 12}));
+
+  Fixture plain(R"("utilities": {"color": {"values": "colors"}})");
+  EXPECT_THAT(plain.run({css_call({R"({"legacyGap": "1px"})"})}), IsEmpty());
+}
+
+TEST(StyleDiagnostics, ColourOpacityModifiersThatDoNotResolve) {
+  Fixture f;
+  Diagnostics d = f.run({css_call({R"({"color": "red/oops", "c": "red/oops", "_dark": {"color": "red/half"}})"})});
+  EXPECT_THAT(codes(d), ElementsAre("invalid_color_opacity_modifier"));
+  EXPECT_EQ(d[0].message,
+            "Color value `red/oops` has an invalid opacity modifier; expected a number (e.g. `40`) or an opacity "
+            "token (e.g. `half`)");
+  // A property of another token category is not judged.
+  EXPECT_THAT(f.run({css_call({R"({"legacyGap": "red/oops"})"})}), ElementsAre(::testing::Field(
+                                                                        &Diagnostic::code, "deprecated_utility_used")));
+}
+
+TEST(StyleDiagnostics, UnknownConditionsPerCallWithTheirSuggestion) {
+  Fixture f;
+  Diagnostics d = f.run({css_call({R"({"_hovr": {"color": "red"}, "_x": {"_hovr": {}}, "_a&b": {}})"}, 0, 4),
+                         css_call({R"({"_hovr": {}})"}, 20, 26)});
+  ASSERT_THAT(codes(d), ElementsAre("unknown_condition", "unknown_condition", "unknown_condition"));
+  EXPECT_EQ(d[0].message, "unknown condition `_hovr`, did you mean `_hover`?");
+  EXPECT_EQ(d[1].message, "unknown condition `_x`");
+  EXPECT_EQ(d[2].span, (Span{20, 26}));
+  EXPECT_EQ(d[2].location, (SourceRange{{3, 3}, {3, 9}}));
+  EXPECT_EQ(d[2].severity, DiagnosticSeverity::Warning);
+  EXPECT_FALSE(d[2].file);
+}
+
+TEST(StyleDiagnostics, UnknownTokensOncePerCallAndPath) {
+  Fixture f;
+  Diagnostics d = f.run({css_call({R"~({"color": "{colors.blue}", "_hover": {"color": "token(colors.blue)"}})~"}, 0, 3),
+                         css_call({R"({"background": "{colors.blue} {colors.red}"})"}, 4, 8)});
+  EXPECT_THAT(messages(d),
+              ElementsAre("Token `colors.blue` was not found. Check the path or add the token to your theme.",
+                          "Token `colors.blue` was not found. Check the path or add the token to your theme."));
+  Fixture without_tokens(R"("conditions": {"hover": "&:hover"})");
+  EXPECT_THAT(without_tokens.run({css_call({R"({"color": "{colors.blue}"})"})}), IsEmpty());
+}
+
+TEST(StyleDiagnostics, TokenPassFollowsTheShapeOfEachCall) {
+  Fixture f;
+  // Every BAD becomes a token path of its own, so that each reaches its own warning.
+  int next = 0;
+  auto with = [&](std::string_view json_text) {
+    std::string out(json_text);
+    for (size_t at = out.find("BAD"); at != std::string::npos; at = out.find("BAD")) {
+      out.replace(at, 3, "{colors.none" + std::to_string(next++) + "}");
+    }
+    return out;
+  };
+  struct Case {
+    ExtractedCall call;
+    size_t expected;
+  };
+  const std::string vt = with(R"({"old": {"color": "BAD"}, "other": {"color": "BAD"}})");
+  const std::string kf = with(R"({"from": {"color": "BAD"}})");
+  const std::string cva = with(R"({"base": {"color": "BAD"}, "compoundVariants": [{"tone": "x"}]})");
+  const std::string sva = with(R"({"base": {"root": {"color": "BAD"}}})");
+  const std::string pattern = with(R"({"gap": "BAD", "onClick": "BAD", "css": {"margin": "BAD"}})");
+  const std::string factory_style = with(R"({"color": "BAD"})");
+  const std::string factory_options = with(R"({"defaultProps": {"padding": "BAD"}})");
+  Case cases[] = {
+      {call(MatchCategory::Css, "viewTransition", {vt}), 1},
+      {call(MatchCategory::Css, "keyframes", {kf}), 1},
+      {call(MatchCategory::Css, "cva", {cva}), 1},
+      {call(MatchCategory::Css, "cva", {"3"}), 0},
+      {call(MatchCategory::Css, "sva", {sva}), 1},
+      {call(MatchCategory::Pattern, "stack", {pattern}), 2},
+      {call(MatchCategory::Recipe, "button", {factory_style}), 0},
+      {call(MatchCategory::Tokens, "token", {factory_style}), 0},
+      {call(MatchCategory::Jsx, "styled", {"\"div\"", factory_style, factory_options}), 2},
+  };
+  for (Case& c : cases) {
+    const std::string name = c.call.name;
+    EXPECT_EQ(f.run({std::move(c.call)}).size(), c.expected) << name;
+  }
+}
+
+TEST(StyleDiagnostics, RecipeVariantPropsOfJsxAreNoStyles) {
+  Fixture f;
+  const char* props = R"({"tone": "{colors.none}", "color": "{colors.gone}"})";
+  EXPECT_THAT(messages(f.run({}, {jsx("Button", props)})),
+              ElementsAre("Token `colors.gone` was not found. Check the path or add the token to your theme."));
+  EXPECT_EQ(f.run({}, {jsx("Box", props)}).size(), 1u);  // tone is not a style prop of a plain element
+  EXPECT_EQ(f.run({}, {jsx("Box", R"({"color": "{colors.none}", "margin": "{colors.gone}"})")}).size(), 2u);
+}
+
+TEST(StyleDiagnostics, NestedPropertyProblemsNeedASpan) {
+  Fixture f;
+  encoder::AtomSink sink = system::system_sink(*f.system);
+  system::encode_style(*f.system, sink, lit(R"({"color": {"fontSize": "1px"}})"), false);
+  ASSERT_TRUE(sink.nested_report);
+  Diagnostics out;
+  flush_nested_property_diagnostic(sink, *f.system, std::nullopt, f.lines, out);
+  EXPECT_THAT(out, IsEmpty());
+  EXPECT_FALSE(sink.nested_report);
+
+  system::encode_style(*f.system, sink, lit(R"({"color": {"fontSize": "1px"}})"), false);
+  flush_nested_property_diagnostic(sink, *f.system, Span{9, 12}, f.lines, out);
+  ASSERT_THAT(codes(out), ElementsAre("nested_property"));
+  EXPECT_EQ(out[0].location, (SourceRange{{2, 1}, {2, 4}}));
+}
+
+}  // namespace
+}  // namespace korvo::project::testing

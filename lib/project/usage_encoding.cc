@@ -1,0 +1,291 @@
+#include "lib/project/usage_encoding.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "lib/project/style_diagnostics.h"
+#include "lib/recipes/recipe.h"
+#include "lib/system/atom_order.h"
+#include "lib/system/inline_recipe.h"
+#include "lib/system/recipe_usage.h"
+#include "lib/system/style_encoding.h"
+#include "lib/tracing/tracing.h"
+
+namespace korvo::project {
+namespace {
+
+using extractor::ExtractedCall;
+using extractor::ExtractedJsx;
+using extractor::MatchCategory;
+using literal::LiteralValue;
+using tracing::Level;
+
+std::string_view category_title(MatchCategory category) {
+  switch (category) {
+    case MatchCategory::Css:
+      return "Css";
+    case MatchCategory::Recipe:
+      return "Recipe";
+    case MatchCategory::Pattern:
+      return "Pattern";
+    case MatchCategory::Jsx:
+      return "Jsx";
+    case MatchCategory::Tokens:
+      return "Tokens";
+  }
+  return "Css";
+}
+
+const LiteralValue* argument(const ExtractedCall& call, size_t index) {
+  return index < call.args.size() && call.args[index] ? &*call.args[index] : nullptr;
+}
+
+const LiteralValue& object_or_empty(const LiteralValue* value) {
+  static const LiteralValue empty = LiteralValue::object({});
+  return value != nullptr && value->is_object() ? *value : empty;
+}
+
+class UsageEncoder {
+ public:
+  UsageEncoder(Project& project, const system::System& system, EncodingState& state,
+               const extractor::LineIndex& lines, const TransformHooks& hooks)
+      : project_(project), system_(system), state_(state), lines_(lines), hooks_(hooks) {}
+
+  void enter(Span span) {
+    const std::optional<Span> previous = state_.span_slot;
+    state_.span_slot = span;
+    flush_nested_property_diagnostic(state_.sink, system_, previous, lines_, state_.diagnostics);
+  }
+
+  void call(ExtractedCall& call) {
+    const Span span{call.start, call.end};
+    enter(span);
+    if (!system_.extractor.jsx_enabled && call.category != MatchCategory::Recipe) {
+      if (std::any_of(call.args.begin(), call.args.end(), [](const auto& a) { return !a.has_value(); })) {
+        state_.diagnostics.push_back(
+            located_warning("korvo_call_unextractable",
+                            std::string(category_title(call.category)) + " call `" + call.name +
+                                "` received a dynamic argument, so no static CSS was generated for this call",
+                            span, lines_));
+      }
+    }
+    switch (call.category) {
+      case MatchCategory::Css:
+        css_call(call);
+        break;
+      case MatchCategory::Recipe: {
+        KORVO_SPAN(s, Level::Trace, "encode", "recipe_resolution", {"kind", "call"}, {"name", call.name});
+        system::encode_recipe_call(system_, state_.usage, call.name, object_or_empty(argument(call, 0)));
+        break;
+      }
+      case MatchCategory::Pattern:
+        pattern(call.name, object_or_empty(argument(call, 0)));
+        break;
+      case MatchCategory::Jsx:
+        factory_call(call);
+        break;
+      case MatchCategory::Tokens:
+        break;
+    }
+    call.args.clear();
+  }
+
+  void usage(const ExtractedJsx& jsx) {
+    enter(jsx.span);
+    const system::RecipeNames names = system::match_recipe_names(system_.recipe_index, jsx.name);
+    if (!names.empty()) {
+      KORVO_SPAN(s, Level::Trace, "encode", "recipe_resolution", {"kind", "jsx"}, {"name", jsx.name},
+                 {"recipe_count", names.size()});
+      if (std::optional<LiteralValue> rest = system::strip_variant_props(system_.recipe_index, names, jsx.data)) {
+        system::encode_props(system_, state_.sink, *rest, true);
+      }
+      for (std::string_view name : names) system::encode_recipe_call(system_, state_.usage, name, jsx.data);
+    } else {
+      pattern(jsx.name, jsx.data);
+    }
+    ++state_.jsx_count;
+  }
+
+  void finish() { flush_nested_property_diagnostic(state_.sink, system_, state_.span_slot, lines_, state_.diagnostics); }
+
+ private:
+  void css_call(ExtractedCall& call) {
+    const std::string_view name = call.name;
+    if (name == "css") {
+      bool encoded = false;
+      for (const auto& arg : call.args) {
+        if (!arg) continue;
+        system::encode_style_list(system_, state_.sink, *arg);
+        encoded = true;
+      }
+      if (encoded) ++state_.css_count;
+      return;
+    }
+    LiteralValue* first = !call.args.empty() && call.args[0] ? &*call.args[0] : nullptr;
+    if (first == nullptr) return;
+    if (name == "cva") {
+      KORVO_SPAN(s, Level::Trace, "encode", "recipe_resolution", {"kind", "cva"});
+      if (std::optional<recipes::Recipe> recipe = recipes::parse_recipe(std::move(*first))) {
+        system::encode_recipe_styles(system_, state_.sink, *recipe);
+        store_definition(project_.file_recipes, project_.file_recipe_starts, state_.path, call.start,
+                         std::move(*recipe));
+        ++state_.cva_count;
+      }
+    } else if (name == "sva") {
+      KORVO_SPAN(s, Level::Trace, "encode", "recipe_resolution", {"kind", "sva"});
+      if (std::optional<recipes::SlotRecipe> recipe = recipes::parse_slot_recipe(std::move(*first))) {
+        system::encode_slot_recipe_styles(system_, state_.sink, *recipe);
+        store_definition(project_.file_slot_recipes, project_.file_slot_recipe_starts, state_.path, call.start,
+                         std::move(*recipe));
+        ++state_.sva_count;
+      }
+    } else if (name == "keyframes") {
+      if (!first->is_object()) return;
+      KeyframesEntry entry = keyframes_entry(literal::literal_to_json_value(*first), system_.class_prefix);
+      if (entry.stops.is_object() && !entry.stops.empty()) {
+        store_definition(project_.keyframe_index, project_.keyframe_starts, state_.path, call.start, std::move(entry));
+      }
+    } else if (name == "positionTry") {
+      std::optional<PositionTryEntry> entry;
+      if (first->is_string()) {
+        if (const PositionTryEntry* found = system::find_position_try(system_, first->as_string())) entry = *found;
+      } else if (first->is_object()) {
+        entry = position_try_entry(literal::literal_to_json_value(*first), system_.class_prefix);
+      }
+      if (entry && entry->descriptors.is_object() && !entry->descriptors.empty()) {
+        store_definition(project_.position_try_index, project_.position_try_starts, state_.path, call.start,
+                         std::move(*entry));
+      }
+    } else if (name == "viewTransition") {
+      std::optional<ViewTransitionEntry> entry;
+      if (first->is_string()) {
+        if (const ViewTransitionEntry* found = system::find_view_transition(system_, first->as_string())) {
+          entry = *found;
+        }
+      } else if (first->is_object()) {
+        entry = view_transition_entry(literal::literal_to_json_value(*first), system_.class_prefix);
+      }
+      if (entry && (entry->group || entry->image_pair || entry->old || entry->new_)) {
+        store_definition(project_.view_transition_index, project_.view_transition_starts, state_.path, call.start,
+                         std::move(*entry));
+      }
+    }
+  }
+
+  void pattern(std::string_view name, const LiteralValue& props) {
+    system::PatternCallResult result = system::apply_pattern(system_.pattern_table, name, props, hooks_.pattern);
+    if (auto* failure = std::get_if<Diagnostic>(&result)) {
+      state_.diagnostics.push_back(
+          system::reword_transform_callback_failed(std::move(*failure), "pattern", name, std::nullopt));
+      return;
+    }
+    system::PatternStyle& style = std::get<system::PatternStyle>(result);
+    if (style.style) system::encode_props(system_, state_.sink, *style.style, style.transformed);
+  }
+
+  void factory_call(const ExtractedCall& call) {
+    const size_t lead = call.factory_member ? 1 : 0;
+    const LiteralValue* style = argument(call, 1 - lead);
+    if (style == nullptr) style = argument(call, 0);
+    const LiteralValue* options = argument(call, 2 - lead);
+    const LiteralValue* defaults = options != nullptr && options->is_object() ? options->find("defaultProps") : nullptr;
+
+    if (defaults != nullptr && call.recipe_name) {
+      const std::string_view names[] = {*call.recipe_name};
+      if (std::optional<LiteralValue> rest = system::strip_variant_props(system_.recipe_index, names, *defaults)) {
+        system::encode_pattern_props(system_, state_.sink, *rest, {});
+      }
+      system::encode_recipe_call(system_, state_.usage, *call.recipe_name, *defaults);
+      ++state_.jsx_count;
+      return;
+    }
+    if (style != nullptr && style->is_object()) {
+      if (system::looks_like_recipe(*style)) {
+        std::optional<recipes::Recipe> recipe = recipes::parse_recipe_cloned(*style);
+        if (!recipe) return;
+        system::encode_recipe_styles(system_, state_.sink, *recipe);
+        if (defaults != nullptr) system::encode_pattern_props(system_, state_.sink, *defaults, recipe->variants);
+        store_definition(project_.file_recipes, project_.file_recipe_starts, state_.path, call.start,
+                         std::move(*recipe));
+      } else {
+        system::encode_props(system_, state_.sink, *style, false);
+        if (defaults != nullptr) system::encode_pattern_props(system_, state_.sink, *defaults, {});
+      }
+      ++state_.jsx_count;
+      return;
+    }
+    if (defaults != nullptr) {
+      system::encode_pattern_props(system_, state_.sink, *defaults, {});
+      ++state_.jsx_count;
+    }
+  }
+
+  Project& project_;
+  const system::System& system_;
+  EncodingState& state_;
+  const extractor::LineIndex& lines_;
+  const TransformHooks& hooks_;
+};
+
+}  // namespace
+
+EncodingState::EncodingState(const system::System& system, std::string file_path, Diagnostics& list)
+    : sink(system::system_sink(system)), diagnostics(list), path(std::move(file_path)) {
+  usage.smart_compound = system.optimize.smart_compound_variants;
+}
+
+void encode_file_usage(Project& project, const system::System& system, EncodingState& state,
+                       std::vector<ExtractedCall>& calls, std::span<const ExtractedJsx> jsx,
+                       const extractor::LineIndex& lines, const TransformHooks& hooks) {
+  UsageEncoder encoder(project, system, state, lines, hooks);
+  for (ExtractedCall& call : calls) encoder.call(call);
+  for (const ExtractedJsx& usage : jsx) encoder.usage(usage);
+  encoder.finish();
+}
+
+UtilityStyleMap transform_file_atoms(EncodingState& state, const system::System& system, UtilityTransform& transform) {
+  // Sorted, so that the transform's calls and diagnostics come in one order every run.
+  std::vector<Atom> atoms = encoder::collect_atoms_from_set(std::move(state.sink.set));
+  std::sort(atoms.begin(), atoms.end(), system::atom_total_less);
+  state.sink.set.clear();
+  const utility::UtilityRegistry* registry = system.utilities();
+  UtilityStyleMap styles;
+  for (Atom& atom : atoms) {
+    const encoder::AtomValue resolved = system::resolve_atom_value(registry, atom.property, atom.value);
+    system::TransformOutcome outcome = transform.transform(atom.property, resolved, atom.value);
+    if (auto* failure = std::get_if<Diagnostic>(&outcome)) {
+      const std::string value = system::atom_value_text(atom.value);
+      state.diagnostics.push_back(
+          system::reword_transform_callback_failed(std::move(*failure), "utility", atom.property, value));
+      continue;
+    }
+    if (auto* style = std::get_if<LiteralValue>(&outcome)) {
+      if (style->is_object() && style->entries().empty()) continue;
+      styles.insert_or_assign(UtilityStyleKey{atom.property, atom.value}, std::move(*style));
+    }
+    state.sink.set.insert(std::move(atom));
+  }
+  return styles;
+}
+
+extractor::PatternRawResult pattern_raw_transform(const system::System& system, PatternTransform* hook,
+                                                  std::string_view name, const LiteralValue& props) {
+  system::PatternCallResult result = system::apply_pattern(system.pattern_table, name, props, hook);
+  if (auto* failure = std::get_if<Diagnostic>(&result)) {
+    const system::PatternTableEntry* entry = system::pattern_table_lookup(system.pattern_table, name);
+    return system::reword_transform_callback_failed(std::move(*failure), "pattern",
+                                                    entry != nullptr ? std::string_view(entry->name) : "",
+                                                    std::nullopt);
+  }
+  system::PatternStyle& style = std::get<system::PatternStyle>(result);
+  // A pattern whose transform gave nothing has no static style: null adds none.
+  if (!style.style) return LiteralValue::null();
+  return std::move(*style.style);
+}
+
+std::optional<LiteralValue> recipe_raw_evaluation(const system::System& system, std::string_view kind,
+                                                  const LiteralValue& definition, const LiteralValue& props) {
+  return system::inline_recipe_class_map(system, kind, definition, props);
+}
+
+}  // namespace korvo::project
