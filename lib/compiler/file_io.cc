@@ -1,0 +1,168 @@
+#include "lib/compiler/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "lib/fs/path.h"
+#include "lib/shared/utf8.h"
+
+namespace korvo::compiler {
+namespace {
+
+std::string describe(int error) { return std::strerror(error); }
+
+// Closes the descriptor when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now, reporting the error a delayed write may surface only here.
+  int close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+// The whole file at `path`; errno-style failure otherwise.
+std::variant<std::string, int> read_bytes(const std::string& path) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return errno;
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  std::string out;
+  if (S_ISREG(info.st_mode) && info.st_size > 0) out.reserve(static_cast<size_t>(info.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+Result<void> write_all(const std::string& path, std::string_view contents) {
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return Error("cannot write `" + path + "`: " + describe(errno));
+  size_t written = 0;
+  while (written < contents.size()) {
+    const ssize_t n = ::write(fd.get(), contents.data() + written, contents.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Error("cannot write `" + path + "`: " + describe(errno));
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (fd.close() != 0) return Error("cannot write `" + path + "`: " + describe(errno));
+  return {};
+}
+
+Result<void> create_folders(const std::string& folder) {
+  // Every prefix ending before a "/", then the folder itself.
+  for (size_t i = 1; i <= folder.size(); ++i) {
+    if (i != folder.size() && folder[i] != '/') continue;
+    if (folder[i - 1] == '/') continue;
+    const std::string prefix = folder.substr(0, i);
+    if (::mkdir(prefix.c_str(), 0777) == 0) continue;
+    const int error = errno;
+    struct stat info {};
+    if (error == EEXIST && ::stat(prefix.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
+    return Error("cannot create folder `" + prefix + "`: " + describe(error == EEXIST ? ENOTDIR : error));
+  }
+  return {};
+}
+
+}  // namespace
+
+bool is_valid_utf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    bool valid = true;
+    utf8_decode(text, i, valid);
+    if (!valid) return false;
+  }
+  return true;
+}
+
+std::variant<std::string, ReadFailure> read_source_file(const std::string& path) {
+  std::variant<std::string, int> read = read_bytes(path);
+  if (const int* error = std::get_if<int>(&read)) {
+    const ReadFailureKind kind = *error == ENOENT ? ReadFailureKind::NotFound : ReadFailureKind::Other;
+    return ReadFailure{kind, describe(*error)};
+  }
+  std::string& text = std::get<std::string>(read);
+  if (!is_valid_utf8(text)) return ReadFailure{ReadFailureKind::Other, std::string(kInvalidUtf8)};
+  return std::move(text);
+}
+
+Result<void> write_if_changed(const std::string& path, std::string_view contents) {
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0) {
+    Result<void> folders = create_folders(path.substr(0, slash));
+    if (!folders.ok()) return folders;
+  }
+  std::variant<std::string, int> old = read_bytes(path);
+  if (const int* error = std::get_if<int>(&old)) {
+    if (*error != ENOENT) return Error("cannot read `" + path + "`: " + describe(*error));
+  } else if (std::get<std::string>(old) == contents) {
+    return {};
+  }
+  return write_all(path, contents);
+}
+
+bool is_contained_relative_path(std::string_view path) {
+  if (path.empty() || path.front() == '/') return false;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) return false;
+  }
+  const auto is_ascii_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (path.size() >= 2 && path[1] == ':' && is_ascii_letter(path[0])) return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view component = path.substr(start, end - start);
+    if (component.empty() || component == "." || component == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::string output_path_error(std::string_view label, std::string_view path) {
+  std::string out(label);
+  out += " output path must be a contained relative path: ";
+  out += path;
+  return out;
+}
+
+std::string resolve_output_path(const std::optional<std::string>& cwd_option, std::string_view config_cwd,
+                                std::string_view target) {
+  if (!target.empty() && target.front() == '/') return std::string(target);
+  const std::string base = cwd_option ? *cwd_option : std::string(config_cwd);
+  return fs::join_path({base, std::string(target)});
+}
+
+}  // namespace korvo::compiler

@@ -1,0 +1,50 @@
+// The compiler's own file reads and writes: a source file read whole as UTF-8
+// with the kind of its failure, output written only when its bytes change,
+// and the output-path rules that keep every generated file inside the folder
+// the caller named.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "lib/shared/result.h"
+
+namespace korvo::compiler {
+
+enum class ReadFailureKind : uint8_t { NotFound, Other };
+struct ReadFailure {
+  ReadFailureKind kind = ReadFailureKind::Other;
+  std::string text;  // the system's description, or the decoder's
+};
+
+inline constexpr std::string_view kInvalidUtf8 = "stream did not contain valid UTF-8";
+
+// The whole file, byte for byte (a byte-order mark stays); it must be valid
+// UTF-8. Not-found covers a missing file or a missing folder on its path.
+std::variant<std::string, ReadFailure> read_source_file(const std::string& path);
+
+bool is_valid_utf8(std::string_view text);
+
+// Creates the missing folders of `path`, then writes `contents` unless the
+// file already holds exactly these bytes, in which case it is not touched.
+// Success means the file now holds `contents`.
+Result<void> write_if_changed(const std::string& path, std::string_view contents);
+
+// Whether a generated file's relative path stays inside its folder: not empty,
+// not absolute, no control byte, no drive prefix, and no empty, "." or ".."
+// component between "/" or "\" separators.
+bool is_contained_relative_path(std::string_view path);
+
+// "{label} output path must be a contained relative path: {path}".
+std::string output_path_error(std::string_view label, std::string_view path);
+
+// An absolute target as given; else the target below the `cwd` option when
+// one is given (the empty text included), else below the configuration's
+// `cwd`. Not normalised.
+std::string resolve_output_path(const std::optional<std::string>& cwd_option, std::string_view config_cwd,
+                                std::string_view target);
+
+}  // namespace korvo::compiler
