@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "lib/system/atom_order.h"
 
@@ -38,35 +39,68 @@ void AtomSnapshot::note(const Atom& atom, int8_t change) {
 }
 
 void AtomSnapshot::apply_delta() {
-  std::vector<size_t> gone;
   std::vector<Atom> added;
+  // Where each change happens in the current list: a removal of element
+  // `pos`, or an insertion before element `pos`.
+  struct Change {
+    size_t pos;
+    bool insert;
+    size_t item;  // into `added`
+  };
+  std::vector<Change> changes;
   for (auto& [atom, change] : delta_) {
     if (change > 0) {
       added.push_back(atom);
       continue;
     }
     auto at = std::lower_bound(sorted_.begin(), sorted_.end(), atom, less);
-    if (at != sorted_.end() && *at == atom) gone.push_back(static_cast<size_t>(at - sorted_.begin()));
+    if (at != sorted_.end() && *at == atom) changes.push_back({static_cast<size_t>(at - sorted_.begin()), false, 0});
   }
   delta_.clear();
-  if (!gone.empty()) {
-    std::sort(gone.begin(), gone.end());
-    size_t write = gone.front();
-    size_t next_gone = 0;
-    for (size_t read = gone.front(); read < sorted_.size(); ++read) {
-      if (next_gone < gone.size() && gone[next_gone] == read) {
-        ++next_gone;
+  std::sort(added.begin(), added.end(), less);
+  for (size_t j = 0; j < added.size(); ++j) {
+    const auto at = std::lower_bound(sorted_.begin(), sorted_.end(), added[j], less);
+    changes.push_back({static_cast<size_t>(at - sorted_.begin()), true, j});
+  }
+  std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
+    if (a.pos != b.pos) return a.pos < b.pos;
+    if (a.insert != b.insert) return a.insert;
+    return a.item < b.item;
+  });
+
+  // Changes come in runs after which as many atoms were added as removed:
+  // only the atoms inside such a run move. A last run that does not balance
+  // reaches to the end of the list.
+  std::vector<Atom> window;
+  size_t k = 0;
+  while (k < changes.size()) {
+    const size_t first = k;
+    const size_t begin = changes[k].pos;
+    size_t end = begin;
+    long balance = 0;
+    do {
+      balance += changes[k].insert ? 1 : -1;
+      end = std::max(end, changes[k].insert ? changes[k].pos : changes[k].pos + 1);
+      ++k;
+    } while (k < changes.size() && balance != 0);
+    if (balance != 0) end = sorted_.size();
+    window.clear();
+    size_t c = first;
+    for (size_t i = begin; i < end; ++i) {
+      while (c < k && changes[c].pos == i && changes[c].insert) window.push_back(std::move(added[changes[c++].item]));
+      if (c < k && changes[c].pos == i) {
+        ++c;
         continue;
       }
-      sorted_[write++] = std::move(sorted_[read]);
+      window.push_back(std::move(sorted_[i]));
     }
-    sorted_.resize(write);
-  }
-  if (!added.empty()) {
-    std::sort(added.begin(), added.end(), less);
-    const auto middle = static_cast<std::ptrdiff_t>(sorted_.size());
-    sorted_.insert(sorted_.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
-    std::inplace_merge(sorted_.begin(), sorted_.begin() + middle, sorted_.end(), less);
+    while (c < k) window.push_back(std::move(added[changes[c++].item]));
+    if (balance == 0) {
+      std::move(window.begin(), window.end(), sorted_.begin() + static_cast<std::ptrdiff_t>(begin));
+    } else {
+      sorted_.resize(begin);
+      sorted_.insert(sorted_.end(), std::make_move_iterator(window.begin()), std::make_move_iterator(window.end()));
+    }
   }
 }
 

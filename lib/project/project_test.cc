@@ -242,7 +242,7 @@ TEST(AtomSnapshot, KeepsInStepWithTheIndexThroughChanges) {
       store(p, path, std::move(set));
       EXPECT_FALSE(p.atom_snapshot.present());
     }
-    if (round % 7 == 0) expect_sorted_index();
+    if (round < 40 || round % 7 == 0) expect_sorted_index();
   }
   expect_sorted_index();
 }
