@@ -1,7 +1,5 @@
 // The operations of the scope, evaluation, style-call and template units that
-// the driver and the JSX stage call. When a unit lands, its own header takes
-// over its block here (this header then includes it) and its placeholder file
-// goes; until then the placeholders answer as if nothing were known statically.
+// the driver and the JSX stage call, gathered in one include.
 #pragma once
 
 #include <cstdint>
@@ -22,25 +20,6 @@
 #include "lib/extractor/property_sites.h"
 #include "lib/extractor/scope.h"
 #include "lib/extractor/style_calls.h"
+#include "lib/extractor/template_styles.h"
 #include "lib/extractor/value_tree.h"
 #include "lib/js/ast.h"
-
-namespace korvo::extractor {
-
-// ---------------------------------------------------------------- style calls and templates
-
-struct TemplateStageInput {
-  std::string_view source;
-  const ComponentSource* component = nullptr;
-  std::string_view path;
-  std::span<const MatchedImport> matched;
-  const ExtractorConfig* config = nullptr;
-  const js::Program* program = nullptr;
-  ScopeTables* scope = nullptr;
-  bool keep_details = false;
-  SiteCollector* sites = nullptr;
-  size_t jsx_count = 0;  // usages recorded before the templates
-};
-std::vector<ExtractedJsx> extract_templates(const TemplateStageInput& input);
-
-}  // namespace korvo::extractor
