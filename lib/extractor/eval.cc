@@ -181,13 +181,42 @@ class TreeEvaluator {
     return v ? std::move(*v) : EvalValue::unknown(span_of(node));
   }
 
+  // The value a constant member chain reaches inside the named constant's
+  // cached tree; none when the chain does not qualify (or meets a partial
+  // value, whose candidates wrap what is read) and is read the ordinary way.
+  std::optional<Tree> member_in_place(const js::Node* member) {
+    if (!tables_) return std::nullopt;
+    std::optional<ConstantMemberPath> path = constant_member_path(member);
+    if (!path) return std::nullopt;
+    std::optional<uint32_t> symbol = tables_->symbol_of(path->root);
+    if (!symbol) return std::nullopt;
+    const EvalValue* at = resolved_symbol_eval(*tables_, *symbol);
+    if (!at) return std::nullopt;
+    for (const std::string& key : path->keys) {
+      if (at->kind() == EvalValue::Kind::Object) {
+        at = object_property(*at, key);
+      } else if (const auto* array = at->get_if<EvalValue::Array>()) {
+        std::optional<uint64_t> index = parse_array_index(key);
+        at = index && *index < array->elements.size() ? &array->elements[*index] : nullptr;
+      } else if (at->kind() == EvalValue::Kind::Partial) {
+        return std::nullopt;
+      } else {
+        at = nullptr;
+      }
+      if (!at) return Tree();
+    }
+    return Tree(*at);
+  }
+
   Tree static_member(const js::StaticMemberExpression& m) {
+    if (std::optional<Tree> v = member_in_place(&m)) return std::move(*v);
     Tree object = spanned(m.object);
     if (!object || !m.property) return std::nullopt;
     return property_of(*object, m.property->name);
   }
 
   Tree computed_member(const js::ComputedMemberExpression& m) {
+    if (std::optional<Tree> v = member_in_place(&m)) return std::move(*v);
     Tree object = spanned(m.object);
     if (!object) return std::nullopt;
     std::optional<LiteralValue> key = evaluate_in_scope(m.expression, tables_);

@@ -34,6 +34,16 @@ std::optional<literal::LiteralValue> scope_computed_member(const js::ComputedMem
                                                            ScopeTables* scope);
 std::optional<literal::LiteralValue> evaluate_template(const js::TemplateLiteral& tpl, ScopeTables* scope);
 
+// A member chain on a name whose keys are all written as names or literals
+// (`a.b`, `a["b"]`, `a[0]`): the root identifier and the keys, root first.
+// Such a chain is read inside the named constant's cached value, and only
+// what it reaches is copied.
+struct ConstantMemberPath {
+  const js::Identifier* root = nullptr;
+  std::vector<std::string> keys;
+};
+std::optional<ConstantMemberPath> constant_member_path(const js::Node* member);
+
 // ---------------------------------------------------------------- value trees
 
 std::optional<EvalValue> evaluate_expression(const js::Node* expression, ScopeTables* scope);

@@ -1,9 +1,11 @@
 // Evaluation of compiled pure functions over static argument values.
+#include <deque>
 #include <utility>
 
 #include "lib/extractor/nesting.h"
 #include "lib/extractor/pure_function.h"
 #include "lib/extractor/static_ops.h"
+#include "lib/extractor/value_tree.h"
 #include "lib/shared/limits.h"
 #include "lib/shared/text.h"
 
@@ -80,6 +82,29 @@ const PureExpr* find_conditional_literal(const PureFunction& function, const Ove
   return find_in(function.body, overrides, 0);
 }
 
+// The slot values of one call: arguments stay where the caller keeps them;
+// defaults and locals live in a deque, whose elements never move.
+class Env {
+ public:
+  explicit Env(size_t reserve) { slots_.reserve(reserve); }
+  size_t size() const { return slots_.size(); }
+  const LiteralValue& operator[](size_t i) const { return *slots_[i]; }
+  void push_ref(const LiteralValue& v) { slots_.push_back(&v); }
+  void push_owned(LiteralValue v) {
+    owned_.push_back(std::move(v));
+    slots_.push_back(&owned_.back());
+  }
+
+ private:
+  std::vector<const LiteralValue*> slots_;
+  std::deque<LiteralValue> owned_;
+};
+
+const LiteralValue& null_value() {
+  static const LiteralValue kNull;
+  return kNull;
+}
+
 class PureEvaluator {
  public:
   PureEvaluator(PureBudget& budget, const Overrides* overrides) : budget_(budget), overrides_(overrides) {}
@@ -87,27 +112,57 @@ class PureEvaluator {
   std::optional<LiteralValue> call(const PureFunction& function, const std::vector<LiteralValue>& arguments) {
     if (budget_.calls == 0) return std::nullopt;
     --budget_.calls;
-    std::vector<LiteralValue> env;
-    env.reserve(function.param_count + function.locals.size());
+    Env env(function.param_count + function.locals.size());
     for (uint64_t i = 0; i < function.param_count; ++i) {
       if (i < arguments.size()) {
-        env.push_back(arguments[i]);
+        env.push_ref(arguments[i]);
         continue;
       }
       if (i >= function.param_defaults.size() || !function.param_defaults[i]) return std::nullopt;
       std::optional<LiteralValue> d = eval(*function.param_defaults[i], env);
       if (!d) return std::nullopt;
-      env.push_back(std::move(*d));
+      env.push_owned(std::move(*d));
     }
     for (const PureExpr& local : function.locals) {
       std::optional<LiteralValue> v = eval(local, env);
       if (!v) return std::nullopt;
-      env.push_back(std::move(*v));
+      env.push_owned(std::move(*v));
     }
     return eval(function.body, env);
   }
 
-  std::optional<LiteralValue> eval(const PureExpr& node, const std::vector<LiteralValue>& env) {
+  // What a constant, a slot or a member chain of them holds, without a copy;
+  // null when the node is anything else or has no value, and eval decides.
+  const LiteralValue* peek(const PureExpr& node, const Env& env, uint32_t depth) const {
+    if (depth > kMaxNestingDepth) return nullptr;
+    switch (node.kind) {
+      case PureExpr::Kind::Literal:
+        return &effective_literal(node, overrides_);
+      case PureExpr::Kind::Slot:
+        return node.slot < env.size() ? &env[node.slot] : nullptr;
+      case PureExpr::Kind::Member:
+      case PureExpr::Kind::Property: {
+        if (node.children.empty()) return nullptr;
+        const LiteralValue* object = peek(node.children[0], env, depth + 1);
+        if (!object) return nullptr;
+        const LiteralValue* found = nullptr;
+        if (object->is_object()) {
+          found = object->find(node.name);
+        } else if (object->is_array()) {
+          std::optional<uint64_t> index = parse_array_index(node.name);
+          if (index && *index < object->items().size()) found = &object->items()[*index];
+        } else if (node.kind == PureExpr::Kind::Property && (object->is_null() || object->is_conditional())) {
+          return nullptr;
+        }
+        if (!found && node.kind == PureExpr::Kind::Property) return &null_value();
+        return found;
+      }
+      default:
+        return nullptr;
+    }
+  }
+
+  std::optional<LiteralValue> eval(const PureExpr& node, const Env& env) {
     NestingGuard guard(budget_.depth);
     if (guard.exceeded()) return std::nullopt;
     using Kind = PureExpr::Kind;
@@ -179,6 +234,7 @@ class PureEvaluator {
         return result;
       }
       case Kind::Member: {
+        if (const LiteralValue* v = peek(node, env, 0)) return *v;
         if (node.children.empty()) return std::nullopt;
         std::optional<LiteralValue> object_value = eval(node.children[0], env);
         if (!object_value) return std::nullopt;
@@ -192,6 +248,7 @@ class PureEvaluator {
         return literal::get_property(*object_value, *text);
       }
       case Kind::Property: {
+        if (const LiteralValue* v = peek(node, env, 0)) return *v;
         if (node.children.empty()) return std::nullopt;
         std::optional<LiteralValue> object_value = eval(node.children[0], env);
         if (!object_value || object_value->is_null() || object_value->is_conditional()) return std::nullopt;
@@ -211,7 +268,7 @@ class PureEvaluator {
 
  private:
   std::pair<std::optional<LiteralValue>, std::optional<LiteralValue>> operands(const PureExpr& node,
-                                                                               const std::vector<LiteralValue>& env) {
+                                                                               const Env& env) {
     if (node.children.size() != 2) return {};
     std::optional<LiteralValue> a = eval(node.children[0], env);
     if (!a) return {};
@@ -219,7 +276,7 @@ class PureEvaluator {
     return {std::move(a), std::move(b)};
   }
 
-  std::optional<LiteralValue> unary(const PureExpr& node, const std::vector<LiteralValue>& env) {
+  std::optional<LiteralValue> unary(const PureExpr& node, const Env& env) {
     if (node.children.size() != 1) return std::nullopt;
     std::optional<LiteralValue> v = eval(node.children[0], env);
     if (!v) return std::nullopt;
@@ -238,7 +295,7 @@ class PureEvaluator {
     return std::nullopt;
   }
 
-  std::optional<LiteralValue> logical(const PureExpr& node, const std::vector<LiteralValue>& env) {
+  std::optional<LiteralValue> logical(const PureExpr& node, const Env& env) {
     if (node.children.size() != 2) return std::nullopt;
     std::optional<LiteralValue> left = eval(node.children[0], env);
     if (!left) return std::nullopt;
@@ -262,7 +319,7 @@ class PureEvaluator {
     return std::nullopt;
   }
 
-  std::optional<LiteralValue> object(const PureExpr& node, const std::vector<LiteralValue>& env) {
+  std::optional<LiteralValue> object(const PureExpr& node, const Env& env) {
     std::vector<LiteralEntry> entries;
     for (const PureEntry& entry : node.entries) {
       if (entry.spread) {

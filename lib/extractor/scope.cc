@@ -30,23 +30,26 @@ bool binds_symbol(const js::Node* pattern, uint32_t symbol) {
 // and walk of them deep too; such a symbol counts as unknown.
 bool too_deep(const EvalValue& v) { return eval_value_deeper_than(v, kMaxNestingDepth); }
 
-template <class T>
-std::optional<T> cached(absl::flat_hash_map<uint32_t, ScopeTables::CacheState<T>>& cache, uint32_t symbol,
-                        bool& found) {
-  auto it = cache.find(symbol);
-  found = it != cache.end();
-  if (!found || it->second.status != ScopeTables::CacheState<T>::Status::Value) return std::nullopt;
-  return it->second.value;
-}
-
-template <class T>
-void store(absl::flat_hash_map<uint32_t, ScopeTables::CacheState<T>>& cache, uint32_t symbol,
-           const std::optional<T>& value) {
+// Resolves a symbol once: the in-progress entry stored before the
+// resolution is what a cycle reads back as "no value". The answer is borrowed
+// from the cache, so it holds only until the next resolution; the map is
+// looked up afresh after computing, which may have rehashed it.
+template <class T, class Compute>
+const T* resolve_cached(ScopeTables& tables, absl::flat_hash_map<uint32_t, ScopeTables::CacheState<T>>& cache,
+                        uint32_t symbol, Compute&& compute) {
   using Status = typename ScopeTables::CacheState<T>::Status;
-  // A fresh lookup: the resolution may have rehashed the map meanwhile.
+  // A chain of declarations nests like an expression does.
+  NestingGuard guard(tables.depth());
+  if (guard.exceeded()) return nullptr;
+  if (auto it = cache.find(symbol); it != cache.end()) {
+    return it->second.status == Status::Value ? &*it->second.value : nullptr;
+  }
+  cache[symbol] = {};
+  std::optional<T> value = compute();
   auto& slot = cache[symbol];
   slot.status = value ? Status::Value : Status::Unknown;
-  slot.value = value;
+  slot.value = std::move(value);
+  return slot.value ? &*slot.value : nullptr;
 }
 
 std::optional<LiteralValue> literal_of_import(ScopeTables& tables, uint32_t symbol, const js::Symbol& record) {
@@ -174,6 +177,17 @@ std::optional<BindingValue> compute_binding_value(ScopeTables& tables, uint32_t 
   return value;
 }
 
+// The analysis writes reference and symbol ids into the identifiers, slots
+// the tree keeps for exactly that, and reads them back; ids left by an
+// earlier analysis of the same tree must not count.
+js::Semantic analyze_fresh(const js::Program& program) {
+  auto& tree = const_cast<js::Program&>(program);
+  for (js::Node* node : tree.nodes) {
+    if (auto* id = js::dyn_cast<js::Identifier>(node)) id->semantic_id = js::kNoId;
+  }
+  return js::Semantic::analyze(tree);
+}
+
 Diagnostic scope_diagnostic(const ScopeTables& tables, DiagnosticSeverity severity, uint32_t start, uint32_t end,
                             std::string code, std::string message) {
   Diagnostic d;
@@ -191,9 +205,7 @@ Diagnostic scope_diagnostic(const ScopeTables& tables, DiagnosticSeverity severi
 
 ScopeTables::ScopeTables(const ScopeTablesInput& input)
     : program_(input.program),
-      // The analysis writes reference and symbol ids into the identifiers:
-      // slots the tree keeps for exactly that.
-      semantic_(js::Semantic::analyze(const_cast<js::Program&>(*input.program))),
+      semantic_(analyze_fresh(*input.program)),
       config_(input.config),
       tokens_(input.tokens),
       cross_file_(input.cross_file),
@@ -375,44 +387,41 @@ std::optional<ExportValue> resolve_imported_binding(ScopeTables& tables, uint32_
   return std::move(answer.value);
 }
 
+const LiteralValue* resolved_symbol_literal(ScopeTables& tables, uint32_t symbol) {
+  return resolve_cached(tables, tables.literal_cache, symbol, [&] {
+    std::optional<LiteralValue> value = compute_literal(tables, symbol);
+    if (value && value->depth() > kMaxNestingDepth) value.reset();
+    return value;
+  });
+}
+
+const EvalValue* resolved_symbol_eval(ScopeTables& tables, uint32_t symbol) {
+  return resolve_cached(tables, tables.eval_cache, symbol, [&] {
+    std::optional<EvalValue> value = compute_eval(tables, symbol);
+    if (value && too_deep(*value)) value.reset();
+    return value;
+  });
+}
+
 std::optional<LiteralValue> symbol_literal_value(ScopeTables& tables, uint32_t symbol) {
-  // A chain of declarations nests like an expression does.
-  NestingGuard guard(tables.depth());
-  if (guard.exceeded()) return std::nullopt;
-  bool found = false;
-  std::optional<LiteralValue> hit = cached(tables.literal_cache, symbol, found);
-  if (found) return hit;
-  tables.literal_cache[symbol] = {};  // in progress
-  std::optional<LiteralValue> value = compute_literal(tables, symbol);
-  if (value && value->depth() > kMaxNestingDepth) value.reset();
-  store(tables.literal_cache, symbol, value);
-  return value;
+  if (const LiteralValue* v = resolved_symbol_literal(tables, symbol)) return *v;
+  return std::nullopt;
 }
 
 std::optional<EvalValue> symbol_eval_value(ScopeTables& tables, uint32_t symbol) {
-  NestingGuard guard(tables.depth());
-  if (guard.exceeded()) return std::nullopt;
-  bool found = false;
-  std::optional<EvalValue> hit = cached(tables.eval_cache, symbol, found);
-  if (found) return hit;
-  tables.eval_cache[symbol] = {};
-  std::optional<EvalValue> value = compute_eval(tables, symbol);
-  if (value && too_deep(*value)) value.reset();
-  store(tables.eval_cache, symbol, value);
-  return value;
+  if (const EvalValue* v = resolved_symbol_eval(tables, symbol)) return *v;
+  return std::nullopt;
 }
 
 std::shared_ptr<const PureFunction> symbol_pure_function(ScopeTables& tables, uint32_t symbol) {
-  NestingGuard guard(tables.depth());
-  if (guard.exceeded()) return nullptr;
-  bool found = false;
-  std::optional<std::shared_ptr<const PureFunction>> hit = cached(tables.function_cache, symbol, found);
-  if (found) return hit ? *hit : nullptr;
-  tables.function_cache[symbol] = {};
-  std::shared_ptr<const PureFunction> function = compute_function(tables, symbol);
-  store(tables.function_cache, symbol,
-        function ? std::optional<std::shared_ptr<const PureFunction>>(function) : std::nullopt);
-  return function;
+  const std::shared_ptr<const PureFunction>* f =
+      resolve_cached(tables, tables.function_cache, symbol,
+                     [&]() -> std::optional<std::shared_ptr<const PureFunction>> {
+                       std::shared_ptr<const PureFunction> function = compute_function(tables, symbol);
+                       if (!function) return std::nullopt;
+                       return function;
+                     });
+  return f ? *f : nullptr;
 }
 
 std::optional<BindingValue> resolve_symbol_value(ScopeTables& tables, uint32_t symbol) {

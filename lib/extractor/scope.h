@@ -171,6 +171,10 @@ bool is_import_symbol(const ScopeTables& tables, uint32_t symbol_id);
 std::optional<literal::LiteralValue> symbol_literal_value(ScopeTables& tables, uint32_t symbol);
 std::optional<EvalValue> symbol_eval_value(ScopeTables& tables, uint32_t symbol);
 std::shared_ptr<const PureFunction> symbol_pure_function(ScopeTables& tables, uint32_t symbol);
+// The same answers borrowed from the caches: valid until the next resolution,
+// so that a member read of a large constant copies only what it reaches.
+const literal::LiteralValue* resolved_symbol_literal(ScopeTables& tables, uint32_t symbol);
+const EvalValue* resolved_symbol_eval(ScopeTables& tables, uint32_t symbol);
 // Kept only when the value holds a pattern's raw call, answered where it is used.
 std::optional<BindingValue> resolve_symbol_value(ScopeTables& tables, uint32_t symbol);
 // Asks the cross-file host for a named import's value and records what the

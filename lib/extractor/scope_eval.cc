@@ -1,4 +1,5 @@
 // The plain evaluator: one expression to a static value or nothing.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "lib/extractor/scope.h"
 #include "lib/extractor/static_ops.h"
 #include "lib/extractor/token_calls.h"
+#include "lib/extractor/value_tree.h"
 #include "lib/shared/limits.h"
 #include "lib/shared/text.h"
 
@@ -90,6 +92,9 @@ class ScopeEvaluator {
   }
 
   Value computed_member(const js::ComputedMemberExpression& m, bool in_chain) {
+    if (!in_chain) {
+      if (std::optional<Value> v = member_in_place(&m)) return std::move(*v);
+    }
     Value object = in_chain ? chain(m.object) : eval(m.object);
     if (!object) return std::nullopt;
     Value key = eval(m.expression);
@@ -306,7 +311,34 @@ class ScopeEvaluator {
     return call_pure_function_literal(c, *tables_);
   }
 
+  // The value a constant member chain reaches; none when the chain does not
+  // qualify and the member is read the ordinary way.
+  std::optional<Value> member_in_place(const js::Node* member) {
+    if (!tables_) return std::nullopt;
+    std::optional<ConstantMemberPath> path = constant_member_path(member);
+    if (!path) return std::nullopt;
+    std::optional<uint32_t> symbol = tables_->symbol_of(path->root);
+    if (!symbol) return std::nullopt;
+    const LiteralValue* at = resolved_symbol_literal(*tables_, *symbol);
+    for (const std::string& key : path->keys) {
+      if (!at) break;
+      if (at->is_object()) {
+        at = at->find(key);
+      } else if (at->is_array()) {
+        std::optional<uint64_t> index = parse_array_index(key);
+        at = index && *index < at->items().size() ? &at->items()[*index] : nullptr;
+      } else {
+        at = nullptr;
+      }
+    }
+    if (!at) return Value();
+    return Value(*at);
+  }
+
   Value static_member(const js::StaticMemberExpression& m, bool in_chain) {
+    if (!in_chain) {
+      if (std::optional<Value> v = member_in_place(&m)) return std::move(*v);
+    }
     Value object = in_chain ? chain(m.object) : eval(m.object);
     if (!object || !m.property) return std::nullopt;
     return literal::get_property(*object, m.property->name);
@@ -348,6 +380,36 @@ auto with_evaluator(ScopeTables* scope, F&& f) {
 }
 
 }  // namespace
+
+std::optional<ConstantMemberPath> constant_member_path(const js::Node* member) {
+  ConstantMemberPath path;
+  const js::Node* at = member;
+  for (;;) {
+    if (const auto* s = js::dyn_cast<js::StaticMemberExpression>(at)) {
+      if (s->optional || !s->property) return std::nullopt;
+      path.keys.emplace_back(s->property->name);
+      at = js::skip_parens_and_type_wrappers(s->object);
+    } else if (const auto* c = js::dyn_cast<js::ComputedMemberExpression>(at)) {
+      const js::Node* key = js::skip_parens_and_type_wrappers(c->expression);
+      if (c->optional || !key) return std::nullopt;
+      if (const auto* str = js::dyn_cast<js::StringLiteral>(key)) {
+        path.keys.push_back(normalize_text(str->value));
+      } else if (const auto* num = js::dyn_cast<js::NumericLiteral>(key)) {
+        path.keys.push_back(number_to_string(num->value));
+      } else {
+        return std::nullopt;
+      }
+      at = js::skip_parens_and_type_wrappers(c->object);
+    } else {
+      break;
+    }
+  }
+  const auto* root = js::dyn_cast<js::Identifier>(at);
+  if (!root || root->kind != NodeKind::IdentifierReference || path.keys.empty()) return std::nullopt;
+  path.root = root;
+  std::reverse(path.keys.begin(), path.keys.end());
+  return path;
+}
 
 std::optional<LiteralValue> evaluate_in_scope(const js::Node* expression, ScopeTables* scope) {
   return with_evaluator(scope, [&](ScopeEvaluator& e) { return e.eval(expression); });

@@ -263,3 +263,31 @@ TEST(ScopeTest, PureFunctionsCompileToSlotsAndRefuseTheRest) {
 
 }  // namespace
 }  // namespace korvo::extractor
+
+namespace korvo::extractor {
+namespace {
+
+TEST(ScopeTest, AProgramCanBeGivenTablesTwice) {
+  const std::string source = "function f(n) { return n * 2 } const a = { b: [1, f(2)] }; probe(a.b[1]);";
+  js::ParseResult parsed = js::parse(source, js::SourceType::typescript());
+  ScopeTablesInput input;
+  input.program = parsed.program;
+  for (int round = 0; round < 3; ++round) {
+    ScopeTablesPtr tables = build_scope_tables(input);
+    const js::Node* probe = nullptr;
+    for (const js::Node* n : parsed.program->nodes) {
+      if (const auto* call = js::dyn_cast<js::CallExpression>(n)) {
+        if (const auto* id = js::dyn_cast<js::Identifier>(call->callee); id && id->name == "probe") {
+          probe = call->arguments[0];
+        }
+      }
+    }
+    ASSERT_NE(probe, nullptr);
+    std::optional<literal::LiteralValue> v = evaluate_in_scope(probe, tables.get());
+    ASSERT_TRUE(v) << round;
+    EXPECT_EQ(v->as_number(), 4);
+  }
+}
+
+}  // namespace
+}  // namespace korvo::extractor
