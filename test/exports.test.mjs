@@ -124,3 +124,25 @@ test('constructing an Extractor twice on one object is refused and keeps the fir
   throwsWith(assert, () => korvo.Extractor.call(extractor, matchers()), 'Failed to initialize class `constructor`', 'InvalidArg');
   assert.deepEqual(extractor.extract('a.ts', '').calls, []);
 });
+
+test('worker threads load the module with the same exports and can extract', async () => {
+  const { Worker } = await import('node:worker_threads');
+  const { root } = await import('./support.mjs');
+  const code = `
+    const { parentPort } = require('node:worker_threads');
+    const korvo = require(${JSON.stringify(root + '/index.js')});
+    const m = { css: { modules: ['c'] }, recipe: { modules: ['r'] }, pattern: { modules: ['p'] }, tokens: { modules: ['t'] },
+                jsx: { modules: ['styled-system/jsx'] }, jsxFramework: 'react' };
+    const r = new korvo.Extractor(m).extract('a.tsx', 'import { Box } from "styled-system/jsx"; <Box color="red" />');
+    parentPort.postMessage({ keys: Object.keys(korvo), jsx: r.jsx.map((j) => j.data) });
+  `;
+  const results = await Promise.all([1, 2].map(() => new Promise((resolve, reject) => {
+    const worker = new Worker(code, { eval: true });
+    worker.once('message', resolve);
+    worker.once('error', reject);
+  })));
+  for (const result of results) {
+    assert.deepEqual(result.keys, kExports);
+    assert.deepEqual(result.jsx, [{ color: 'red' }]);
+  }
+});

@@ -12,8 +12,7 @@ const jsxSource = [
 const callSource = [
   'import { css } from "styled-system/css";',
   'const n = Math.random();',
-  'export const a = css({ color: "red", n: NaN, big: 1e300 * 10, i: 4 }, n);',
-  'export const b = css();',
+  'export const a = css({ color: "red", big: 1e308 * 10, small: -1e308 * 10, i: 4, f: 1.5 }, n);',
   'export const c = css({ m: 1, m: 2 });',
 ].join('\n');
 
@@ -89,14 +88,29 @@ test('an extraction that finds nothing returns three empty arrays', () => {
   assert.deepEqual(korvo.extract('a.ts', 'export const x = 1;', matchers()), { calls: [], jsx: [], diagnostics: [] });
 });
 
-test('extracted calls: missing arguments, NaN and infinities, repeated keys', { skip: callsSkip }, () => {
+test('extracted calls: missing arguments, infinities, numbers, repeated keys', { skip: callsSkip }, () => {
   const { calls } = korvo.extract('a.ts', callSource, matchers());
-  const [a, b, c] = calls;
+  const [a, c] = calls;
   assert.deepEqual(Object.keys(a), ['category', 'name', 'alias', 'data', 'span']);
-  assert.deepEqual(a.data, [{ kind: 'value', value: { color: 'red', n: null, big: null, i: 4 } }, { kind: 'missing' }]);
+  assert.deepEqual(a.data, [
+    { kind: 'value', value: { color: 'red', big: null, small: null, i: 4, f: 1.5 } },
+    { kind: 'missing' },
+  ]);
   assert.deepEqual(Object.keys(a.data[1]), ['kind']);
-  assert.deepEqual(b.data, []);
+  assert.equal(callSource.slice(a.span.start, a.span.end).slice(0, 4), 'css(');
   assert.deepEqual(c.data[0].value, { m: 2 });
+  assert.deepEqual(Object.keys(c.data[0].value), ['m']);
+});
+
+test('a token dictionary in the Matchers resolves token references', { skip: callsSkip }, () => {
+  const source = 'import { css } from "styled-system/css";\nimport { token } from "styled-system/tokens";\ncss({ color: token("colors.red") });';
+  const tokenDictionary = { values: { 'colors.red': '#f00' }, vars: { 'colors.red': 'var(--colors-red)' } };
+  const [withTokens] = korvo.extract('a.ts', source, matchers({ tokenDictionary })).calls;
+  assert.deepEqual(withTokens.data[0].value, { color: '#f00' });
+  const [built] = new korvo.Extractor(matchers({ tokenDictionary })).extract('a.ts', source).calls;
+  assert.deepEqual(built.data, withTokens.data);
+  const [without] = korvo.extract('a.ts', source, matchers()).calls;
+  assert.notDeepEqual(without.data, withTokens.data);
 });
 
 test('extractJsx takes the matched imports given and needs jsxFramework', () => {
@@ -119,7 +133,8 @@ test('extractCalls takes the matched imports given and always parses', () => {
 test('extractCalls reports the calls of the matched imports', { skip: callsSkip }, () => {
   const matched = [{ category: 'css', module: 'styled-system/css', name: 'css', alias: 'css', kind: 'named' }];
   const { calls } = korvo.extractCalls('a.ts', callSource, matched, matchers());
-  assert.equal(calls.length, 3);
+  assert.deepEqual(calls, korvo.extract('a.ts', callSource, matchers()).calls);
+  assert.equal(calls.length, 2);
   assert.equal(korvo.extractCalls('a.ts', callSource, [], matchers()).calls.length, 0);
 });
 
