@@ -160,6 +160,7 @@ void Lexer::add_comment(CommentKind kind, uint32_t start, uint32_t end) {
   c.starts_line = line_start_ && !comment_on_line_;
   comment_on_line_ = true;
   comments_.push_back(c);
+  unattached_ = true;
 }
 
 void Lexer::skip_line_comment() {
@@ -278,6 +279,7 @@ void Lexer::skip_trivia(Token& t) {
 void Lexer::attach_comments(uint32_t to) {
   for (size_t i = pending_comments_; i < comments_.size(); ++i) comments_[i].attached_to = to;
   pending_comments_ = static_cast<uint32_t>(comments_.size());
+  unattached_ = false;
 }
 
 void Lexer::next(Token& t) {
@@ -302,6 +304,17 @@ void Lexer::next(Token& t) {
       t.newline_before = true;
       line_start_ = true;
       comment_on_line_ = false;
+      // Indentation: eight spaces at a time.
+      while (end - p >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        const uint64_t diff = w ^ 0x2020202020202020ull;
+        if (diff) {
+          p += (std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff)) >> 3;
+          break;
+        }
+        p += 8;
+      }
       continue;
     }
     if (kChars.bits[c] & kTriviaBit) {
@@ -313,7 +326,7 @@ void Lexer::next(Token& t) {
   }
   pos_ = static_cast<uint32_t>(p - src_);
   t.start = abs(pos_);
-  if (comments_.size() != pending_comments_) attach_comments(t.start);
+  if (unattached_) attach_comments(t.start);
   line_start_ = false;
   comment_on_line_ = false;
   if (p == end) {
@@ -1228,7 +1241,7 @@ void Lexer::next_jsx_attribute_value(Token& t) {
   if (pos_ < len_ && (at(pos_) == '"' || at(pos_) == '\'')) {
     t = Token{};
     t.start = abs(pos_);
-    if (comments_.size() != pending_comments_) attach_comments(t.start);
+    if (unattached_) attach_comments(t.start);
     line_start_ = false;
     rescan_jsx_string(t);
     return;
@@ -1245,7 +1258,7 @@ void Lexer::next_jsx_child(Token& t) {
   t.value = {};
   t.raw = {};
   t.start = abs(pos_);
-  if (comments_.size() != pending_comments_) attach_comments(t.start);
+  if (unattached_) attach_comments(t.start);
   if (pos_ >= len_) {
     t.kind = Tok::EndOfFile;
     t.end = t.start;

@@ -55,6 +55,7 @@ class Lexer {
     pos_ = s.pos;
     comments_.resize(s.comment_count);
     pending_comments_ = s.pending_comments;
+    unattached_ = s.comment_count != s.pending_comments;
     line_start_ = s.line_start;
     comment_on_line_ = s.comment_on_line;
   }
@@ -100,6 +101,7 @@ class Lexer {
   PooledVector<Comment> comments_pool_;
   std::vector<Comment>& comments_ = *comments_pool_;
   uint32_t pending_comments_ = 0;
+  bool unattached_ = false;  // comments wait for the token they lead
   bool line_start_ = true;       // no token since the last line break (or the start)
   bool comment_on_line_ = false;  // a comment since the last line break
   bool html_comments_ = false;

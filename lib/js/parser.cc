@@ -1,6 +1,7 @@
 #include "lib/js/parser.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "lib/js/children.h"
 #include "lib/js/parser_impl.h"
@@ -408,6 +409,13 @@ void Parser::replace(Node* original, Node* replacement) {
 void Parser::number_nodes(Program* program) {
   const uint32_t count = static_cast<uint32_t>(order_.size());
   Node** items = arena_.make_array<Node*>(count);
+  program->parent = nullptr;
+  if (discarded_ == 0 && errors_.empty()) {
+    // A clean parse adopts every node it makes, and order_ is already numbered.
+    if (count) std::memcpy(items, order_.data(), count * sizeof(Node*));
+    program->nodes = List<Node>(items, count);
+    return;
+  }
   uint32_t kept = 0;
   for (uint32_t i = 0; i < count; ++i) {
     Node* n = order_[i];

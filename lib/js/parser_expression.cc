@@ -1378,7 +1378,9 @@ Parser::Tri Parser::arrow_lookahead() {
   Tri result = Tri::False;
   if (t1.kind == Tok::RParen || t1.kind == Tok::Ellipsis) {
     result = Tri::True;
-  } else if (t1.kind == Tok::LBracket || t1.kind == Tok::LBrace || t1.kind == Tok::At) {
+  } else if (t1.kind == Tok::LBrace) {
+    result = object_pattern_lookahead();
+  } else if (t1.kind == Tok::LBracket || t1.kind == Tok::At) {
     result = Tri::Unknown;
   } else if (is_identifier_token(t1) || t1.kind == Tok::This || t1.kind == Tok::Yield || t1.kind == Tok::Await ||
              (ts_ && is_contextual_keyword(t1.kind))) {
@@ -1415,6 +1417,36 @@ Parser::Tri Parser::arrow_lookahead() {
   lex_.restore(s);
   errors_.resize(errors);
   return result;
+}
+
+Parser::Tri Parser::object_pattern_lookahead() {
+  // After "({": whether the first property could belong to a binding pattern. `({ a: b.c })`
+  // and `({ f() {} })` are object literals; `({ a, b })` and `({ a: { b } })` may be either.
+  Token t;
+  auto next_kind = [&] {
+    lex_.next(t);
+    return t.kind;
+  };
+  auto binding_start = [&](Tok k) { return k == Tok::LBrace || k == Tok::LBracket || is_identifier_kind(k) || k == Tok::Yield || k == Tok::Await; };
+  Tok k = next_kind();
+  if (k == Tok::RBrace || k == Tok::LBracket) return Tri::Unknown;
+  if (k == Tok::Ellipsis) {
+    // A rest property ends a pattern.
+    if (!binding_start(next_kind())) return Tri::False;
+    return next_kind() == Tok::RBrace ? Tri::Unknown : Tri::False;
+  }
+  const bool name = k == Tok::String || k == Tok::Number || k == Tok::BigInt || is_identifier_token(t) ||
+                    is_keyword(k) || k == Tok::Yield || k == Tok::Await || k == Tok::This;
+  if (!name) return Tri::False;
+  const bool shorthand_allowed = is_identifier_token(t) || k == Tok::Yield || k == Tok::Await;
+  k = next_kind();
+  if (k == Tok::Comma || k == Tok::RBrace || k == Tok::Eq) return shorthand_allowed ? Tri::Unknown : Tri::False;
+  if (k != Tok::Colon) return Tri::False;
+  k = next_kind();
+  if (k == Tok::LBrace || k == Tok::LBracket) return Tri::Unknown;
+  if (!binding_start(k)) return Tri::False;
+  k = next_kind();
+  return k == Tok::Comma || k == Tok::RBrace || k == Tok::Eq ? Tri::Unknown : Tri::False;
 }
 
 Expression* Parser::try_parse_arrow(bool is_async, uint32_t start) {

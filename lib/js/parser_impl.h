@@ -63,6 +63,7 @@ class NodeStack {
   bool empty() const { return size_ == 0; }
   void resize(size_t n) { size_ = n < size_ ? n : size_; }
   Node* operator[](size_t i) const { return data_[i]; }
+  Node* const* data() const { return data_; }
   void set(size_t i, Node* n) { data_[i] = n; }
   void pop_back() { --size_; }
 
@@ -133,6 +134,7 @@ class Parser {
   size_t top_mark_ = 0;
   size_t top_committed_ = 0;
   size_t top_committed_nodes_ = 0;
+  size_t discarded_ = 0;  // nodes that discard() took out of order_
 
   // ------------------------------------------------------------ tokens
   void advance() {
@@ -285,7 +287,10 @@ class Parser {
   // A node made by a conversion takes the place of the node it replaces.
   void replace(Node* original, Node* replacement);
   void discard(Node* n) {
-    if (n->node_id < order_.size() && order_[n->node_id] == n) order_.set(n->node_id, nullptr);
+    if (n->node_id < order_.size() && order_[n->node_id] == n) {
+      order_.set(n->node_id, nullptr);
+      ++discarded_;
+    }
   }
   size_t mark() const { return scratch_.size(); }
   // Moves the items pushed since `from` into the arena.
@@ -389,6 +394,9 @@ class Parser {
   // Arrow functions and functions.
   enum class Tri { False, True, Unknown };
   Tri arrow_lookahead();
+  // Whether the "(" at tok_ starts a function type rather than a parenthesized one.
+  Tri function_type_lookahead();
+  Tri object_pattern_lookahead();
   Expression* try_parse_arrow(bool is_async, uint32_t start);
   Expression* parse_arrow_rest(uint32_t start, bool is_async, TSTypeParameterDeclaration* type_params,
                                FormalParameters* params, TSTypeAnnotation* return_type);

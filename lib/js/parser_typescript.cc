@@ -108,7 +108,15 @@ TSType* Parser::parse_type() {
   if (at(Tok::New)) return parse_function_type(start, true, false);
   if (at_contextual(Tok::Abstract) && peek().kind == Tok::New) return parse_function_type(start, true, true);
   if (at(Tok::LParen)) {
-    if (TSType* f = try_parse([&] { return parse_function_type(start, false, false); })) return f;
+    switch (function_type_lookahead()) {
+      case Tri::True:
+        return parse_function_type(start, false, false);
+      case Tri::Unknown:
+        if (TSType* f = try_parse([&] { return parse_function_type(start, false, false); })) return f;
+        break;
+      case Tri::False:
+        break;
+    }
   }
   TSType* t = parse_union_type();
   if (!has(kNoConditionalType) && !tok_.newline_before && at(Tok::Extends)) {
@@ -130,6 +138,23 @@ TSType* Parser::parse_type() {
     return finish(cond);
   }
   return t;
+}
+
+Parser::Tri Parser::function_type_lookahead() {
+  // tok_ is "(": `(a: T) =>`, `(a) =>`, `() =>` and `(...a) =>` start function types, `(A | B)` does not.
+  Tok k[3];
+  peek_kinds(k, 3);
+  if (k[0] == Tok::RParen || k[0] == Tok::Ellipsis) return Tri::True;
+  if (k[0] == Tok::LBracket || k[0] == Tok::LBrace) return Tri::Unknown;
+  if (!is_identifier_kind(k[0]) && k[0] != Tok::This) return Tri::False;
+  switch (k[1]) {
+    case Tok::Colon: case Tok::Comma: case Tok::Question: case Tok::Eq:
+      return Tri::True;
+    case Tok::RParen:
+      return k[2] == Tok::Arrow ? Tri::True : Tri::False;
+    default:
+      return Tri::False;
+  }
 }
 
 TSType* Parser::parse_function_type(uint32_t start, bool constructor, bool abstract) {
@@ -704,6 +729,8 @@ TSTypeParameterInstantiation* Parser::parse_type_arguments() {
 
 TSTypeParameterInstantiation* Parser::try_parse_type_arguments_in_expression() {
   if (!ts_) return nullptr;
+  // `a << 8` shifts: type arguments cannot start with a number.
+  if (at(Tok::Shl) && peek().kind == Tok::Number) return nullptr;
   return try_parse([&]() -> TSTypeParameterInstantiation* {
     split_less();
     auto* args = make<TSTypeParameterInstantiation>(NodeKind::TSTypeParameterInstantiation, tok_.start);
@@ -713,7 +740,8 @@ TSTypeParameterInstantiation* Parser::try_parse_type_arguments_in_expression() {
       const size_t m = mark();
       while (!at(Tok::Greater)) {
         scratch_.push_back(parse_type());
-        if (!at(Tok::Greater)) expect(Tok::Comma);
+        // `i < n;` compares: give up without an error.
+        if (!at(Tok::Greater) && !eat(Tok::Comma)) return nullptr;
       }
       // `a < b >= c` and `a < b >> c` compare; they close no type list.
       lex_.rescan_greater(tok_);
