@@ -507,5 +507,78 @@ TEST_F(CrossFileTest, NestedLoadsOfOneModuleAreBounded) {
   EXPECT_LT(fs->reads[tree.path("a.ts")] + fs->reads[tree.path("b.ts")], 8 * names);
 }
 
+// Whole extractions of a file whose style arguments use other modules' exports.
+class ExtractAcrossFilesTest : public CrossFileTest {
+ protected:
+  FileExtraction extract_app(std::string_view source) {
+    tree.file("src/app.tsx", source);
+    ExtractorConfig settings = config;
+    settings.cross_file_host = host;
+    return extract(source, tree.path("src/app.tsx"), settings);
+  }
+  static std::string first_arg(const FileExtraction& out) {
+    if (out.calls.empty() || out.calls[0].args.empty()) return "no call";
+    return testing::Fixture::json(out.calls[0].args[0]);
+  }
+};
+
+TEST_F(ExtractAcrossFilesTest, ConstantsAndFunctionsOfAnotherModule) {
+  tree.file("src/tokens.ts", "export const colors = { primary: 'blue' };\nexport const space = (n: number) => n * 4;\n");
+  const FileExtraction out = extract_app(
+      "import { css } from 'styled-system/css';\nimport { colors, space } from './tokens';\n"
+      "css({ color: colors.primary, margin: space(2) });\n");
+  EXPECT_EQ(first_arg(out), R"({"color":"blue","margin":8})");
+  ASSERT_EQ(out.file_dependencies.size(), 1u);
+  EXPECT_EQ(out.file_dependencies[0].path, tree.path("src/tokens.ts"));
+  EXPECT_EQ(out.file_dependencies[0].content_hash,
+            hash_of("export const colors = { primary: 'blue' };\nexport const space = (n: number) => n * 4;\n"));
+  EXPECT_THAT(out.unresolved_imports, IsEmpty());
+}
+
+TEST_F(ExtractAcrossFilesTest, ThroughBarrelsAndPathAliases) {
+  tree.file("tsconfig.json", R"({"compilerOptions": {"baseUrl": ".", "paths": {"@/*": ["src/*"]}}})");
+  tree.file("src/theme/colors.ts", "export const brand = 'teal';");
+  tree.file("src/theme/index.ts", "export * from './colors';\nexport { brand as accent } from './colors';\n");
+  const FileExtraction out = extract_app(
+      "import { css } from 'styled-system/css';\nimport { brand, accent } from '@/theme';\n"
+      "css({ color: brand, borderColor: accent });\n");
+  EXPECT_EQ(first_arg(out), R"({"color":"teal","borderColor":"teal"})");
+  std::vector<std::string> paths;
+  for (const FileDependency& d : out.file_dependencies) paths.push_back(d.path.substr(tree.root().size() + 1));
+  EXPECT_THAT(paths, ElementsAre("src/theme/colors.ts", "src/theme/index.ts"));
+}
+
+TEST_F(ExtractAcrossFilesTest, CyclesAndMissingModulesEndWithoutValues) {
+  tree.file("src/a.ts", "import { y } from './b';\nexport const x = y;\n");
+  tree.file("src/b.ts", "import { x } from './a';\nexport const y = x;\n");
+  const FileExtraction out = extract_app(
+      "import { css } from 'styled-system/css';\nimport { x } from './a';\nimport { z } from './missing';\n"
+      "css({ color: x, margin: z, padding: 1 });\n");
+  EXPECT_EQ(first_arg(out), R"({"padding":1})");
+  EXPECT_THAT(out.unresolved_imports, ElementsAre(UnresolvedImport{tree.path("src/app.tsx"), "./missing"}));
+}
+
+TEST_F(ExtractAcrossFilesTest, ModulesAreParsedOncePerContent) {
+  tree.file("src/tokens.ts", "export const gap = 2;");
+  const std::string app = "import { css } from 'styled-system/css';\nimport { gap } from './tokens';\ncss({ gap });\n";
+  extract_app(app);
+  const std::shared_ptr<const ModuleRecord> record = cached("src/tokens.ts");
+  ASSERT_NE(record, nullptr);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(first_arg(extract_app(app)), R"({"gap":2})");
+  EXPECT_EQ(cached("src/tokens.ts"), record);
+  tree.file("src/tokens.ts", "export const gap = 3;");
+  EXPECT_EQ(first_arg(extract_app(app)), R"({"gap":3})");
+  EXPECT_NE(cached("src/tokens.ts"), record);
+}
+
+TEST_F(ExtractAcrossFilesTest, WithoutAHostNothingIsFollowed) {
+  tree.file("src/tokens.ts", "export const gap = 2;");
+  const std::string app = "import { css } from 'styled-system/css';\nimport { gap } from './tokens';\ncss({ gap, p: 1 });\n";
+  tree.file("src/app.tsx", app);
+  const FileExtraction out = extract(app, tree.path("src/app.tsx"), config);
+  EXPECT_EQ(first_arg(out), R"({"p":1})");
+  EXPECT_EQ(fs->reads[tree.path("src/tokens.ts")], 0);
+}
+
 }  // namespace
 }  // namespace korvo::extractor
