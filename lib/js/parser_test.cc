@@ -156,6 +156,37 @@ TEST(Parser, ArrowFunctionsAndAsync) {
       kJs);
 }
 
+TEST(Parser, ParenthesesTellArrowsAndFunctionTypesApart) {
+  struct Case {
+    const char* text;
+    NodeKind present;
+    NodeKind absent;
+  };
+  const Case cases[] = {
+      {"x = ({ a: b.c })", NodeKind::ObjectExpression, NodeKind::ArrowFunctionExpression},
+      {"x = ({ f() {}, 'k': 1 })", NodeKind::ObjectExpression, NodeKind::ArrowFunctionExpression},
+      {"x = ({ ...a, b })", NodeKind::ObjectExpression, NodeKind::ArrowFunctionExpression},
+      {"x = ({ a: { b }, c = 1, ...d }) => 0", NodeKind::ObjectPattern, NodeKind::ObjectExpression},
+      {"x = ({ 'a': b, 1: c, if: d, [e]: f }) => 0", NodeKind::ObjectPattern, NodeKind::ObjectExpression},
+      {"x = ({ a }: Props) => a", NodeKind::ObjectPattern, NodeKind::ObjectExpression},
+      {"type A = (B | C)[]", NodeKind::TSParenthesizedType, NodeKind::TSFunctionType},
+      {"type A = (keyof B)[]", NodeKind::TSParenthesizedType, NodeKind::TSFunctionType},
+      {"type A = (b: B, c?) => C", NodeKind::TSFunctionType, NodeKind::TSParenthesizedType},
+      {"type A = (b) => C", NodeKind::TSFunctionType, NodeKind::TSParenthesizedType},
+      {"type A = ({ b }: B) => C", NodeKind::TSFunctionType, NodeKind::TSParenthesizedType},
+      {"type A = (this: B, ...c: C[]) => D", NodeKind::TSFunctionType, NodeKind::TSParenthesizedType},
+      {"x = a << 8", NodeKind::BinaryExpression, NodeKind::TSTypeParameterInstantiation},
+      {"for (let i = 0; i < n; i++) {}", NodeKind::BinaryExpression, NodeKind::TSTypeParameterInstantiation},
+      {"x = f<A, B>(y)", NodeKind::TSTypeParameterInstantiation, NodeKind::BinaryExpression},
+  };
+  for (const Case& c : cases) {
+    ParseResult r = parse(c.text, kTs);
+    ASSERT_TRUE(r.ok()) << c.text << ": " << r.errors[0].message;
+    EXPECT_NE(find(r, c.present), nullptr) << c.text;
+    EXPECT_EQ(find(r, c.absent), nullptr) << c.text;
+  }
+}
+
 TEST(Parser, StatementsAndAsi) {
   check_table(
       {
