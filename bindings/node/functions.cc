@@ -61,52 +61,23 @@ JsResult<napi_value> extract_body(napi_env env, napi_callback_info info) {
   return Convert(env, Extract(text.source, text.path, config));
 }
 
-// The pieces that differ between extractJsx and extractCalls: the core, the
-// list it found and the key under which the list is returned.
-struct JsxStage {
-  static constexpr const char* kKey = "jsx";
-  static auto run(const SourceArgs& text, std::span<const extractor::MatchedImport> matched,
-                  const extractor::ExtractorConfig& config) {
-    return extractor::extract_jsx_with_imports(text.source, text.path, matched, config);
-  }
-  static auto& list(extractor::JsxExtraction& found) { return found.jsx; }
-  static JsResult<napi_value> convert(napi_env env, std::vector<extractor::ExtractedJsx> jsx) {
-    return extracted_jsx_to_js(env, std::move(jsx));
-  }
-};
-
-struct CallStage {
-  static constexpr const char* kKey = "calls";
-  static auto run(const SourceArgs& text, std::span<const extractor::MatchedImport> matched,
-                  const extractor::ExtractorConfig& config) {
-    return extractor::extract_calls_with_imports(text.source, text.path, matched, config);
-  }
-  static auto& list(extractor::CallExtraction& found) { return found.calls; }
-  static JsResult<napi_value> convert(napi_env env, std::vector<extractor::ExtractedCall> calls) {
-    return extracted_calls_to_js(env, std::move(calls));
-  }
-};
-
-template <class Stage>
+template <class Extraction,
+          Extraction (*Core)(std::string_view, std::string_view, std::span<const extractor::MatchedImport>,
+                             const extractor::ExtractorConfig&),
+          JsResult<napi_value> (*Convert)(napi_env, Extraction)>
 JsResult<napi_value> extract_with_imports_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 4));
   KORVO_JS_ASSIGN(SourceArgs text, source_args(env, args[0], args[1]));
   KORVO_JS_ASSIGN(std::vector<extractor::MatchedImport> matched, matched_imports_from_js(env, args[2]));
   KORVO_JS_ASSIGN(Matchers matchers, matchers_from_js(env, args[3]));
   const extractor::ExtractorConfig config = build_extractor_config(std::move(matchers));
-  auto found = Stage::run(text, matched, config);
-  KORVO_JS_ASSIGN(napi_value list, Stage::convert(env, std::move(Stage::list(found))));
-  KORVO_JS_ASSIGN(napi_value diagnostics, diagnostics_to_js(env, std::move(found.diagnostics)));
-  return ObjectBuilder(env).add(Stage::kKey, list).add("diagnostics", diagnostics).build();
+  return Convert(env, Core(text.source, text.path, matched, config));
 }
 
 JsResult<napi_value> scan_imports_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
   KORVO_JS_ASSIGN(SourceArgs text, source_args(env, args[0], args[1]));
-  extractor::ImportScan scan = extractor::parse_and_scan_imports(text.source, text.path, false, false);
-  KORVO_JS_ASSIGN(napi_value imports, import_records_to_js(env, std::move(scan.imports)));
-  KORVO_JS_ASSIGN(napi_value diagnostics, diagnostics_to_js(env, std::move(scan.diagnostics)));
-  return ObjectBuilder(env).add("imports", imports).add("diagnostics", diagnostics).build();
+  return import_scan_to_js(env, extractor::parse_and_scan_imports(text.source, text.path, false, false));
 }
 
 JsResult<napi_value> match_imports_body(napi_env env, napi_callback_info info) {
@@ -137,9 +108,9 @@ napi_value js_extract(napi_env env, napi_callback_info info) {
 napi_value js_extract_debug(napi_env env, napi_callback_info info) {
   return js_callback<extract_body<extractor::extract_debug, extract_debug_result_to_js>>(env, info);
 }
-napi_value js_extract_jsx(napi_env env, napi_callback_info info) { return js_callback<extract_with_imports_body<JsxStage>>(env, info); }
+napi_value js_extract_jsx(napi_env env, napi_callback_info info) { return js_callback<extract_with_imports_body<extractor::JsxExtraction, extractor::extract_jsx_with_imports, jsx_extraction_to_js>>(env, info); }
 napi_value js_extract_calls(napi_env env, napi_callback_info info) {
-  return js_callback<extract_with_imports_body<CallStage>>(env, info);
+  return js_callback<extract_with_imports_body<extractor::CallExtraction, extractor::extract_calls_with_imports, call_extraction_to_js>>(env, info);
 }
 napi_value js_scan_imports(napi_env env, napi_callback_info info) {
   return js_callback<scan_imports_body>(env, info);

@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "bindings/node/env_data.h"
+#include "bindings/node/json_text.h"
 #include "lib/literal/literal_value.h"
 
 namespace korvo::node {
@@ -25,10 +25,24 @@ JsResult<napi_value> span_object(napi_env env, uint32_t start, uint32_t end) {
   return ObjectBuilder(env).add("start", start_value).add("end", end_value).build();
 }
 
-JsResult<napi_value> location_object(napi_env env, const SourceLocation& location) {
-  KORVO_JS_ASSIGN(napi_value line, u32_to_js(env, location.line));
-  KORVO_JS_ASSIGN(napi_value column, u32_to_js(env, location.column));
-  return ObjectBuilder(env).add("line", line).add("column", column).build();
+void write_position(JsonText& out, const SourceLocation& location) {
+  out.begin_object();
+  out.key("line").number(location.line);
+  out.key("column").number(location.column);
+  out.end_object();
+}
+
+void write_location(JsonText& out, const SourceRange& range) {
+  out.begin_object();
+  write_position(out.key("start"), range.start);
+  write_position(out.key("end"), range.end);
+  out.end_object();
+}
+
+void write_strings(JsonText& out, std::span<const std::string> texts) {
+  out.begin_array();
+  for (const std::string& text : texts) out.string(text);
+  out.end_array();
 }
 
 JsResult<napi_value> json_scalar_to_js(napi_env env, const Json& value) {
@@ -65,140 +79,117 @@ JsResult<napi_value> json_scalar_to_js(napi_env env, const Json& value) {
   return out;
 }
 
-JsResult<napi_value> diagnostic_label_to_js(napi_env env, DiagnosticLabel label) {
-  KORVO_JS_ASSIGN(napi_value out, ObjectBuilder(env).build());
-  if (label.message) {
-    KORVO_JS_ASSIGN(napi_value message, string_to_js(env, *label.message));
-    KORVO_JS_CHECK(set_property(env, out, "message", message));
-  }
-  if (label.span) KORVO_JS_CHECK(write_span_field(env, out, *label.span));
-  if (label.location) KORVO_JS_CHECK(write_location_field(env, out, *label.location));
-  return out;
+void write_label(JsonText& out, const DiagnosticLabel& label) {
+  out.begin_object();
+  if (label.message) out.key("message").string(*label.message);
+  if (label.span) out.key("span").range(label.span->start, label.span->end);
+  if (label.location) write_location(out.key("location"), *label.location);
+  out.end_object();
 }
 
-JsResult<napi_value> diagnostic_to_js(napi_env env, Diagnostic diagnostic) {
-  KORVO_JS_ASSIGN(napi_value code, string_to_js(env, diagnostic.code));
-  KORVO_JS_ASSIGN(napi_value message, string_to_js(env, diagnostic.message));
-  KORVO_JS_ASSIGN(napi_value severity, string_to_js(env, severity_text(diagnostic.severity)));
-  KORVO_JS_ASSIGN(napi_value out,
-                  ObjectBuilder(env).add("code", code).add("message", message).add("severity", severity).build());
-  if (diagnostic.file) {
-    KORVO_JS_ASSIGN(napi_value file, string_to_js(env, *diagnostic.file));
-    KORVO_JS_CHECK(set_property(env, out, "file", file));
-  }
-  if (diagnostic.category) {
-    KORVO_JS_ASSIGN(napi_value category, string_to_js(env, *diagnostic.category));
-    KORVO_JS_CHECK(set_property(env, out, "category", category));
-  }
-  if (diagnostic.span) KORVO_JS_CHECK(write_span_field(env, out, *diagnostic.span));
-  if (diagnostic.location) KORVO_JS_CHECK(write_location_field(env, out, *diagnostic.location));
+void write_diagnostic(JsonText& out, const Diagnostic& diagnostic) {
+  out.begin_object();
+  out.key("code").string(diagnostic.code);
+  out.key("message").string(diagnostic.message);
+  out.key("severity").string(severity_text(diagnostic.severity));
+  if (diagnostic.file) out.key("file").string(*diagnostic.file);
+  if (diagnostic.category) out.key("category").string(*diagnostic.category);
+  if (diagnostic.span) out.key("span").range(diagnostic.span->start, diagnostic.span->end);
+  if (diagnostic.location) write_location(out.key("location"), *diagnostic.location);
   if (diagnostic.labels) {
-    KORVO_JS_ASSIGN(napi_value labels, array_to_js(env, *diagnostic.labels, diagnostic_label_to_js));
-    KORVO_JS_CHECK(set_property(env, out, "labels", labels));
+    out.key("labels").begin_array();
+    for (const DiagnosticLabel& label : *diagnostic.labels) write_label(out, label);
+    out.end_array();
   }
-  if (diagnostic.help) {
-    KORVO_JS_ASSIGN(napi_value help, string_list_to_js(env, *diagnostic.help));
-    KORVO_JS_CHECK(set_property(env, out, "help", help));
+  if (diagnostic.help) write_strings(out.key("help"), *diagnostic.help);
+  out.end_object();
+}
+
+void write_call(JsonText& out, const extractor::ExtractedCall& call) {
+  out.begin_object();
+  out.key("category").string(extractor::match_category_name(call.category));
+  out.key("name").string(call.name);
+  out.key("alias").string(call.alias);
+  out.key("data").begin_array();
+  for (const std::optional<literal::LiteralValue>& arg : call.args) {
+    out.begin_object();
+    if (arg) {
+      out.key("kind").string(extractor::extracted_arg_kind_name(extractor::ExtractedArgKind::Value));
+      out.key("value").json(literal::literal_to_json_value(*arg));
+    } else {
+      out.key("kind").string(extractor::extracted_arg_kind_name(extractor::ExtractedArgKind::Missing));
+    }
+    out.end_object();
   }
-  return out;
+  out.end_array();
+  out.key("span").range(call.start, call.end);
+  out.end_object();
 }
 
-JsResult<napi_value> extracted_arg_to_js(napi_env env, extractor::ExtractedArg arg) {
-  KORVO_JS_ASSIGN(napi_value kind, string_to_js(env, extractor::extracted_arg_kind_name(arg.kind)));
-  KORVO_JS_ASSIGN(napi_value out, ObjectBuilder(env).add("kind", kind).build());
-  if (arg.value) {
-    KORVO_JS_ASSIGN(napi_value value, json_value_to_js(env, *arg.value));
-    KORVO_JS_CHECK(set_property(env, out, "value", value));
-  }
-  return out;
+void write_jsx(JsonText& out, const extractor::ExtractedJsx& jsx) {
+  out.begin_object();
+  out.key("category").string(extractor::match_category_name(jsx.category));
+  out.key("kind").string(extractor::jsx_kind_name(jsx.kind));
+  out.key("name").string(jsx.name);
+  out.key("alias").string(jsx.alias);
+  out.key("data").json(literal::literal_to_json_value(jsx.data));
+  out.key("span").range(jsx.span.start, jsx.span.end);
+  out.end_object();
 }
 
-JsResult<napi_value> extracted_call_to_js(napi_env env, extractor::ExtractedCall call) {
-  KORVO_JS_ASSIGN(napi_value category, string_to_js(env, extractor::match_category_name(call.category)));
-  KORVO_JS_ASSIGN(napi_value name, string_to_js(env, call.name));
-  KORVO_JS_ASSIGN(napi_value alias, string_to_js(env, call.alias));
-  KORVO_JS_ASSIGN(napi_value data, new_array(env, call.args.size()));
-  for (size_t i = 0; i < call.args.size(); ++i) {
-    KORVO_JS_ASSIGN(napi_value arg, extracted_arg_to_js(env, extractor::to_extracted_arg(call.args[i])));
-    call.args[i].reset();
-    KORVO_JS_CHECK(set_element(env, data, static_cast<uint32_t>(i), arg));
-  }
-  KORVO_JS_ASSIGN(napi_value span, span_object(env, call.start, call.end));
-  return ObjectBuilder(env)
-      .add("category", category)
-      .add("name", name)
-      .add("alias", alias)
-      .add("data", data)
-      .add("span", span)
-      .build();
+void write_specifier(JsonText& out, const extractor::ImportSpecifier& specifier) {
+  out.begin_object();
+  out.key("kind").string(extractor::import_specifier_kind_name(specifier.kind));
+  out.key("imported").string(specifier.imported);
+  out.key("local").string(specifier.local);
+  out.key("typeOnly").boolean(specifier.type_only);
+  out.key("span").range(specifier.span.start, specifier.span.end);
+  out.end_object();
 }
 
-JsResult<napi_value> extracted_jsx_item_to_js(napi_env env, extractor::ExtractedJsx jsx) {
-  KORVO_JS_ASSIGN(napi_value category, string_to_js(env, extractor::match_category_name(jsx.category)));
-  KORVO_JS_ASSIGN(napi_value kind, string_to_js(env, extractor::jsx_kind_name(jsx.kind)));
-  KORVO_JS_ASSIGN(napi_value name, string_to_js(env, jsx.name));
-  KORVO_JS_ASSIGN(napi_value alias, string_to_js(env, jsx.alias));
-  KORVO_JS_ASSIGN(napi_value data, json_value_to_js(env, literal::literal_to_json_value(jsx.data)));
-  KORVO_JS_ASSIGN(napi_value span, span_object(env, jsx.span.start, jsx.span.end));
-  return ObjectBuilder(env)
-      .add("category", category)
-      .add("kind", kind)
-      .add("name", name)
-      .add("alias", alias)
-      .add("data", data)
-      .add("span", span)
-      .build();
+void write_import(JsonText& out, const extractor::ImportRecord& record) {
+  out.begin_object();
+  out.key("module").string(record.module);
+  out.key("kind").string(extractor::import_kind_name(record.kind));
+  out.key("typeOnly").boolean(record.type_only);
+  out.key("specifiers").begin_array();
+  for (const extractor::ImportSpecifier& specifier : record.specifiers) write_specifier(out, specifier);
+  out.end_array();
+  out.key("span").range(record.span.start, record.span.end);
+  out.end_object();
 }
 
-JsResult<napi_value> import_specifier_to_js(napi_env env, extractor::ImportSpecifier specifier) {
-  KORVO_JS_ASSIGN(napi_value kind, string_to_js(env, extractor::import_specifier_kind_name(specifier.kind)));
-  KORVO_JS_ASSIGN(napi_value imported, string_to_js(env, specifier.imported));
-  KORVO_JS_ASSIGN(napi_value local, string_to_js(env, specifier.local));
-  KORVO_JS_ASSIGN(napi_value type_only, bool_to_js(env, specifier.type_only));
-  KORVO_JS_ASSIGN(napi_value span, span_object(env, specifier.span.start, specifier.span.end));
-  return ObjectBuilder(env)
-      .add("kind", kind)
-      .add("imported", imported)
-      .add("local", local)
-      .add("typeOnly", type_only)
-      .add("span", span)
-      .build();
+void write_matched(JsonText& out, const extractor::MatchedImport& matched) {
+  out.begin_object();
+  out.key("category").string(extractor::match_category_name(matched.category));
+  out.key("module").string(matched.module);
+  out.key("name").string(matched.name);
+  out.key("alias").string(matched.alias);
+  out.key("kind").string(extractor::import_specifier_kind_name(matched.kind));
+  out.end_object();
 }
 
-JsResult<napi_value> import_record_to_js(napi_env env, extractor::ImportRecord record) {
-  KORVO_JS_ASSIGN(napi_value module, string_to_js(env, record.module));
-  KORVO_JS_ASSIGN(napi_value kind, string_to_js(env, extractor::import_kind_name(record.kind)));
-  KORVO_JS_ASSIGN(napi_value type_only, bool_to_js(env, record.type_only));
-  KORVO_JS_ASSIGN(napi_value specifiers, array_to_js(env, record.specifiers, import_specifier_to_js));
-  KORVO_JS_ASSIGN(napi_value span, span_object(env, record.span.start, record.span.end));
-  return ObjectBuilder(env)
-      .add("module", module)
-      .add("kind", kind)
-      .add("typeOnly", type_only)
-      .add("specifiers", specifiers)
-      .add("span", span)
-      .build();
+void write_file_hash(JsonText& out, const FileHash& file) {
+  out.begin_object();
+  out.key("path").string(file.path);
+  out.key("hash").string(file_hash_text(file.hash));
+  out.end_object();
 }
 
-JsResult<napi_value> matched_import_to_js(napi_env env, extractor::MatchedImport matched) {
-  KORVO_JS_ASSIGN(napi_value category, string_to_js(env, extractor::match_category_name(matched.category)));
-  KORVO_JS_ASSIGN(napi_value module, string_to_js(env, matched.module));
-  KORVO_JS_ASSIGN(napi_value name, string_to_js(env, matched.name));
-  KORVO_JS_ASSIGN(napi_value alias, string_to_js(env, matched.alias));
-  KORVO_JS_ASSIGN(napi_value kind, string_to_js(env, extractor::import_specifier_kind_name(matched.kind)));
-  return ObjectBuilder(env)
-      .add("category", category)
-      .add("module", module)
-      .add("name", name)
-      .add("alias", alias)
-      .add("kind", kind)
-      .build();
+void write_atom(JsonText& out, const AtomRecord& atom) {
+  out.begin_object();
+  out.key("prop").string(atom.prop);
+  out.key("value").json(atom.value);
+  write_strings(out.key("conditions"), atom.conditions);
+  out.end_object();
 }
 
-JsResult<napi_value> file_hash_to_js(napi_env env, FileHash file) {
-  KORVO_JS_ASSIGN(napi_value path, string_to_js(env, file.path));
-  KORVO_JS_ASSIGN(napi_value hash, string_to_js(env, file_hash_text(file.hash)));
-  return ObjectBuilder(env).add("path", path).add("hash", hash).build();
+void write_recipe_usage(JsonText& out, const RecipeUsage& usage) {
+  out.begin_object();
+  out.key("file").string(usage.file);
+  out.key("spanStart").number(usage.span_start);
+  out.key("recipe").json(usage.recipe);
+  out.end_object();
 }
 
 JsResult<napi_value> css_file_to_js(napi_env env, CssFileRecord file) {
@@ -214,29 +205,22 @@ JsResult<napi_value> codegen_file_to_js(napi_env env, CodegenFileRecord file) {
   return ObjectBuilder(env).add("path", path).add("code", code).add("dependencies", dependencies).build();
 }
 
-JsResult<napi_value> atom_record_to_js(napi_env env, AtomRecord atom) {
-  KORVO_JS_ASSIGN(napi_value prop, string_to_js(env, atom.prop));
-  KORVO_JS_ASSIGN(napi_value value, json_value_to_js(env, atom.value));
-  KORVO_JS_ASSIGN(napi_value conditions, string_list_to_js(env, atom.conditions));
-  return ObjectBuilder(env).add("prop", prop).add("value", value).add("conditions", conditions).build();
+// A list written as an array; each element is released once written.
+template <class T, class Write>
+void write_list(JsonText& out, std::vector<T>& list, Write write) {
+  out.begin_array();
+  for (T& element : list) {
+    write(out, element);
+    element = T{};
+  }
+  out.end_array();
 }
 
-JsResult<napi_value> recipe_usage_to_js(napi_env env, RecipeUsage usage) {
-  KORVO_JS_ASSIGN(napi_value file, string_to_js(env, usage.file));
-  KORVO_JS_ASSIGN(napi_value span_start, u32_to_js(env, usage.span_start));
-  KORVO_JS_ASSIGN(napi_value recipe, json_value_to_js(env, usage.recipe));
-  return ObjectBuilder(env).add("file", file).add("spanStart", span_start).add("recipe", recipe).build();
-}
-
-// The five properties shared by the compile and the written result, after `path`.
-JsResult<void> add_css_result(napi_env env, ObjectBuilder& builder, CompileCssResult& result) {
-  KORVO_JS_ASSIGN(napi_value css, string_to_js(env, result.css));
-  result.css = {};
-  KORVO_JS_ASSIGN(napi_value manifest, css_manifest_to_js(env, std::move(result.manifest)));
-  KORVO_JS_ASSIGN(napi_value layer_ranges, layer_ranges_to_js(env, result.layer_ranges));
-  KORVO_JS_ASSIGN(napi_value diagnostics, diagnostics_to_js(env, std::move(result.diagnostics)));
-  builder.add("css", css).add("manifest", manifest).add("layerRanges", layer_ranges).add("diagnostics", diagnostics);
-  return {};
+template <class T, class Write>
+JsResult<napi_value> list_to_js(napi_env env, std::vector<T> list, Write write) {
+  JsonText out;
+  write_list(out, list, write);
+  return parse_json_text(env, out.text());
 }
 
 }  // namespace
@@ -300,23 +284,11 @@ JsResult<napi_value> string_list_to_js(napi_env env, std::span<const std::string
   return array;
 }
 
-// Containers go through the engine's JSON.parse: one call builds the whole
-// value, several times faster than property by property, and a "__proto__"
-// key stays an own property instead of replacing the prototype.
 JsResult<napi_value> json_value_to_js(napi_env env, const Json& value) {
   if (!value.is_array() && !value.is_object()) return json_scalar_to_js(env, value);
-  KORVO_JS_ASSIGN(const EnvData* data, env_data(env));
-  const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-  napi_value json = nullptr;
-  napi_value parse = nullptr;
-  napi_value argument = nullptr;
-  napi_value out = nullptr;
-  napi_status status = napi_get_reference_value(env, data->json, &json);
-  if (status == napi_ok) status = napi_get_reference_value(env, data->json_parse, &parse);
-  if (status == napi_ok) status = napi_create_string_utf8(env, text.data(), text.size(), &argument);
-  if (status == napi_ok) status = napi_call_function(env, json, parse, 1, &argument, &out);
-  if (status != napi_ok) return create_failed(env, status, "a JSON value");
-  return out;
+  JsonText out;
+  out.json(value);
+  return parse_json_text(env, out.text());
 }
 
 ObjectBuilder& ObjectBuilder::add(const char* name, napi_value value) {
@@ -350,9 +322,9 @@ JsResult<void> write_span_field(napi_env env, napi_value target, const Span& spa
 }
 
 JsResult<void> write_location_field(napi_env env, napi_value target, const SourceRange& range) {
-  KORVO_JS_ASSIGN(napi_value start, location_object(env, range.start));
-  KORVO_JS_ASSIGN(napi_value end, location_object(env, range.end));
-  KORVO_JS_ASSIGN(napi_value location, ObjectBuilder(env).add("start", start).add("end", end).build());
+  JsonText out;
+  write_location(out, range);
+  KORVO_JS_ASSIGN(napi_value location, parse_json_text(env, out.text()));
   return set_property(env, target, "location", location);
 }
 
@@ -362,45 +334,72 @@ JsResult<void> write_range_field(napi_env env, napi_value target, const char* na
 }
 
 JsResult<napi_value> diagnostics_to_js(napi_env env, Diagnostics diagnostics) {
-  return array_to_js(env, diagnostics, diagnostic_to_js);
+  return list_to_js(env, std::move(diagnostics), write_diagnostic);
 }
 
 JsResult<napi_value> extracted_calls_to_js(napi_env env, std::vector<extractor::ExtractedCall> calls) {
-  return array_to_js(env, calls, extracted_call_to_js);
+  return list_to_js(env, std::move(calls), write_call);
 }
 
 JsResult<napi_value> extracted_jsx_to_js(napi_env env, std::vector<extractor::ExtractedJsx> jsx) {
-  return array_to_js(env, jsx, extracted_jsx_item_to_js);
+  return list_to_js(env, std::move(jsx), write_jsx);
 }
 
 JsResult<napi_value> import_records_to_js(napi_env env, std::vector<extractor::ImportRecord> imports) {
-  return array_to_js(env, imports, import_record_to_js);
+  return list_to_js(env, std::move(imports), write_import);
 }
 
 JsResult<napi_value> matched_imports_to_js(napi_env env, std::vector<extractor::MatchedImport> matched) {
-  return array_to_js(env, matched, matched_import_to_js);
+  return list_to_js(env, std::move(matched), write_matched);
 }
 
 JsResult<napi_value> extract_result_to_js(napi_env env, extractor::FileExtraction extraction) {
-  KORVO_JS_ASSIGN(napi_value calls, extracted_calls_to_js(env, std::move(extraction.calls)));
-  KORVO_JS_ASSIGN(napi_value jsx, extracted_jsx_to_js(env, std::move(extraction.jsx)));
-  KORVO_JS_ASSIGN(napi_value diagnostics, diagnostics_to_js(env, std::move(extraction.diagnostics)));
-  return ObjectBuilder(env).add("calls", calls).add("jsx", jsx).add("diagnostics", diagnostics).build();
+  JsonText out;
+  out.begin_object();
+  write_list(out.key("calls"), extraction.calls, write_call);
+  write_list(out.key("jsx"), extraction.jsx, write_jsx);
+  write_list(out.key("diagnostics"), extraction.diagnostics, write_diagnostic);
+  out.end_object();
+  return parse_json_text(env, out.text());
 }
 
 JsResult<napi_value> extract_debug_result_to_js(napi_env env, extractor::FileExtraction extraction) {
-  KORVO_JS_ASSIGN(napi_value imports, import_records_to_js(env, std::move(extraction.imports)));
-  KORVO_JS_ASSIGN(napi_value matched, matched_imports_to_js(env, std::move(extraction.matched)));
-  KORVO_JS_ASSIGN(napi_value calls, extracted_calls_to_js(env, std::move(extraction.calls)));
-  KORVO_JS_ASSIGN(napi_value jsx, extracted_jsx_to_js(env, std::move(extraction.jsx)));
-  KORVO_JS_ASSIGN(napi_value diagnostics, diagnostics_to_js(env, std::move(extraction.diagnostics)));
-  return ObjectBuilder(env)
-      .add("imports", imports)
-      .add("matched", matched)
-      .add("calls", calls)
-      .add("jsx", jsx)
-      .add("diagnostics", diagnostics)
-      .build();
+  JsonText out;
+  out.begin_object();
+  write_list(out.key("imports"), extraction.imports, write_import);
+  write_list(out.key("matched"), extraction.matched, write_matched);
+  write_list(out.key("calls"), extraction.calls, write_call);
+  write_list(out.key("jsx"), extraction.jsx, write_jsx);
+  write_list(out.key("diagnostics"), extraction.diagnostics, write_diagnostic);
+  out.end_object();
+  return parse_json_text(env, out.text());
+}
+
+JsResult<napi_value> jsx_extraction_to_js(napi_env env, extractor::JsxExtraction extraction) {
+  JsonText out;
+  out.begin_object();
+  write_list(out.key("jsx"), extraction.jsx, write_jsx);
+  write_list(out.key("diagnostics"), extraction.diagnostics, write_diagnostic);
+  out.end_object();
+  return parse_json_text(env, out.text());
+}
+
+JsResult<napi_value> call_extraction_to_js(napi_env env, extractor::CallExtraction extraction) {
+  JsonText out;
+  out.begin_object();
+  write_list(out.key("calls"), extraction.calls, write_call);
+  write_list(out.key("diagnostics"), extraction.diagnostics, write_diagnostic);
+  out.end_object();
+  return parse_json_text(env, out.text());
+}
+
+JsResult<napi_value> import_scan_to_js(napi_env env, extractor::ImportScan scan) {
+  JsonText out;
+  out.begin_object();
+  write_list(out.key("imports"), scan.imports, write_import);
+  write_list(out.key("diagnostics"), scan.diagnostics, write_diagnostic);
+  out.end_object();
+  return parse_json_text(env, out.text());
 }
 
 std::string file_hash_text(uint64_t hash) {
@@ -411,31 +410,45 @@ std::string file_hash_text(uint64_t hash) {
 }
 
 JsResult<napi_value> file_hashes_to_js(napi_env env, std::vector<FileHash> files) {
-  return array_to_js(env, files, file_hash_to_js);
+  return list_to_js(env, std::move(files), write_file_hash);
 }
 
 JsResult<napi_value> css_manifest_to_js(napi_env env, CssManifest manifest) {
-  KORVO_JS_ASSIGN(napi_value files, file_hashes_to_js(env, std::move(manifest.files)));
-  KORVO_JS_ASSIGN(napi_value tokens, string_list_to_js(env, manifest.tokens));
-  return ObjectBuilder(env).add("files", files).add("tokens", tokens).build();
+  JsonText out;
+  out.begin_object();
+  write_list(out.key("files"), manifest.files, write_file_hash);
+  write_strings(out.key("tokens"), manifest.tokens);
+  out.end_object();
+  return parse_json_text(env, out.text());
 }
 
 JsResult<napi_value> layer_ranges_to_js(napi_env env, const stylesheet::LayerRanges& ranges) {
   static constexpr const char* kKeys[] = {"reset", "base", "tokens", "recipes", "utilities"};
   static_assert(std::size(kKeys) == stylesheet::kCascadeLayers.size());
-  KORVO_JS_ASSIGN(napi_value out, ObjectBuilder(env).build());
+  JsonText out;
+  out.begin_object();
   for (const stylesheet::CascadeLayer layer : stylesheet::kCascadeLayers) {
     const auto& range = ranges[static_cast<size_t>(layer)];
-    if (!range) continue;
-    KORVO_JS_CHECK(write_range_field(env, out, kKeys[static_cast<size_t>(layer)], saturate_u32(range->start),
-                                     saturate_u32(range->end)));
+    if (range) out.key(kKeys[static_cast<size_t>(layer)]).range(saturate_u32(range->start), saturate_u32(range->end));
   }
-  return out;
+  out.end_object();
+  return parse_json_text(env, out.text());
 }
 
-JsResult<napi_value> compile_css_result_to_js(napi_env env, CompileCssResult result) {
+// The five properties shared by the compile and the written result, after
+// `path`; the CSS text goes across as one string, not through JSON.
+JsResult<napi_value> css_result_object(napi_env env, std::optional<std::string_view> path, CompileCssResult& result) {
   ObjectBuilder builder(env);
-  KORVO_JS_CHECK(add_css_result(env, builder, result));
+  if (path) {
+    KORVO_JS_ASSIGN(napi_value path_value, string_to_js(env, *path));
+    builder.add("path", path_value);
+  }
+  KORVO_JS_ASSIGN(napi_value css, string_to_js(env, result.css));
+  result.css = {};
+  KORVO_JS_ASSIGN(napi_value manifest, css_manifest_to_js(env, std::move(result.manifest)));
+  KORVO_JS_ASSIGN(napi_value layer_ranges, layer_ranges_to_js(env, result.layer_ranges));
+  KORVO_JS_ASSIGN(napi_value diagnostics, diagnostics_to_js(env, std::move(result.diagnostics)));
+  builder.add("css", css).add("manifest", manifest).add("layerRanges", layer_ranges).add("diagnostics", diagnostics);
   KORVO_JS_ASSIGN(napi_value out, builder.build());
   if (result.source_map) {
     KORVO_JS_ASSIGN(napi_value source_map, string_to_js(env, *result.source_map));
@@ -444,17 +457,12 @@ JsResult<napi_value> compile_css_result_to_js(napi_env env, CompileCssResult res
   return out;
 }
 
+JsResult<napi_value> compile_css_result_to_js(napi_env env, CompileCssResult result) {
+  return css_result_object(env, std::nullopt, result);
+}
+
 JsResult<napi_value> written_css_result_to_js(napi_env env, WrittenCssResult written) {
-  KORVO_JS_ASSIGN(napi_value path, string_to_js(env, written.path));
-  ObjectBuilder builder(env);
-  builder.add("path", path);
-  KORVO_JS_CHECK(add_css_result(env, builder, written.result));
-  KORVO_JS_ASSIGN(napi_value out, builder.build());
-  if (written.result.source_map) {
-    KORVO_JS_ASSIGN(napi_value source_map, string_to_js(env, *written.result.source_map));
-    KORVO_JS_CHECK(set_property(env, out, "sourceMap", source_map));
-  }
-  return out;
+  return css_result_object(env, written.path, written.result);
 }
 
 JsResult<napi_value> css_files_to_js(napi_env env, std::vector<CssFileRecord> files) {
@@ -462,28 +470,24 @@ JsResult<napi_value> css_files_to_js(napi_env env, std::vector<CssFileRecord> fi
 }
 
 JsResult<napi_value> parse_file_result_to_js(napi_env env, ParseFileResult result) {
-  KORVO_JS_ASSIGN(napi_value path, string_to_js(env, result.path));
-  KORVO_JS_ASSIGN(napi_value css_calls, u32_to_js(env, result.css_calls));
-  KORVO_JS_ASSIGN(napi_value cva_calls, u32_to_js(env, result.cva_calls));
-  KORVO_JS_ASSIGN(napi_value sva_calls, u32_to_js(env, result.sva_calls));
-  KORVO_JS_ASSIGN(napi_value jsx_usages, u32_to_js(env, result.jsx_usages));
-  KORVO_JS_ASSIGN(napi_value diagnostics, diagnostics_to_js(env, std::move(result.diagnostics)));
-  return ObjectBuilder(env)
-      .add("path", path)
-      .add("cssCalls", css_calls)
-      .add("cvaCalls", cva_calls)
-      .add("svaCalls", sva_calls)
-      .add("jsxUsages", jsx_usages)
-      .add("diagnostics", diagnostics)
-      .build();
+  JsonText out;
+  out.begin_object();
+  out.key("path").string(result.path);
+  out.key("cssCalls").number(result.css_calls);
+  out.key("cvaCalls").number(result.cva_calls);
+  out.key("svaCalls").number(result.sva_calls);
+  out.key("jsxUsages").number(result.jsx_usages);
+  write_list(out.key("diagnostics"), result.diagnostics, write_diagnostic);
+  out.end_object();
+  return parse_json_text(env, out.text());
 }
 
 JsResult<napi_value> atom_records_to_js(napi_env env, std::vector<AtomRecord> atoms) {
-  return array_to_js(env, atoms, atom_record_to_js);
+  return list_to_js(env, std::move(atoms), write_atom);
 }
 
 JsResult<napi_value> recipe_usages_to_js(napi_env env, std::vector<RecipeUsage> usages) {
-  return array_to_js(env, usages, recipe_usage_to_js);
+  return list_to_js(env, std::move(usages), write_recipe_usage);
 }
 
 JsResult<napi_value> codegen_artifact_to_js(napi_env env, CodegenArtifactRecord artifact) {

@@ -1,7 +1,9 @@
 // The JavaScript form of every result record: plain objects whose keys are
 // created in a fixed order, an absent optional field left out (never null),
 // lists as arrays, enumerations as their strings, JSON values by the JSON rule.
-// Every conversion consumes its record and makes fresh values.
+// Every conversion consumes its record and makes fresh values. Records of many
+// small objects are written as one JSON text for the engine's JSON.parse; long
+// texts (CSS, generated code) cross as strings of their own.
 #pragma once
 
 #include <node_api.h>
@@ -70,6 +72,10 @@ JsResult<napi_value> extracted_calls_to_js(napi_env env, std::vector<extractor::
 JsResult<napi_value> extracted_jsx_to_js(napi_env env, std::vector<extractor::ExtractedJsx> jsx);
 JsResult<napi_value> import_records_to_js(napi_env env, std::vector<extractor::ImportRecord> imports);
 JsResult<napi_value> matched_imports_to_js(napi_env env, std::vector<extractor::MatchedImport> matched);
+// {jsx, diagnostics}, {calls, diagnostics} and {imports, diagnostics}.
+JsResult<napi_value> jsx_extraction_to_js(napi_env env, extractor::JsxExtraction extraction);
+JsResult<napi_value> call_extraction_to_js(napi_env env, extractor::CallExtraction extraction);
+JsResult<napi_value> import_scan_to_js(napi_env env, extractor::ImportScan scan);
 // {calls, jsx, diagnostics} of a file's extraction; the rest is dropped.
 JsResult<napi_value> extract_result_to_js(napi_env env, extractor::FileExtraction extraction);
 // {imports, matched, calls, jsx, diagnostics}.

@@ -4,6 +4,7 @@
 
 #include "bindings/node/from_js.h"
 #include "bindings/node/instance.h"
+#include "bindings/node/project/compiler_state.h"
 
 namespace korvo::node {
 namespace {
@@ -15,12 +16,8 @@ JsResult<napi_value> method_not_built_body(napi_env env, napi_callback_info info
                           "` is not available in this build");
 }
 
-JsResult<napi_value> from_config_body(napi_env env, napi_callback_info) {
-  return JsError::generic("`Compiler.fromConfig` is not available in this build");
-}
-
 constexpr ClassProperty kFactory[] = {
-    {"fromConfig", js_callback<from_config_body>, kStaticAttributes},
+    {"fromConfig", compiler_from_config, kStaticAttributes},
 };
 
 }  // namespace
