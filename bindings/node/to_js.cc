@@ -223,6 +223,18 @@ JsResult<napi_value> list_to_js(napi_env env, std::vector<T> list, Write write) 
   return parse_json_text(env, out.text());
 }
 
+// {key: [...], diagnostics: [...]}.
+template <class T, class Write>
+JsResult<napi_value> list_with_diagnostics_to_js(napi_env env, const char* key, std::vector<T>& list, Write write,
+                                                 Diagnostics& diagnostics) {
+  JsonText out;
+  out.begin_object();
+  write_list(out.key(key), list, write);
+  write_list(out.key("diagnostics"), diagnostics, write_diagnostic);
+  out.end_object();
+  return parse_json_text(env, out.text());
+}
+
 }  // namespace
 
 JsResult<napi_value> string_to_js(napi_env env, std::string_view text) {
@@ -376,30 +388,15 @@ JsResult<napi_value> extract_debug_result_to_js(napi_env env, extractor::FileExt
 }
 
 JsResult<napi_value> jsx_extraction_to_js(napi_env env, extractor::JsxExtraction extraction) {
-  JsonText out;
-  out.begin_object();
-  write_list(out.key("jsx"), extraction.jsx, write_jsx);
-  write_list(out.key("diagnostics"), extraction.diagnostics, write_diagnostic);
-  out.end_object();
-  return parse_json_text(env, out.text());
+  return list_with_diagnostics_to_js(env, "jsx", extraction.jsx, write_jsx, extraction.diagnostics);
 }
 
 JsResult<napi_value> call_extraction_to_js(napi_env env, extractor::CallExtraction extraction) {
-  JsonText out;
-  out.begin_object();
-  write_list(out.key("calls"), extraction.calls, write_call);
-  write_list(out.key("diagnostics"), extraction.diagnostics, write_diagnostic);
-  out.end_object();
-  return parse_json_text(env, out.text());
+  return list_with_diagnostics_to_js(env, "calls", extraction.calls, write_call, extraction.diagnostics);
 }
 
 JsResult<napi_value> import_scan_to_js(napi_env env, extractor::ImportScan scan) {
-  JsonText out;
-  out.begin_object();
-  write_list(out.key("imports"), scan.imports, write_import);
-  write_list(out.key("diagnostics"), scan.diagnostics, write_diagnostic);
-  out.end_object();
-  return parse_json_text(env, out.text());
+  return list_with_diagnostics_to_js(env, "imports", scan.imports, write_import, scan.diagnostics);
 }
 
 std::string file_hash_text(uint64_t hash) {
