@@ -15,12 +15,6 @@ namespace {
 
 using js::NodeKind;
 
-bool is_wrapper(NodeKind k) {
-  return k == NodeKind::ParenthesizedExpression || k == NodeKind::TSAsExpression ||
-         k == NodeKind::TSSatisfiesExpression || k == NodeKind::TSNonNullExpression || k == NodeKind::TSTypeAssertion ||
-         k == NodeKind::TSInstantiationExpression;
-}
-
 // The operator classes of the two binding tests: how loosely the expression
 // binds compared with `+` and with `&&`.
 bool looser_than_add(const js::Node* e) {
@@ -256,34 +250,12 @@ void walk_entry(const DynamicEntry& entry, std::vector<std::string>& path, std::
   }
 }
 
+// In spread mode (a value merged into an object by a spread) a choice keeps
+// the mode for its branches, and an unknown or partial value adds no site of
+// its own: the keys it brings are what the receiving object reports.
 void walk_dynamic(const EvalValue& value, std::vector<std::string>& path, std::vector<DynamicSite>& out, bool spread,
                   uint32_t depth) {
   if (past_nesting_bound(depth)) return;
-  if (spread) {
-    switch (value.kind()) {
-      case EvalValue::Kind::Conditional: {
-        const auto& c = *value.get_if<EvalValue::Conditional>();
-        if (c.consequent) walk_dynamic(*c.consequent, path, out, true, depth + 1);
-        if (c.alternate) walk_dynamic(*c.alternate, path, out, true, depth + 1);
-        return;
-      }
-      case EvalValue::Kind::Guarded:
-        if (const auto& v = value.get_if<EvalValue::Guarded>()->value) walk_dynamic(*v, path, out, true, depth + 1);
-        return;
-      case EvalValue::Kind::Partial:
-        if (const auto& v = value.get_if<EvalValue::Partial>()->value) walk_dynamic(*v, path, out, true, depth + 1);
-        return;
-      case EvalValue::Kind::Alternatives:
-        for (const EvalValue& item : value.get_if<EvalValue::Alternatives>()->values) {
-          walk_dynamic(item, path, out, true, depth + 1);
-        }
-        return;
-      case EvalValue::Kind::Unknown:
-        return;
-      default:
-        break;  // as a plain value, under the receiving object's path
-    }
-  }
   switch (value.kind()) {
     case EvalValue::Kind::Object: {
       const auto& object = *value.get_if<EvalValue::Object>();
@@ -306,27 +278,28 @@ void walk_dynamic(const EvalValue& value, std::vector<std::string>& path, std::v
     }
     case EvalValue::Kind::Conditional: {
       const auto& c = *value.get_if<EvalValue::Conditional>();
-      if (c.consequent) walk_dynamic(*c.consequent, path, out, false, depth + 1);
-      if (c.alternate) walk_dynamic(*c.alternate, path, out, false, depth + 1);
+      if (c.consequent) walk_dynamic(*c.consequent, path, out, spread, depth + 1);
+      if (c.alternate) walk_dynamic(*c.alternate, path, out, spread, depth + 1);
       return;
     }
     case EvalValue::Kind::Guarded:
-      if (const auto& v = value.get_if<EvalValue::Guarded>()->value) walk_dynamic(*v, path, out, false, depth + 1);
+      if (const auto& v = value.get_if<EvalValue::Guarded>()->value) walk_dynamic(*v, path, out, spread, depth + 1);
       return;
     case EvalValue::Kind::Alternatives:
       for (const EvalValue& item : value.get_if<EvalValue::Alternatives>()->values) {
-        walk_dynamic(item, path, out, false, depth + 1);
+        walk_dynamic(item, path, out, spread, depth + 1);
       }
       return;
     case EvalValue::Kind::Unknown: {
+      if (spread) return;
       const Span s = value.get_if<EvalValue::Unknown>()->span;
       push_dynamic_site(DynamicSiteKind::NotStatic, path, s.start, s.end, out);
       return;
     }
     case EvalValue::Kind::Partial: {
       const auto& p = *value.get_if<EvalValue::Partial>();
-      push_dynamic_site(DynamicSiteKind::PartlyKnown, path, p.span.start, p.span.end, out);
-      if (p.value) walk_dynamic(*p.value, path, out, false, depth + 1);
+      if (!spread) push_dynamic_site(DynamicSiteKind::PartlyKnown, path, p.span.start, p.span.end, out);
+      if (p.value) walk_dynamic(*p.value, path, out, spread, depth + 1);
       return;
     }
     default:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lib/extractor/arg_shapes.h"
+#include "lib/extractor/ast_util.h"
 #include "lib/extractor/evaluate.h"
 #include "lib/extractor/scope.h"
 
@@ -13,24 +14,10 @@ namespace {
 
 using js::NodeKind;
 
-bool is_wrapper(const js::Node* n) {
-  switch (n->kind) {
-    case NodeKind::ParenthesizedExpression:
-    case NodeKind::TSAsExpression:
-    case NodeKind::TSSatisfiesExpression:
-    case NodeKind::TSNonNullExpression:
-    case NodeKind::TSTypeAssertion:
-    case NodeKind::TSInstantiationExpression:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The parent that uses `node`, past the wrappers around it.
 const js::Node* user_of(const js::Node* node) {
   const js::Node* p = node->parent;
-  while (p && is_wrapper(p)) p = p->parent;
+  while (p && (p->kind == NodeKind::ParenthesizedExpression || is_type_wrapper(p->kind))) p = p->parent;
   return p;
 }
 

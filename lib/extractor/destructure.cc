@@ -263,19 +263,7 @@ const js::Node* pattern_default_for(const js::Node* pattern, uint32_t symbol, Sc
 
 std::optional<std::string> binding_key_text(const js::Node* key, bool computed, ScopeTables* tables) {
   if (!key) return std::nullopt;
-  if (!computed) {
-    switch (key->kind) {
-      case NodeKind::IdentifierName:
-      case NodeKind::IdentifierReference:
-        return std::string(js::cast<js::Identifier>(key)->name);
-      case NodeKind::StringLiteral:
-        return std::string(js::cast<js::StringLiteral>(key)->value);
-      case NodeKind::NumericLiteral:
-        return plain_decimal(js::cast<js::NumericLiteral>(key)->value);
-      default:
-        return std::nullopt;
-    }
-  }
+  if (!computed) return written_key_text(key, true);
   std::optional<LiteralValue> v = evaluate_in_scope(key, tables);
   if (!v) return std::nullopt;
   if (std::optional<std::string_view> text = v->string_text()) return std::string(*text);

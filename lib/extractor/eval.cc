@@ -522,13 +522,10 @@ class TreeEvaluator {
 
 template <class F>
 auto with_tree_evaluator(ScopeTables* scope, F&& f) {
-  if (scope) {
-    TreeEvaluator e(scope, scope->depth());
+  return with_nesting_count(scope, [&](uint32_t& depth) {
+    TreeEvaluator e(scope, depth);
     return f(e);
-  }
-  uint32_t depth = 0;
-  TreeEvaluator e(nullptr, depth);
-  return f(e);
+  });
 }
 
 }  // namespace

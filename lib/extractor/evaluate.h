@@ -29,6 +29,9 @@ std::optional<literal::LiteralValue> evaluate_in_scope(const js::Node* expressio
 // The static text of a property key: identifier names, string text as written,
 // numbers by number_to_string, computed keys the evaluator folds.
 std::optional<std::string> property_key_text(const js::Node* key, bool computed, ScopeTables* scope);
+// The text of a key written as a name, a string or a number (no computed
+// key); numbers by number_to_string, or in plain decimals when asked.
+std::optional<std::string> written_key_text(const js::Node* key, bool plain_decimal_numbers = false);
 
 std::optional<literal::LiteralValue> scope_computed_member(const js::ComputedMemberExpression& member,
                                                            ScopeTables* scope);

@@ -53,12 +53,10 @@ std::optional<PureExpr::BinaryOp> binary_op(js::BinaryOperator op) {
   }
 }
 
+// Object and pattern keys: a name, a string or a number; no reference, no computed key.
 std::optional<std::string> static_key(const js::Node* key) {
-  if (!key) return std::nullopt;
-  if (key->kind == NodeKind::IdentifierName) return std::string(js::cast<js::Identifier>(key)->name);
-  if (const auto* s = js::dyn_cast<js::StringLiteral>(key)) return std::string(s->value);
-  if (const auto* n = js::dyn_cast<js::NumericLiteral>(key)) return number_to_string(n->value);
-  return std::nullopt;
+  if (!key || key->kind == NodeKind::IdentifierReference) return std::nullopt;
+  return written_key_text(key);
 }
 
 class FunctionCompiler {
@@ -382,13 +380,10 @@ class FunctionCompiler {
 
 template <class F>
 auto with_compiler(ScopeTables* tables, F&& f) {
-  if (tables) {
-    FunctionCompiler c(tables, tables->depth());
-    return f(c);
-  }
-  uint32_t depth = 0;
-  FunctionCompiler c(nullptr, depth);
-  return f(c);
+  return with_nesting_count(tables, [&](uint32_t& depth) {
+    FunctionCompiler e(tables, depth);
+    return f(e);
+  });
 }
 
 std::shared_ptr<const PureFunction> shared(std::optional<PureFunction> f) {

@@ -138,6 +138,15 @@ class ScopeTables {
   absl::flat_hash_set<std::pair<std::string, std::string>> unresolved_imports_;
 };
 
+// Calls f with the nesting count of the tables, or with a fresh one when a
+// walk runs without tables.
+template <class F>
+auto with_nesting_count(ScopeTables* tables, F&& f) {
+  if (tables) return f(tables->depth());
+  uint32_t depth = 0;
+  return f(depth);
+}
+
 struct ScopeTablesDeleter {
   void operator()(ScopeTables* tables) const;
 };

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/extractor/destructure.h"
 #include "lib/extractor/evaluate.h"
 #include "lib/extractor/nesting.h"
 #include "lib/extractor/pure_function_compile.h"
@@ -106,19 +107,7 @@ class ScopeEvaluator {
 
   std::optional<std::string> key_text(const js::Node* key, bool computed) {
     if (!key) return std::nullopt;
-    if (!computed) {
-      switch (key->kind) {
-        case NodeKind::IdentifierName:
-        case NodeKind::IdentifierReference:
-          return std::string(js::cast<js::Identifier>(key)->name);
-        case NodeKind::StringLiteral:
-          return std::string(js::cast<js::StringLiteral>(key)->value);
-        case NodeKind::NumericLiteral:
-          return number_to_string(js::cast<js::NumericLiteral>(key)->value);
-        default:
-          return std::nullopt;
-      }
-    }
+    if (!computed) return written_key_text(key);
     Value v = eval(key);
     if (!v) return std::nullopt;
     return literal::literal_scalar_to_string(*v);
@@ -370,16 +359,30 @@ class ScopeEvaluator {
 
 template <class F>
 auto with_evaluator(ScopeTables* scope, F&& f) {
-  if (scope) {
-    ScopeEvaluator e(scope, scope->depth());
+  return with_nesting_count(scope, [&](uint32_t& depth) {
+    ScopeEvaluator e(scope, depth);
     return f(e);
-  }
-  uint32_t depth = 0;
-  ScopeEvaluator e(nullptr, depth);
-  return f(e);
+  });
 }
 
 }  // namespace
+
+std::optional<std::string> written_key_text(const js::Node* key, bool plain_decimal_numbers) {
+  if (!key) return std::nullopt;
+  switch (key->kind) {
+    case NodeKind::IdentifierName:
+    case NodeKind::IdentifierReference:
+      return std::string(js::cast<js::Identifier>(key)->name);
+    case NodeKind::StringLiteral:
+      return std::string(js::cast<js::StringLiteral>(key)->value);
+    case NodeKind::NumericLiteral: {
+      const double n = js::cast<js::NumericLiteral>(key)->value;
+      return plain_decimal_numbers ? plain_decimal(n) : number_to_string(n);
+    }
+    default:
+      return std::nullopt;
+  }
+}
 
 std::optional<ConstantMemberPath> constant_member_path(const js::Node* member) {
   ConstantMemberPath path;

@@ -348,25 +348,12 @@ bool deeper_than(const EvalValue& value, uint32_t limit, uint32_t depth) {
   }
 }
 
-void strip_reserved(EvalValue& value, uint32_t depth);
-
 void strip_entry_at(DynamicEntry& entry, uint32_t depth) {
   if (past_nesting_bound(depth)) return;
-  if (auto* spread = entry.get_if<DynamicEntry::ConditionalSpread>()) {
-    strip_reserved(spread->consequent, depth);
-    strip_reserved(spread->alternate, depth);
-  } else if (auto* guarded = entry.get_if<DynamicEntry::GuardedSpread>()) {
-    strip_reserved(guarded->value, depth);
-  } else if (auto* fallback = entry.get_if<DynamicEntry::FallbackSpread>()) {
-    strip_reserved(fallback->value, depth);
-  }
-}
-
-void strip_reserved(EvalValue& value, uint32_t depth) {
-  auto* object = value.get_if<EvalValue::Object>();
-  if (!object) return;
-  drop_reserved_element_props(object->properties);
-  for (DynamicEntry& inner : object->dynamic_entries) strip_entry_at(inner, depth + 1);
+  for_each_entry_object(entry, [&](EvalValue::Object& object) {
+    drop_reserved_element_props(object.properties);
+    for (DynamicEntry& inner : object.dynamic_entries) strip_entry_at(inner, depth + 1);
+  });
 }
 
 template <class Src>
@@ -471,18 +458,8 @@ void retain_properties_in_set(EvalValue& value, const NameSet& names) {
   auto* object = value.get_if<EvalValue::Object>();
   if (!object) return;
   retain_props_in_set(object->properties, names);
-  auto inner = [&](EvalValue& held) {
-    if (auto* inner_object = held.get_if<EvalValue::Object>()) retain_props_in_set(inner_object->properties, names);
-  };
   for (DynamicEntry& entry : object->dynamic_entries) {
-    if (auto* spread = entry.get_if<DynamicEntry::ConditionalSpread>()) {
-      inner(spread->consequent);
-      inner(spread->alternate);
-    } else if (auto* guarded = entry.get_if<DynamicEntry::GuardedSpread>()) {
-      inner(guarded->value);
-    } else if (auto* fallback = entry.get_if<DynamicEntry::FallbackSpread>()) {
-      inner(fallback->value);
-    }
+    for_each_entry_object(entry, [&](EvalValue::Object& inner) { retain_props_in_set(inner.properties, names); });
   }
 }
 
