@@ -23,9 +23,6 @@ bool is_char_boundary(std::string_view text, size_t at) {
   return at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
 }
 
-// Unicode white space trimmed at both ends.
-std::string_view trim_unicode(std::string_view text) { return trim(text); }
-
 class TagScanner {
  public:
   TagScanner(std::string_view source, size_t to, MarkupScan& scan, std::vector<ExtractedJsx>& usages)
@@ -135,7 +132,7 @@ class TagScanner {
           size_t q = cursor + 1;
           while (q < e.pos && is_markup_space(source_[q])) ++q;
           if (q + 3 <= e.pos && source_.compare(q, 3, "...") == 0) {
-            apply_template_spread(trim_unicode(source_.substr(q + 3, e.pos - q - 3)), *scan_.context, element,
+            apply_template_spread(trim(source_.substr(q + 3, e.pos - q - 3)), *scan_.context, element,
                                   props);
           }
           cursor = e.pos + 1;

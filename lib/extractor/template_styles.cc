@@ -118,24 +118,6 @@ std::optional<char32_t> numeric_reference(std::string_view body) {
   return static_cast<char32_t>(value);
 }
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // Where the body of a reference that starts after "&" at `from` ends: the
 // first ";", "&" or white-space character.
 size_t reference_body_end(std::string_view text, size_t from) {
@@ -380,7 +362,7 @@ std::string decode_html_references(std::string_view text) {
       i = amp + 1;
       continue;
     }
-    append_utf8(out, *code);
+    utf8_append(out, *code);
     i = end + 1;
   }
   return out;
