@@ -225,10 +225,8 @@ NumericLiteral* Parser::make_number(const Token& t) {
 
 // ---------------------------------------------------------------- identifiers
 
-bool Parser::is_identifier_kind(Tok kind) const {
+bool Parser::is_reserved_identifier_kind(Tok kind) const {
   switch (kind) {
-    case Tok::Identifier:
-      return true;
     case Tok::Yield:
       return !has(kYield) && !has(kStrict);
     case Tok::Await:
@@ -241,7 +239,7 @@ bool Parser::is_identifier_kind(Tok kind) const {
   }
 }
 
-void Parser::check_identifier(const Token& t, bool binding) {
+void Parser::check_keyword_identifier(const Token& t, bool binding) {
   if (is_identifier_token(t)) return;
   if (t.kind == Tok::Await && (has(kAwait) || has(kStaticBlock) || has(kDisallowAwaitIdent))) {
     fail(t.start, t.end, "`await` cannot be used as an identifier here");

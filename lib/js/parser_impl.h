@@ -139,9 +139,11 @@ class Parser {
   // ------------------------------------------------------------ tokens
   void advance() {
     prev_end_ = tok_.end;
-    if (tokens_) tokens_->push_back(tok_);
+    if (tokens_) [[unlikely]] record_token();
     lex_.next(tok_);
   }
+  // Out of line, so that advance() stays a few instructions.
+  [[gnu::noinline]] void record_token() { tokens_->push_back(tok_); }
   // The kinds of the next n tokens (EndOfFile past `>` or the end).
   void peek_kinds(Tok* out, int n);
   // What lookahead needs of a token; small, so that peeking frames stay small.
@@ -316,9 +318,17 @@ class Parser {
   // The token can be the name of a binding or a reference here.
   bool is_identifier_token(const Token& t) const { return is_identifier_kind(t.kind); }
   bool is_identifier_token(const Ahead& t) const { return is_identifier_kind(t.kind); }
-  bool is_identifier_kind(Tok kind) const;
+  bool is_identifier_kind(Tok kind) const {
+    if (kind == Tok::Identifier) return true;
+    return is_reserved_identifier_kind(kind);
+  }
+  // The keywords that are identifiers in some contexts.
+  bool is_reserved_identifier_kind(Tok kind) const;
   bool at_identifier() const { return is_identifier_token(tok_); }
-  void check_identifier(const Token& t, bool binding);
+  void check_identifier(const Token& t, bool binding) {
+    if (t.kind != Tok::Identifier) check_keyword_identifier(t, binding);
+  }
+  void check_keyword_identifier(const Token& t, bool binding);
   Identifier* parse_identifier_reference();
   Identifier* parse_binding_identifier();
   Identifier* parse_identifier_name(NodeKind kind = NodeKind::IdentifierName);

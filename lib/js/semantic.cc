@@ -24,7 +24,24 @@ constexpr uint32_t kMergeable = kSymbolFunctionScopedVariable | kSymbolFunction 
 struct InertKinds {
   bool inert[256] = {};
   bool type_like[256] = {};
+  // Kinds whose analysis is only that of their children (none has its own case in visit_special).
+  bool plain[256] = {};
   constexpr InertKinds() {
+    for (NodeKind k : {NodeKind::ExpressionStatement, NodeKind::ReturnStatement, NodeKind::IfStatement,
+                       NodeKind::WhileStatement, NodeKind::DoWhileStatement, NodeKind::ThrowStatement,
+                       NodeKind::TryStatement, NodeKind::SwitchCase, NodeKind::ExportDefaultDeclaration,
+                       NodeKind::CallExpression, NodeKind::NewExpression, NodeKind::ComputedMemberExpression,
+                       NodeKind::PrivateFieldExpression, NodeKind::ChainExpression, NodeKind::BinaryExpression,
+                       NodeKind::LogicalExpression, NodeKind::ConditionalExpression, NodeKind::UnaryExpression,
+                       NodeKind::AwaitExpression, NodeKind::YieldExpression, NodeKind::SequenceExpression,
+                       NodeKind::ParenthesizedExpression, NodeKind::SpreadElement, NodeKind::ArrayExpression,
+                       NodeKind::ObjectExpression, NodeKind::TemplateLiteral, NodeKind::TaggedTemplateExpression,
+                       NodeKind::ImportExpression, NodeKind::TSNonNullExpression, NodeKind::TSInstantiationExpression,
+                       NodeKind::JSXElement, NodeKind::JSXOpeningElement, NodeKind::JSXFragment,
+                       NodeKind::JSXExpressionContainer, NodeKind::JSXSpreadAttribute, NodeKind::JSXSpreadChild,
+                       NodeKind::PrivateInExpression}) {
+      plain[static_cast<size_t>(k)] = true;
+    }
     for (NodeKind k : {NodeKind::BindingIdentifier, NodeKind::IdentifierName, NodeKind::LabelIdentifier,
                        NodeKind::PrivateIdentifier, NodeKind::JSXIdentifier, NodeKind::ThisExpression, NodeKind::Super,
                        NodeKind::BooleanLiteral, NodeKind::NullLiteral, NodeKind::NumericLiteral,
@@ -462,7 +479,35 @@ class SemanticBuilder {
   }
 
   void visit(Node* n) {
-    if (!n || inert(n)) return;
+    if (!n) return;
+    const size_t k = static_cast<size_t>(n->kind);
+    if (kInert.inert[k]) return;
+    if (n->kind == NodeKind::IdentifierReference) {
+      reference(cast<Identifier>(n), kReferenceRead);
+      return;
+    }
+    if (kInert.plain[k]) {
+      visit_children(n);
+      return;
+    }
+    visit_special(n);
+  }
+
+  // Kept apart from visit() so that the common kinds take a short path.
+  void visit_children(Node* n) {
+    DepthGuard guard(depth_);
+    if (depth_ > 8 * kMaxNestingDepth) return;
+    for_each_child(n, [&](Node* c) {
+      if (inert(c)) return;
+      if (kInert.type_like[static_cast<size_t>(c->kind)]) {
+        visit_type(c);
+      } else {
+        visit(c);
+      }
+    });
+  }
+
+  [[gnu::noinline]] void visit_special(Node* n) {
     DepthGuard guard(depth_);
     // The parser bounds nesting well below this; the bound only keeps a damaged tree from recursing forever.
     if (depth_ > 8 * kMaxNestingDepth) return;
