@@ -1,6 +1,8 @@
 // Expressions, functions, classes and binding patterns.
 #include <algorithm>
 
+#include "absl/container/inlined_vector.h"
+
 #include "lib/js/parser_impl.h"
 
 namespace korvo::js::detail {
@@ -1694,8 +1696,8 @@ FunctionBody* Parser::parse_function_body(uint32_t flags, FormalParameters* para
 
 void Parser::check_parameters(FormalParameters* params, bool strict_rules, bool allow_duplicates) {
   if (!params) return;
-  std::vector<const Identifier*> names;
-  std::vector<const Node*> stack;
+  absl::InlinedVector<const Identifier*, 8> names;
+  absl::InlinedVector<const Node*, 8> stack;
   for (FormalParameter* p : params->items) stack.push_back(p->binding);
   while (!stack.empty()) {
     const Node* n = stack.back();

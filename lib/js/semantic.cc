@@ -923,48 +923,71 @@ class SemanticBuilder {
   // ------------------------------------------------------------ results
 
   void finish() {
-    // Globals, grouped by name in order of first use.
-    PooledVector<uint32_t> by_atom_pool;
-    std::vector<uint32_t>& by_atom = *by_atom_pool;
-    by_atom.assign(s_.atoms_.size(), kNoId);
-    for (uint32_t ref : pending_) {
-      uint32_t& slot = by_atom[ref_atoms_[ref]];
-      if (slot == kNoId) {
-        slot = static_cast<uint32_t>(s_.unresolved_.size());
-        s_.unresolved_.push_back({s_.references_[ref].node->name, {}});
-      }
-      s_.unresolved_[slot].references.push_back(ref);
-    }
-    std::sort(s_.unresolved_.begin(), s_.unresolved_.end(),
-              [](const UnresolvedName& a, const UnresolvedName& b) { return a.references[0] < b.references[0]; });
-    for (UnresolvedName& u : s_.unresolved_) std::sort(u.references.begin(), u.references.end());
-    for (Reference& r : s_.references_) r.flags &= static_cast<uint8_t>(~(kTypeMeaningBit | kAnyMeaningBit));
-
-    // Each symbol's references, in reference order.
     const uint32_t nsym = static_cast<uint32_t>(s_.symbols_.size());
-    s_.symbol_ref_offsets_.assign(nsym + 1, 0);
+    const uint32_t nscopes = static_cast<uint32_t>(s_.scopes_.size());
+    uint32_t resolved = 0;
     for (const Reference& r : s_.references_) {
-      if (r.symbol != kNoId) ++s_.symbol_ref_offsets_[r.symbol + 1];
+      if (r.symbol != kNoId) ++resolved;
     }
-    for (uint32_t i = 0; i < nsym; ++i) s_.symbol_ref_offsets_[i + 1] += s_.symbol_ref_offsets_[i];
-    s_.symbol_refs_.resize(s_.symbol_ref_offsets_[nsym]);
+    const uint32_t unresolved = static_cast<uint32_t>(pending_.size());
+    std::vector<uint32_t>& index = s_.index_;
+    s_.symbol_refs_at_ = nsym + 1;
+    s_.scope_offsets_at_ = s_.symbol_refs_at_ + resolved;
+    s_.scope_symbols_at_ = s_.scope_offsets_at_ + nscopes + 1;
+    const uint32_t unresolved_at = s_.scope_symbols_at_ + nsym;
+    index.assign(size_t{unresolved_at} + unresolved, 0);
+    uint32_t* const symbol_offsets = index.data();
+    uint32_t* const scope_offsets = index.data() + s_.scope_offsets_at_;
     PooledVector<uint32_t> fill_pool;
     std::vector<uint32_t>& fill = *fill_pool;
-    fill.assign(s_.symbol_ref_offsets_.begin(), s_.symbol_ref_offsets_.end() - 1);
+
+    // Each symbol's references, in reference order.
+    for (const Reference& r : s_.references_) {
+      if (r.symbol != kNoId) ++symbol_offsets[r.symbol + 1];
+    }
+    for (uint32_t i = 0; i < nsym; ++i) symbol_offsets[i + 1] += symbol_offsets[i];
+    fill.assign(symbol_offsets, symbol_offsets + nsym);
     for (uint32_t i = 0; i < s_.references_.size(); ++i) {
       const uint32_t sym = s_.references_[i].symbol;
-      if (sym != kNoId) s_.symbol_refs_[fill[sym]++] = i;
+      if (sym != kNoId) index[s_.symbol_refs_at_ + fill[sym]++] = i;
     }
 
     // Each scope's symbols, in declaration order.
-    const uint32_t nscopes = static_cast<uint32_t>(s_.scopes_.size());
-    s_.scope_symbol_offsets_.assign(nscopes + 1, 0);
-    for (const Symbol& sym : s_.symbols_) ++s_.scope_symbol_offsets_[sym.scope + 1];
-    for (uint32_t i = 0; i < nscopes; ++i) s_.scope_symbol_offsets_[i + 1] += s_.scope_symbol_offsets_[i];
-    s_.scope_symbols_.resize(nsym);
-    fill.assign(s_.scope_symbol_offsets_.begin(), s_.scope_symbol_offsets_.end() - 1);
-    std::vector<uint32_t>& sfill = fill;
-    for (uint32_t i = 0; i < nsym; ++i) s_.scope_symbols_[sfill[s_.symbols_[i].scope]++] = i;
+    for (const Symbol& sym : s_.symbols_) ++scope_offsets[sym.scope + 1];
+    for (uint32_t i = 0; i < nscopes; ++i) scope_offsets[i + 1] += scope_offsets[i];
+    fill.assign(scope_offsets, scope_offsets + nscopes);
+    for (uint32_t i = 0; i < nsym; ++i) index[s_.scope_symbols_at_ + fill[s_.symbols_[i].scope]++] = i;
+
+    // Globals, grouped by name in order of first use; pending_ holds them in reference order.
+    PooledVector<uint32_t> by_atom_pool;
+    std::vector<uint32_t>& by_atom = *by_atom_pool;
+    by_atom.assign(s_.atoms_.size(), kNoId);
+    fill.clear();
+    for (uint32_t ref : pending_) {
+      uint32_t& slot = by_atom[ref_atoms_[ref]];
+      if (slot == kNoId) {
+        slot = static_cast<uint32_t>(fill.size());
+        fill.push_back(0);
+      }
+      ++fill[slot];
+    }
+    uint32_t at = unresolved_at;
+    s_.unresolved_.reserve(fill.size());
+    for (uint32_t& count : fill) {
+      const uint32_t n = count;
+      count = at;  // from here on, where the group's next reference goes
+      at += n;
+    }
+    for (uint32_t ref : pending_) index[fill[by_atom[ref_atoms_[ref]]]++] = ref;
+    at = unresolved_at;
+    for (uint32_t end : fill) {
+      std::sort(index.begin() + at, index.begin() + end);
+      s_.unresolved_.push_back({s_.references_[index[at]].node->name, {index.data() + at, end - at}});
+      at = end;
+    }
+    std::sort(s_.unresolved_.begin(), s_.unresolved_.end(),
+              [](const UnresolvedName& a, const UnresolvedName& b) { return a.references[0] < b.references[0]; });
+    for (Reference& r : s_.references_) r.flags &= static_cast<uint8_t>(~(kTypeMeaningBit | kAnyMeaningBit));
   }
 
   Semantic& s_;
@@ -988,7 +1011,7 @@ Semantic Semantic::analyze(Program& program) {
 
 std::span<const uint32_t> Semantic::references_of(uint32_t symbol) const {
   if (symbol >= symbols_.size()) return {};
-  return {symbol_refs_.data() + symbol_ref_offsets_[symbol], symbol_ref_offsets_[symbol + 1] - symbol_ref_offsets_[symbol]};
+  return {index_.data() + symbol_refs_at_ + index_[symbol], index_[symbol + 1] - index_[symbol]};
 }
 
 bool Semantic::is_written(uint32_t symbol) const {
@@ -1000,7 +1023,8 @@ bool Semantic::is_written(uint32_t symbol) const {
 
 std::span<const uint32_t> Semantic::bindings(uint32_t scope) const {
   if (scope >= scopes_.size()) return {};
-  return {scope_symbols_.data() + scope_symbol_offsets_[scope], scope_symbol_offsets_[scope + 1] - scope_symbol_offsets_[scope]};
+  const uint32_t* offsets = index_.data() + scope_offsets_at_;
+  return {index_.data() + scope_symbols_at_ + offsets[scope], offsets[scope + 1] - offsets[scope]};
 }
 
 size_t Semantic::NameHash::operator()(std::string_view s) const {

@@ -95,7 +95,7 @@ struct SemanticError {
 // A global: a name with references that no declaration binds.
 struct UnresolvedName {
   std::string_view name;
-  std::vector<uint32_t> references;  // in source order
+  std::span<const uint32_t> references;  // in source order; valid while the Semantic lives
 };
 
 class Semantic {
@@ -103,6 +103,14 @@ class Semantic {
   // Analyses the program and writes reference and symbol ids into its
   // identifiers. Works on recovered trees with duplicate or invalid declarations.
   static Semantic analyze(Program& program);
+
+  // An empty analysis, to be assigned one. Moves keep the lists that results
+  // point into; copies are not offered.
+  Semantic() = default;
+  Semantic(Semantic&&) = default;
+  Semantic& operator=(Semantic&&) = default;
+  Semantic(const Semantic&) = delete;
+  Semantic& operator=(const Semantic&) = delete;
 
   const Program& program() const { return *program_; }
 
@@ -153,10 +161,13 @@ class Semantic {
   absl::flat_hash_map<std::string_view, uint32_t, NameHash> atoms_;
   absl::flat_hash_map<uint64_t, uint32_t> bindings_;
   std::vector<uint32_t> node_scope_;  // by node id
-  std::vector<uint32_t> symbol_ref_offsets_;
-  std::vector<uint32_t> symbol_refs_;
-  std::vector<uint32_t> scope_symbol_offsets_;
-  std::vector<uint32_t> scope_symbols_;
+  // One block for the per-symbol and per-scope lists: each symbol's references
+  // (offsets, then ids), each scope's symbols (offsets, then ids), and the
+  // references of unresolved names.
+  std::vector<uint32_t> index_;
+  uint32_t symbol_refs_at_ = 0;
+  uint32_t scope_offsets_at_ = 0;
+  uint32_t scope_symbols_at_ = 0;
   std::vector<UnresolvedName> unresolved_;
   std::vector<SemanticError> errors_;
 };

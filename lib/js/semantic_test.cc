@@ -83,6 +83,26 @@ TEST(Semantic, ResolvesThroughScopesWithHoisting) {
   EXPECT_EQ(a.semantic.unresolved()[0].references.size(), 2u);
 }
 
+TEST(Semantic, UnresolvedNamesAreGroupedInOrderOfFirstUse) {
+  const std::string_view text = "b; { a; function g() { b(c, a) } } let d = a + c; e;";
+  Analyzed a = analyze(text);
+  ASSERT_TRUE(a.parsed.ok());
+  EXPECT_THAT(a.globals(), ElementsAre("b", "a", "c", "e"));
+  auto starts = [&](size_t i) {
+    std::vector<uint32_t> out;
+    for (uint32_t r : a.semantic.unresolved()[i].references) out.push_back(a.semantic.reference(r).node->start);
+    return out;
+  };
+  EXPECT_EQ(starts(0), (std::vector<uint32_t>{pos(text, "b"), pos(text, "b(")}));
+  EXPECT_EQ(starts(1), (std::vector<uint32_t>{pos(text, "a;"), pos(text, "a)"), pos(text, "a +")}));
+  EXPECT_EQ(starts(2), (std::vector<uint32_t>{pos(text, "c,"), pos(text, "c;")}));
+  EXPECT_EQ(starts(3), std::vector<uint32_t>{pos(text, "e;")});
+  // The lists stay valid when the analysis moves.
+  Semantic moved = std::move(a.semantic);
+  ASSERT_EQ(moved.unresolved().size(), 4u);
+  EXPECT_EQ(moved.reference(moved.unresolved()[3].references[0]).node->start, pos(text, "e;"));
+}
+
 TEST(Semantic, SymbolFlagsAndDeclarations) {
   const std::string_view text =
       "import d, { n as m, type T } from 'x';\n"
