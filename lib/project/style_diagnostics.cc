@@ -163,7 +163,7 @@ class TokenPass {
     const WalkPolicy style = policy.with_mode(WalkMode::StyleObject);
     if (name == "css") {
       for (const auto& arg : call.args) {
-        if (arg) css_arg(*arg, style);
+        if (arg) nested_style(*arg, style);
       }
       return;
     }
@@ -228,18 +228,6 @@ class TokenPass {
     }
   }
 
-  void css_arg(const LiteralValue& value, const WalkPolicy& policy) {
-    DepthGuard guard(depth_);
-    if (guard.exceeded()) return;
-    if (value.is_object()) {
-      style_entries(value.entries(), policy);
-    } else if (value.is_array()) {
-      for (const LiteralValue& item : value.items()) css_arg(item, policy);
-    } else if (value.is_conditional()) {
-      for (const LiteralValue& branch : value.branches()) css_arg(branch, policy);
-    }
-  }
-
   bool style_key(std::string_view key, const WalkPolicy& policy) const {
     if (policy.mode == WalkMode::StyleObject) return true;
     if (policy.mode == WalkMode::PatternProps && policy.pattern != nullptr && policy.pattern->property_kinds) {
@@ -271,6 +259,8 @@ class TokenPass {
     }
   }
 
+  // An object's entries; arrays and alternatives item by item (also how a
+  // css() argument is read).
   void nested_style(const LiteralValue& value, const WalkPolicy& policy) {
     DepthGuard guard(depth_);
     if (guard.exceeded()) return;
