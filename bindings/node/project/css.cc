@@ -1,17 +1,237 @@
 // The CSS output methods of `Compiler`.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bindings/node/from_js.h"
 #include "bindings/node/project/compiler.h"
+#include "bindings/node/project/compiler_state.h"
+#include "bindings/node/records_from_js.h"
+#include "bindings/node/to_js.h"
+#include "lib/compiler/css_services.h"
+#include "lib/compiler/file_io.h"
+#include "lib/fs/path.h"
+#include "lib/tracing/setup.h"
+#include "lib/tracing/tracing.h"
 
 namespace korvo::node {
 namespace {
 
+// Every options record of these methods, with what its record may hold.
+struct CssOptions {
+  std::optional<std::string> outfile;
+  std::optional<std::string> outdir;
+  std::optional<std::string> cwd;
+  compiler::CssServiceOptions service;
+};
+
+enum Field : unsigned {
+  kOutfile = 1u << 0,
+  kOutdir = 1u << 1,
+  kLayers = 1u << 2,
+  kLayersRequired = 1u << 3,
+  kCwd = 1u << 4,
+};
+
+// Reads the fields in the record's order: outfile or outdir, layers, cwd,
+// then the three flags.
+JsResult<CssOptions> css_options_from_js(napi_env env, napi_value value, const char* record, unsigned fields,
+                                         bool required) {
+  CssOptions out;
+  if (is_nullish(env, value)) {
+    if (!required) return out;
+    return JsError{napi_object_expected,
+                   "Expected an object, got " + std::string(type_name(env, value)) + " for " + record};
+  }
+  const FieldReader reader(env, value, record);
+  if (fields & kOutfile) {
+    KORVO_JS_ASSIGN(std::string outfile, reader.required("outfile", string_from_js));
+    out.outfile = std::move(outfile);
+  }
+  if (fields & kOutdir) {
+    KORVO_JS_ASSIGN(out.outdir, reader.optional("outdir", string_from_js));
+  }
+  if (fields & kLayersRequired) {
+    KORVO_JS_ASSIGN(std::vector<std::string> layers, reader.required("layers", string_list_from_js));
+    out.service.layers = std::move(layers);
+  }
+  if ((fields & kLayers) && (fields & kCwd) && (fields & kOutdir)) {
+    // The split record reads cwd before layers.
+    KORVO_JS_ASSIGN(out.cwd, reader.optional("cwd", string_from_js));
+    KORVO_JS_ASSIGN(out.service.layers, reader.optional("layers", string_list_from_js));
+  } else {
+    if (fields & kLayers) {
+      KORVO_JS_ASSIGN(out.service.layers, reader.optional("layers", string_list_from_js));
+    }
+    if (fields & kCwd) {
+      KORVO_JS_ASSIGN(out.cwd, reader.optional("cwd", string_from_js));
+    }
+  }
+  KORVO_JS_ASSIGN(out.service.emit_layer_declaration, reader.optional("emitLayerDeclaration", bool_from_js));
+  KORVO_JS_ASSIGN(out.service.minify, reader.optional("minify", bool_from_js));
+  KORVO_JS_ASSIGN(out.service.polyfill, reader.optional("polyfill", bool_from_js));
+  return out;
+}
+
+CompileCssResult to_record(compiler::CssOutput output) {
+  CompileCssResult out;
+  out.css = std::move(output.css);
+  for (project::FileHash& file : output.manifest.files) {
+    out.manifest.files.push_back(FileHash{std::move(file.path), file.hash});
+  }
+  out.manifest.tokens = std::move(output.manifest.tokens);
+  out.layer_ranges = output.layer_ranges;
+  out.diagnostics = std::move(output.diagnostics);
+  out.source_map = std::move(output.source_map);
+  return out;
+}
+
+using Service = compiler::CssOutput (*)(project::Project&, const config::UserConfig&, compiler::TransformHosts,
+                                        const compiler::CssServiceOptions&);
+
+// One service call inside its span, flushed before the span closes.
+compiler::CssOutput run_css(napi_env env, CompilerState& state, Service service,
+                            const compiler::CssServiceOptions& options, bool layered) {
+  tracing::ensure_tracing_from_env();
+  CallTransforms transforms(env, state);
+  compiler::CssOutput out;
+  if (layered) {
+    const size_t layer_count = options.layers ? options.layers->size() : 0;
+    KORVO_SPAN(span, tracing::Level::Trace, "css", "layer_css", {"layer_count", layer_count});
+    out = service(state.project, state.config, transforms.css_hosts(), options);
+    tracing::flush_tracing();
+  } else {
+    KORVO_SPAN(span, tracing::Level::Trace, "css", "compile_css");
+    out = service(state.project, state.config, transforms.css_hosts(), options);
+    tracing::flush_tracing();
+  }
+  return out;
+}
+
+compiler::CssOutput run_keyframes(napi_env env, CompilerState& state, const compiler::CssServiceOptions& options) {
+  tracing::ensure_tracing_from_env();
+  CallTransforms transforms(env, state);
+  KORVO_SPAN(span, tracing::Level::Trace, "css", "keyframe_css");
+  compiler::CssOutput out = compiler::project_keyframe_css(state.project, state.config, transforms.css_hosts(), options);
+  tracing::flush_tracing();
+  return out;
+}
+
+compiler::SplitCssOutput run_split(napi_env env, CompilerState& state, const compiler::CssServiceOptions& options) {
+  tracing::ensure_tracing_from_env();
+  CallTransforms transforms(env, state);
+  KORVO_SPAN(span, tracing::Level::Trace, "css", "get_split_css");
+  compiler::SplitCssOutput out = compiler::project_split_css(state.project, state.config, transforms.css_hosts(), options);
+  tracing::flush_tracing();
+  return out;
+}
+
+JsResult<napi_value> compile_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  KORVO_JS_ASSIGN(const CssOptions options, css_options_from_js(env, args[0], "CompileOptions", 0, false));
+  return compile_css_result_to_js(env, to_record(run_css(env, *state, compiler::project_css, options.service, false)));
+}
+
+JsResult<napi_value> keyframe_css_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  KORVO_JS_ASSIGN(const CssOptions options, css_options_from_js(env, args[0], "CompileOptions", 0, false));
+  return compile_css_result_to_js(env, to_record(run_keyframes(env, *state, options.service)));
+}
+
+JsResult<napi_value> layer_css_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  KORVO_JS_ASSIGN(const CssOptions options,
+                  css_options_from_js(env, args[0], "LayerCssOptions", kLayersRequired, true));
+  return compile_css_result_to_js(env,
+                                  to_record(run_css(env, *state, compiler::project_layer_css, options.service, true)));
+}
+
+JsResult<napi_value> write_css_result(napi_env env, CompilerState& state, const CssOptions& options,
+                                      compiler::CssOutput output) {
+  const std::string path = compiler::resolve_output_path(options.cwd, state.config.cwd, *options.outfile);
+  Result<void> written = compiler::write_if_changed(path, output.css);
+  if (!written.ok()) return JsError::generic(written.error().message);
+  return written_css_result_to_js(env, WrittenCssResult{path, to_record(std::move(output))});
+}
+
+JsResult<napi_value> write_css_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  KORVO_JS_ASSIGN(const CssOptions options, css_options_from_js(env, args[0], "WriteCssOptions", kOutfile | kCwd, true));
+  compiler::CssOutput output = run_css(env, *state, compiler::project_css, options.service, false);
+  return write_css_result(env, *state, options, std::move(output));
+}
+
+JsResult<napi_value> write_layer_css_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  KORVO_JS_ASSIGN(const CssOptions options, css_options_from_js(env, args[0], "WriteLayerCssOptions",
+                                                                kOutfile | kLayersRequired | kCwd, true));
+  compiler::CssOutput output = run_css(env, *state, compiler::project_layer_css, options.service, true);
+  return write_css_result(env, *state, options, std::move(output));
+}
+
+JsResult<napi_value> css_files_value(napi_env env, std::vector<stylesheet::CssFile> files) {
+  std::vector<CssFileRecord> records;
+  records.reserve(files.size());
+  for (stylesheet::CssFile& file : files) records.push_back(CssFileRecord{std::move(file.path), std::move(file.css)});
+  return css_files_to_js(env, std::move(records));
+}
+
+JsResult<napi_value> split_css_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  KORVO_JS_ASSIGN(const CssOptions options, css_options_from_js(env, args[0], "CssOutputOptions", kLayers, false));
+  compiler::SplitCssOutput split = run_split(env, *state, options.service);
+  KORVO_JS_ASSIGN(napi_value files, css_files_value(env, std::move(split.files)));
+  KORVO_JS_ASSIGN(napi_value diagnostics, diagnostics_to_js(env, std::move(split.diagnostics)));
+  return ObjectBuilder(env).add("files", files).add("diagnostics", diagnostics).build();
+}
+
+JsResult<napi_value> write_split_css_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  KORVO_JS_ASSIGN(const CssOptions options, css_options_from_js(env, args[0], "WriteSplitCssOptions",
+                                                                kOutdir | kCwd | kLayers, true));
+  compiler::SplitCssOutput split = run_split(env, *state, options.service);
+  const std::string root =
+      compiler::resolve_output_path(options.cwd, state->config.cwd, options.outdir.value_or(state->config.outdir));
+  std::vector<std::string> paths;
+  paths.reserve(split.files.size());
+  for (const stylesheet::CssFile& file : split.files) {
+    // Names come from configured recipes and themes: none may leave the folder.
+    if (!compiler::is_contained_relative_path(file.path)) {
+      return JsError::generic(compiler::output_path_error("split css", file.path));
+    }
+    std::string full = fs::join_path({root, file.path});
+    Result<void> written = compiler::write_if_changed(full, file.css);
+    if (!written.ok()) return JsError::generic(written.error().message);
+    paths.push_back(std::move(full));
+  }
+  KORVO_JS_ASSIGN(napi_value root_value, string_to_js(env, root));
+  KORVO_JS_ASSIGN(napi_value paths_value, string_list_to_js(env, paths));
+  KORVO_JS_ASSIGN(napi_value files, css_files_value(env, std::move(split.files)));
+  KORVO_JS_ASSIGN(napi_value diagnostics, diagnostics_to_js(env, std::move(split.diagnostics)));
+  return ObjectBuilder(env)
+      .add("root", root_value)
+      .add("paths", paths_value)
+      .add("files", files)
+      .add("diagnostics", diagnostics)
+      .build();
+}
+
 constexpr ClassProperty kProperties[] = {
-    KORVO_COMPILER_METHOD_NOT_BUILT("compile"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("getKeyframeCss"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("getLayerCss"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("getSplitCss"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("writeCss"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("writeLayerCss"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("writeSplitCss"),
+    {"compile", js_callback<compile_body>},
+    {"getKeyframeCss", js_callback<keyframe_css_body>},
+    {"getLayerCss", js_callback<layer_css_body>},
+    {"getSplitCss", js_callback<split_css_body>},
+    {"writeCss", js_callback<write_css_body>},
+    {"writeLayerCss", js_callback<write_layer_css_body>},
+    {"writeSplitCss", js_callback<write_split_css_body>},
 };
 
 }  // namespace

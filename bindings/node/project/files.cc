@@ -1,33 +1,393 @@
 // The file store, path and scan methods of `Compiler`.
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "bindings/node/atom_listing.h"
+#include "bindings/node/from_js.h"
 #include "bindings/node/project/compiler.h"
+#include "bindings/node/project/compiler_state.h"
+#include "bindings/node/to_js.h"
+#include "lib/compiler/file_io.h"
+#include "lib/compiler/recipe_json.h"
+#include "lib/compiler/scan_settings.h"
+#include "lib/compiler/source_paths.h"
+#include "lib/extractor/extract.h"
+#include "lib/fs/file_system.h"
+#include "lib/fs/path.h"
+#include "lib/project/dependency_index.h"
+#include "lib/project/file_index.h"
+#include "lib/project/file_operations.h"
+#include "lib/project/parse.h"
+#include "lib/tracing/setup.h"
+#include "lib/tracing/tracing.h"
 
 namespace korvo::node {
 namespace {
 
+uint32_t clamp_count(uint64_t count) {
+  return static_cast<uint32_t>(std::min<uint64_t>(count, std::numeric_limits<uint32_t>::max()));
+}
+
+ParseFileResult parse_result(std::string_view path, project::ParseReport report) {
+  return ParseFileResult{std::string(path), clamp_count(report.css_count), clamp_count(report.cva_count),
+                         clamp_count(report.sva_count), clamp_count(report.jsx_count),
+                         std::move(report.diagnostics)};
+}
+
+project::SourceReadError read_error(const compiler::ReadFailure& failure) {
+  return project::SourceReadError{failure.kind == compiler::ReadFailureKind::NotFound
+                                      ? project::ReadErrorKind::NotFound
+                                      : project::ReadErrorKind::Other,
+                                  failure.text};
+}
+
+// The text of a file, or the error that parseFile and refreshFile throw.
+JsResult<std::string> read_or_throw(const std::string& path) {
+  std::variant<std::string, compiler::ReadFailure> read = compiler::read_source_file(path);
+  if (auto* failure = std::get_if<compiler::ReadFailure>(&read)) {
+    return JsError::generic("failed to read `" + path + "`: " + failure->text);
+  }
+  return std::move(std::get<std::string>(read));
+}
+
+JsResult<napi_value> traced_parse(napi_env env, CompilerState& state, const std::string& path,
+                                  std::string_view source) {
+  tracing::ensure_tracing_from_env();
+  CallTransforms transforms(env, state);
+  project::ParseReport report = project::parse_file(state.project, path, source, transforms.hooks());
+  ParseFileResult result;
+  {
+    KORVO_SPAN(span, tracing::Level::Trace, "css", "snapshot_parse_report", {"path", path});
+    result = parse_result(path, std::move(report));
+    tracing::flush_tracing();
+  }
+  return parse_file_result_to_js(env, std::move(result));
+}
+
+// ---- file store
+
+JsResult<napi_value> parse_file_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
+  KORVO_JS_ASSIGN(const std::string source, read_or_throw(path));
+  return traced_parse(env, *state, path, source);
+}
+
+JsResult<napi_value> parse_file_source_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  KORVO_JS_ASSIGN(const SourceArgs text, source_args(env, args[0], args[1]));
+  return traced_parse(env, *state, text.path, text.source);
+}
+
+JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  KORVO_JS_ASSIGN(const std::vector<std::string> paths, string_list_from_js(env, args[0]));
+  tracing::ensure_tracing_from_env();
+  project::ParseBatch batch = project::begin_parse_batch(state->project);
+  std::vector<ParseFileResult> results;
+  results.reserve(paths.size());
+  for (const std::string& path : paths) {
+    std::variant<std::string, compiler::ReadFailure> read = compiler::read_source_file(path);
+    if (auto* failure = std::get_if<compiler::ReadFailure>(&read)) {
+      results.push_back(parse_result(path, project::record_source_read_failure(state->project, path,
+                                                                               read_error(*failure))));
+      continue;
+    }
+    CallTransforms transforms(env, *state);
+    results.push_back(parse_result(path, project::parse_listed_file(state->project, path,
+                                                                    std::get<std::string>(read), batch,
+                                                                    transforms.hooks())));
+  }
+  tracing::flush_tracing();
+  return array_to_js(env, results, parse_file_result_to_js);
+}
+
+JsResult<napi_value> refresh_file_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
+  if (!project::is_tracked_path(state->project, path)) return bool_to_js(env, false);
+  KORVO_JS_ASSIGN(const std::string source, read_or_throw(path));
+  CallTransforms transforms(env, *state);
+  return bool_to_js(env, project::refresh_file_source(state->project, path, source, transforms.hooks()));
+}
+
+JsResult<napi_value> refresh_file_source_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  KORVO_JS_ASSIGN(const SourceArgs text, source_args(env, args[0], args[1]));
+  CallTransforms transforms(env, *state);
+  return bool_to_js(env, project::refresh_file_source(state->project, text.path, text.source, transforms.hooks()));
+}
+
+JsResult<napi_value> remove_file_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
+  return bool_to_js(env, project::remove_file(state->project, path));
+}
+
+// The definitions of one path in a map keyed by (path, span start).
+template <class Definition, class ToJson>
+std::vector<RecipeUsage> usages_of(const project::DefinitionMap<Definition>& definitions, std::string_view path,
+                                   ToJson to_json) {
+  std::vector<RecipeUsage> out;
+  for (auto it = definitions.lower_bound(project::SourceKey{std::string(path), 0});
+       it != definitions.end() && it->first.first == path; ++it) {
+    out.push_back(RecipeUsage{it->first.first, it->first.second, to_json(it->second)});
+  }
+  return out;
+}
+
+JsResult<napi_value> get_file_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
+  const std::optional<project::FileView> view = project::get_file(state->project, path);
+  if (!view) return null_to_js(env);
+  KORVO_JS_ASSIGN(napi_value path_value, string_to_js(env, path));
+  KORVO_JS_ASSIGN(napi_value atoms, atom_records_to_js(env, collect_sorted_entries(*view->atoms)));
+  KORVO_JS_ASSIGN(napi_value diagnostics, diagnostics_to_js(env, *view->diagnostics));
+  KORVO_JS_ASSIGN(napi_value recipes,
+                  recipe_usages_to_js(env, usages_of(*view->file_recipes, path, compiler::recipe_definition_json)));
+  KORVO_JS_ASSIGN(napi_value slot_recipes, recipe_usages_to_js(env, usages_of(*view->file_slot_recipes, path,
+                                                                              compiler::slot_recipe_definition_json)));
+  return ObjectBuilder(env)
+      .add("path", path_value)
+      .add("atoms", atoms)
+      .add("diagnostics", diagnostics)
+      .add("recipes", recipes)
+      .add("slotRecipes", slot_recipes)
+      .build();
+}
+
+JsResult<napi_value> is_empty_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  return bool_to_js(env, project::is_project_empty(state->project));
+}
+
+JsResult<napi_value> file_manifest_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  std::vector<FileHash> files;
+  for (project::FileHash& file : project::file_manifest(state->project)) {
+    files.push_back(FileHash{std::move(file.path), file.hash});
+  }
+  return file_hashes_to_js(env, std::move(files));
+}
+
+JsResult<napi_value> affected_files_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  const std::vector<std::string> paths = project::affected_files(state->project);
+  return string_list_to_js(env, paths);
+}
+
+JsResult<napi_value> extract_file_source_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  KORVO_JS_ASSIGN(const SourceArgs text, source_args(env, args[0], args[1]));
+  tracing::ensure_tracing_from_env();
+  std::optional<extractor::CrossFileState> cross_file = project::cross_file_state_for(state->project);
+  extractor::FileExtraction extraction =
+      extractor::extract_with_callbacks(text.source, text.path, state->project.system->extractor,
+                                        cross_file ? &*cross_file : nullptr, nullptr, nullptr);
+  return extract_result_to_js(env, std::move(extraction));
+}
+
+JsResult<napi_value> clear_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  project::clear_project(state->project);
+  state->transform_caches.utility.clear();
+  state->transform_caches.pattern.clear();
+  return undefined_to_js(env);
+}
+
+// ---- source paths and design-system imports
+
+JsResult<napi_value> resolve_source_path_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
+  compiler::SourcePathResolver resolver(state->project, state->scan.settings);
+  return string_to_js(env, resolver.resolve(path));
+}
+
+JsResult<napi_value> resolve_source_paths_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  KORVO_JS_ASSIGN(const std::vector<std::string> paths, string_list_from_js(env, args[0]));
+  compiler::SourcePathResolver resolver(state->project, state->scan.settings);
+  std::vector<std::string> out;
+  out.reserve(paths.size());
+  for (const std::string& path : paths) out.push_back(resolver.resolve(path));
+  return string_list_to_js(env, out);
+}
+
+JsResult<compiler::DesignSystemImportQuery> import_query_from_js(napi_env env, napi_value value) {
+  napi_valuetype type = napi_undefined;
+  napi_typeof(env, value, &type);
+  if (type != napi_object) {
+    return JsError{napi_object_expected,
+                   "Expected an object, got " + std::string(type_name(env, value)) +
+                       " for DesignSystemImportPackageQuery"};
+  }
+  const FieldReader fields(env, value, "DesignSystemImportPackageQuery");
+  compiler::DesignSystemImportQuery out;
+  KORVO_JS_ASSIGN(out.package_roots, fields.required("packageRoots", string_list_from_js));
+  KORVO_JS_ASSIGN(std::optional<std::vector<std::string>> excluded,
+                  fields.optional("excludeModules", string_list_from_js));
+  if (excluded) out.exclude_modules = std::move(*excluded);
+  return out;
+}
+
+JsResult<napi_value> selection_to_js(napi_env env, compiler::DesignSystemImportSelection selection) {
+  KORVO_JS_ASSIGN(napi_value name, string_to_js(env, selection.name));
+  KORVO_JS_ASSIGN(napi_value out, ObjectBuilder(env).add("name", name).build());
+  if (selection.from) {
+    KORVO_JS_ASSIGN(napi_value from, string_to_js(env, *selection.from));
+    KORVO_JS_CHECK(set_property(env, out, "from", from));
+  }
+  return out;
+}
+
+JsResult<napi_value> answer_to_js(napi_env env,
+                                  std::optional<std::vector<compiler::DesignSystemImportSelection>> answer) {
+  if (!answer) return null_to_js(env);
+  return array_to_js(env, *answer, selection_to_js);
+}
+
+JsResult<napi_value> design_system_import_selections_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  KORVO_JS_ASSIGN(const std::vector<compiler::DesignSystemImportQuery> queries,
+                  list_from_js(env, args[0], import_query_from_js));
+  auto answers = compiler::design_system_import_selections(state->project, state->config, queries);
+  if (!answers.ok()) return JsError::generic(answers.error().message);
+  return array_to_js(env, *answers, answer_to_js);
+}
+
+// ---- path helpers: they read no project state, so callbacks may use them.
+
+JsResult<compiler::ScanOverrides> scan_options_from_js(napi_env env, napi_value value) {
+  compiler::ScanOverrides out;
+  if (is_nullish(env, value)) return out;
+  const FieldReader fields(env, value, "ScanOptions");
+  KORVO_JS_ASSIGN(out.include, fields.optional("include", string_list_from_js));
+  KORVO_JS_ASSIGN(out.exclude, fields.optional("exclude", string_list_from_js));
+  KORVO_JS_ASSIGN(out.cwd, fields.optional("cwd", string_from_js));
+  return out;
+}
+
+JsResult<napi_value> scan_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(CompilerState * state, unwrap_compiler_this(env, args.self));
+  KORVO_JS_ASSIGN(const compiler::ScanOverrides overrides, scan_options_from_js(env, args[0]));
+  Result<std::vector<std::string>> files = fs::scan_files(compiler::resolve_scan_options(state->config, overrides));
+  if (!files.ok()) return JsError::generic("scan failed: " + files.error().message);
+  std::vector<std::string> texts;
+  texts.reserve(files->size());
+  for (const std::string& file : *files) texts.push_back(fs::to_slash_string(file));
+  return string_list_to_js(env, texts);
+}
+
+JsResult<napi_value> is_source_file_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(CompilerState * state, unwrap_compiler_this(env, args.self));
+  KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
+  return bool_to_js(env, compiler::is_source_file(state->scan, path));
+}
+
+JsResult<napi_value> exists_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_CHECK(unwrap_compiler_this(env, args.self));
+  KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
+  return bool_to_js(env, fs::path_exists(path));
+}
+
+JsResult<napi_value> dirname_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_CHECK(unwrap_compiler_this(env, args.self));
+  KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
+  std::string_view text = path;
+  while (text.size() > 1 && text.back() == '/') text.remove_suffix(1);
+  const size_t slash = text.rfind('/');
+  // A bare name and a root have no parent.
+  if (slash == std::string_view::npos || text == "/") return string_to_js(env, "");
+  std::string_view parent = text.substr(0, slash == 0 ? 1 : slash);
+  while (parent.size() > 1 && parent.back() == '/') parent.remove_suffix(1);
+  return string_to_js(env, fs::to_slash_string(parent));
+}
+
+JsResult<napi_value> realpath_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_CHECK(unwrap_compiler_this(env, args.self));
+  KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
+  Result<std::string> canonical = fs::canonicalize_path(path);
+  return string_to_js(env, canonical.ok() ? fs::to_slash_string(*canonical) : path);
+}
+
+JsResult<napi_value> join_path_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_CHECK(unwrap_compiler_this(env, args.self));
+  KORVO_JS_ASSIGN(const std::vector<std::string> segments, string_list_from_js(env, args[0]));
+  return string_to_js(env, fs::join_path(segments));
+}
+
+JsResult<napi_value> read_file_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_CHECK(unwrap_compiler_this(env, args.self));
+  KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
+  std::variant<std::string, compiler::ReadFailure> read = compiler::read_source_file(path);
+  if (std::holds_alternative<compiler::ReadFailure>(read)) return null_to_js(env);
+  return string_to_js(env, std::get<std::string>(read));
+}
+
+JsResult<napi_value> resolve_path_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
+  KORVO_JS_ASSIGN(CompilerState * state, unwrap_compiler_this(env, args.self));
+  KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
+  std::string base = state->config.cwd;
+  if (!is_nullish(env, args[1])) {
+    KORVO_JS_ASSIGN(base, string_arg(env, args[1], "base"));
+  }
+  if (!path.empty() && path.front() == '/') return string_to_js(env, path);
+  return string_to_js(env, fs::join_path({base, path}));
+}
+
 constexpr ClassProperty kProperties[] = {
-    KORVO_COMPILER_METHOD_NOT_BUILT("affectedFiles"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("clear"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("designSystemImportSelections"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("dirname"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("exists"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("extractFileSource"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("fileManifest"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("getFile"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("isEmpty"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("isSourceFile"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("joinPath"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("parseFile"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("parseFileSource"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("parseFiles"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("readFile"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("realpath"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("refreshFile"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("refreshFileSource"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("removeFile"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("resolvePath"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("resolveSourcePath"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("resolveSourcePaths"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("scan"),
+    {"affectedFiles", js_callback<affected_files_body>},
+    {"clear", js_callback<clear_body>},
+    {"designSystemImportSelections", js_callback<design_system_import_selections_body>},
+    {"dirname", js_callback<dirname_body>},
+    {"exists", js_callback<exists_body>},
+    {"extractFileSource", js_callback<extract_file_source_body>},
+    {"fileManifest", js_callback<file_manifest_body>},
+    {"getFile", js_callback<get_file_body>},
+    {"isEmpty", js_callback<is_empty_body>},
+    {"isSourceFile", js_callback<is_source_file_body>},
+    {"joinPath", js_callback<join_path_body>},
+    {"parseFile", js_callback<parse_file_body>},
+    {"parseFileSource", js_callback<parse_file_source_body>},
+    {"parseFiles", js_callback<parse_files_body>},
+    {"readFile", js_callback<read_file_body>},
+    {"realpath", js_callback<realpath_body>},
+    {"refreshFile", js_callback<refresh_file_body>},
+    {"refreshFileSource", js_callback<refresh_file_source_body>},
+    {"removeFile", js_callback<remove_file_body>},
+    {"resolvePath", js_callback<resolve_path_body>},
+    {"resolveSourcePath", js_callback<resolve_source_path_body>},
+    {"resolveSourcePaths", js_callback<resolve_source_paths_body>},
+    {"scan", js_callback<scan_body>},
 };
 
 }  // namespace

@@ -1,15 +1,103 @@
 // The recipe and atom methods of `Compiler`.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bindings/node/atom_listing.h"
+#include "bindings/node/from_js.h"
 #include "bindings/node/project/compiler.h"
+#include "bindings/node/project/compiler_state.h"
+#include "bindings/node/to_js.h"
+#include "lib/compiler/recipe_json.h"
+#include "lib/system/static_css.h"
+#include "lib/system/usage_index.h"
+#include "lib/tracing/setup.h"
+#include "lib/tracing/tracing.h"
 
 namespace korvo::node {
 namespace {
 
+JsResult<napi_value> atoms_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  tracing::ensure_tracing_from_env();
+  std::vector<AtomRecord> records;
+  {
+    const project::AtomCounts& index = state->project.atom_counts;
+    KORVO_SPAN(span, tracing::Level::Trace, "css", "snapshot_atoms", {"atom_count", index.size()});
+    encoder::AtomSet atoms;
+    atoms.reserve(index.size());
+    for (const auto& [atom, count] : index) atoms.insert(atom);
+    records = collect_sorted_entries(atoms);
+    tracing::flush_tracing();
+  }
+  return atom_records_to_js(env, std::move(records));
+}
+
+template <class Definition, class ToJson>
+void append_usages(std::vector<RecipeUsage>& out, const project::DefinitionMap<Definition>& definitions,
+                   ToJson to_json) {
+  for (const auto& [key, definition] : definitions) out.push_back(RecipeUsage{key.first, key.second, to_json(definition)});
+}
+
+// The configured definitions first, then those of the files, each in key order.
+template <bool kSlots>
+JsResult<napi_value> recipes_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  tracing::ensure_tracing_from_env();
+  std::vector<RecipeUsage> usages;
+  const project::Project& project = state->project;
+  if constexpr (kSlots) {
+    KORVO_SPAN(span, tracing::Level::Trace, "css", "snapshot_slot_recipes",
+               {"recipe_count", project.config_slot_recipes.size() + project.file_slot_recipes.size()});
+    append_usages(usages, project.config_slot_recipes, compiler::slot_recipe_definition_json);
+    append_usages(usages, project.file_slot_recipes, compiler::slot_recipe_definition_json);
+    tracing::flush_tracing();
+  } else {
+    KORVO_SPAN(span, tracing::Level::Trace, "css", "snapshot_recipes",
+               {"recipe_count", project.config_recipes.size() + project.file_recipes.size()});
+    append_usages(usages, project.config_recipes, compiler::recipe_definition_json);
+    append_usages(usages, project.file_recipes, compiler::recipe_definition_json);
+    tracing::flush_tracing();
+  }
+  return recipe_usages_to_js(env, std::move(usages));
+}
+
+JsResult<napi_value> encoded_recipes_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  tracing::ensure_tracing_from_env();
+  Json json;
+  {
+    KORVO_SPAN(span, tracing::Level::Trace, "css", "snapshot_encoded_recipes");
+    json = system::encoded_recipe_snapshot_json(system::encoded_recipe_snapshot(state->project.recipe_usage.merged));
+    tracing::flush_tracing();
+  }
+  return json_value_to_js(env, json);
+}
+
+JsResult<napi_value> static_pattern_atoms_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  tracing::ensure_tracing_from_env();
+  CallTransforms transforms(env, *state);
+  Diagnostics diagnostics;
+  std::vector<encoder::Atom> found =
+      system::static_css_patterns(*state->project.system, state->config, transforms.pattern(), diagnostics);
+  tracing::flush_tracing();
+  encoder::AtomSet atoms(std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+  KORVO_JS_ASSIGN(napi_value atom_values, atom_records_to_js(env, collect_sorted_entries(atoms)));
+  KORVO_JS_ASSIGN(napi_value diagnostic_values, diagnostics_to_js(env, std::move(diagnostics)));
+  return ObjectBuilder(env).add("atoms", atom_values).add("diagnostics", diagnostic_values).build();
+}
+
 constexpr ClassProperty kProperties[] = {
-    KORVO_COMPILER_METHOD_NOT_BUILT("atoms"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("encodedRecipes"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("recipes"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("slotRecipes"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("staticPatternAtoms"),
+    {"atoms", js_callback<atoms_body>},
+    {"encodedRecipes", js_callback<encoded_recipes_body>},
+    {"recipes", js_callback<recipes_body<false>>},
+    {"slotRecipes", js_callback<recipes_body<true>>},
+    {"staticPatternAtoms", js_callback<static_pattern_atoms_body>},
 };
 
 }  // namespace

@@ -1,0 +1,291 @@
+// Class `Compiler`, its main road: construction from a configuration, files
+// parsed and refreshed, and the CSS returned and written.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import test from 'node:test';
+
+import { throwsWith } from './support.mjs';
+import { Compiler, compilerFor, config, cssImport, project, write } from './compiler_support.mjs';
+
+test('fromConfig: what the configuration text gets wrong is thrown with its text', () => {
+  const warned = { conditions: { bad: 'nope' } };
+  const cases = [
+    ['{', /^invalid config JSON: .* at line 1 column 2$/],
+    ['{} x', /^invalid config JSON: trailing characters at line 1 column 4$/],
+    [JSON.stringify({ ...warned, validation: 'error' }),
+      /^Invalid config:\n- \[config_condition_selector_invalid\] Selectors should contain the `&` character: `nope`$/],
+    [JSON.stringify({ include: 3, validation: 'none' }), /^invalid config: [^\n]+$/],
+    [JSON.stringify({ ...warned, include: 3 }), /^invalid config: [^\n]+\nInvalid config:\n- \[config_/],
+  ];
+  for (const [text, message] of cases) {
+    assert.throws(() => Compiler.fromConfig(text), (err) => message.test(err.message) && err.code === 'GenericFailure', text);
+  }
+  // White space after the value is fine; warn mode keeps what validation found.
+  assert.ok(Compiler.fromConfig('{} \t\r\n') instanceof Compiler);
+  assert.ok(Compiler.fromConfig(JSON.stringify(warned)) instanceof Compiler);
+});
+
+test('fromConfig: arguments and the class itself', () => {
+  for (const options of [undefined, null, {}, { crossFile: true }, { crossFile: false }]) {
+    assert.ok(Compiler.fromConfig('{}', options) instanceof Compiler);
+  }
+  assert.throws(() => Compiler.fromConfig('{}', { crossFile: null }), /ProjectOptions\.crossFile/);
+  assert.throws(() => Compiler.fromConfig(42), { code: 'StringExpected' });
+  throwsWith(assert, () => new Compiler(), 'Class `Compiler` has no constructor; use `Compiler.fromConfig` to create one');
+  assert.throws(() => Compiler.fromConfig.call({}, '{}'));
+});
+
+test('fromConfig: values callbacks supply utility values through `theme`', () => {
+  const utilities = { tint: { property: 'color', values: { kind: 'js-callback', id: 'tints' } } };
+  let kept;
+  const calls = [];
+  const compiler = compilerFor({ utilities }, null, {
+    tints: (theme) => {
+      calls.push(theme.name);
+      kept = theme;
+      return theme('colors');
+    },
+    unused: () => assert.fail('a callback no utility names is never called'),
+  });
+  assert.deepEqual(calls, ['theme']);
+  assert.deepEqual({ ...kept('colors') }, { red: '#f00', blue: '#00f', colorPalette: 'var(--colors-color-palette)' });
+  assert.equal(kept('sizes'), null, 'a kept theme answers after construction; a category without tokens is null');
+  assert.throws(() => kept(), /Missing argument `category`/);
+  assert.throws(() => kept(1), { code: 'StringExpected' });
+
+  const dir = project({ 'src/a.tsx': `${cssImport}css({ tint: 'blue' });\n` });
+  compiler.parseFile(path.join(dir, 'src/a.tsx'));
+  assert.match(compiler.compile().css, /\.tint_blue \{\n\s+color: #00f;/);
+
+  // A referenced id with no function keeps the reference object itself.
+  assert.ok(compilerFor({ utilities }, null, { other: () => ({}) }) instanceof Compiler);
+});
+
+test('fromConfig: failing values callbacks end construction, in name order', () => {
+  const ref = (id) => ({ property: 'color', values: { kind: 'js-callback', id } });
+  const utilities = { a: ref('ca'), b: ref('cb') };
+  const make = (callbacks) => () => compilerFor({ utilities }, null, callbacks);
+  let bCalled = false;
+  throwsWith(assert, make({ ca: () => { throw new Error('first'); }, cb: () => { bCalled = true; } }),
+    'Utility values callback `ca` for `a` threw: Error: first', 'GenericFailure');
+  assert.equal(bCalled, false);
+  const invalid = 'Utility values callback `ca` for `a` returned invalid values: ';
+  for (const value of [3, true]) assert.throws(make({ ca: () => value }), (e) => e.message.startsWith(invalid));
+  for (const value of [undefined, () => {}, Symbol('s')]) {
+    assert.throws(make({ ca: () => value }), (e) => e.message.startsWith('Utility values callback `ca` for `a` threw: '));
+  }
+  assert.throws(make({ ca: (theme) => theme() }), /threw: .*Missing argument `category`/);
+  // Null removes the values; strings, lists and objects are values.
+  for (const value of [null, 'colors', ['a', 'b'], { x: '1px' }]) assert.ok(make({ ca: () => value, cb: () => value })());
+});
+
+test('parseFiles: one result per path, unreadable files as diagnostics', () => {
+  const dir = project({
+    'src/a.tsx': `${cssImport}export const a = css({ color: 'red' });\n`,
+    'src/bad.ts': Buffer.from([0x61, 0xff, 0x0a]),
+  });
+  const compiler = compilerFor({ cwd: dir });
+  const a = path.join(dir, 'src/a.tsx');
+  const missing = path.join(dir, 'src/missing.tsx');
+  const bad = path.join(dir, 'src/bad.ts');
+  assert.deepEqual(compiler.parseFiles([]), []);
+  assert.equal(compiler.isEmpty(), true);
+  const results = compiler.parseFiles([missing, a, bad]);
+  assert.deepEqual(results.map((r) => r.path), [missing, a, bad]);
+  assert.deepEqual(results[0], {
+    path: missing, cssCalls: 0, cvaCalls: 0, svaCalls: 0, jsxUsages: 0,
+    diagnostics: [{ code: 'source_not_found', message: `failed to read \`${missing}\`: No such file or directory`, severity: 'warning', file: missing }],
+  });
+  assert.equal(results[1].cssCalls, 1);
+  assert.equal(results[2].diagnostics[0].code, 'source_read_failed');
+  assert.equal(results[2].diagnostics[0].message, `failed to read \`${bad}\`: stream did not contain valid UTF-8`);
+  assert.equal(compiler.getFile(missing), null);
+  assert.deepEqual(compiler.getFile(a).atoms, [{ prop: 'color', value: 'red', conditions: [] }]);
+
+  // A missing file read alone throws, and stores nothing.
+  throwsWith(assert, () => compiler.parseFile(missing), `failed to read \`${missing}\`: No such file or directory`);
+  // A failure recorded alone keeps the project from being empty; removing it empties it.
+  const other = compilerFor({ cwd: dir });
+  other.parseFiles([missing]);
+  assert.equal(other.isEmpty(), false);
+  assert.equal(other.removeFile(missing), true);
+  assert.equal(other.isEmpty(), true);
+  assert.equal(other.removeFile(missing), false);
+});
+
+test('parseFileSource and refreshFileSource keep the store keyed by the exact path text', () => {
+  const compiler = compilerFor();
+  const first = compiler.parseFileSource('src/a.tsx', `${cssImport}css({ color: 'red' });`);
+  assert.equal(first.cssCalls, 1);
+  compiler.parseFileSource('./src/a.tsx', `${cssImport}css({ color: 'blue' });`);
+  assert.deepEqual(compiler.fileManifest().map((f) => f.path), ['./src/a.tsx', 'src/a.tsx']);
+  for (const { hash } of compiler.fileManifest()) assert.match(hash, /^[0-9a-f]{16}$/);
+
+  assert.equal(compiler.refreshFileSource('src/other.tsx', `${cssImport}css({ color: 'red' });`), false);
+  assert.equal(compiler.getFile('src/other.tsx'), null);
+  assert.equal(compiler.refreshFileSource('src/a.tsx', `${cssImport}css({ color: 'blue' });`), true);
+  assert.ok(compiler.getFile('src/a.tsx').atoms.some((atom) => atom.value === 'blue'));
+
+  assert.equal(compiler.removeFile('src/a.tsx'), true);
+  assert.equal(compiler.removeFile('src/a.tsx'), false);
+  compiler.clear();
+  assert.equal(compiler.isEmpty(), true);
+  assert.deepEqual(compiler.fileManifest(), []);
+});
+
+test('affectedFiles: a changed module marks the files that import it, once', () => {
+  const dir = project({
+    'src/tokens.ts': "export const brand = 'red';\n",
+    'src/app.tsx': `${cssImport}import { brand } from './tokens';\nexport const a = css({ color: brand });\n`,
+  });
+  const compiler = compilerFor({ cwd: dir });
+  const app = path.join(dir, 'src/app.tsx');
+  const tokens = path.join(dir, 'src/tokens.ts');
+  compiler.parseFiles([app]);
+  assert.deepEqual(compiler.getFile(app).atoms, [{ prop: 'color', value: 'red', conditions: [] }]);
+  assert.equal(compiler.refreshFile(path.join(dir, 'src/unrelated.ts')), false);
+  compiler.affectedFiles();
+
+  write(dir, 'src/tokens.ts', "export const brand = 'blue';\n");
+  // Not stored itself, but imported: the importer becomes affected.
+  assert.equal(compiler.refreshFile(tokens), false);
+  assert.deepEqual(compiler.affectedFiles(), [app]);
+  assert.deepEqual(compiler.affectedFiles(), []);
+  compiler.parseFiles([app]);
+  assert.deepEqual(compiler.getFile(app).atoms, [{ prop: 'color', value: 'blue', conditions: [] }]);
+
+  // Without cross-file analysis the import is not followed.
+  const alone = compilerFor({ cwd: dir }, { crossFile: false });
+  alone.parseFiles([app]);
+  assert.deepEqual(alone.getFile(app).atoms, []);
+});
+
+test('extractFileSource extracts without storing', () => {
+  const compiler = compilerFor();
+  const result = compiler.extractFileSource('/a.tsx', `${cssImport}css({ color: 'red' });`);
+  assert.deepEqual(Object.keys(result), ['calls', 'jsx', 'diagnostics']);
+  assert.equal(result.calls.length, 1);
+  assert.equal(compiler.isEmpty(), true);
+});
+
+test('compile, getLayerCss, getKeyframeCss and getSplitCss', () => {
+  const compiler = compilerFor({ theme: { ...config().theme, keyframes: { spin: { to: { rotate: '1turn' } } } } });
+  const empty = compiler.compile();
+  assert.deepEqual(Object.keys(empty), ['css', 'manifest', 'layerRanges', 'diagnostics']);
+  assert.deepEqual(empty.manifest, { files: [], tokens: ['colors.blue', 'colors.colorPalette', 'colors.red'] });
+  compiler.parseFileSource('/src/a.tsx', `${cssImport}css({ color: 'red', _hover: { color: 'blue' } });`);
+
+  const whole = compiler.compile(null);
+  assert.match(whole.css, /^@layer reset, base, tokens, recipes, utilities;/);
+  // Ranges are byte offsets into the UTF-8 text.
+  const bytes = Buffer.from(whole.css);
+  const section = ({ start, end }) => bytes.subarray(start, end).toString();
+  assert.match(section(whole.layerRanges.utilities), /^@layer utilities \{[\s\S]*\.color_red[\s\S]*\}\n$/);
+  assert.deepEqual(whole.manifest.files.map((f) => f.path), ['/src/a.tsx']);
+  assert.doesNotMatch(compiler.compile({ emitLayerDeclaration: false }).css, /^@layer reset,/);
+  assert.doesNotMatch(compiler.compile({ polyfill: true, emitLayerDeclaration: true }).css, /^@layer reset,/);
+  assert.ok(compiler.compile({ minify: true }).css.length < whole.css.length);
+  assert.throws(() => compiler.compile({ minify: null }), /CompileOptions\.minify/);
+
+  const tokens = section(whole.layerRanges.tokens);
+  const utilitiesCss = section(whole.layerRanges.utilities);
+  const layered = compiler.getLayerCss({ layers: ['utilities', 'tokens', 'nonsense'] });
+  assert.equal(layered.css, utilitiesCss + tokens);
+  assert.deepEqual(layered.layerRanges, {});
+  assert.equal(compiler.getLayerCss({ layers: ['utilities', 'utilities'] }).css, utilitiesCss + utilitiesCss);
+  assert.equal(compiler.getLayerCss({ layers: ['tokens'], emitLayerDeclaration: true }).css, `@layer tokens;\n${tokens}`);
+  assert.equal(compiler.getLayerCss({ layers: [], emitLayerDeclaration: true }).css, '');
+  assert.throws(() => compiler.getLayerCss({}), /Missing field `layers`/);
+  assert.throws(() => compiler.getLayerCss(), /LayerCssOptions/);
+
+  assert.match(compiler.getKeyframeCss().css, /@keyframes spin/);
+  const split = compiler.getSplitCss();
+  assert.equal(split.files[0].path, 'styles.css');
+  assert.ok(split.files.every((f) => typeof f.code === 'string'));
+  const onlyUtilities = compiler.getSplitCss({ layers: ['utilities'] });
+  assert.ok(onlyUtilities.files.length < split.files.length);
+});
+
+test('writeCss writes only when the bytes change; writeSplitCss stays inside its folder', () => {
+  const dir = project();
+  const compiler = compilerFor({ cwd: dir });
+  compiler.parseFileSource(path.join(dir, 'src/a.tsx'), `${cssImport}css({ color: 'red' });`);
+  const first = compiler.writeCss({ outfile: 'out/nested/styles.css' });
+  const file = path.join(dir, 'out/nested/styles.css');
+  assert.equal(first.path, file);
+  assert.deepEqual(Object.keys(first), ['path', 'css', 'manifest', 'layerRanges', 'diagnostics']);
+  assert.equal(fs.readFileSync(file, 'utf8'), first.css);
+  const past = new Date(Date.now() - 3600_000);
+  fs.utimesSync(file, past, past);
+  const before = fs.statSync(file).mtimeMs;
+  const second = compiler.writeCss({ outfile: 'out/nested/styles.css' });
+  assert.deepEqual(second, first);
+  assert.equal(fs.statSync(file).mtimeMs, before, 'unchanged bytes are not written again');
+
+  const elsewhere = project();
+  assert.equal(compiler.writeCss({ outfile: 'x.css', cwd: elsewhere }).path, path.join(elsewhere, 'x.css'));
+  assert.equal(compiler.writeCss({ outfile: path.join(elsewhere, 'abs.css'), cwd: '/nowhere' }).path, path.join(elsewhere, 'abs.css'));
+  const layer = compiler.writeLayerCss({ outfile: 'layer.css', layers: ['utilities'] });
+  assert.equal(fs.readFileSync(layer.path, 'utf8'), layer.css);
+  fs.mkdirSync(path.join(dir, 'taken.css'));
+  assert.throws(() => compiler.writeCss({ outfile: 'taken.css' }), /Is a directory/);
+
+  // Configured names that look like paths never leave the output folder.
+  const hostile = compilerFor({
+    cwd: dir,
+    theme: { recipes: { '../../evil': { className: 'evil', base: { color: 'red' }, staticCss: ['*'] } } },
+    themes: { '../x': { tokens: { colors: { red: { value: '#900' } } } } },
+  });
+  const written = hostile.writeSplitCss({});
+  const root = path.join(dir, 'styled-system');
+  assert.equal(written.root, root);
+  assert.deepEqual(Object.keys(written), ['root', 'paths', 'files', 'diagnostics']);
+  assert.equal(written.paths.length, written.files.length);
+  for (const [i, full] of written.paths.entries()) {
+    assert.ok(full.startsWith(`${root}/`) && !full.includes('..'), full);
+    assert.equal(full, `${root}/${written.files[i].path}`);
+    assert.equal(fs.readFileSync(full, 'utf8'), written.files[i].code);
+  }
+});
+
+test('atoms, recipes, slotRecipes, encodedRecipes and staticPatternAtoms', () => {
+  const compiler = compilerFor({
+    theme: {
+      ...config().theme,
+      recipes: { button: { className: 'btn', base: { color: 'red' }, variants: { size: { sm: { color: 'blue' } } }, defaultVariants: { size: 'sm' } } },
+      slotRecipes: { card: { className: 'card', slots: ['root', 'title'], base: { root: { color: 'red' } } } },
+    },
+  });
+  assert.deepEqual(compiler.atoms(), []);
+  assert.deepEqual(compiler.recipes(), [{
+    file: 'theme.recipes.button', spanStart: 0,
+    recipe: { base: { color: 'red' }, variants: [{ name: 'size', options: [{ key: 'sm', style: { color: 'blue' } }] }], defaultVariants: [['size', 'sm']] },
+  }]);
+  assert.deepEqual(compiler.slotRecipes().map((r) => [r.file, r.recipe.slots, r.recipe.base]),
+    [['theme.slotRecipes.card', ['root', 'title'], [['root', { color: 'red' }]]]]);
+  assert.deepEqual(compiler.encodedRecipes(), { base: [], variants: [], atomic: [] });
+  assert.deepEqual(compiler.staticPatternAtoms(), { atoms: [], diagnostics: [] });
+
+  compiler.parseFileSource('/src/a.tsx', `import { css, cva } from 'styled-system/css';
+import { button } from 'styled-system/recipes';
+const b = cva({ base: { color: 'blue' } });
+const c = cva({});
+css({ color: 'red', _hover: { color: 'blue' } });
+button({ size: 'sm' });`);
+  assert.deepEqual(compiler.atoms().map((a) => [a.prop, a.value, a.conditions]),
+    [['color', 'blue', []], ['color', 'red', []], ['color', 'blue', ['_hover']]]);
+  const fileRecipes = compiler.recipes().slice(1);
+  assert.deepEqual(fileRecipes.map((r) => [r.file, r.recipe]), [['/src/a.tsx', { base: { color: 'blue' } }], ['/src/a.tsx', {}]]);
+  assert.ok(fileRecipes[0].spanStart < fileRecipes[1].spanStart);
+  const encoded = compiler.encodedRecipes();
+  assert.ok(encoded.base.length + encoded.variants.length > 0);
+  assert.equal('compounds' in encoded, false);
+  assert.deepEqual(Object.keys(encoded.base[0] ?? encoded.variants[0]).slice(0, 3), ['recipe', 'slot', 'className']);
+
+  const patterns = compilerFor({
+    patterns: { stack: { properties: { gap: { type: 'string' } } } },
+    staticCss: { patterns: { stack: [{ properties: { gap: ['2'] } }], nothing: [{ properties: { a: ['1'] } }] } },
+  }).staticPatternAtoms();
+  assert.deepEqual(patterns.diagnostics.map((d) => d.code), ['static_css_pattern_unknown']);
+});
