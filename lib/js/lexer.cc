@@ -19,6 +19,7 @@ enum : uint8_t {
   kStringPlainBit = 16,
   kTemplatePlainBit = 32,
   kTriviaBit = 64,  // may start trivia other than a space, a tab or a line feed
+  kJsxTextPlainBit = 128,  // JSX text with nothing to check or decode
 };
 
 struct CharTable {
@@ -34,6 +35,7 @@ struct CharTable {
       if (c < 0x80 && c != '"' && c != '\'' && c != '\\' && c != '\n' && c != '\r') b |= kStringPlainBit;
       if (c < 0x80 && c != '`' && c != '$' && c != '\\' && c != '\r') b |= kTemplatePlainBit;
       if (c == '\r' || c == 0x0B || c == 0x0C || c == '/' || c == '<' || c == '-' || c >= 0x80) b |= kTriviaBit;
+      if (c < 0x80 && c != '{' && c != '<' && c != '>' && c != '}' && c != '&') b |= kJsxTextPlainBit;
       bits[c] = b;
     }
   }
@@ -1274,6 +1276,10 @@ void Lexer::next_jsx_child(Token& t) {
   const uint32_t start = pos_;
   bool needs_decode = false;
   while (pos_ < len_) {
+    if (kChars.bits[at(pos_)] & kJsxTextPlainBit) {
+      ++pos_;
+      continue;
+    }
     const unsigned char c = at(pos_);
     if (c == '{' || c == '<') break;
     if (c == '>' || c == '}') {

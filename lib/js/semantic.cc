@@ -79,7 +79,7 @@ class SemanticBuilder {
   struct Frame {
     uint32_t scope;
     uint32_t pending_start;
-    bool has_bindings;
+    uint64_t atoms;  // a bit per declared name atom, modulo 64: most references skip the lookup
   };
 
  public:
@@ -110,7 +110,7 @@ class SemanticBuilder {
     const uint32_t id = static_cast<uint32_t>(s_.scopes_.size());
     s_.scopes_.push_back({current_, node, flags});
     s_.node_scope_[node->node_id] = id;
-    frames_.push_back({id, static_cast<uint32_t>(pending_.size()), false});
+    frames_.push_back({id, static_cast<uint32_t>(pending_.size()), 0});
     current_ = id;
     return id;
   }
@@ -118,9 +118,13 @@ class SemanticBuilder {
   void leave_scope(uint32_t id) {
     Frame& f = frames_.back();
     uint32_t w = f.pending_start;
-    if (f.has_bindings) {
+    if (f.atoms) {
       for (uint32_t i = f.pending_start; i < pending_.size(); ++i) {
         const uint32_t ref = pending_[i];
+        if (!(f.atoms & atom_bit(ref_atoms_[ref]))) {
+          pending_[w++] = ref;
+          continue;
+        }
         Reference& r = s_.references_[ref];
         const auto it = s_.bindings_.find(Semantic::binding_key(id, ref_atoms_[ref]));
         if (it != s_.bindings_.end()) {
@@ -162,11 +166,12 @@ class SemanticBuilder {
 
   uint32_t declare(Identifier* id, uint32_t flags, Node* declaration, uint32_t scope) {
     if (!id || id->name.empty()) return kNoId;
-    auto [it, inserted] = s_.bindings_.try_emplace(Semantic::binding_key(scope, atom(id->name)),
+    const uint32_t name = atom(id->name);
+    auto [it, inserted] = s_.bindings_.try_emplace(Semantic::binding_key(scope, name),
                                                    static_cast<uint32_t>(s_.symbols_.size()));
     if (inserted) {
       s_.symbols_.push_back({id->name, id->span(), flags, scope, declaration, id});
-      if (Frame* f = frame_of(scope)) f->has_bindings = true;
+      if (Frame* f = frame_of(scope)) f->atoms |= atom_bit(name);
       id->semantic_id = it->second;
       return it->second;
     }
@@ -200,6 +205,8 @@ class SemanticBuilder {
     s_.references_.push_back({id, id->semantic_id, current_, kReferenceWrite});
     ref_atoms_.push_back(kNoId);
   }
+
+  static uint64_t atom_bit(uint32_t atom) { return uint64_t{1} << (atom & 63); }
 
   uint32_t atom(std::string_view name) {
     return s_.atoms_.try_emplace(name, static_cast<uint32_t>(s_.atoms_.size())).first->second;
