@@ -138,12 +138,7 @@ class TreeEvaluator {
     if (guard.exceeded()) return std::nullopt;
     switch (node->kind) {
       case NodeKind::IdentifierReference:
-        if (tables_) {
-          if (std::optional<uint32_t> symbol = tables_->symbol_of(node)) {
-            if (Tree v = symbol_eval_value(*tables_, *symbol)) return v;
-          }
-        }
-        return fallback(node);
+        return identifier(node);
       case NodeKind::ArrayExpression:
         return array(*js::cast<js::ArrayExpression>(node));
       case NodeKind::ObjectExpression:
@@ -158,16 +153,27 @@ class TreeEvaluator {
         return computed_member(*js::cast<js::ComputedMemberExpression>(node));
       case NodeKind::ChainExpression:
         return chain(js::cast<js::ChainExpression>(node)->expression);
-      case NodeKind::CallExpression: {
-        // A raw call that gives nothing here would give nothing in the plain
-        // evaluator too, after calling the pattern's callback a second time.
-        const auto& call = *js::cast<js::CallExpression>(node);
-        if (tables_ && raw_style_function(*tables_, call)) return raw_call(call);
-        return fallback(node);
-      }
+      case NodeKind::CallExpression:
+        return call(*js::cast<js::CallExpression>(node));
       default:
         return fallback(node);
     }
+  }
+
+  [[gnu::noinline]] Tree identifier(const js::Node* node) {
+    if (tables_) {
+      if (std::optional<uint32_t> symbol = tables_->symbol_of(node)) {
+        if (Tree v = symbol_eval_value(*tables_, *symbol)) return v;
+      }
+    }
+    return fallback(node);
+  }
+
+  // A raw call that gives nothing here would give nothing in the plain
+  // evaluator too, after calling the pattern's callback a second time.
+  [[gnu::noinline]] Tree call(const js::CallExpression& call) {
+    if (tables_ && raw_style_function(*tables_, call)) return raw_call(call);
+    return fallback(&call);
   }
 
   Tree spanned(const js::Node* node) {
@@ -184,7 +190,7 @@ class TreeEvaluator {
   // The value a constant member chain reaches inside the named constant's
   // cached tree; none when the chain does not qualify (or meets a partial
   // value, whose candidates wrap what is read) and is read the ordinary way.
-  std::optional<Tree> member_in_place(const js::Node* member) {
+  [[gnu::noinline]] std::optional<Tree> member_in_place(const js::Node* member) {
     if (!tables_) return std::nullopt;
     std::optional<ConstantMemberPath> path = constant_member_path(member);
     if (!path) return std::nullopt;
@@ -208,14 +214,14 @@ class TreeEvaluator {
     return Tree(*at);
   }
 
-  Tree static_member(const js::StaticMemberExpression& m) {
+  [[gnu::noinline]] Tree static_member(const js::StaticMemberExpression& m) {
     if (std::optional<Tree> v = member_in_place(&m)) return std::move(*v);
     Tree object = spanned(m.object);
     if (!object || !m.property) return std::nullopt;
     return property_of(*object, m.property->name);
   }
 
-  Tree computed_member(const js::ComputedMemberExpression& m) {
+  [[gnu::noinline]] Tree computed_member(const js::ComputedMemberExpression& m) {
     if (std::optional<Tree> v = member_in_place(&m)) return std::move(*v);
     Tree object = spanned(m.object);
     if (!object) return std::nullopt;
@@ -226,7 +232,7 @@ class TreeEvaluator {
     return property_of(*object, *text);
   }
 
-  void spread(EvalProperties& properties, std::vector<DynamicEntry>& entries, const js::Node* argument) {
+  [[gnu::noinline]] void spread(EvalProperties& properties, std::vector<DynamicEntry>& entries, const js::Node* argument) {
     NestingGuard guard(depth_);
     if (guard.exceeded()) {
       entries.push_back(DynamicEntry::OpaqueEntry{span_of(argument), false});
@@ -301,7 +307,7 @@ class TreeEvaluator {
   }
 
  private:
-  Tree fallback(const js::Node* node) {
+  [[gnu::noinline]] Tree fallback(const js::Node* node) {
     std::optional<LiteralValue> v = evaluate_in_scope(node, tables_);
     if (!v) return std::nullopt;
     return from_literal_value(std::move(*v));
@@ -315,7 +321,7 @@ class TreeEvaluator {
     return t == Tristate::True;
   }
 
-  Tree array(const js::ArrayExpression& a) {
+  [[gnu::noinline]] Tree array(const js::ArrayExpression& a) {
     std::vector<EvalValue> elements;
     elements.reserve(a.elements.size());
     for (const js::Node* element : a.elements) {
@@ -333,7 +339,7 @@ class TreeEvaluator {
     return EvalValue::Array{std::move(elements)};
   }
 
-  Tree object(const js::ObjectExpression& o) {
+  [[gnu::noinline]] Tree object(const js::ObjectExpression& o) {
     EvalProperties properties;
     std::vector<DynamicEntry> entries;
     PropertyIndex index(properties);
@@ -404,7 +410,7 @@ class TreeEvaluator {
     index.append(std::move(key), EvalValue::unknown(at));
   }
 
-  Tree conditional(const js::ConditionalExpression& c) {
+  [[gnu::noinline]] Tree conditional(const js::ConditionalExpression& c) {
     if (std::optional<bool> test = decided_truthiness(c.test)) return spanned(*test ? c.consequent : c.alternate);
     EvalValue a = placeholder(c.consequent);
     EvalValue b = placeholder(c.alternate);
@@ -412,7 +418,7 @@ class TreeEvaluator {
     return EvalValue::Conditional{span_of(c.test), Box<EvalValue>(std::move(a)), Box<EvalValue>(std::move(b))};
   }
 
-  Tree logical(const js::LogicalExpression& l) {
+  [[gnu::noinline]] Tree logical(const js::LogicalExpression& l) {
     const js::LogicalOperator op = l.logical_operator;
     std::optional<LiteralValue> left = evaluate_in_scope(l.left, tables_);
     if (left) {
@@ -447,7 +453,7 @@ class TreeEvaluator {
     return EvalValue::Partial{span_of(&l), Box<EvalValue>(respan_value(std::move(*right), span_of(l.right)))};
   }
 
-  Tree chain(const js::Node* element) {
+  [[gnu::noinline]] Tree chain(const js::Node* element) {
     if (!element) return std::nullopt;
     switch (element->kind) {
       case NodeKind::StaticMemberExpression:
@@ -461,7 +467,7 @@ class TreeEvaluator {
     }
   }
 
-  Tree raw_call(const js::CallExpression& call) {
+  [[gnu::noinline]] Tree raw_call(const js::CallExpression& call) {
     if (!tables_) return std::nullopt;
     std::optional<std::pair<std::string, MatchCategory>> raw = raw_style_function(*tables_, call);
     if (!raw) return std::nullopt;
@@ -487,7 +493,7 @@ class TreeEvaluator {
     }
   }
 
-  void merge_object(EvalProperties& properties, std::vector<DynamicEntry>& entries, EvalValue::Object object) {
+  [[gnu::noinline]] void merge_object(EvalProperties& properties, std::vector<DynamicEntry>& entries, EvalValue::Object object) {
     PropertyIndex index(properties);
     for (EvalProperty& p : object.properties) {
       note_key(entries, p.key);
@@ -497,7 +503,7 @@ class TreeEvaluator {
   }
 
  public:
-  void decided_branch(EvalProperties& properties, std::vector<DynamicEntry>& entries, const js::Node* expression) {
+  [[gnu::noinline]] void decided_branch(EvalProperties& properties, std::vector<DynamicEntry>& entries, const js::Node* expression) {
     Tree value = eval(expression);
     if (value) {
       if (auto* object = value->get_if<EvalValue::Object>()) {

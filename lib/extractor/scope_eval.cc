@@ -40,7 +40,7 @@ class ScopeEvaluator {
       case NodeKind::NumericLiteral:
         return LiteralValue::number(js::cast<js::NumericLiteral>(node)->value);
       case NodeKind::StringLiteral:
-        return LiteralValue::string(normalize_text(js::cast<js::StringLiteral>(node)->value));
+        return string_literal(*js::cast<js::StringLiteral>(node));
       case NodeKind::TemplateLiteral:
         return tpl(*js::cast<js::TemplateLiteral>(node));
       case NodeKind::TaggedTemplateExpression: {
@@ -75,7 +75,11 @@ class ScopeEvaluator {
     }
   }
 
-  Value tpl(const js::TemplateLiteral& t) {
+  [[gnu::noinline]] static Value string_literal(const js::StringLiteral& s) {
+    return LiteralValue::string(normalize_text(s.value));
+  }
+
+  [[gnu::noinline]] Value tpl(const js::TemplateLiteral& t) {
     std::string text;
     for (uint32_t i = 0; i < t.quasis.size(); ++i) {
       const js::TemplateElement* quasi = t.quasis[i];
@@ -92,7 +96,7 @@ class ScopeEvaluator {
     return LiteralValue::string(normalize_text(text));
   }
 
-  Value computed_member(const js::ComputedMemberExpression& m, bool in_chain) {
+  [[gnu::noinline]] Value computed_member(const js::ComputedMemberExpression& m, bool in_chain) {
     if (!in_chain) {
       if (std::optional<Value> v = member_in_place(&m)) return std::move(*v);
     }
@@ -105,7 +109,7 @@ class ScopeEvaluator {
     return literal::get_property(*object, *text);
   }
 
-  std::optional<std::string> key_text(const js::Node* key, bool computed) {
+  [[gnu::noinline]] std::optional<std::string> key_text(const js::Node* key, bool computed) {
     if (!key) return std::nullopt;
     if (!computed) return written_key_text(key);
     Value v = eval(key);
@@ -114,7 +118,7 @@ class ScopeEvaluator {
   }
 
  private:
-  Value identifier(const js::Identifier& id) {
+  [[gnu::noinline]] Value identifier(const js::Identifier& id) {
     if (tables_) {
       if (std::optional<uint32_t> symbol = tables_->symbol_of(&id)) return symbol_literal_value(*tables_, *symbol);
     }
@@ -122,7 +126,7 @@ class ScopeEvaluator {
     return std::nullopt;
   }
 
-  Value array(const js::ArrayExpression& a) {
+  [[gnu::noinline]] Value array(const js::ArrayExpression& a) {
     std::vector<LiteralValue> items;
     items.reserve(a.elements.size());
     for (const js::Node* element : a.elements) {
@@ -144,7 +148,7 @@ class ScopeEvaluator {
     return result;
   }
 
-  Value object(const js::ObjectExpression& o) {
+  [[gnu::noinline]] Value object(const js::ObjectExpression& o) {
     LiteralObjectBuilder result;
     LiteralObjectBuilder alternatives;
     bool any_alternatives = false;
@@ -182,7 +186,7 @@ class ScopeEvaluator {
     return value;
   }
 
-  Value binary(const js::BinaryExpression& b) {
+  [[gnu::noinline]] Value binary(const js::BinaryExpression& b) {
     Value l = eval(b.left);
     if (!l) return std::nullopt;
     Value r = eval(b.right);
@@ -222,7 +226,7 @@ class ScopeEvaluator {
     }
   }
 
-  Value unary(const js::UnaryExpression& u) {
+  [[gnu::noinline]] Value unary(const js::UnaryExpression& u) {
     using Op = js::UnaryOperator;
     if (u.unary_operator == Op::Typeof || u.unary_operator == Op::Void || u.unary_operator == Op::Delete) {
       return std::nullopt;
@@ -247,7 +251,7 @@ class ScopeEvaluator {
     }
   }
 
-  Value logical(const js::LogicalExpression& l) {
+  [[gnu::noinline]] Value logical(const js::LogicalExpression& l) {
     Value left = eval(l.left);
     if (!left) return std::nullopt;
     switch (l.logical_operator) {
@@ -270,7 +274,7 @@ class ScopeEvaluator {
     return std::nullopt;
   }
 
-  Value conditional(const js::ConditionalExpression& c) {
+  [[gnu::noinline]] Value conditional(const js::ConditionalExpression& c) {
     Value test = eval(c.test);
     if (test) {
       const Tristate t = literal::truthiness(*test);
@@ -283,7 +287,7 @@ class ScopeEvaluator {
     return literal::merge_alternatives(std::move(a), std::move(b));
   }
 
-  Value call(const js::CallExpression& c) {
+  [[gnu::noinline]] Value call(const js::CallExpression& c) {
     if (!tables_) return std::nullopt;
     if (Value v = evaluate_engine_call(*tables_, c)) return v;
     if (std::optional<std::pair<std::string, MatchCategory>> raw = raw_style_function(*tables_, c)) {
@@ -302,7 +306,7 @@ class ScopeEvaluator {
 
   // The value a constant member chain reaches; none when the chain does not
   // qualify and the member is read the ordinary way.
-  std::optional<Value> member_in_place(const js::Node* member) {
+  [[gnu::noinline]] std::optional<Value> member_in_place(const js::Node* member) {
     if (!tables_) return std::nullopt;
     std::optional<ConstantMemberPath> path = constant_member_path(member);
     if (!path) return std::nullopt;
@@ -324,7 +328,7 @@ class ScopeEvaluator {
     return Value(*at);
   }
 
-  Value static_member(const js::StaticMemberExpression& m, bool in_chain) {
+  [[gnu::noinline]] Value static_member(const js::StaticMemberExpression& m, bool in_chain) {
     if (!in_chain) {
       if (std::optional<Value> v = member_in_place(&m)) return std::move(*v);
     }
@@ -335,7 +339,7 @@ class ScopeEvaluator {
 
   // Inside an optional chain: member accesses as usual, `!` looked through,
   // calls and private fields without value.
-  Value chain(const js::Node* node) {
+  [[gnu::noinline]] Value chain(const js::Node* node) {
     NestingGuard guard(depth_);
     if (guard.exceeded()) return std::nullopt;
     while (node && node->kind == NodeKind::TSNonNullExpression) node = js::cast<js::TSNonNullExpression>(node)->expression;

@@ -212,6 +212,16 @@ TEST(ScopeEvalTest, DeepAndLongExpressionsAreNotStaticButSafe) {
   short_chain += ")";
   EXPECT_EQ(Fixture(short_chain).literal(), "100");
 
+  // Brackets nested 100,000 deep: the parser stops at its bound; whatever
+  // tree it kept evaluates without value and without harm.
+  const std::string brackets = "probe(" + std::string(100000, '[') + "1" + std::string(100000, ']') + ")";
+  Fixture nested(brackets);
+  EXPECT_FALSE(nested.errors().empty());
+  EXPECT_EQ(nested.literal(), "none");
+  EXPECT_EQ(nested.tree(), "none");
+  std::string near_the_bound = "probe(" + std::string(490, '[') + "1" + std::string(490, ']') + ")";
+  EXPECT_NE(Fixture(near_the_bound).literal(), "none");
+
   // A long chain of declarations, each resolved through the one before.
   std::string decls = "const a0 = 1;";
   for (int i = 1; i < 20000; ++i) decls += "const a" + std::to_string(i) + " = a" + std::to_string(i - 1) + ";";
