@@ -414,15 +414,23 @@ void Parser::number_nodes(Program* program) {
     program->nodes = List<Node>(items, count);
     return;
   }
+  // Recovery can leave nodes outside the tree, and whole subtrees below them:
+  // number what the tree holds, in pre-order.
+  PooledVector<Node*> stack_pool;
+  PooledVector<Node*> children_pool;
+  std::vector<Node*>& stack = *stack_pool;
+  std::vector<Node*>& children = *children_pool;
   uint32_t kept = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    Node* n = order_[i];
-    // A node that nothing adopted is not part of the tree.
-    if (!n || (!n->parent && n != program)) continue;
+  stack.push_back(program);
+  while (!stack.empty() && kept < count) {
+    Node* n = stack.back();
+    stack.pop_back();
     n->node_id = kept;
     items[kept++] = n;
+    children.clear();
+    for_each_child(n, [&](Node* c) { children.push_back(c); });
+    stack.insert(stack.end(), children.rbegin(), children.rend());
   }
-  program->parent = nullptr;
   program->nodes = List<Node>(items, kept);
 }
 
@@ -1412,6 +1420,17 @@ ExportSpecifier* Parser::parse_export_specifier() {
 Statement* Parser::parse_export_declaration(uint32_t start, List<Decorator> decorators) {
   advance();  // export
   saw_module_syntax_ = true;
+  if (!decorators.empty()) {
+    // Only a class takes the decorators written before `export`.
+    const uint32_t dstart = decorators[0]->start, dend = decorators[decorators.size() - 1]->end;
+    const Ahead n = peek();
+    if (at(Tok::At) || (at(Tok::Default) && n.kind == Tok::At)) {
+      report(dstart, dend, "Decorators cannot appear both before and after `export`");
+    } else if (!(at(Tok::Class) || (ts_ && at_contextual(Tok::Abstract) && n.kind == Tok::Class) ||
+                 (at(Tok::Default) && (n.kind == Tok::Class || (ts_ && n.kind == Tok::Abstract))))) {
+      report(dstart, dend, "Decorators must precede a class declaration");
+    }
+  }
   if (!has(kModuleGoal) && !ts_ && type_.module_kind != ModuleKind::CommonJS) {
     report(start, prev_end_, "An export declaration can only be used in a module");
   }

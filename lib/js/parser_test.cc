@@ -629,6 +629,32 @@ TEST(Parser, ErrorsSayWhatAndWhere) {
   }
 }
 
+TEST(Parser, DecoratorsBeforeExportBelongToAClass) {
+  const std::vector<ErrorCase> cases = {
+      {"@e export function a() {}", "Decorators must precede a class declaration", 0},
+      {"@e export const x = 1;", "Decorators must precede a class declaration", 0},
+      {"@e @f export { a };", "Decorators must precede a class declaration", 0},
+      {"@e export default function () {}", "Decorators must precede a class declaration", 0},
+      {"@e export interface I {}", "Decorators must precede a class declaration", 0},
+      {"@e export @f class A {}", "Decorators cannot appear both before and after `export`", 0},
+      {"@e export default @f class {}", "Decorators cannot appear both before and after `export`", 0},
+  };
+  for (const ErrorCase& c : cases) {
+    ParseResult r = parse(c.source, kTs);
+    ASSERT_FALSE(r.ok()) << c.source;
+    EXPECT_EQ(r.errors[0].message, c.message) << c.source;
+    EXPECT_EQ(r.errors[0].span().start, c.start) << c.source;
+    // The dropped decorators and everything below them stay out of the node table.
+    expect_well_formed(r);
+  }
+  for (const char* ok : {"@e export class A {}", "@e export default class {}", "@e export abstract class A {}",
+                         "@e export default abstract class {}"}) {
+    ParseResult r = parse(ok, kTs);
+    EXPECT_TRUE(r.ok()) << ok;
+    EXPECT_NE(find(r, NodeKind::Decorator), nullptr) << ok;
+  }
+}
+
 TEST(Parser, RecoversAtTheNextStatement) {
   ParseResult r = parse("const a = 1;\nconst b = ;\nconst c = 3;\nfunction f() { x y; return 2 }\nlet d = 4", kModule);
   ASSERT_EQ(r.errors.size(), 2u);
