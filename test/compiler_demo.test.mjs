@@ -1,0 +1,47 @@
+// The example app that `npm run demo` builds: its stylesheet must be valid CSS
+// holding what the sources use, and a second build must leave the file alone.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import test from 'node:test';
+
+import { project } from './compiler_support.mjs';
+
+const require = createRequire(import.meta.url);
+const { transform } = require('lightningcss');
+const demo = require('../scripts/demo.js');
+
+test('the example builds into valid CSS, once', () => {
+  const dir = project();
+  fs.cpSync(demo.example, dir, { recursive: true, filter: (src) => !src.endsWith('styled.css') });
+  const first = demo.build({ dir });
+  assert.deepEqual(first.diagnostics, []);
+  assert.equal(first.changed, true);
+  assert.equal(first.path, path.join(dir, 'styled.css'));
+  const css = fs.readFileSync(first.path);
+  const parsed = transform({ filename: 'styled.css', code: css, errorRecovery: false });
+  assert.deepEqual(parsed.warnings, []);
+
+  const text = css.toString();
+  for (const expected of [
+    /^@layer reset, base, tokens, recipes, utilities;/, // layers
+    /--colors-brand-500: #2563eb;/, // tokens
+    /\[data-theme=dark\] \{\n\s+--colors-bg: var\(--colors-gray-900\);/, // semantic tokens under a condition
+    /\[data-korvo-theme="holiday"\]/, // a theme
+    /\.button--tone_primary:is\(:hover, \[data-hover\]\)/, // a recipe variant with a condition
+    /\.card__price--onSale_true/, // a slot recipe variant
+    /grid-template-columns: repeat\(3, minmax\(0, 1fr\)\);/, // a pattern through its JavaScript transform
+    /\.accent-color_brand \{\n\s+color: #2563eb;/, // utility values from a JavaScript callback
+    /@media \(width >= 48rem\) \{\n\s+\.md\\:p_8/, // a breakpoint, from a constant of another module
+  ]) {
+    assert.match(text, expected);
+  }
+
+  const past = new Date(Date.now() - 3600_000);
+  fs.utimesSync(first.path, past, past);
+  const before = fs.statSync(first.path).mtimeMs;
+  const second = demo.build({ dir });
+  assert.equal(second.changed, false);
+  assert.equal(fs.statSync(first.path).mtimeMs, before);
+});
