@@ -607,13 +607,15 @@ Statement* Parser::parse_statement_list_item() {
       if (!at(Tok::Class)) fail(tok_.start, tok_.end, "Decorators must precede a class declaration or expression");
       return parse_class(NodeKind::ClassDeclaration, start, decorators, abstract, false, true);
     }
-    case Tok::Const:
-      if (ts_ && peek().kind == Tok::Enum) {
+    case Tok::Const: {
+      const unsigned char b = ts_ ? next_byte() : 'x';
+      if ((b == 'e' || b == 0) && peek().kind == Tok::Enum) {
         advance();
         return parse_enum(start, true, has(kAmbient));
       }
       advance();
       return parse_variable_statement(VariableKind::Const, start, false);
+    }
     case Tok::Let:
       if (at_let_declaration()) {
         advance();
@@ -621,8 +623,12 @@ Statement* Parser::parse_statement_list_item() {
       }
       break;
     case Tok::Import: {
-      const Ahead n = peek();
-      if (n.kind == Tok::LParen || n.kind == Tok::Dot) break;
+      const unsigned char b = next_byte();
+      if (b == '(' || b == '.') break;
+      if (b == 0) {
+        const Ahead n = peek();
+        if (n.kind == Tok::LParen || n.kind == Tok::Dot) break;
+      }
       if (!has(kTopLevel)) fail(tok_.start, tok_.end, "An import declaration can only be used at the top level of a module");
       return parse_import_declaration(start);
     }

@@ -155,6 +155,16 @@ class Parser {
     uint32_t end;
   };
   Ahead peek();
+  // The byte after the current token past spaces and tabs, or 0 when a line
+  // break, a comment or the end comes first: a cheap test before peek().
+  unsigned char next_byte() const {
+    const std::string_view text = lex_.text();
+    size_t i = tok_.end - options_.base_offset;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i >= text.size()) return 0;
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    return c == '/' || c == '\n' || c == '\r' || c >= 0x80 ? 0 : c;
+  }
   Ahead peek2();
   // The n-th token after the current one (n >= 1).
   Ahead peek_at(int n);
