@@ -290,8 +290,6 @@ void Lexer::next(Token& t) {
   t.legacy_octal = false;
   t.invalid_escape = false;
   t.lone_surrogates = false;
-  t.value = {};
-  t.raw = {};
   const char* const end = src_ + len_;
   const char* p = src_ + pos_;
   // Spaces, tabs and line feeds here; comments and the rarer white space the long way.
@@ -326,28 +324,36 @@ void Lexer::next(Token& t) {
     }
     break;
   }
-  pos_ = static_cast<uint32_t>(p - src_);
-  t.start = abs(pos_);
+  const uint32_t start = static_cast<uint32_t>(p - src_);
+  t.start = start + base_;
   if (unattached_) attach_comments(t.start);
   line_start_ = false;
   comment_on_line_ = false;
+  const unsigned char c = p == end ? 0 : static_cast<unsigned char>(*p);
+  // The two commonest cases, identifiers and one-character punctuators, finish here.
+  if (is_id_start_ascii(c)) {
+    const char* q = p + 1;
+    while (q != end && is_id_part_ascii(static_cast<unsigned char>(*q))) ++q;
+    if (q == end || (*q != '\\' && static_cast<unsigned char>(*q) < 0x80)) {
+      t.value = std::string_view(p, static_cast<size_t>(q - p));
+      t.raw = {};
+      // Every keyword is lower case.
+      t.kind = c >= 'a' && c <= 'z' ? keyword_kind(t.value) : Tok::Identifier;
+      pos_ = static_cast<uint32_t>(q - src_);
+      t.end = pos_ + base_;
+      return;
+    }
+  }
+  t.value = {};
+  t.raw = {};
+  pos_ = start;
   if (p == end) {
     t.kind = Tok::EndOfFile;
     t.end = t.start;
     return;
   }
-  const unsigned char c = static_cast<unsigned char>(*p);
   if (is_id_start_ascii(c)) {
-    const char* q = p + 1;
-    while (q != end && is_id_part_ascii(static_cast<unsigned char>(*q))) ++q;
-    if (q != end && (*q == '\\' || static_cast<unsigned char>(*q) >= 0x80)) {
-      scan_identifier(t, false);
-    } else {
-      t.value = std::string_view(p, static_cast<size_t>(q - p));
-      // Every keyword is lower case.
-      t.kind = c >= 'a' && c <= 'z' ? keyword_kind(t.value) : Tok::Identifier;
-      pos_ = static_cast<uint32_t>(q - src_);
-    }
+    scan_identifier(t, false);
   } else if (c < 0x80 && kSingle.single[c]) {
     t.kind = kSingle.kind[c];
     ++pos_;
@@ -1237,19 +1243,20 @@ void Lexer::rescan_jsx_string(Token& t) {
 }
 
 void Lexer::next_jsx_attribute_value(Token& t) {
-  const State s = save();
   Token probe;
   skip_trivia(probe);
   if (pos_ < len_ && (at(pos_) == '"' || at(pos_) == '\'')) {
     t = Token{};
+    t.newline_before = probe.newline_before;
     t.start = abs(pos_);
     if (unattached_) attach_comments(t.start);
     line_start_ = false;
     rescan_jsx_string(t);
     return;
   }
-  restore(s);
+  // Any other token: the trivia is behind us already.
   next(t);
+  t.newline_before = t.newline_before || probe.newline_before;
 }
 
 void Lexer::next_jsx_child(Token& t) {
