@@ -1,5 +1,7 @@
 #include "lib/project/parse.h"
 
+#include <random>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -201,6 +203,76 @@ TEST(ParsePipeline, DefinitionsOfARemovedCallStayAfterARefreshOnly) {
   EXPECT_EQ(p.file_recipe_starts.at("a.ts").size(), 2u);
   parse_file(p, "a.ts", one, {});
   EXPECT_EQ(p.file_recipes.size(), 1u);
+}
+
+// Random edits, refreshes, removals and failed reads of a few files: after
+// each, the combined indexes equal what the stored files hold.
+TEST(ParsePipeline, IndexesStayExactThroughAnySequenceOfOperations) {
+  constexpr std::string_view body = R"(
+    "jsxFramework": "react",
+    "utilities": {"color": {"values": "colors", "transform": {"kind": "js-callback", "id": "c"}}},
+    "theme": {"tokens": {"colors": {"red": {"value": "#f00"}, "blue": {"value": "#00f"}}},
+              "recipes": {"button": {"base": {"display": "flex"}, "variants": {"size": {"sm": {"padding": "1px"}}}}}})";
+  Project p = project_of(body);
+  std::mt19937 random(11);
+  auto pick = [&](std::initializer_list<const char*> options) {
+    return std::string(*(options.begin() + random() % options.size()));
+  };
+  auto source = [&] {
+    std::string s =
+        "import { css, cva, keyframes } from \"@ds/css\";\nimport { button } from \"@ds/recipes\";\n"
+        "import { token } from \"@ds/tokens\";\nimport { Box } from \"@ds/jsx\";\n";
+    for (int i = 0, n = static_cast<int>(random() % 4); i < n; ++i) {
+      s += "css({ " + pick({"color", "margin", "padding"}) + ": \"" + pick({"red", "blue", "1px", "2px"}) + "\" });\n";
+    }
+    if (random() % 2) s += "cva({ base: { color: \"" + pick({"red", "blue"}) + "\" } });\n";
+    if (random() % 2) s += "keyframes({ from: { opacity: " + pick({"0", "1"}) + " } });\n";
+    if (random() % 2) s += "button({ size: \"sm\" });\n";
+    if (random() % 2) s += "const t = token.var(\"colors." + pick({"red", "blue"}) + "\");\n";
+    if (random() % 2) s += "export const A = () => <Box color=\"" + pick({"red", "blue"}) + "\" />;\n";
+    return s;
+  };
+  RecordingUtility utility;
+  utility.answer = [](std::string_view, const AtomValue& value) -> system::TransformOutcome {
+    if (value.text() == "blue") return lit(R"({"color": "navy"})");
+    return {};
+  };
+  bool saw_refs = false, saw_styles = false, saw_definitions = false, saw_recipes = false;
+  for (int round = 0; round < 300; ++round) {
+    const std::string path = "f" + std::to_string(random() % 4) + ".tsx";
+    TransformHooks hooks;
+    if (random() % 3 == 0) hooks.utility = &utility;
+    switch (random() % 6) {
+      case 0:
+      case 1:
+        parse_file(p, path, source(), hooks);
+        break;
+      case 2:
+        refresh_file_source(p, path, source(), hooks);
+        break;
+      case 3:
+        remove_file(p, path);
+        break;
+      case 4:
+        record_source_read_failure(p, path, SourceReadError{ReadErrorKind::NotFound, "gone"});
+        break;
+      case 5: {
+        ParseBatch batch = begin_parse_batch(p);
+        parse_listed_file(p, path, source(), batch, hooks);
+        break;
+      }
+    }
+    ASSERT_THAT(invariant_violations(p), IsEmpty()) << "round " << round;
+    saw_refs = saw_refs || !p.token_ref_counts.empty();
+    saw_styles = saw_styles || !p.utility_styles.empty();
+    saw_definitions = saw_definitions || (!p.keyframe_index.empty() && !p.file_recipes.empty());
+    saw_recipes = saw_recipes || !p.recipe_usage.merged.base.empty();
+  }
+  // The sequence reached every kind of contribution.
+  EXPECT_TRUE(saw_refs);
+  EXPECT_TRUE(saw_styles);
+  EXPECT_TRUE(saw_definitions);
+  EXPECT_TRUE(saw_recipes);
 }
 
 // ---------------------------------------------------------------- encoding of hand-made calls

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,7 +21,9 @@
 #include "lib/extractor/records.h"
 #include "lib/project/project.h"
 #include "lib/project/usage_encoding.h"
+#include "lib/system/atom_order.h"
 #include "lib/system/test_support.h"
+#include "lib/system/usage_index.h"
 
 namespace korvo::project::testing {
 
@@ -196,6 +199,67 @@ class RecordingUtility : public UtilityTransform {
 
 inline Diagnostic callback_failure(std::string message = "boom") {
   return Diagnostic::warning("transform_callback_failed", std::move(message));
+}
+
+// What is wrong with the project's combined indexes, recomputed from the
+// stored files; empty when they agree.
+inline std::vector<std::string> invariant_violations(Project& p) {
+  std::vector<std::string> out;
+  AtomCounts atoms;
+  UtilityStyleCounts styles;
+  TextCounts refs;
+  system::RecipeUsageIndex usage;
+  std::set<std::string> build_info;
+  for (const auto& [path, entry] : p.files) {
+    for (const Atom& a : entry.atoms) ++atoms[a];
+    for (const auto& [key, style] : entry.utility_styles) ++styles[key];
+    for (const std::string& r : entry.token_refs) ++refs[r];
+    system::merge_recipe_usage(usage, entry.recipe_usage);
+    if (is_build_info_path(path)) build_info.insert(path);
+  }
+  if (atoms != p.atom_counts) out.push_back("atom counts");
+  if (styles != p.utility_style_counts) out.push_back("utility style counts");
+  if (p.utility_styles.size() != p.utility_style_counts.size()) out.push_back("utility styles");
+  if (refs != p.token_ref_counts) out.push_back("token reference counts");
+  const system::EncodedRecipeSnapshot expected = system::encoded_recipe_snapshot(usage.merged);
+  const system::EncodedRecipeSnapshot held = system::encoded_recipe_snapshot(p.recipe_usage.merged);
+  if (expected.base != held.base || expected.variants != held.variants || expected.compounds != held.compounds ||
+      expected.atomic != held.atomic) {
+    out.push_back("recipe usage");
+  }
+  if (std::set<std::string>(p.build_info_files.begin(), p.build_info_files.end()) != build_info) {
+    out.push_back("build info files");
+  }
+  auto check_definitions = [&](const auto& definitions, const PathMap<StartList>& starts, const char* name) {
+    size_t listed = 0;
+    for (const auto& [path, list] : starts) {
+      std::set<uint32_t> unique(list.begin(), list.end());
+      if (unique.size() != list.size()) out.push_back(std::string(name) + " starts repeat");
+      for (uint32_t start : list) {
+        if (!definitions.contains(SourceKey{path, start})) out.push_back(std::string(name) + " start without key");
+      }
+      listed += list.size();
+    }
+    if (listed != definitions.size()) out.push_back(std::string(name) + " key without start");
+  };
+  check_definitions(p.file_recipes, p.file_recipe_starts, "recipes");
+  check_definitions(p.file_slot_recipes, p.file_slot_recipe_starts, "slot recipes");
+  check_definitions(p.keyframe_index, p.keyframe_starts, "keyframes");
+  check_definitions(p.position_try_index, p.position_try_starts, "position try");
+  check_definitions(p.view_transition_index, p.view_transition_starts, "view transitions");
+  std::vector<Atom> sorted = iter_atom_index(p);
+  std::sort(sorted.begin(), sorted.end(), system::atom_total_less);
+  std::span<const Atom> built = p.atom_snapshot.build(p.atom_counts);
+  if (!std::equal(built.begin(), built.end(), sorted.begin(), sorted.end())) out.push_back("atom snapshot");
+  for (const auto& [importer, edges] : p.dependencies.edges_by_importer) {
+    for (const std::string& key : edges.dependency_keys) {
+      auto it = p.dependencies.importers_by_dependency.find(key);
+      if (it == p.dependencies.importers_by_dependency.end() || !it->second.contains(importer)) {
+        out.push_back("dependency edge");
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace korvo::project::testing
