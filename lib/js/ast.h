@@ -368,9 +368,11 @@ struct Program : Node {
   List<Directive> directives;
   List<Statement> body;
   Array<Comment> comments;
-  // Every node of the tree, by node_id: in the order the parser made them,
-  // which is source order except that an operator comes after its left operand.
+  // Every node of the tree, by node_id, in pre-order: a parent before its
+  // children, and children in source order.
   List<Node> nodes;
+  // Set by semantic analysis, which clears the ids an earlier analysis left.
+  bool analyzed = false;
 
   std::string_view text_of(Span s) const { return source_text.substr(s.start - base_offset, s.size()); }
   std::string_view text_of(const Node* n) const { return text_of(n->span()); }

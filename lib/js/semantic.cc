@@ -86,6 +86,13 @@ class SemanticBuilder {
 
   void run(Program& program) {
     s_.program_ = &program;
+    // The walk reads the ids it writes (a hoisted function is declared once): start clean.
+    if (program.analyzed) {
+      for (Node* n : program.nodes) {
+        if (auto* id = dyn_cast<Identifier>(n)) id->semantic_id = kNoId;
+      }
+    }
+    program.analyzed = true;
     const uint32_t nodes = program.nodes.size();
     s_.node_scope_.assign(nodes, kNoId);
     s_.symbols_.reserve(nodes / 8 + 16);

@@ -103,6 +103,27 @@ TEST(Semantic, UnresolvedNamesAreGroupedInOrderOfFirstUse) {
   EXPECT_EQ(moved.reference(moved.unresolved()[3].references[0]).node->start, pos(text, "e;"));
 }
 
+TEST(Semantic, AnalysingATreeAgainGivesTheSameAnswers) {
+  // Hoisted functions and redeclarations depend on what the walk has written so far.
+  const std::string_view text = "f(); function f() {} var v = 1; var v = 2; { function g() {} } g(); x;";
+  Analyzed a = analyze(text);
+  ASSERT_TRUE(a.parsed.ok());
+  auto summary = [&](const Semantic& s) {
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < s.symbol_count(); ++i) {
+      std::string line(s.symbol(i).name);
+      for (uint32_t r : s.references_of(i)) line += " " + std::to_string(s.reference(r).node->start);
+      out.push_back(line);
+    }
+    for (const UnresolvedName& u : s.unresolved()) out.push_back("global " + std::string(u.name));
+    return out;
+  };
+  const std::vector<std::string> first = summary(a.semantic);
+  Semantic again = Semantic::analyze(*a.parsed.program);
+  EXPECT_EQ(summary(again), first);
+  EXPECT_EQ(again.reference_count(), a.semantic.reference_count());
+}
+
 TEST(Semantic, SymbolFlagsAndDeclarations) {
   const std::string_view text =
       "import d, { n as m, type T } from 'x';\n"
