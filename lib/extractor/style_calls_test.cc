@@ -15,7 +15,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr std::string_view kImports =
-    "import { css, css as c } from 'styled-system/css';\n"
+    "import { css, css as c, cva, sva } from 'styled-system/css';\n"
     "import * as p from 'styled-system/css';\n"
     "import { button, button as b } from 'styled-system/recipes';\n"
     "import * as recipes from 'styled-system/recipes';\n"
@@ -56,6 +56,8 @@ TEST(StyleCallDetection, CalleeForms) {
   } cases[] = {
       {"css({ color: 'red' })", {"css/css/css"}},
       {"c({ color: 'red' })", {"css/c/css"}},
+      {"cva({ base: { color: 'red' } }); sva({ slots: ['root'] })", {"cva/cva/css", "sva/sva/css"}},
+      {"cva.raw({ base: {} })", {"cva/cva/css/raw"}},
       {"p.css({ color: 'red' })", {"css/p/css"}},
       {"p.css.raw({ color: 'red' })", {"css/p/css/raw"}},
       {"p.css.foo({}); p({}); p.x({})", {}},
