@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { korvo, throwsWith } from './support.mjs';
+import { config, cssImport } from './compiler_support.mjs';
 
 const mixedBreakpoints = { theme: { breakpoints: { sm: '40em', md: '768px' } } };
 
@@ -48,14 +49,49 @@ test('validation in error mode returns its diagnostics; in warn mode a read fail
   assertPlaceholder(korvo.compile({ config: { ...unreadable, validation: 'none' } }), /^invalid config: [^\n]+$/);
 });
 
-test('a readable configuration passes every configuration step', () => {
-  for (const config of [{}, { ...mixedBreakpoints, validation: 'warn' }]) {
-    const result = korvo.compile({ config, files: [{ path: 'a.tsx', content: 'export {}' }], cwd: '/x', cacheDir: '/y' });
-    assertShape(result);
-    for (const d of result.diagnostics) {
-      assert.doesNotMatch(d.message, /^(invalid config|invalid token config|compile\(\) requires)/);
-    }
-  }
+test('the files are parsed into a project of their own and its whole stylesheet comes back', () => {
+  const files = [
+    { path: 'src/a.tsx', content: cssImport + "export const a = css({ color: 'red', _hover: { color: 'blue' } });" },
+    { path: 'src/b.tsx', content: 'export const = ;' },
+  ];
+  const result = korvo.compile({ config: config(), files });
+  assertShape(result);
+  assert.match(result.css, /^@layer reset, base, tokens, recipes, utilities;\n/);
+  assert.match(result.css, /\.color_red \{\n\s+color: var\(--colors-red\);/);
+  assert.match(result.css, /\.hover\\:color_blue:hover \{/);
+  assert.deepEqual(result.manifest.files.map((f) => f.path), ['src/a.tsx', 'src/b.tsx']);
+  for (const file of result.manifest.files) assert.match(file.hash, /^[0-9a-f]{16}$/);
+  assert.deepEqual(Object.keys(result.layerRanges), ['base', 'tokens', 'utilities']);
+  // Layer ranges are byte offsets into the UTF-8 text, which holds a 4-byte emoji.
+  const { start, end } = result.layerRanges.utilities;
+  assert.match(Buffer.from(result.css).subarray(start, end).toString(), /^@layer utilities \{[^]*\}\n$/);
+  assert.equal(end, Buffer.byteLength(result.css));
+  assert.deepEqual(result.diagnostics.map((d) => d.code), ['js_parse_error']);
+
+  // The same as a Compiler that parsed the same texts.
+  const compiler = korvo.Compiler.fromConfig(JSON.stringify(config()), { crossFile: false });
+  for (const file of files) compiler.parseFileSource(file.path, file.content);
+  assert.deepEqual(compiler.compile(), result);
+});
+
+test('an empty file list gives the CSS of the configuration alone; the layer declaration can be left out', () => {
+  const alone = korvo.compile({ config: config(), files: [] });
+  assertShape(alone);
+  assert.deepEqual(alone.diagnostics, []);
+  assert.match(alone.css, /--colors-red: #f00;/);
+  assert.ok(!('utilities' in alone.layerRanges));
+  assert.deepEqual(korvo.compile({ config: config() }), alone);
+  // cwd and cacheDir are read, then change nothing.
+  assert.deepEqual(korvo.compile({ config: config(), cwd: '/elsewhere', cacheDir: '/tmp/none' }), alone);
+  const bare = korvo.compile({ config: config(), emitLayerDeclaration: false });
+  assert.doesNotMatch(bare.css, /^@layer reset,/);
+  assert.ok(bare.css.length < alone.css.length);
+});
+
+test('a configuration in warn mode compiles, its findings among the diagnostics', () => {
+  const result = korvo.compile({ config: config({ theme: { ...config().theme, ...mixedBreakpoints.theme } }) });
+  assertShape(result);
+  assert.ok(result.diagnostics.some((d) => d.code === 'config_breakpoint_units_mixed'));
 });
 
 test('argument errors name the record and the field', () => {

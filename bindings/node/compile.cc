@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "bindings/node/from_js.h"
@@ -10,11 +11,11 @@
 #include "bindings/node/js_error.h"
 #include "bindings/node/records_from_js.h"
 #include "bindings/node/to_js.h"
-#include "lib/config/config_reader.h"
-#include "lib/config/validate.h"
+#include "bindings/node/config_steps.h"
+#include "lib/compiler/css_services.h"
+#include "lib/project/parse.h"
+#include "lib/project/project.h"
 #include "lib/shared/diagnostic.h"
-#include "lib/system/system.h"
-#include "lib/tokens/from_config.h"
 #include "lib/tracing/setup.h"
 #include "lib/tracing/tracing.h"
 
@@ -57,46 +58,26 @@ CompileCssResult placeholder(std::string message) {
   return empty_result(std::move(diagnostics));
 }
 
-// The project store that parses the files and the CSS services that write the
-// sheet from it are the last steps; until they exist the result says so
-// instead of handing back CSS that would be missing the files' styles.
-CompileCssResult project_css(system::System system, config::UserConfig config, std::vector<InputFile> files,
-                             std::optional<bool> emit_layer_declaration, Diagnostics token_warnings) {
-  CompileCssResult out = placeholder(
-      "compile() cannot write CSS yet: parsing the files into a project is not available in this build");
-  for (Diagnostic& warning : token_warnings) out.diagnostics.push_back(std::move(warning));
-  return out;
-}
-
 CompileCssResult run_compile(std::optional<CompileInput> input) {
   KORVO_SPAN(span, tracing::Level::Debug, "css", "compile");
   if (!input || !input->config) return placeholder("compile() requires a `config`");
-  Json json = std::move(*input->config);
-
-  Diagnostics diagnostics = config::validate_config_value(json);
-  if (config::validation_mode(json) == config::ValidationMode::kError && !diagnostics.empty()) {
-    return empty_result(std::move(diagnostics));
+  std::variant<ConfigRead, ConfigStop> read = read_config(*input->config);
+  if (auto* stop = std::get_if<ConfigStop>(&read)) {
+    if (stop->validation) return empty_result(std::move(*stop->validation));
+    return placeholder(std::move(stop->message));
   }
-  config::migrate_array_conditions(json);
+  ConfigRead& steps = std::get<ConfigRead>(read);
+  Result<system::System> compiled = compile_system(steps.config, std::move(steps.diagnostics), steps.tokens);
+  if (!compiled.ok()) return placeholder(compiled.error().message);
 
-  Result<config::UserConfig> read = config::read_user_config(std::move(json));
-  if (!read.ok()) {
-    std::string message = "invalid config: " + read.error().message;
-    if (!diagnostics.empty()) message += "\n" + system::format_invalid_config(diagnostics);
-    return placeholder(std::move(message));
+  // A project that lives for this call only: no cross-file host, no callbacks.
+  project::Project project = project::build_project_system(std::move(compiled).value());
+  if (input->files) {
+    for (const InputFile& file : *input->files) project::parse_file(project, file.path, file.content, {});
   }
-  config::UserConfig user_config = std::move(read).value();
-
-  tokens::TokenBuildOutcome tokens = tokens::token_dictionary_from_config(user_config);
-  if (tokens.error) return placeholder("invalid token config: " + tokens.error->display());
-
-  system::SystemOr<system::System> compiled = system::compile_config(
-      system::CompileConfigInput{user_config, std::move(diagnostics), std::move(tokens.dictionary)});
-  if (!compiled.ok()) return placeholder("invalid config: " + compiled.error().display());
-
-  std::vector<InputFile> files = input->files ? std::move(*input->files) : std::vector<InputFile>{};
-  return project_css(std::move(compiled).value(), std::move(user_config), std::move(files),
-                     input->emit_layer_declaration, std::move(tokens.diagnostics));
+  compiler::CssServiceOptions options;
+  options.emit_layer_declaration = input->emit_layer_declaration;
+  return to_compile_css_result(compiler::project_css(project, steps.config, {}, options));
 }
 
 JsResult<napi_value> compile_body(napi_env env, napi_callback_info info) {

@@ -454,6 +454,20 @@ JsResult<napi_value> css_result_object(napi_env env, std::optional<std::string_v
   return out;
 }
 
+CompileCssResult to_compile_css_result(compiler::CssOutput output) {
+  CompileCssResult out;
+  out.css = std::move(output.css);
+  out.manifest.files.reserve(output.manifest.files.size());
+  for (project::FileHash& file : output.manifest.files) {
+    out.manifest.files.push_back(FileHash{std::move(file.path), file.hash});
+  }
+  out.manifest.tokens = std::move(output.manifest.tokens);
+  out.layer_ranges = output.layer_ranges;
+  out.diagnostics = std::move(output.diagnostics);
+  out.source_map = std::move(output.source_map);
+  return out;
+}
+
 JsResult<napi_value> compile_css_result_to_js(napi_env env, CompileCssResult result) {
   return css_result_object(env, std::nullopt, result);
 }

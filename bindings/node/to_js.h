@@ -17,6 +17,7 @@
 
 #include "bindings/node/atom_listing.h"
 #include "bindings/node/js_error.h"
+#include "lib/compiler/css_services.h"
 #include "lib/extractor/extract.h"
 #include "lib/extractor/records.h"
 #include "lib/shared/diagnostic.h"
@@ -136,6 +137,9 @@ struct CodegenArtifactRecord {
   std::string id;
   std::vector<CodegenFileRecord> files;
 };
+
+// The record of a CSS service's output.
+CompileCssResult to_compile_css_result(compiler::CssOutput output);
 
 JsResult<napi_value> compile_css_result_to_js(napi_env env, CompileCssResult result);
 JsResult<napi_value> written_css_result_to_js(napi_env env, WrittenCssResult result);

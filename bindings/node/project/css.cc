@@ -74,19 +74,6 @@ JsResult<CssOptions> css_options_from_js(napi_env env, napi_value value, const c
   return out;
 }
 
-CompileCssResult to_record(compiler::CssOutput output) {
-  CompileCssResult out;
-  out.css = std::move(output.css);
-  for (project::FileHash& file : output.manifest.files) {
-    out.manifest.files.push_back(FileHash{std::move(file.path), file.hash});
-  }
-  out.manifest.tokens = std::move(output.manifest.tokens);
-  out.layer_ranges = output.layer_ranges;
-  out.diagnostics = std::move(output.diagnostics);
-  out.source_map = std::move(output.source_map);
-  return out;
-}
-
 using Service = compiler::CssOutput (*)(project::Project&, const config::UserConfig&, compiler::TransformHosts,
                                         const compiler::CssServiceOptions&);
 
@@ -131,14 +118,14 @@ JsResult<napi_value> compile_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const CssOptions options, css_options_from_js(env, args[0], "CompileOptions", 0, false));
-  return compile_css_result_to_js(env, to_record(run_css(env, *state, compiler::project_css, options.service, false)));
+  return compile_css_result_to_js(env, to_compile_css_result(run_css(env, *state, compiler::project_css, options.service, false)));
 }
 
 JsResult<napi_value> keyframe_css_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const CssOptions options, css_options_from_js(env, args[0], "CompileOptions", 0, false));
-  return compile_css_result_to_js(env, to_record(run_keyframes(env, *state, options.service)));
+  return compile_css_result_to_js(env, to_compile_css_result(run_keyframes(env, *state, options.service)));
 }
 
 JsResult<napi_value> layer_css_body(napi_env env, napi_callback_info info) {
@@ -147,7 +134,7 @@ JsResult<napi_value> layer_css_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const CssOptions options,
                   css_options_from_js(env, args[0], "LayerCssOptions", kLayersRequired, true));
   return compile_css_result_to_js(env,
-                                  to_record(run_css(env, *state, compiler::project_layer_css, options.service, true)));
+                                  to_compile_css_result(run_css(env, *state, compiler::project_layer_css, options.service, true)));
 }
 
 JsResult<napi_value> write_css_result(napi_env env, CompilerState& state, const CssOptions& options,
@@ -155,7 +142,7 @@ JsResult<napi_value> write_css_result(napi_env env, CompilerState& state, const 
   const std::string path = compiler::resolve_output_path(options.cwd, state.config.cwd, *options.outfile);
   Result<void> written = compiler::write_if_changed(path, output.css);
   if (!written.ok()) return JsError::generic(written.error().message);
-  return written_css_result_to_js(env, WrittenCssResult{path, to_record(std::move(output))});
+  return written_css_result_to_js(env, WrittenCssResult{path, to_compile_css_result(std::move(output))});
 }
 
 JsResult<napi_value> write_css_body(napi_env env, napi_callback_info info) {

@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 
+#include "bindings/node/config_steps.h"
 #include "bindings/node/from_js.h"
 #include "bindings/node/instance.h"
 #include "bindings/node/project/compiler.h"
@@ -186,35 +188,18 @@ JsResult<std::unique_ptr<CompilerState>> build_state(napi_env env, FromConfigArg
   if (!parsed.ok()) return JsError::generic("invalid config JSON: " + parsed.error().message);
   Json json = std::move(parsed).value();
 
-  Diagnostics diagnostics = config::validate_config_value(json);
-  if (config::validation_mode(json) == config::ValidationMode::kError && !diagnostics.empty()) {
-    return JsError::generic(system::format_invalid_config(diagnostics));
-  }
-  config::migrate_array_conditions(json);
+  std::variant<ConfigRead, ConfigStop> read = read_config(json);
+  if (auto* stop = std::get_if<ConfigStop>(&read)) return JsError::generic(std::move(stop->message));
+  ConfigRead& steps = std::get<ConfigRead>(read);
+  config::UserConfig& config = steps.config;
 
-  Result<config::UserConfig> read = config::read_user_config(json);
-  if (!read.ok()) {
-    std::string message = "invalid config: " + read.error().message;
-    if (!diagnostics.empty()) message += "\n" + system::format_invalid_config(diagnostics);
-    return JsError::generic(std::move(message));
-  }
-  config::UserConfig config = std::move(read).value();
-
-  tokens::TokenBuildOutcome tokens = tokens::token_dictionary_from_config(config);
-  if (tokens.error) return JsError::generic("invalid token config: " + tokens.error->display());
-
-  KORVO_JS_CHECK(resolve_values_callbacks(env, config, args, tokens.dictionary));
+  KORVO_JS_CHECK(resolve_values_callbacks(env, config, args, steps.tokens.dictionary));
 
   Result<Json> written = config::serialize_user_config(config);
   Json config_json = written.ok() ? std::move(written).value() : std::move(json);
 
-  // The token build's own warnings travel with the validation's.
-  Diagnostics system_diagnostics = diagnostics;
-  system_diagnostics.insert(system_diagnostics.end(), std::make_move_iterator(tokens.diagnostics.begin()),
-                            std::make_move_iterator(tokens.diagnostics.end()));
-  system::SystemOr<system::System> compiled = system::compile_config(
-      system::CompileConfigInput{config, std::move(system_diagnostics), tokens.dictionary});
-  if (!compiled.ok()) return JsError::generic("invalid config: " + compiled.error().display());
+  Result<system::System> compiled = compile_system(config, std::move(steps.diagnostics), steps.tokens);
+  if (!compiled.ok()) return JsError::generic(compiled.error().message);
 
   project::Project project = project::build_project_system(std::move(compiled).value());
   std::shared_ptr<const resolver::FileSystem> fs = resolver::os_file_system();
