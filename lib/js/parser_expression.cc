@@ -196,18 +196,7 @@ Node* Parser::to_assignment_target(Node* expr, bool pattern_allowed) {
       for (uint32_t i = 0; i < n; ++i) {
         Node* el = arr->elements[i];
         if (el->kind == NodeKind::SpreadElement) {
-          auto* spread = cast<SpreadElement>(el);
-          if (i + 1 != n || trailing_comma_spreads_.contains(spread->start)) {
-            report_node(spread, "A rest element must be last in a destructuring pattern");
-          }
-          auto* rest = make<RestElement>(NodeKind::RestElement, spread->start);
-          replace(spread, rest);
-          rest->end = spread->end;
-          if (spread->argument->kind == NodeKind::AssignmentExpression) {
-            report_node(spread->argument, "A rest element cannot have a default value");
-          }
-          rest->argument = to_assignment_target(spread->argument, true);
-          adopt(rest);
+          RestElement* rest = to_rest_element(cast<SpreadElement>(el), i + 1 == n, false);
           // A misplaced rest (an error) stays among the elements, in source order.
           if (i + 1 == n) {
             p->rest = rest;
@@ -222,15 +211,7 @@ Node* Parser::to_assignment_target(Node* expr, bool pattern_allowed) {
         }
         if (el->kind == NodeKind::AssignmentExpression &&
             cast<AssignmentExpression>(el)->assignment_operator == AssignmentOperator::Assign) {
-          auto* a = cast<AssignmentExpression>(el);
-          auto* ap = make<AssignmentPattern>(NodeKind::AssignmentPattern, a->start);
-          replace(a, ap);
-          ap->end = a->end;
-          ap->left = to_assignment_target(a->left, true);
-          ap->right = a->right;
-          discard(a);
-          adopt(ap);
-          scratch_.push_back(ap);
+          scratch_.push_back(to_assignment_pattern(cast<AssignmentExpression>(el)));
           continue;
         }
         scratch_.push_back(to_assignment_target(el, true));
@@ -251,17 +232,7 @@ Node* Parser::to_assignment_target(Node* expr, bool pattern_allowed) {
       for (uint32_t i = 0; i < n; ++i) {
         Node* member = obj->properties[i];
         if (member->kind == NodeKind::SpreadElement) {
-          auto* spread = cast<SpreadElement>(member);
-          if (i + 1 != n || trailing_comma_spreads_.contains(spread->start)) {
-            report_node(spread, "A rest element must be last in a destructuring pattern");
-          }
-          Node* arg = spread->argument;
-          if (!is_simple_assignment_target(arg)) report_node(arg, "Invalid rest element in an object pattern");
-          auto* rest = make<RestElement>(NodeKind::RestElement, spread->start);
-          replace(spread, rest);
-          rest->end = spread->end;
-          rest->argument = to_assignment_target(arg, false);
-          adopt(rest);
+          RestElement* rest = to_rest_element(cast<SpreadElement>(member), i + 1 == n, true);
           if (i + 1 == n) {
             p->rest = rest;
           } else {
@@ -284,15 +255,7 @@ Node* Parser::to_assignment_target(Node* expr, bool pattern_allowed) {
           bp->value = value;  // `{ a = 1 }`: already a pattern
         } else if (value->kind == NodeKind::AssignmentExpression &&
                    cast<AssignmentExpression>(value)->assignment_operator == AssignmentOperator::Assign) {
-          auto* a = cast<AssignmentExpression>(value);
-          auto* ap = make<AssignmentPattern>(NodeKind::AssignmentPattern, a->start);
-          replace(a, ap);
-          ap->end = a->end;
-          ap->left = to_assignment_target(a->left, true);
-          ap->right = a->right;
-          discard(a);
-          adopt(ap);
-          bp->value = ap;
+          bp->value = to_assignment_pattern(cast<AssignmentExpression>(value));
         } else {
           bp->value = to_assignment_target(value, true);
         }
@@ -316,6 +279,34 @@ Node* Parser::to_assignment_target(Node* expr, bool pattern_allowed) {
   }
   report_node(expr, "Invalid assignment target");
   return expr;
+}
+
+RestElement* Parser::to_rest_element(SpreadElement* spread, bool last, bool in_object) {
+  if (!last || trailing_comma_spreads_.contains(spread->start)) {
+    report_node(spread, "A rest element must be last in a destructuring pattern");
+  }
+  Node* arg = spread->argument;
+  if (in_object && !is_simple_assignment_target(arg)) report_node(arg, "Invalid rest element in an object pattern");
+  if (!in_object && arg->kind == NodeKind::AssignmentExpression) {
+    report_node(arg, "A rest element cannot have a default value");
+  }
+  auto* rest = make<RestElement>(NodeKind::RestElement, spread->start);
+  replace(spread, rest);
+  rest->end = spread->end;
+  rest->argument = to_assignment_target(arg, !in_object);
+  adopt(rest);
+  return rest;
+}
+
+AssignmentPattern* Parser::to_assignment_pattern(AssignmentExpression* a) {
+  auto* ap = make<AssignmentPattern>(NodeKind::AssignmentPattern, a->start);
+  replace(a, ap);
+  ap->end = a->end;
+  ap->left = to_assignment_target(a->left, true);
+  ap->right = a->right;
+  discard(a);
+  adopt(ap);
+  return ap;
 }
 
 Expression* Parser::parse_assignment() {

@@ -446,6 +446,9 @@ class Parser {
   Pattern* parse_array_binding_pattern();
   // Reinterprets an expression as an assignment target; reports what cannot be one.
   Node* to_assignment_target(Node* expr, bool pattern_allowed);
+  // The parts of a literal that become parts of a pattern.
+  RestElement* to_rest_element(SpreadElement* spread, bool last, bool in_object);
+  AssignmentPattern* to_assignment_pattern(AssignmentExpression* a);
   bool is_simple_assignment_target(const Node* expr) const;
   void check_cover_init(uint32_t from);
 

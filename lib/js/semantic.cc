@@ -219,53 +219,62 @@ class SemanticBuilder {
     return s_.atoms_.try_emplace(name, static_cast<uint32_t>(s_.atoms_.size())).first->second;
   }
 
-  void declare_pattern(Node* pattern, uint32_t flags, Node* declaration, uint32_t scope, bool writes) {
+  // Walks a destructuring pattern: computed keys and defaults are expressions,
+  // every other part (a name, a member target, a wrapper) goes to `leaf`.
+  template <class F>
+  void walk_pattern(Node* pattern, F&& leaf) {
     if (!pattern) return;
     switch (pattern->kind) {
-      case NodeKind::BindingIdentifier: {
-        auto* id = cast<Identifier>(pattern);
-        const size_t before = s_.symbols_.size();
-        const uint32_t sym = declare(id, flags, declaration, scope);
-        if (writes && sym != kNoId && s_.symbols_.size() == before && s_.symbols_[sym].binding != id) {
-          redeclaration_write(id);
-        }
-        break;
-      }
       case NodeKind::ObjectPattern: {
         auto* o = cast<ObjectPattern>(pattern);
         for (Node* p : o->properties) {
           auto* bp = dyn_cast<BindingProperty>(p);
           if (!bp) {
-            declare_pattern(p, flags, declaration, scope, writes);  // a misplaced rest element
+            walk_pattern(p, leaf);  // a misplaced rest element
             continue;
           }
           if (bp->computed) visit(bp->key);
-          declare_pattern(bp->value, flags, declaration, scope, writes);
+          walk_pattern(bp->value, leaf);
         }
-        if (o->rest) declare_pattern(o->rest->argument, flags, declaration, scope, writes);
-        break;
+        if (o->rest) walk_pattern(o->rest->argument, leaf);
+        return;
       }
       case NodeKind::ArrayPattern: {
         auto* a = cast<ArrayPattern>(pattern);
         for (Node* el : a->elements) {
-          if (el->kind != NodeKind::Elision) declare_pattern(el, flags, declaration, scope, writes);
+          if (el->kind != NodeKind::Elision) walk_pattern(el, leaf);
         }
-        if (a->rest) declare_pattern(a->rest->argument, flags, declaration, scope, writes);
-        break;
+        if (a->rest) walk_pattern(a->rest->argument, leaf);
+        return;
       }
       case NodeKind::AssignmentPattern: {
         auto* ap = cast<AssignmentPattern>(pattern);
-        declare_pattern(ap->left, flags, declaration, scope, writes);
+        walk_pattern(ap->left, leaf);
         visit(ap->right);
-        break;
+        return;
       }
       case NodeKind::RestElement:
-        declare_pattern(cast<RestElement>(pattern)->argument, flags, declaration, scope, writes);
-        break;
+        walk_pattern(cast<RestElement>(pattern)->argument, leaf);
+        return;
       default:
-        visit(pattern);
-        break;
+        leaf(pattern);
+        return;
     }
+  }
+
+  void declare_pattern(Node* pattern, uint32_t flags, Node* declaration, uint32_t scope, bool writes) {
+    walk_pattern(pattern, [&](Node* n) {
+      if (n->kind != NodeKind::BindingIdentifier) {
+        visit(n);
+        return;
+      }
+      auto* id = cast<Identifier>(n);
+      const size_t before = s_.symbols_.size();
+      const uint32_t sym = declare(id, flags, declaration, scope);
+      if (writes && sym != kNoId && s_.symbols_.size() == before && s_.symbols_[sym].binding != id) {
+        redeclaration_write(id);
+      }
+    });
   }
 
   // ------------------------------------------------------------ references
@@ -286,41 +295,13 @@ class SemanticBuilder {
 
   // An assignment target: identifiers in it are written, everything else read.
   void visit_target(Node* target, uint8_t flags) {
-    if (!target) return;
+    walk_pattern(target, [&](Node* n) { visit_target_leaf(n, flags); });
+  }
+
+  void visit_target_leaf(Node* target, uint8_t flags) {
     switch (target->kind) {
       case NodeKind::IdentifierReference:
         reference(cast<Identifier>(target), flags);
-        return;
-      case NodeKind::ObjectPattern: {
-        auto* o = cast<ObjectPattern>(target);
-        for (Node* p : o->properties) {
-          auto* bp = dyn_cast<BindingProperty>(p);
-          if (!bp) {
-            visit_target(p, flags);  // a misplaced rest element
-            continue;
-          }
-          if (bp->computed) visit(bp->key);
-          visit_target(bp->value, flags);
-        }
-        if (o->rest) visit_target(o->rest->argument, flags);
-        return;
-      }
-      case NodeKind::ArrayPattern: {
-        auto* a = cast<ArrayPattern>(target);
-        for (Node* el : a->elements) {
-          if (el->kind != NodeKind::Elision) visit_target(el, flags);
-        }
-        if (a->rest) visit_target(a->rest->argument, flags);
-        return;
-      }
-      case NodeKind::AssignmentPattern: {
-        auto* ap = cast<AssignmentPattern>(target);
-        visit_target(ap->left, flags);
-        visit(ap->right);
-        return;
-      }
-      case NodeKind::RestElement:
-        visit_target(cast<RestElement>(target)->argument, flags);
         return;
       case NodeKind::ParenthesizedExpression:
         visit_target(cast<ParenthesizedExpression>(target)->expression, flags);
@@ -787,46 +768,24 @@ class SemanticBuilder {
       case NodeKind::TSFunctionType:
       case NodeKind::TSConstructorType: {
         auto* f = cast<TSFunctionType>(n);
-        const uint32_t scope = enter_scope(f, kScopeType);
-        visit(f->type_parameters);
-        visit_params(f->params, scope);
-        visit(f->return_type);
-        leave_scope(scope);
+        visit_signature(f, f->type_parameters, f->params, f->return_type);
         return;
       }
       case NodeKind::TSMethodSignature: {
         auto* m = cast<TSMethodSignature>(n);
-        if (m->computed) {
-          const bool was = in_type_;
-          in_type_ = false;
-          visit(m->key);
-          in_type_ = was;
-        }
-        const uint32_t scope = enter_scope(m, kScopeType);
-        visit(m->type_parameters);
-        visit_params(m->params, scope);
-        visit(m->return_type);
-        leave_scope(scope);
+        if (m->computed) visit_value(m->key);
+        visit_signature(m, m->type_parameters, m->params, m->return_type);
         return;
       }
       case NodeKind::TSCallSignatureDeclaration:
       case NodeKind::TSConstructSignatureDeclaration: {
         auto* c = cast<TSCallSignatureDeclaration>(n);
-        const uint32_t scope = enter_scope(c, kScopeType);
-        visit(c->type_parameters);
-        visit_params(c->params, scope);
-        visit(c->return_type);
-        leave_scope(scope);
+        visit_signature(c, c->type_parameters, c->params, c->return_type);
         return;
       }
       case NodeKind::TSPropertySignature: {
         auto* p = cast<TSPropertySignature>(n);
-        if (p->computed) {
-          const bool was = in_type_;
-          in_type_ = false;
-          visit(p->key);
-          in_type_ = was;
-        }
+        if (p->computed) visit_value(p->key);
         visit(p->type_annotation);
         return;
       }
@@ -923,6 +882,23 @@ class SemanticBuilder {
         });
         return;
     }
+  }
+
+  // A function type or signature: its type parameters and parameters are its own.
+  void visit_signature(Node* n, Node* type_parameters, FormalParameters* params, Node* return_type) {
+    const uint32_t scope = enter_scope(n, kScopeType);
+    visit(type_parameters);
+    visit_params(params, scope);
+    visit(return_type);
+    leave_scope(scope);
+  }
+
+  // A computed key inside a type is an expression.
+  void visit_value(Node* n) {
+    const bool was = in_type_;
+    in_type_ = false;
+    visit(n);
+    in_type_ = was;
   }
 
   void visit_type_children(Node* n) {
