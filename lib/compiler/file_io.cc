@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -37,25 +38,30 @@ class Descriptor {
   int fd_;
 };
 
-// The whole file at `path`; errno-style failure otherwise.
+// The whole file at `path`; errno-style failure otherwise. A regular file is
+// read with one call when its size holds: a short read there means its end.
 std::variant<std::string, int> read_bytes(const std::string& path) {
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return errno;
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return errno;
   if (S_ISDIR(info.st_mode)) return EISDIR;
+  const bool regular = S_ISREG(info.st_mode);
   std::string out;
-  if (S_ISREG(info.st_mode) && info.st_size > 0) out.reserve(static_cast<size_t>(info.st_size));
-  char buffer[1 << 16];
+  size_t size = 0;
+  size_t capacity = regular ? static_cast<size_t>(info.st_size) + 1 : size_t{1} << 16;
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    out.resize(capacity);
+    const ssize_t n = ::read(fd.get(), out.data() + size, capacity - size);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
-    if (n == 0) break;
-    out.append(buffer, static_cast<size_t>(n));
+    size += static_cast<size_t>(n);
+    if (n == 0 || (regular && size < capacity)) break;
+    if (size == capacity) capacity *= 2;
   }
+  out.resize(size);
   return out;
 }
 
@@ -94,7 +100,16 @@ Result<void> create_folders(const std::string& folder) {
 
 bool is_valid_utf8(std::string_view text) {
   size_t i = 0;
-  while (i < text.size()) {
+  const size_t n = text.size();
+  while (i < n) {
+    // Eight ASCII bytes at a time: source files are mostly ASCII.
+    while (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if ((word & 0x8080808080808080ULL) != 0) break;
+      i += 8;
+    }
+    if (i >= n) break;
     if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
       continue;
