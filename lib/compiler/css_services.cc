@@ -102,6 +102,16 @@ const tokens::DesignTokenDictionary* dictionary_of(const project::Project& proje
   return project.system->extractor.token_dictionary.get();
 }
 
+// The parts every sheet-shaped answer takes the same way; no layer ranges.
+CssOutput sheet_output(const project::Project& project, Front& front, stylesheet::CssOutput sheet) {
+  CssOutput out;
+  out.manifest = css_manifest(project, dictionary_of(project));
+  out.css = std::move(sheet.css);
+  out.source_map = std::move(sheet.source_map);
+  out.diagnostics = collect_css_diagnostics(project, front, std::move(sheet.diagnostics));
+  return out;
+}
+
 stylesheet::CssOutput build_stylesheet(const Front& front, const stylesheet::StylesheetOptions& options) {
   KORVO_SPAN(span, tracing::Level::Trace, "css", "stylesheet", {"atom_count", front.snapshot.atoms.size()});
   return stylesheet::emit_css(front.inputs, options);
@@ -133,13 +143,10 @@ CssOutput project_css(project::Project& project, const config::UserConfig& confi
                       const CssServiceOptions& options) {
   Front front;
   run_front(front, project, config, hosts);
-  CssOutput out;
-  out.manifest = css_manifest(project, dictionary_of(project));
   stylesheet::CssOutput sheet = build_stylesheet(front, sheet_options(config, options));
-  out.css = std::move(sheet.css);
-  out.layer_ranges = sheet.layer_ranges;
-  out.source_map = std::move(sheet.source_map);
-  out.diagnostics = collect_css_diagnostics(project, front, std::move(sheet.diagnostics));
+  const stylesheet::LayerRanges ranges = sheet.layer_ranges;
+  CssOutput out = sheet_output(project, front, std::move(sheet));
+  out.layer_ranges = ranges;
   return out;
 }
 
@@ -147,24 +154,19 @@ CssOutput project_layer_css(project::Project& project, const config::UserConfig&
                             const CssServiceOptions& options) {
   Front front;
   run_front(front, project, config, hosts);
-  CssOutput out;
-  out.manifest = css_manifest(project, dictionary_of(project));
   stylesheet::StylesheetOptions writer = sheet_options(config, options);
   writer.emit_layer_declaration = false;
   stylesheet::CssOutput sheet = build_stylesheet(front, writer);
   const std::vector<CascadeLayer> selection =
       options.layers ? layer_selection(*options.layers) : std::vector<CascadeLayer>{};
-  out.css = stylesheet::select_layer_sections(sheet.css, sheet.layer_ranges, selection);
+  std::string css = stylesheet::select_layer_sections(sheet.css, sheet.layer_ranges, selection);
   if (options.emit_layer_declaration == true && !writer.polyfill && !selection.empty()) {
     const stylesheet::LayerNames names = stylesheet::configured_layer_names(config.layers);
     std::string statement = stylesheet::layer_order_statement(names, std::span<const CascadeLayer>(selection));
-    if (!statement.empty()) {
-      statement += '\n';
-      out.css.insert(0, statement);
-    }
+    if (!statement.empty()) css.insert(0, statement + '\n');
   }
-  out.source_map = std::move(sheet.source_map);
-  out.diagnostics = collect_css_diagnostics(project, front, std::move(sheet.diagnostics));
+  CssOutput out = sheet_output(project, front, std::move(sheet));
+  out.css = std::move(css);
   return out;
 }
 
@@ -172,13 +174,7 @@ CssOutput project_keyframe_css(project::Project& project, const config::UserConf
                                const CssServiceOptions& options) {
   Front front;
   run_front(front, project, config, hosts);
-  CssOutput out;
-  out.manifest = css_manifest(project, dictionary_of(project));
-  stylesheet::CssOutput sheet = stylesheet::emit_keyframe_css(front.inputs, sheet_options(config, options));
-  out.css = std::move(sheet.css);
-  out.source_map = std::move(sheet.source_map);
-  out.diagnostics = collect_css_diagnostics(project, front, std::move(sheet.diagnostics));
-  return out;
+  return sheet_output(project, front, stylesheet::emit_keyframe_css(front.inputs, sheet_options(config, options)));
 }
 
 SplitCssOutput project_split_css(project::Project& project, const config::UserConfig& config, TransformHosts hosts,

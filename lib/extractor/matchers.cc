@@ -173,34 +173,37 @@ std::optional<TagRuleMatch> find_tag_rule(const JsxMatchers& block, std::string_
   return std::nullopt;
 }
 
-namespace {
-
-// Deeper than the nesting bound, a value is not taken for condition data.
-bool condition_shaped_at(const JsxMatchers& block, const literal::LiteralValue& value, uint32_t depth) {
-  using Kind = literal::LiteralValue::Kind;
-  if (depth > kMaxNestingDepth) return false;
-  switch (value.kind()) {
-    case Kind::Object:
-      return std::all_of(value.entries().begin(), value.entries().end(), [&](const literal::LiteralEntry& entry) {
-        return is_condition_key(block, entry.key) && condition_shaped_at(block, entry.value, depth + 1);
-      });
-    case Kind::Array:
-      return std::all_of(value.items().begin(), value.items().end(), [&](const literal::LiteralValue& item) {
-        return !item.is_array() && condition_shaped_at(block, item, depth + 1);
-      });
-    case Kind::Conditional:
-      return std::all_of(value.branches().begin(), value.branches().end(), [&](const literal::LiteralValue& branch) {
-        return condition_shaped_at(block, branch, depth + 1);
-      });
-    default:
-      return true;
-  }
-}
-
-}  // namespace
-
+// Deeper than the nesting bound, a value is not taken for condition data. The
+// walk keeps its own stack: style values come from source files, and the
+// native frames of a recursive walk are large in instrumented builds.
 bool is_condition_shaped(const JsxMatchers& block, const literal::LiteralValue& value) {
-  return condition_shaped_at(block, value, 0);
+  using Kind = literal::LiteralValue::Kind;
+  if (value.depth() > kMaxNestingDepth) return false;
+  std::vector<const literal::LiteralValue*> pending{&value};
+  while (!pending.empty()) {
+    const literal::LiteralValue& v = *pending.back();
+    pending.pop_back();
+    switch (v.kind()) {
+      case Kind::Object:
+        for (const literal::LiteralEntry& entry : v.entries()) {
+          if (!is_condition_key(block, entry.key)) return false;
+          pending.push_back(&entry.value);
+        }
+        break;
+      case Kind::Array:
+        for (const literal::LiteralValue& item : v.items()) {
+          if (item.is_array()) return false;
+          pending.push_back(&item);
+        }
+        break;
+      case Kind::Conditional:
+        for (const literal::LiteralValue& branch : v.branches()) pending.push_back(&branch);
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
 }
 
 bool keeps_style_entry(const JsxMatchers& block, std::string_view key, const literal::LiteralValue& value) {

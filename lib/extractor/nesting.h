@@ -24,8 +24,14 @@ class StackAnchor {
   StackAnchor(const StackAnchor&) = delete;
   StackAnchor& operator=(const StackAnchor&) = delete;
 
-  // More of the budget used than there is.
-  static bool stack_low() { return active_ > 0 && base_ - here() > kEvalStackBudget; }
+  // More of the budget used than there is. A frame above the anchor (the
+  // frames of the anchor's own constructor can be the deeper ones in an
+  // unoptimised build) has used none of it.
+  static bool stack_low() {
+    if (active_ == 0) return false;
+    const uintptr_t now = here();
+    return base_ > now && base_ - now > kEvalStackBudget;
+  }
 
  private:
   static uintptr_t here() { return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); }
