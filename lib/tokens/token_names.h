@@ -1,5 +1,5 @@
 // The token dictionary condensed for code generation and the design-system
-// specification: sorted token keys per category, palette names, the value of
+// description that `spec` returns: sorted token keys per category, palette names, the value of
 // every path and the deprecations. Depends only on the dictionary's content.
 #pragma once
 
