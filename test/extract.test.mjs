@@ -16,11 +16,6 @@ const callSource = [
   'export const c = css({ m: 1, m: 2 });',
 ].join('\n');
 
-// Style calls are found by the extraction stage that is still being built;
-// the tests of their records run once it reports calls.
-const callsFound = korvo.extract('a.ts', callSource, matchers()).calls.length > 0;
-const callsSkip = callsFound ? false : 'style calls are not extracted yet';
-
 test('extract returns calls, JSX usages and diagnostics with fixed keys', () => {
   const result = korvo.extract('a.tsx', jsxSource, matchers());
   assert.deepEqual(Object.keys(result), ['calls', 'jsx', 'diagnostics']);
@@ -88,7 +83,7 @@ test('an extraction that finds nothing returns three empty arrays', () => {
   assert.deepEqual(korvo.extract('a.ts', 'export const x = 1;', matchers()), { calls: [], jsx: [], diagnostics: [] });
 });
 
-test('extracted calls: missing arguments, infinities, numbers, repeated keys', { skip: callsSkip }, () => {
+test('extracted calls: missing arguments, infinities, numbers, repeated keys', () => {
   const { calls } = korvo.extract('a.ts', callSource, matchers());
   const [a, c] = calls;
   assert.deepEqual(Object.keys(a), ['category', 'name', 'alias', 'data', 'span']);
@@ -102,7 +97,7 @@ test('extracted calls: missing arguments, infinities, numbers, repeated keys', {
   assert.deepEqual(Object.keys(c.data[0].value), ['m']);
 });
 
-test('a token dictionary in the Matchers resolves token references', { skip: callsSkip }, () => {
+test('a token dictionary in the Matchers resolves token references', () => {
   const source = 'import { css } from "styled-system/css";\nimport { token } from "styled-system/tokens";\ncss({ color: token("colors.red") });';
   const tokenDictionary = { values: { 'colors.red': '#f00' }, vars: { 'colors.red': 'var(--colors-red)' } };
   const [withTokens] = korvo.extract('a.ts', source, matchers({ tokenDictionary })).calls;
@@ -111,6 +106,19 @@ test('a token dictionary in the Matchers resolves token references', { skip: cal
   assert.deepEqual(built.data, withTokens.data);
   const [without] = korvo.extract('a.ts', source, matchers()).calls;
   assert.notDeepEqual(without.data, withTokens.data);
+});
+
+test('a token dictionary given in any key order finds every value and variable', () => {
+  const source = [
+    'import { css } from "styled-system/css";',
+    'import { token } from "styled-system/tokens";',
+    'css({ a: token("colors.a"), m: token("colors.m"), z: token("colors.z"),',
+    '  va: token.var("colors.a"), vm: token.var("colors.m"), vz: token.var("colors.z") });',
+  ].join('\n');
+  const values = { 'colors.z': '#00z', 'colors.a': '#00a', 'colors.m': '#00m' };
+  const vars = { 'colors.m': 'var(--m)', 'colors.z': 'var(--z)', 'colors.a': 'var(--a)' };
+  const [call] = korvo.extract('a.ts', source, matchers({ tokenDictionary: { values, vars } })).calls;
+  assert.deepEqual(call.data[0].value, { a: '#00a', m: '#00m', z: '#00z', va: 'var(--a)', vm: 'var(--m)', vz: 'var(--z)' });
 });
 
 test('extractJsx takes the matched imports given and needs jsxFramework', () => {
@@ -130,7 +138,7 @@ test('extractCalls takes the matched imports given and always parses', () => {
   assert.equal(parsed.diagnostics[0].code, 'js_parse_error');
 });
 
-test('extractCalls reports the calls of the matched imports', { skip: callsSkip }, () => {
+test('extractCalls reports the calls of the matched imports', () => {
   const matched = [{ category: 'css', module: 'styled-system/css', name: 'css', alias: 'css', kind: 'named' }];
   const { calls } = korvo.extractCalls('a.ts', callSource, matched, matchers());
   assert.deepEqual(calls, korvo.extract('a.ts', callSource, matchers()).calls);
