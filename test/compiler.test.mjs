@@ -76,6 +76,10 @@ test('fromConfig: failing values callbacks end construction, in name order', () 
     assert.throws(make({ ca: () => value }), (e) => e.message.startsWith('Utility values callback `ca` for `a` threw: '));
   }
   assert.throws(make({ ca: (theme) => theme() }), /threw: .*Missing argument `category`/);
+  const cyclic = [];
+  cyclic.push(cyclic);
+  throwsWith(assert, make({ ca: () => cyclic }),
+    'Utility values callback `ca` for `a` threw: Failed to convert a value to JSON: the value contains itself (a cycle) at `[0]`');
   // Null removes the values; strings, lists and objects are values.
   for (const value of [null, 'colors', ['a', 'b'], { x: '1px' }]) assert.ok(make({ ca: () => value, cb: () => value })());
 });
@@ -159,6 +163,39 @@ test('affectedFiles: a changed module marks the files that import it, once', () 
   const alone = compilerFor({ cwd: dir }, { crossFile: false });
   alone.parseFiles([app]);
   assert.deepEqual(alone.getFile(app).atoms, []);
+});
+
+// A batch sees files come and go on disk: a stored file found missing takes
+// its styles out of the CSS and marks its importers; a module created where an
+// import had failed marks the importer although the batch never saw it before.
+test('parseFiles: files deleted and created on disk update the CSS and the affected files', () => {
+  const dir = project({
+    'src/tokens.ts': "export const brand = 'red';\n",
+    'src/app.tsx': `${cssImport}import { brand } from './tokens';\nimport { gap } from './late';\nexport const a = css({ color: brand, margin: gap });\n`,
+    'src/b.tsx': `${cssImport}export const b = css({ color: 'blue' });\n`,
+  });
+  const compiler = compilerFor({ cwd: dir });
+  const [app, tokens, b, late] = ['app.tsx', 'tokens.ts', 'b.tsx', 'late.ts'].map((f) => path.join(dir, 'src', f));
+  compiler.parseFiles([app, tokens, b]);
+  assert.match(compiler.compile().css, /\.color_blue/);
+  assert.deepEqual(compiler.affectedFiles(), []);
+
+  fs.rmSync(b);
+  const [gone] = compiler.parseFiles([b]);
+  assert.deepEqual(gone.diagnostics.map((d) => d.code), ['source_not_found']);
+  assert.doesNotMatch(compiler.compile().css, /\.color_blue/);
+  assert.equal(compiler.getFile(b), null);
+  assert.deepEqual(compiler.compile().diagnostics.filter((d) => d.file === b).map((d) => d.code), ['source_not_found']);
+
+  fs.rmSync(tokens);
+  compiler.parseFiles([tokens]);
+  assert.deepEqual(compiler.affectedFiles(), [app]);
+
+  write(dir, 'src/late.ts', "export const gap = '2px';\n");
+  compiler.parseFiles([late]);
+  assert.deepEqual(compiler.affectedFiles(), [app]);
+  compiler.parseFiles([app]);
+  assert.deepEqual(compiler.getFile(app).atoms, [{ prop: 'margin', value: '2px', conditions: [] }]);
 });
 
 test('extractFileSource extracts without storing', () => {

@@ -47,10 +47,18 @@ test('pattern transforms: called with the props, answered from the cache, re-run
 
 test('pattern transforms: failures and unusable results become transform_callback_failed', () => {
   const compiler = compilerFor(withTransforms);
+  // Results that would overflow the native stack when converted fail instead.
+  const cyclic = {};
+  cyclic.self = cyclic;
+  let deep = 1;
+  for (let i = 0; i < 100000; i++) deep = [deep];
+  const threw = 'Pattern transform callback `stackT` for `stack` threw: Failed to convert a value to JSON: ';
   const cases = [
     [() => { throw new TypeError('nope'); }, 'Pattern transform callback `stackT` for `stack` threw: TypeError: nope'],
     [() => undefined, /^Pattern transform callback `stackT` for `stack` threw: /],
     [() => ({ gap: Number.NaN }), /^Pattern transform callback `stackT` for `stack` threw: /],
+    [() => cyclic, `${threw}the value contains itself (a cycle) at \`self\` (pattern \`stack\`)`],
+    [() => ({ gap: deep }), `${threw}the value is nested more than 1000 levels deep at \`gap${'[0]'.repeat(15)}...\``],
   ];
   for (const [i, [fn, message]] of cases.entries()) {
     compiler.registerPatternTransform('stackT', fn);
