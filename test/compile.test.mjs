@@ -35,6 +35,8 @@ test('a configuration that cannot be read comes back as one placeholder diagnost
   assertPlaceholder(korvo.compile({ config: null }), /^invalid config: /);
   assertPlaceholder(korvo.compile({ config: 'text' }), /^invalid config: /);
   assertPlaceholder(korvo.compile({ config: { theme: { tokens: 5 } } }), /^invalid config: [^\n]+$/);
+  const badMix = { theme: { tokens: { colors: { red: { value: '#f00' }, bad: { value: '{colors.red/}' } } } } };
+  assertPlaceholder(korvo.compile({ config: badMix }), 'invalid token config: Token error: Invalid color mix at colors.red/: colors.red/');
 });
 
 test('validation in error mode returns its diagnostics; in warn mode a read failure adds them as a second line', () => {

@@ -17,6 +17,8 @@ test('fromConfig: what the configuration text gets wrong is thrown with its text
       /^Invalid config:\n- \[config_condition_selector_invalid\] Selectors should contain the `&` character: `nope`$/],
     [JSON.stringify({ include: 3, validation: 'none' }), /^invalid config: [^\n]+$/],
     [JSON.stringify({ ...warned, include: 3 }), /^invalid config: [^\n]+\nInvalid config:\n- \[config_/],
+    [JSON.stringify({ theme: { tokens: { colors: { red: { value: '#f00' }, bad: { value: '{colors.red/}' } } } } }),
+      /^invalid token config: Token error: Invalid color mix at colors\.red\/: colors\.red\/$/],
   ];
   for (const [text, message] of cases) {
     assert.throws(() => Compiler.fromConfig(text), (err) => message.test(err.message) && err.code === 'GenericFailure', text);
