@@ -246,8 +246,11 @@ void Parser::check_keyword_identifier(const Token& t, bool binding) {
   }
   if (t.kind == Tok::Yield && has(kYield)) fail(t.start, t.end, "`yield` cannot be used as an identifier in a generator");
   if (is_keyword(t.kind)) {
-    fail_string(t.start, t.end, "`" + std::string(t.value) + "` is a reserved word and cannot be used as " +
-                                    (binding ? "a binding name" : "an identifier"));
+    std::string message = "`";
+    message += t.value;
+    message += "` is a reserved word and cannot be used as ";
+    message += binding ? "a binding name" : "an identifier";
+    fail_string(t.start, t.end, std::move(message));
   }
   fail_unexpected();
 }

@@ -1017,20 +1017,58 @@ std::span<const uint32_t> Semantic::bindings(uint32_t scope) const {
   return {index_.data() + scope_symbols_at_ + offsets[scope], offsets[scope + 1] - offsets[scope]};
 }
 
+namespace {
+
+uint64_t load8(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+uint32_t load4(const char* p) {
+  uint32_t w;
+  std::memcpy(&w, p, 4);
+  return w;
+}
+
+// The bytes of a short name (at most 8) as one word, without reading outside it.
+// Names of one length are equal exactly when their words are.
+uint64_t short_word(const char* p, size_t n) {
+  if (n >= 4) return load4(p) | (uint64_t{load4(p + n - 4)} << 32);
+  if (n == 0) return 0;
+  return static_cast<unsigned char>(p[0]) | (uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) |
+         (uint64_t{static_cast<unsigned char>(p[n - 1])} << 16);
+}
+
+}  // namespace
+
 size_t Semantic::NameHash::operator()(std::string_view s) const {
-  // Identifiers are short: eight bytes at a time, multiplied and folded.
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
-  size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
+  // Eight bytes at a time, multiplied and folded; the last word may overlap the one before.
+  const char* p = s.data();
+  const size_t n = s.size();
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  uint64_t last;
+  if (n <= 8) {
+    last = short_word(p, n);
+  } else {
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      h = (h ^ load8(p + i)) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 32;
+    }
+    last = load8(p + n - 8);
   }
-  uint64_t tail = 0;
-  if (i < s.size()) std::memcpy(&tail, s.data() + i, s.size() - i);
-  h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+  h = (h ^ last) * 0xC4CEB9FE1A85EC53ull;
   return static_cast<size_t>(h ^ (h >> 29));
+}
+
+bool Semantic::NameEq::operator()(std::string_view a, std::string_view b) const {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n <= 8) return short_word(a.data(), n) == short_word(b.data(), n);
+  for (size_t i = 0; i + 8 < n; i += 8) {
+    if (load8(a.data() + i) != load8(b.data() + i)) return false;
+  }
+  return load8(a.data() + n - 8) == load8(b.data() + n - 8);
 }
 
 uint32_t Semantic::atom_of(std::string_view name) const {

@@ -151,6 +151,10 @@ class Semantic {
   struct NameHash {
     size_t operator()(std::string_view s) const;
   };
+  // Names are short: comparing them inline beats a call into the C library.
+  struct NameEq {
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
   uint32_t atom_of(std::string_view name) const;
   static uint64_t binding_key(uint32_t scope, uint32_t atom) { return (uint64_t{scope} << 32) | atom; }
 
@@ -158,7 +162,7 @@ class Semantic {
   std::vector<Symbol> symbols_;
   std::vector<Reference> references_;
   std::vector<Scope> scopes_;
-  absl::flat_hash_map<std::string_view, uint32_t, NameHash> atoms_;
+  absl::flat_hash_map<std::string_view, uint32_t, NameHash, NameEq> atoms_;
   absl::flat_hash_map<uint64_t, uint32_t> bindings_;
   std::vector<uint32_t> node_scope_;  // by node id
   // One block for the per-symbol and per-scope lists: each symbol's references

@@ -103,6 +103,34 @@ TEST(Semantic, UnresolvedNamesAreGroupedInOrderOfFirstUse) {
   EXPECT_EQ(moved.reference(moved.unresolved()[3].references[0]).node->start, pos(text, "e;"));
 }
 
+// Names are compared and hashed by words: names of every length up to three
+// words that differ in one byte only must stay apart.
+TEST(Semantic, NamesDifferingInOneByteStayApart) {
+  std::string text;
+  std::vector<std::string> names;
+  for (size_t length = 1; length <= 24; ++length) {
+    const std::string base(length, 'a');
+    names.push_back(base);
+    for (size_t at = 0; at < length; ++at) {
+      std::string other = base;
+      other[at] = 'b';
+      names.push_back(other);
+    }
+  }
+  for (const std::string& n : names) text += "let " + n + " = 0;\n";
+  for (const std::string& n : names) text += n + ";\n";
+  Analyzed a = analyze(text);
+  ASSERT_TRUE(a.parsed.ok());
+  EXPECT_TRUE(a.semantic.errors().empty());
+  EXPECT_THAT(a.globals(), IsEmpty());
+  ASSERT_EQ(a.semantic.symbol_count(), names.size());
+  for (uint32_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(a.semantic.find_binding(a.semantic.root_scope(), names[i]), i) << names[i];
+    EXPECT_EQ(a.semantic.references_of(i).size(), 1u) << names[i];
+  }
+  EXPECT_EQ(a.semantic.find_binding(a.semantic.root_scope(), std::string(25, 'a')), kNoId);
+}
+
 TEST(Semantic, AnalysingATreeAgainGivesTheSameAnswers) {
   // Hoisted functions and redeclarations depend on what the walk has written so far.
   const std::string_view text = "f(); function f() {} var v = 1; var v = 2; { function g() {} } g(); x;";
