@@ -131,7 +131,10 @@ test('parseFileSource and refreshFileSource keep the store keyed by the exact pa
   assert.equal(compiler.refreshFileSource('src/other.tsx', `${cssImport}css({ color: 'red' });`), false);
   assert.equal(compiler.getFile('src/other.tsx'), null);
   assert.equal(compiler.refreshFileSource('src/a.tsx', `${cssImport}css({ color: 'blue' });`), true);
-  assert.ok(compiler.getFile('src/a.tsx').atoms.some((atom) => atom.value === 'blue'));
+  // A refresh only adds styles; the next normal parse of the same text rebuilds the file exactly.
+  assert.deepEqual(compiler.getFile('src/a.tsx').atoms.map((atom) => atom.value), ['blue', 'red']);
+  compiler.parseFileSource('src/a.tsx', `${cssImport}css({ color: 'blue' });`);
+  assert.deepEqual(compiler.getFile('src/a.tsx').atoms.map((atom) => atom.value), ['blue']);
 
   assert.equal(compiler.removeFile('src/a.tsx'), true);
   assert.equal(compiler.removeFile('src/a.tsx'), false);
