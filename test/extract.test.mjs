@@ -97,6 +97,21 @@ test('extracted calls: missing arguments, infinities, numbers, repeated keys', (
   assert.deepEqual(Object.keys(c.data[0].value), ['m']);
 });
 
+test('static values: a repeated key keeps its first place, conditional values name their branches', () => {
+  const source = [
+    'import { css } from "styled-system/css";',
+    'const flag = Math.random() > 0.5;',
+    'css({ a: 1, b: 2, a: 3 }, flag ? { color: "red" } : "x", 2 ** 53);',
+  ].join('\n');
+  const [call] = korvo.extract('a.ts', source, matchers()).calls;
+  assert.deepEqual(Object.keys(call.data[0].value), ['a', 'b']);
+  assert.deepEqual(call.data.map((d) => d.value), [
+    { a: 3, b: 2 },
+    { kind: 'conditional', branches: [{ color: 'red' }, 'x'] },
+    2 ** 53,
+  ]);
+});
+
 test('a token dictionary in the Matchers resolves token references', () => {
   const source = 'import { css } from "styled-system/css";\nimport { token } from "styled-system/tokens";\ncss({ color: token("colors.red") });';
   const tokenDictionary = { values: { 'colors.red': '#f00' }, vars: { 'colors.red': 'var(--colors-red)' } };
