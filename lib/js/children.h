@@ -6,16 +6,17 @@
 
 namespace korvo::js {
 
-// Calls f(Node*) for each present child of `node`, in source order.
+// for_each_child for a node of the given kind; inlined, so that a kind known
+// where it is called leaves only that kind's fields.
 template <class F>
-void for_each_child(Node* node, F&& f) {
+[[gnu::always_inline]] inline void for_each_child_as(NodeKind kind, Node* node, F&& f) {
   auto one = [&](Node* child) {
     if (child) f(child);
   };
   auto list = [&](auto items) {
     for (Node* child : items) f(child);
   };
-  switch (node->kind) {
+  switch (kind) {
     case NodeKind::Program: {
       auto* n = cast<Program>(node);
       one(n->hashbang);
@@ -744,6 +745,12 @@ void for_each_child(Node* node, F&& f) {
       list(cast<TSTypeParameterInstantiation>(node)->params);
       break;
   }
+}
+
+// Calls f(Node*) for each present child of `node`, in source order.
+template <class F>
+void for_each_child(Node* node, F&& f) {
+  for_each_child_as(node->kind, node, f);
 }
 
 }  // namespace korvo::js

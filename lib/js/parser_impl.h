@@ -5,11 +5,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "absl/container/flat_hash_set.h"
 #include "lib/js/arena.h"
 #include "lib/js/ast.h"
+#include "lib/js/children.h"
 #include "lib/js/error.h"
 #include "lib/js/lexer.h"
 #include "lib/js/pool.h"
@@ -285,12 +287,20 @@ class Parser {
     return c;
   }
   // Ends the node at the previous token and makes it its children's parent.
+  // A record of one kind is adopted without a dispatch on its kind.
   template <class T>
   T* finish(T* n) {
     n->end = prev_end_;
-    adopt(n);
+    if constexpr (requires { single_kind(static_cast<const KindsOf<T>*>(nullptr)); }) {
+      constexpr NodeKind kind = decltype(single_kind(static_cast<const KindsOf<T>*>(nullptr)))::value;
+      for_each_child_as(kind, n, [n](Node* child) { child->parent = n; });
+    } else {
+      adopt(n);
+    }
     return n;
   }
+  template <NodeKind K>
+  static std::integral_constant<NodeKind, K> single_kind(const KindSet<K>*);
   void adopt(Node* n);
   // order_ is kept in pre-order as the tree grows. A node made after its first
   // child (a binary operator after its left operand) moves in front of that
