@@ -43,7 +43,7 @@ Parser::Parser(std::string_view text, SourceType type, const ParseOptions& optio
 Node** Parser::take_items(size_t from, uint32_t& count) {
   count = static_cast<uint32_t>(scratch_.size() - from);
   Node** items = arena_.make_array<Node*>(count);
-  for (uint32_t i = 0; i < count; ++i) items[i] = scratch_[from + i];
+  if (count) std::memcpy(items, scratch_.data() + from, count * sizeof(Node*));
   scratch_.resize(from);
   return items;
 }
