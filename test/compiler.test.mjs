@@ -331,3 +331,38 @@ button({ size: 'sm' });`);
   }).staticPatternAtoms();
   assert.deepEqual(patterns.diagnostics.map((d) => d.code), ['static_css_pattern_unknown']);
 });
+
+test('compile after edits and removals gives what a fresh compiler gives for the same files', () => {
+  const extra = {
+    theme: { ...config().theme, breakpoints: { md: '48rem' }, textStyles: { body: { value: { fontSize: '14px', lineHeight: '1.5' } } } },
+  };
+  const unsafe = "color: 'red; } body { color: blue'";
+  const steps = [
+    { 'a.tsx': `css({ color: 'red', _hover: { color: 'blue' } })`, 'b.tsx': `css({ ${unsafe}, textStyle: 'body' })` },
+    { 'a.tsx': `css({ color: 'red', md: { margin: '2px' } })`, 'b.tsx': `css({ ${unsafe}, textStyle: 'body' })`, 'c.tsx': `css({ ${unsafe} })` },
+    // The file that first met the unsafe value is gone; its finding must stay.
+    { 'a.tsx': `css({ color: 'red', md: { margin: '2px' } })`, 'c.tsx': `css({ ${unsafe} })` },
+    // As many files as before, but another set.
+    { 'a.tsx': `css({ margin: '2px', color: 'red!' })`, 'd.tsx': `css({ textStyle: 'body', _hover: { color: 'red' } })` },
+    {},
+  ];
+  const outputs = (compiler) => [
+    compiler.compile(),
+    compiler.compile({ minify: true }),
+    compiler.getLayerCss({ layers: ['utilities'] }),
+  ];
+  const kept = compilerFor(extra);
+  const other = compilerFor(extra);
+  let stored = new Set();
+  for (const [i, files] of steps.entries()) {
+    for (const name of stored) if (!(name in files)) kept.removeFile(`/src/${name}`);
+    for (const [name, body] of Object.entries(files)) kept.parseFileSource(`/src/${name}`, `${cssImport}${body};\n`);
+    stored = new Set(Object.keys(files));
+    const fresh = compilerFor(extra);
+    for (const [name, body] of Object.entries(files)) fresh.parseFileSource(`/src/${name}`, `${cssImport}${body};\n`);
+    // Another compiler in between must not leave its manifest behind.
+    other.parseFileSource(`/src/other${i}.tsx`, `${cssImport}css({ color: 'blue' });\n`);
+    other.compile();
+    assert.deepEqual(outputs(kept), outputs(fresh), `step ${i}`);
+  }
+});

@@ -1,6 +1,7 @@
 #include "bindings/node/env_data.h"
 
 #include <memory>
+#include <string_view>
 
 namespace korvo::node {
 namespace {
@@ -9,7 +10,33 @@ void finalize_env_data(napi_env env, void* data, void*) {
   auto* owned = static_cast<EnvData*>(data);
   if (owned->json) napi_delete_reference(env, owned->json);
   if (owned->json_parse) napi_delete_reference(env, owned->json_parse);
+  if (owned->manifest_entries) napi_delete_reference(env, owned->manifest_entries);
+  if (owned->manifest_paths) napi_delete_reference(env, owned->manifest_paths);
   delete owned;
+}
+
+constexpr std::string_view kManifestEntries =
+    "(function (paths, hashes) {\n"
+    "  const out = new Array(paths.length);\n"
+    "  for (let i = 0; i < paths.length; i++) out[i] = { path: paths[i], hash: hashes.slice(16 * i, 16 * i + 16) };\n"
+    "  return out;\n"
+    "})";
+
+// Without it the manifest goes through JSON, so a failure here is no failure.
+void make_manifest_entries(napi_env env, EnvData& data) {
+  napi_value source = nullptr;
+  napi_value function = nullptr;
+  napi_valuetype type = napi_undefined;
+  if (napi_create_string_utf8(env, kManifestEntries.data(), kManifestEntries.size(), &source) != napi_ok ||
+      napi_run_script(env, source, &function) != napi_ok || napi_typeof(env, function, &type) != napi_ok ||
+      type != napi_function || napi_create_reference(env, function, 1, &data.manifest_entries) != napi_ok) {
+    data.manifest_entries = nullptr;
+    bool pending = false;
+    if (napi_is_exception_pending(env, &pending) == napi_ok && pending) {
+      napi_value ignored = nullptr;
+      napi_get_and_clear_last_exception(env, &ignored);
+    }
+  }
 }
 
 }  // namespace
@@ -27,10 +54,12 @@ JsResult<void> init_env_data(napi_env env) {
   if (status == napi_ok) status = napi_get_named_property(env, json, "parse", &parse);
   if (status == napi_ok) status = napi_create_reference(env, json, 1, &data->json);
   if (status == napi_ok) status = napi_create_reference(env, parse, 1, &data->json_parse);
+  if (status == napi_ok) make_manifest_entries(env, *data);
   if (status == napi_ok) status = napi_set_instance_data(env, data.get(), finalize_env_data, nullptr);
   if (status != napi_ok) {
     if (data->json) napi_delete_reference(env, data->json);
     if (data->json_parse) napi_delete_reference(env, data->json_parse);
+    if (data->manifest_entries) napi_delete_reference(env, data->manifest_entries);
     return failed(status);
   }
   data.release();
@@ -38,13 +67,18 @@ JsResult<void> init_env_data(napi_env env) {
 }
 
 JsResult<const EnvData*> env_data(napi_env env) {
+  KORVO_JS_ASSIGN(EnvData * data, mutable_env_data(env));
+  return data;
+}
+
+JsResult<EnvData*> mutable_env_data(napi_env env) {
   void* data = nullptr;
   const napi_status status = napi_get_instance_data(env, &data);
   if (status != napi_ok || data == nullptr) {
     return napi_failure(env, status == napi_ok ? napi_generic_failure : status,
                         "The module's per-environment data is missing");
   }
-  return static_cast<const EnvData*>(data);
+  return static_cast<EnvData*>(data);
 }
 
 }  // namespace korvo::node

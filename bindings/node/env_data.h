@@ -4,6 +4,10 @@
 
 #include <node_api.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "bindings/node/js_error.h"
 
 namespace korvo::node {
@@ -11,11 +15,19 @@ namespace korvo::node {
 struct EnvData {
   napi_ref json = nullptr;        // the global JSON object
   napi_ref json_parse = nullptr;  // JSON.parse as it was when the module loaded
+  // (paths, hashes) => [{path, hash}, ...]: building the manifest's objects in
+  // JavaScript is an order of magnitude faster than parsing them as JSON.
+  napi_ref manifest_entries = nullptr;
+  // The path strings of the last manifest, kept while its path list lives, so
+  // that an unchanged set of files is not converted again.
+  std::weak_ptr<const std::vector<std::string>> manifest_paths_of;
+  napi_ref manifest_paths = nullptr;
 };
 
 // Makes the environment's data; called once by module initialisation.
 JsResult<void> init_env_data(napi_env env);
 // The environment's data; fails only before init_env_data.
 JsResult<const EnvData*> env_data(napi_env env);
+JsResult<EnvData*> mutable_env_data(napi_env env);
 
 }  // namespace korvo::node

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "bindings/node/env_data.h"
 #include "bindings/node/json_text.h"
 #include "lib/literal/literal_value.h"
 
@@ -406,17 +407,60 @@ std::string file_hash_text(uint64_t hash) {
   return out;
 }
 
-JsResult<napi_value> file_hashes_to_js(napi_env env, std::vector<FileHash> files) {
-  return list_to_js(env, std::move(files), write_file_hash);
+
+namespace {
+
+JsResult<napi_value> manifest_paths_to_js(napi_env env, EnvData& data, const project::FileManifest::Paths& paths) {
+  const bool same = data.manifest_paths != nullptr && !data.manifest_paths_of.owner_before(paths) &&
+                    !paths.owner_before(data.manifest_paths_of);
+  napi_value array = nullptr;
+  if (same && napi_get_reference_value(env, data.manifest_paths, &array) == napi_ok && array != nullptr) return array;
+  KORVO_JS_ASSIGN(array, string_list_to_js(env, *paths));
+  napi_ref ref = nullptr;
+  const napi_status status = napi_create_reference(env, array, 1, &ref);
+  if (status != napi_ok) return create_failed(env, status, "a reference");
+  if (data.manifest_paths != nullptr) napi_delete_reference(env, data.manifest_paths);
+  data.manifest_paths = ref;
+  data.manifest_paths_of = paths;
+  return array;
+}
+
+}  // namespace
+
+JsResult<napi_value> file_manifest_to_js(napi_env env, const project::FileManifest& files) {
+  KORVO_JS_ASSIGN(EnvData * data, mutable_env_data(env));
+  if (data->manifest_entries == nullptr || files.paths() == nullptr) {
+    JsonText out;
+    out.begin_array();
+    for (size_t i = 0; i < files.size(); ++i) {
+      write_file_hash(out, FileHash{std::string(files.path(i)), files.hash(i)});
+    }
+    out.end_array();
+    return parse_json_text(env, out.text());
+  }
+  KORVO_JS_ASSIGN(napi_value paths, manifest_paths_to_js(env, *data, files.paths()));
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hashes(files.size() * 16, '0');
+  for (size_t i = 0; i < files.size(); ++i) {
+    uint64_t hash = files.hash(i);
+    for (size_t d = 16; d-- > 0; hash >>= 4) hashes[i * 16 + d] = kDigits[hash & 0xf];
+  }
+  napi_value args[2] = {paths, nullptr};
+  napi_value entries = nullptr;
+  napi_value receiver = nullptr;
+  napi_value out = nullptr;
+  napi_status status = napi_create_string_latin1(env, hashes.data(), hashes.size(), &args[1]);
+  if (status == napi_ok) status = napi_get_reference_value(env, data->manifest_entries, &entries);
+  if (status == napi_ok) status = napi_get_undefined(env, &receiver);
+  if (status == napi_ok) status = napi_call_function(env, receiver, entries, 2, args, &out);
+  if (status != napi_ok) return napi_failure(env, status, "Failed to create a result value");
+  return out;
 }
 
 JsResult<napi_value> css_manifest_to_js(napi_env env, CssManifest manifest) {
-  JsonText out;
-  out.begin_object();
-  write_list(out.key("files"), manifest.files, write_file_hash);
-  write_strings(out.key("tokens"), manifest.tokens);
-  out.end_object();
-  return parse_json_text(env, out.text());
+  KORVO_JS_ASSIGN(napi_value files, file_manifest_to_js(env, manifest.files));
+  KORVO_JS_ASSIGN(napi_value tokens, string_list_to_js(env, manifest.tokens));
+  return ObjectBuilder(env).add("files", files).add("tokens", tokens).build();
 }
 
 JsResult<napi_value> layer_ranges_to_js(napi_env env, const stylesheet::LayerRanges& ranges) {
@@ -457,10 +501,7 @@ JsResult<napi_value> css_result_object(napi_env env, std::optional<std::string_v
 CompileCssResult to_compile_css_result(compiler::CssOutput output) {
   CompileCssResult out;
   out.css = std::move(output.css);
-  out.manifest.files.reserve(output.manifest.files.size());
-  for (project::FileHash& file : output.manifest.files) {
-    out.manifest.files.push_back(FileHash{std::move(file.path), file.hash});
-  }
+  out.manifest.files = std::move(output.manifest.files);
   out.manifest.tokens = std::move(output.manifest.tokens);
   out.layer_ranges = output.layer_ranges;
   out.diagnostics = std::move(output.diagnostics);

@@ -90,7 +90,7 @@ struct FileHash {
 };
 
 struct CssManifest {
-  std::vector<FileHash> files;
+  project::FileManifest files;
   std::vector<std::string> tokens;
 };
 
@@ -145,7 +145,8 @@ JsResult<napi_value> compile_css_result_to_js(napi_env env, CompileCssResult res
 JsResult<napi_value> written_css_result_to_js(napi_env env, WrittenCssResult result);
 JsResult<napi_value> css_manifest_to_js(napi_env env, CssManifest manifest);
 JsResult<napi_value> layer_ranges_to_js(napi_env env, const stylesheet::LayerRanges& ranges);
-JsResult<napi_value> file_hashes_to_js(napi_env env, std::vector<FileHash> files);
+// [{path, hash}, ...] of a manifest.
+JsResult<napi_value> file_manifest_to_js(napi_env env, const project::FileManifest& files);
 JsResult<napi_value> css_files_to_js(napi_env env, std::vector<CssFileRecord> files);
 JsResult<napi_value> parse_file_result_to_js(napi_env env, ParseFileResult result);
 JsResult<napi_value> atom_records_to_js(napi_env env, std::vector<AtomRecord> atoms);

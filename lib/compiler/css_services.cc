@@ -128,7 +128,7 @@ std::optional<CascadeLayer> cascade_layer_from_name(std::string_view name) {
 
 CssManifest css_manifest(const project::Project& project, const tokens::DesignTokenDictionary* tokens) {
   CssManifest out;
-  out.files = project::file_manifest(project);
+  out.files = project::sorted_file_manifest(project);
   KORVO_SPAN(span, tracing::Level::Trace, "css", "manifest", {"file_count", out.files.size()});
   if (tokens != nullptr) {
     out.tokens.reserve(tokens->tokens().size());

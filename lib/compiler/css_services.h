@@ -36,7 +36,7 @@ struct TransformHosts {
 };
 
 struct CssManifest {
-  std::vector<project::FileHash> files;  // every stored file by path
+  project::FileManifest files;           // every stored file by path
   std::vector<std::string> tokens;       // the token paths of the dictionary, sorted
 };
 

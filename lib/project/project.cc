@@ -85,6 +85,34 @@ std::vector<FileHash> file_manifest(const Project& project) {
   return out;
 }
 
+FileManifest sorted_file_manifest(const Project& project) {
+  const size_t count = project.files.size();
+  std::vector<uint64_t> hashes;
+  hashes.reserve(count);
+  // The same number of distinct paths, each still stored, is the same set.
+  if (project.manifest_paths && project.manifest_paths->size() == count) {
+    for (const std::string& path : *project.manifest_paths) {
+      auto it = project.files.find(path);
+      if (it == project.files.end()) break;
+      hashes.push_back(it->second.content_hash);
+    }
+    if (hashes.size() == count) return FileManifest(project.manifest_paths, std::move(hashes));
+    hashes.clear();
+  }
+  std::vector<std::pair<std::string_view, uint64_t>> entries;
+  entries.reserve(count);
+  for (const auto& [path, entry] : project.files) entries.emplace_back(path, entry.content_hash);
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto paths = std::make_shared<std::vector<std::string>>();
+  paths->reserve(count);
+  for (const auto& [path, hash] : entries) {
+    paths->emplace_back(path);
+    hashes.push_back(hash);
+  }
+  project.manifest_paths = paths;
+  return FileManifest(std::move(paths), std::move(hashes));
+}
+
 bool is_project_empty(const Project& project) {
   return project.files.empty() && project.read_failures.empty() && project.stored_recipes.empty() &&
          project.stored_view_transitions.empty() && project.stored_position_try.empty() &&

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -220,6 +222,10 @@ struct Project {
   absl::btree_set<std::string, std::less<>> build_info_files;
 
   uint64_t transform_generation = 0;
+
+  // The sorted stored paths of the last manifest, reused while the set of
+  // stored paths is the same.
+  mutable std::shared_ptr<const std::vector<std::string>> manifest_paths;
 };
 
 // A new project around a System that nobody else holds yet.
@@ -252,6 +258,55 @@ struct FileHash {
 };
 // Every stored file, sorted by path bytes.
 std::vector<FileHash> file_manifest(const Project& project);
+
+// The same manifest without a copy of each path: the sorted paths are shared
+// by every manifest made while the set of stored paths stays the same.
+class FileManifest {
+ public:
+  using Paths = std::shared_ptr<const std::vector<std::string>>;
+  FileManifest() = default;
+  FileManifest(Paths paths, std::vector<uint64_t> hashes) : paths_(std::move(paths)), hashes_(std::move(hashes)) {}
+
+  size_t size() const { return hashes_.size(); }
+  bool empty() const { return hashes_.empty(); }
+  std::string_view path(size_t i) const { return (*paths_)[i]; }
+  uint64_t hash(size_t i) const { return hashes_[i]; }
+  const Paths& paths() const { return paths_; }
+  std::span<const uint64_t> hashes() const { return hashes_; }
+
+  class Iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = FileHash;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = FileHash;
+    Iterator() = default;
+    Iterator(const FileManifest* manifest, size_t at) : manifest_(manifest), at_(at) {}
+    FileHash operator*() const { return FileHash{std::string(manifest_->path(at_)), manifest_->hash(at_)}; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++at_;
+      return before;
+    }
+    bool operator==(const Iterator&) const = default;
+
+   private:
+    const FileManifest* manifest_ = nullptr;
+    size_t at_ = 0;
+  };
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, size()); }
+
+ private:
+  Paths paths_;
+  std::vector<uint64_t> hashes_;
+};
+FileManifest sorted_file_manifest(const Project& project);
 
 // True when no file-keyed collection holds anything; dependencies, the
 // affected set and snapshots do not count.

@@ -63,6 +63,35 @@ TEST(ProjectStore, ManifestIsSortedByPathBytesAndCarriesTheContentHash) {
   EXPECT_THAT(paths, ElementsAre("B", "a/a", "a/b", "a/b.ts"));
 }
 
+TEST(ProjectStore, SharedManifestFollowsEveryChangeOfTheStoredFiles) {
+  Project p = project_of();
+  auto put = [&](std::string path, uint64_t hash) {
+    FileEntry e;
+    e.content_hash = hash;
+    upsert_file_entry(p, std::move(path), std::move(e), {}, {});
+  };
+  auto expect_current = [&](const char* step) {
+    const FileManifest shared = sorted_file_manifest(p);
+    std::vector<FileHash> listed(shared.begin(), shared.end());
+    EXPECT_EQ(listed, file_manifest(p)) << step;
+    return shared.paths();
+  };
+  expect_current("empty");
+  put("b.ts", 1);
+  put("a.ts", 2);
+  const FileManifest::Paths first = expect_current("two files");
+  put("a.ts", 3);
+  EXPECT_EQ(expect_current("a new hash"), first);
+  // The same count of paths, but another set.
+  remove_file_entry(p, "b.ts");
+  put("c.ts", 4);
+  expect_current("one file replaced");
+  remove_file_entry(p, "a.ts");
+  expect_current("one file removed");
+  clear_project(p);
+  expect_current("cleared");
+}
+
 TEST(ProjectStore, GetFileShowsAReadFailureInsteadOfTheEntryDiagnostics) {
   Project p = project_of();
   p.read_failures["never.ts"] = {Diagnostic::warning("source_not_found", "x")};

@@ -177,11 +177,7 @@ JsResult<napi_value> is_empty_body(napi_env env, napi_callback_info info) {
 JsResult<napi_value> file_manifest_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
-  std::vector<FileHash> files;
-  for (project::FileHash& file : project::file_manifest(state->project)) {
-    files.push_back(FileHash{std::move(file.path), file.hash});
-  }
-  return file_hashes_to_js(env, std::move(files));
+  return file_manifest_to_js(env, project::sorted_file_manifest(state->project));
 }
 
 JsResult<napi_value> affected_files_body(napi_env env, napi_callback_info info) {
