@@ -10,6 +10,7 @@
 #include "lib/extractor/nesting.h"
 #include "lib/extractor/pure_function_compile.h"
 #include "lib/extractor/scope.h"
+#include "lib/extractor/static_ops.h"
 #include "lib/extractor/value_tree.h"
 #include "lib/shared/limits.h"
 
@@ -526,6 +527,57 @@ class TreeEvaluator {
   OverrideLog* log_ = nullptr;
 };
 
+// Small and shallow on purpose: beyond these the evaluators' own handling of
+// wide objects and of the nesting bound applies.
+constexpr size_t kLiteralOnlyWidth = 32;
+constexpr uint32_t kLiteralOnlyDepth = 32;
+
+std::optional<LiteralValue> literal_only_at(const js::Node* node, uint32_t depth) {
+  switch (node->kind) {
+    case NodeKind::StringLiteral:
+      return LiteralValue::string(normalize_text(js::cast<js::StringLiteral>(node)->value));
+    case NodeKind::NumericLiteral:
+      return LiteralValue::number(js::cast<js::NumericLiteral>(node)->value);
+    case NodeKind::BooleanLiteral:
+      return LiteralValue::boolean(js::cast<js::BooleanLiteral>(node)->value);
+    case NodeKind::NullLiteral:
+      return LiteralValue::null();
+    case NodeKind::ObjectExpression: {
+      const auto& members = js::cast<js::ObjectExpression>(node)->properties;
+      if (depth >= kLiteralOnlyDepth || members.size() > kLiteralOnlyWidth) return std::nullopt;
+      std::vector<literal::LiteralEntry> entries;
+      entries.reserve(members.size());
+      for (const js::Node* member : members) {
+        const auto* p = js::dyn_cast<js::ObjectProperty>(member);
+        if (!p || p->computed || p->method || p->property_kind != js::PropertyKind::Init || !p->key || !p->value) {
+          return std::nullopt;
+        }
+        std::string_view key;
+        if (p->key->kind == NodeKind::IdentifierName || p->key->kind == NodeKind::IdentifierReference) {
+          key = js::cast<js::Identifier>(p->key)->name;
+        } else if (p->key->kind == NodeKind::StringLiteral) {
+          key = js::cast<js::StringLiteral>(p->key)->value;
+        } else {
+          return std::nullopt;
+        }
+        std::optional<LiteralValue> value = literal_only_at(p->value, depth + 1);
+        if (!value) return std::nullopt;
+        // A repeated key keeps its first place and takes the last value.
+        auto same = std::find_if(entries.begin(), entries.end(),
+                                 [&](const literal::LiteralEntry& e) { return e.key == key; });
+        if (same != entries.end()) {
+          same->value = std::move(*value);
+        } else {
+          entries.push_back({std::string(key), std::move(*value)});
+        }
+      }
+      return LiteralValue::object(std::move(entries));
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
 template <class F>
 auto with_tree_evaluator(ScopeTables* scope, F&& f) {
   return with_nesting_count(scope, [&](uint32_t& depth) {
@@ -535,6 +587,11 @@ auto with_tree_evaluator(ScopeTables* scope, F&& f) {
 }
 
 }  // namespace
+
+std::optional<LiteralValue> literal_only_value(const js::Node* expression) {
+  if (!expression) return std::nullopt;
+  return literal_only_at(expression, 0);
+}
 
 EvalValue respan_value(EvalValue value, Span at) {
   if (auto* unknown = value.get_if<EvalValue::Unknown>()) {

@@ -183,5 +183,48 @@ TEST(EvalTest, OverridesFollowEachSpread) {
   EXPECT_EQ(f.tree(), "{m: 2, n: 1, p: 1, ...cond<a>[m,n,p]({x: 1} | {}), ...guard<b>[n,m,p]({y: 1})}");
 }
 
+// The shortcut for literal-only arguments must give exactly what the value
+// tree gives once turned into a literal, and decline everything else.
+TEST(EvalTest, LiteralOnlyValuesMatchTheEvaluators) {
+  const char* same[] = {
+      R"(probe({ color: "red", margin: 1, hidden: true, none: null }))",
+      R"(probe({ "font-size": "  12px   large ", "": "x", _hover: { color: "blue", md: { p: "2" } } }))",
+      R"(probe({ a: 1, b: 2, a: 3 }))",
+      R"(probe({ a: { x: 1 }, a: "flat" }))",
+      R"(probe({ a: "\u0041\n\tb" }))",
+      R"(probe({ n: 0x10, m: 1e3, k: .5 }))",
+      R"(probe({}))",
+      R"(probe("  spaced   text "))",
+      R"(probe(12))",
+  };
+  for (const char* source : same) {
+    Fixture f(source);
+    std::optional<literal::LiteralValue> shortcut = literal_only_value(f.probe());
+    ASSERT_TRUE(shortcut.has_value()) << source;
+    std::optional<EvalValue> tree = evaluate_spanned(f.probe(), &f.tables());
+    ASSERT_TRUE(tree.has_value()) << source;
+    std::optional<literal::LiteralValue> general = into_literal_value(std::move(*tree));
+    ASSERT_TRUE(general.has_value()) << source;
+    EXPECT_EQ(Fixture::json(shortcut), Fixture::json(general)) << source;
+  }
+  const char* declined[] = {
+      "probe({ color: c })",
+      R"(probe({ [k]: "red" }))",
+      "probe({ 1: 2 })",
+      R"(probe({ ...base, color: "red" }))",
+      R"(probe({ color: ("red") }))",
+      R"(probe({ color: `red` }))",
+      R"(probe({ get color() { return "red"; } }))",
+      R"(probe({ color() {} }))",
+      "probe({ c })",
+      R"(probe(["red"]))",
+      R"(probe({ a: -1 }))",
+  };
+  for (const char* source : declined) {
+    Fixture f(source);
+    EXPECT_FALSE(literal_only_value(f.probe()).has_value()) << source;
+  }
+}
+
 }  // namespace
 }  // namespace korvo::extractor

@@ -26,6 +26,11 @@ class ScopeTables;
 // `undefined` and all calls have no value.
 std::optional<literal::LiteralValue> evaluate_in_scope(const js::Node* expression, ScopeTables* scope);
 
+// The value of an expression written wholly as literals (strings, numbers,
+// booleans, null, and objects of them under plain keys), as both evaluators
+// would give it; none for anything else, which the evaluators then take.
+std::optional<literal::LiteralValue> literal_only_value(const js::Node* expression);
+
 // The static text of a property key: identifier names, string text as written,
 // numbers by number_to_string, computed keys the evaluator folds.
 std::optional<std::string> property_key_text(const js::Node* key, bool computed, ScopeTables* scope);

@@ -179,6 +179,19 @@ class CallVisitor final : public js::Visitor {
   void collect_call(const js::CallExpression& call, CalleeMatch match) {
     ScopeTables* scope = state_.scope;
     const size_t count = call.arguments.size();
+    ExtractedCall record;
+    record.args.reserve(count);
+    // Arguments written as plain literals need no value tree, unless its
+    // details or dynamic sites are asked for.
+    if (!sites_ && !detailed_ && all_literal_only(call, record.args)) {
+      if (!records(match, record.args)) {
+        report_unextractable(call, match);
+        return;
+      }
+      finish_call(call, std::move(match), std::move(record));
+      return;
+    }
+    record.args.clear();
     std::vector<std::optional<EvalValue>> values;
     values.reserve(count);
     for (const js::Node* argument : call.arguments) {
@@ -191,8 +204,6 @@ class CallVisitor final : public js::Visitor {
 
     if (sites_) push_dynamic_sites(call, match.category, values);
 
-    ExtractedCall record;
-    record.args.reserve(count);
     if (detailed_) {
       for (const std::optional<EvalValue>& value : values) {
         record.args.push_back(value ? to_literal_value(*value) : std::nullopt);
@@ -212,6 +223,19 @@ class CallVisitor final : public js::Visitor {
 
     if (detailed_) fill_details(call, match, std::move(values), record.details);
     if (sites_) push_property_sites(call);
+    finish_call(call, std::move(match), std::move(record));
+  }
+
+  static bool all_literal_only(const js::CallExpression& call, std::vector<std::optional<literal::LiteralValue>>& args) {
+    for (const js::Node* argument : call.arguments) {
+      std::optional<literal::LiteralValue> value = literal_only_value(argument);
+      if (!value) return false;
+      args.push_back(std::move(value));
+    }
+    return true;
+  }
+
+  void finish_call(const js::CallExpression& call, CalleeMatch match, ExtractedCall record) {
     record.name = std::move(match.name);
     record.alias = std::move(match.alias);
     record.recipe_name = std::move(match.recipe_name);
