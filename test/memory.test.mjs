@@ -4,7 +4,8 @@ import { inFreshProcess } from './support.mjs';
 
 // Each round extracts 1,000 distinct files of about 17 KB; keeping anything of
 // a call (its source, its result, its settings) would grow by 17 MB a round.
-// The allocator itself settles in steps of about 4 MB over the first rounds.
+// The allocator itself settles in steps of about 4 MB over the first three or
+// four rounds, so those are not measured.
 test('extract on thousands of files keeps the process memory flat', () => {
   const { value } = inFreshProcess(`
     const m = {
@@ -34,11 +35,11 @@ test('extract on thousands of files keeps the process memory flat', () => {
     };
     (async () => {
       const found = round(0);
-      round(1000);
+      for (let start = 1000; start < 4000; start += 1000) round(start);
       const before = await settle();
-      round(2000);
+      round(4000);
       await settle();
-      round(3000);
+      round(5000);
       const after = await settle();
       console.log(JSON.stringify({ found, grewMb: (after - before) / 1048576, length: file(0).length }));
     })();
@@ -46,5 +47,5 @@ test('extract on thousands of files keeps the process memory flat', () => {
   console.log(`memory grew by ${value.grewMb.toFixed(2)} MB`);
   assert.ok(value.length > 15000, 'files are large enough to show a leak');
   assert.ok(value.found >= 1000, 'the files yield JSX usages');
-  assert.ok(value.grewMb < 10, `memory grew by ${value.grewMb.toFixed(1)} MB over 2,000 extractions`);
+  assert.ok(value.grewMb < 10, `memory grew by ${value.grewMb.toFixed(1)} MB over 2,000 extractions after warming up`);
 });
