@@ -521,8 +521,9 @@ JsResult<napi_value> css_files_to_js(napi_env env, std::vector<CssFileRecord> fi
   return array_to_js(env, files, css_file_to_js);
 }
 
-JsResult<napi_value> parse_file_result_to_js(napi_env env, ParseFileResult result) {
-  JsonText out;
+namespace {
+
+void write_parse_file_result(JsonText& out, ParseFileResult& result) {
   out.begin_object();
   out.key("path").string(result.path);
   out.key("cssCalls").number(result.css_calls);
@@ -531,7 +532,18 @@ JsResult<napi_value> parse_file_result_to_js(napi_env env, ParseFileResult resul
   out.key("jsxUsages").number(result.jsx_usages);
   write_list(out.key("diagnostics"), result.diagnostics, write_diagnostic);
   out.end_object();
+}
+
+}  // namespace
+
+JsResult<napi_value> parse_file_result_to_js(napi_env env, ParseFileResult result) {
+  JsonText out;
+  write_parse_file_result(out, result);
   return parse_json_text(env, out.text());
+}
+
+JsResult<napi_value> parse_file_results_to_js(napi_env env, std::vector<ParseFileResult> results) {
+  return list_to_js(env, std::move(results), write_parse_file_result);
 }
 
 JsResult<napi_value> atom_records_to_js(napi_env env, std::vector<AtomRecord> atoms) {

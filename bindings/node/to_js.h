@@ -149,6 +149,8 @@ JsResult<napi_value> layer_ranges_to_js(napi_env env, const stylesheet::LayerRan
 JsResult<napi_value> file_manifest_to_js(napi_env env, const project::FileManifest& files);
 JsResult<napi_value> css_files_to_js(napi_env env, std::vector<CssFileRecord> files);
 JsResult<napi_value> parse_file_result_to_js(napi_env env, ParseFileResult result);
+// A batch's results as one array, converted in one step.
+JsResult<napi_value> parse_file_results_to_js(napi_env env, std::vector<ParseFileResult> results);
 JsResult<napi_value> atom_records_to_js(napi_env env, std::vector<AtomRecord> atoms);
 JsResult<napi_value> recipe_usages_to_js(napi_env env, std::vector<RecipeUsage> usages);
 JsResult<napi_value> codegen_artifact_to_js(napi_env env, CodegenArtifactRecord artifact);

@@ -106,7 +106,7 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
                                                                     transforms.hooks())));
   }
   tracing::flush_tracing();
-  return array_to_js(env, results, parse_file_result_to_js);
+  return parse_file_results_to_js(env, std::move(results));
 }
 
 JsResult<napi_value> refresh_file_body(napi_env env, napi_callback_info info) {
