@@ -62,12 +62,7 @@ void collect_deprecated_utilities(const utility::UtilityRegistry& registry, cons
 
 void collect_invalid_opacity_values(const utility::UtilityRegistry& registry, const LiteralValue& value, Names& out) {
   auto visit = [&](const LiteralEntry& e) {
-    std::string_view name = e.key;
-    if (registry.shorthands_enabled) {
-      name = utility::resolve_shorthand(registry, utility::resolve_shorthand(registry, name));
-    }
-    auto it = registry.utilities.find(name);
-    if (it == registry.utilities.end() || it->second.token_category != "colors") return;
+    // The value first: most entries hold no text, and then no lookup is needed.
     std::string_view text;
     if (e.value.is_string()) {
       text = e.value.as_string();
@@ -76,6 +71,12 @@ void collect_invalid_opacity_values(const utility::UtilityRegistry& registry, co
     } else {
       return;
     }
+    std::string_view name = e.key;
+    if (registry.shorthands_enabled) {
+      name = utility::resolve_shorthand(registry, utility::resolve_shorthand(registry, name));
+    }
+    auto it = registry.utilities.find(name);
+    if (it == registry.utilities.end() || it->second.token_category != "colors") return;
     if (utility::is_token_value(registry, text)) add_once(out, text);
   };
   uint32_t depth = 0;
