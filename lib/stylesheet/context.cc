@@ -51,6 +51,7 @@ ConditionTable condition_table(const config::UserConfig& config) {
 
 bool TextGuard::accept(std::string_view text, std::string_view what) {
   if (is_self_contained_css(text)) return true;
+  ++refusals_;
   std::string key(what);
   key += '\0';
   key += text;
@@ -65,6 +66,7 @@ bool TextGuard::accept(std::string_view text, std::string_view what) {
 }
 
 void TextGuard::report(std::string message) {
+  ++refusals_;
   if (reported_.insert(message).second) {
     diagnostics_.push_back(Diagnostic::warning(std::string(kUnsafeCssText), std::move(message)));
   }
@@ -112,20 +114,26 @@ const Condition* WriterContext::resolve_condition(std::string_view key) const {
   auto it = condition_cache_.find(key);
   if (it == condition_cache_.end()) {
     std::optional<Condition> resolved = condition_paths(conditions, key);
+    bool refused = false;
     if (resolved) {
       for (ConditionAlternative& alternative : *resolved) {
         for (std::string& part : alternative) {
           // Custom properties mean nothing in a query, so references take the raw value.
           if (tokens != nullptr) part = utility::expand_token_references(part, *tokens, true).str();
-          if (!guard.accept(part, "condition")) resolved.reset();
+          if (!guard.accept(part, "condition")) {
+            resolved.reset();
+            refused = true;
+          }
           if (!resolved) break;
         }
         if (!resolved) break;
       }
     }
-    it = condition_cache_.emplace(std::string(key), std::move(resolved)).first;
+    it = condition_cache_.emplace(std::string(key), ResolvedCondition{std::move(resolved), refused}).first;
+  } else if (it->second.refused) {
+    guard.count_refusal();
   }
-  return it->second ? &*it->second : nullptr;
+  return it->second.paths ? &*it->second.paths : nullptr;
 }
 
 WriterContext build_writer_context(const config::UserConfig& config, const utility::UtilityRegistry& registry,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "absl/container/flat_hash_set.h"
+#include "absl/container/node_hash_map.h"
 #include "lib/config/user_config.h"
 #include "lib/shared/diagnostic.h"
 #include "lib/stylesheet/conditions.h"
@@ -36,10 +37,16 @@ class TextGuard {
   void report(std::string message);
   Diagnostics take() { return std::move(diagnostics_); }
   const Diagnostics& diagnostics() const { return diagnostics_; }
+  // Every text left out so far, reported or not (a repeat is reported once),
+  // and an answer remembered from such a refusal: what made one may not be
+  // reused in a later sheet, which must report it again.
+  uint64_t refusals() const { return refusals_; }
+  void count_refusal() { ++refusals_; }
 
  private:
   Diagnostics diagnostics_;
   absl::flat_hash_set<std::string> reported_;
+  uint64_t refusals_ = 0;
 };
 
 inline constexpr std::string_view kUnsafeCssText = "unsafe_css_text";
@@ -64,7 +71,13 @@ struct WriterContext {
   const Condition* resolve_condition(std::string_view key) const;
 
  private:
-  mutable TextMap<std::optional<Condition>> condition_cache_;
+  struct ResolvedCondition {
+    std::optional<Condition> paths;
+    bool refused = false;  // the guard left a part out
+  };
+  // Node-based: callers hold the answers of several keys at once, and a new key
+  // must not move the earlier ones.
+  mutable absl::node_hash_map<std::string, ResolvedCondition, TextHash, TextEq> condition_cache_;
 };
 
 WriterContext build_writer_context(const config::UserConfig& config, const utility::UtilityRegistry& registry,

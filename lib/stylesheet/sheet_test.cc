@@ -113,6 +113,17 @@ TEST(WriteSheet, UtilitiesFollowTheConditionOrder) {
 }
 
 
+TEST(UtilitiesLayer, AnAtomUnderConditionsNoOtherAtomUsesKeepsItsRule) {
+  // Each atom alone, so that no earlier atom has resolved its conditions.
+  for (const auto& conditions : {std::initializer_list<std::string>{"md", "_dark"}, {"_dark", "md"}, {"_hover", "sm", "_dark"}}) {
+    SheetFixture f(kConfig);
+    f.atoms.push_back(str_atom("padding", "4", conditions));
+    CssOutput out = emit_css(f.inputs(), testing::options());
+    EXPECT_VALID_CSS(out.css);
+    EXPECT_THAT(body_of(out, CascadeLayer::Utilities), HasSubstr("padding: var(--spacing-4);")) << *conditions.begin();
+  }
+}
+
 TEST(BaseLayer, GlobalCssVarsFontFacesAndPositionTry) {
   SheetFixture f(R"j({
     "conditions": {"hover": "&:hover"},
