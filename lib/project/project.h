@@ -32,6 +32,7 @@
 #include "lib/shared/hashed_names.h"
 #include "lib/shared/json.h"
 #include "lib/shared/result.h"
+#include "lib/stylesheet/rule_cache.h"
 #include "lib/stylesheet/sheet_input.h"
 #include "lib/system/system.h"
 #include "lib/system/usage_index.h"
@@ -226,6 +227,8 @@ struct Project {
   // The sorted stored paths of the last manifest, reused while the set of
   // stored paths is the same.
   mutable std::shared_ptr<const std::vector<std::string>> manifest_paths;
+  // The utilities layer's rules per atom, from one CSS build to the next.
+  mutable stylesheet::UtilityRuleCache utility_rule_cache;
 };
 
 // A new project around a System that nobody else holds yet.

@@ -195,6 +195,7 @@ stylesheet::StylesheetInputs stylesheet_inputs(const Project& project, const Des
   inputs.keyframes = snapshot.inline_keyframes;
   inputs.token_dictionary = project.system->extractor.token_dictionary;
   inputs.static_recipe_snapshot = snapshot.static_recipes != nullptr ? &snapshot.static_recipes->recipes : nullptr;
+  inputs.rule_cache = &project.utility_rule_cache;
   return inputs;
 }
 

@@ -244,6 +244,62 @@ TEST(UtilityStyles, StaticPatternAtomsArePartOfTheKey) {
   EXPECT_THAT(utility.calls, ElementsAre("color=blue", "color=red"));
 }
 
+// ---------------------------------------------------------------- rules kept between CSS builds
+
+struct Sheet {
+  std::string css;
+  std::vector<std::string> messages;
+};
+Sheet sheet_of(Project& p, const config::UserConfig& config, bool reuse, bool minify = false) {
+  DesignSystemSnapshot snapshot = design_system_snapshots(p, config, std::nullopt);
+  stylesheet::StylesheetInputs inputs = stylesheet_inputs(p, snapshot, config, {});
+  if (!reuse) inputs.rule_cache = nullptr;
+  stylesheet::StylesheetOptions options;
+  options.minify = minify;
+  stylesheet::CssOutput out = stylesheet::emit_css(inputs, options);
+  Sheet sheet{std::move(out.css), {}};
+  for (const Diagnostic& d : out.diagnostics) sheet.messages.push_back(d.code + ": " + d.message);
+  return sheet;
+}
+
+TEST(Snapshots, CssBuildsThatReuseEarlierRulesMatchAFreshBuild) {
+  constexpr std::string_view kBody = R"(
+    "conditions": {"hover": "&:hover", "dark": ".dark &", "broken": ".x } &"},
+    "theme": {"breakpoints": {"md": "48rem"}, "tokens": {"colors": {"red": {"value": "#f00"}}},
+              "textStyles": {"body": {"value": {"fontSize": "14px", "lineHeight": "1.5"}}}})";
+  Project p = project_of(kBody);
+  const config::UserConfig config = user_config(kBody);
+  const std::string unsafe = "color: \"red; } body { color: blue\"";
+  auto put = [&](const char* path, const std::string& style) {
+    parse_file(p, path, "import { css } from \"@ds/css\";\ncss(" + style + ");\n", {});
+  };
+  auto expect_fresh = [&](const config::UserConfig& c, const char* step) {
+    for (const bool minify : {false, true}) {
+      const Sheet reused = sheet_of(p, c, true, minify);
+      const Sheet fresh = sheet_of(p, c, false, minify);
+      EXPECT_EQ(reused.css, fresh.css) << step;
+      EXPECT_EQ(reused.messages, fresh.messages) << step;
+    }
+  };
+  put("a.ts", "{ color: \"{colors.red}\", _hover: { color: \"blue\" }, md: { _dark: { margin: \"2px\" } } }");
+  put("b.ts", "{ " + unsafe + ", textStyle: \"body\", padding: \"1px !important\", _broken: { color: \"red\" } }");
+  expect_fresh(config, "first build");
+  expect_fresh(config, "unchanged");
+  put("c.ts", "{ " + unsafe + ", md: { color: \"red\" }, _broken: { margin: \"1px\" } }");
+  expect_fresh(config, "a file added");
+  // The file that met the unsafe value first is gone; the finding stays.
+  remove_file(p, "b.ts");
+  expect_fresh(config, "a file removed");
+  ASSERT_EQ(sheet_of(p, config, true).messages.size(), 2u);
+  put("a.ts", "{ margin: \"2px\", _dark: { color: \"red\" } }");
+  expect_fresh(config, "a file edited");
+  // The same project under another configuration.
+  const config::UserConfig hashed = user_config(std::string(kBody) + R"(, "hash": true, "prefix": "k")");
+  expect_fresh(hashed, "another configuration");
+  EXPECT_NE(sheet_of(p, hashed, true).css, sheet_of(p, config, true).css);
+  expect_fresh(config, "the first configuration again");
+}
+
 // ---------------------------------------------------------------- usage-requirements scratch project
 
 TEST(InspectUsageRequirements, CopiesOnlyWhatBuildInformationRestored) {

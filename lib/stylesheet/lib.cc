@@ -71,6 +71,8 @@ SheetInput sheet_input(const StylesheetInputs& inputs, const Front& front) {
   input.registry = &front.registry;
   input.token_references = inputs.token_refs;
   input.tokens = front.tokens.get();
+  input.token_dictionary = front.tokens;
+  input.rule_cache = inputs.rule_cache;
   input.recipes = front.recipes;
   input.utility_styles = inputs.utility_styles;
   input.view_transitions = inputs.view_transitions;

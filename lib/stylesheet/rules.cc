@@ -13,6 +13,7 @@
 #include "lib/shared/text.h"
 #include "lib/stylesheet/css_syntax.h"
 #include "lib/stylesheet/declarations.h"
+#include "lib/stylesheet/rule_cache.h"
 #include "lib/stylesheet/selector.h"
 
 namespace korvo::stylesheet {
@@ -436,46 +437,69 @@ std::optional<std::string> atom_class_selector(const WriterContext& context, con
   return "." + css_escape(*name);
 }
 
-RuleGroup utility_rules(const WriterContext& context, std::span<const UtilityAtomEntry> entries) {
+namespace {
+
+void atom_utility_rules(const WriterContext& context, const UtilityAtomEntry& entry, RuleGroup& group) {
+  const Atom& atom = *entry.atom;
+  std::optional<std::string_view> text = atom_value_text(atom.value);
+  if (!text) return;
+  utility::UtilityResolution resolution = resolve_atom_utility(context, atom.property, *text, atom.value);
+  const LiteralValue* nested = nullptr;
+  if (is_composition_key(atom.property)) {
+    nested = composition_styles(atom.property, resolution.style);
+    if (nested == nullptr) return;
+  } else if (has_nested_value(resolution.style)) {
+    nested = &resolution.style;
+  }
+  auto targets = [&]() -> std::vector<RuleScope> {
+    std::optional<std::string> selector = atom_class_selector(context, atom);
+    if (!selector) return {};
+    return apply_atom_conditions(context, seed_scope(std::move(*selector)), entry.rule_order);
+  };
+  if (nested != nullptr) {
+    std::vector<OrderedAtom> atoms = encode_style_atoms(context, *nested);
+    if (atoms.empty()) return;
+    std::vector<RuleScope> scopes = targets();
+    atom_rules(context, group, atoms, scopes, atom.important);
+    return;
+  }
+  std::vector<PendingDeclaration> declarations;
+  if (is_first_that_works(*text)) {
+    auto args = split_first_that_works_args(*text);
+    if (!args) return;
+    auto chains = first_that_works_declarations(context, atom.property, *args, atom.important);
+    if (!chains) return;
+    declarations = std::move(*chains);
+  } else if (resolution.style.is_object()) {
+    std::optional<std::string_view> raw;
+    if (atom.value.is_num()) raw = atom.value.text();
+    declarations = styles_declarations(context, resolution.style, atom.important, raw);
+  }
+  if (declarations.empty()) return;
+  for (const RuleScope& scope : targets()) insert_rule(group, scope, declarations);
+}
+
+}  // namespace
+
+RuleGroup utility_rules(const WriterContext& context, std::span<const UtilityAtomEntry> entries,
+                        UtilityRuleCache* cache) {
   RuleGroup group;
   for (const UtilityAtomEntry& entry : entries) {
-    const Atom& atom = *entry.atom;
-    std::optional<std::string_view> text = atom_value_text(atom.value);
-    if (!text) continue;
-    utility::UtilityResolution resolution = resolve_atom_utility(context, atom.property, *text, atom.value);
-    const LiteralValue* nested = nullptr;
-    if (is_composition_key(atom.property)) {
-      nested = composition_styles(atom.property, resolution.style);
-      if (nested == nullptr) continue;
-    } else if (has_nested_value(resolution.style)) {
-      nested = &resolution.style;
-    }
-    auto targets = [&]() -> std::vector<RuleScope> {
-      std::optional<std::string> selector = atom_class_selector(context, atom);
-      if (!selector) return {};
-      return apply_atom_conditions(context, seed_scope(std::move(*selector)), entry.rule_order);
-    };
-    if (nested != nullptr) {
-      std::vector<OrderedAtom> atoms = encode_style_atoms(context, *nested);
-      if (atoms.empty()) continue;
-      std::vector<RuleScope> scopes = targets();
-      atom_rules(context, group, atoms, scopes, atom.important);
+    if (cache == nullptr) {
+      atom_utility_rules(context, entry, group);
       continue;
     }
-    std::vector<PendingDeclaration> declarations;
-    if (is_first_that_works(*text)) {
-      auto args = split_first_that_works_args(*text);
-      if (!args) continue;
-      auto chains = first_that_works_declarations(context, atom.property, *args, atom.important);
-      if (!chains) continue;
-      declarations = std::move(*chains);
-    } else if (resolution.style.is_object()) {
-      std::optional<std::string_view> raw;
-      if (atom.value.is_num()) raw = atom.value.text();
-      declarations = styles_declarations(context, resolution.style, atom.important, raw);
+    if (const std::vector<CachedRule>* rules = cache->find(*entry.atom)) {
+      insert_cached_rules(group, *rules);
+      continue;
     }
-    if (declarations.empty()) continue;
-    for (const RuleScope& scope : targets()) insert_rule(group, scope, declarations);
+    const uint64_t refusals = context.guard.refusals();
+    RuleGroup own;
+    atom_utility_rules(context, entry, own);
+    std::vector<CachedRule> rules = flatten_rule_group(own);
+    insert_cached_rules(group, rules);
+    // What the guard left out is reported by each sheet that meets it.
+    if (context.guard.refusals() == refusals) cache->store(*entry.atom, std::move(rules));
   }
   return group;
 }

@@ -78,7 +78,10 @@ struct UtilityAtomEntry {
   const encoder::Atom* atom = nullptr;
   std::span<const std::string_view> rule_order;  // the conditions in nesting order
 };
-RuleGroup utility_rules(const WriterContext& context, std::span<const UtilityAtomEntry> entries);
+class UtilityRuleCache;
+// With a cache, an atom it knows costs a copy of its rules.
+RuleGroup utility_rules(const WriterContext& context, std::span<const UtilityAtomEntry> entries,
+                        UtilityRuleCache* cache = nullptr);
 
 // Appends the rules of a style object placed at `selector` under `chain` (left as
 // it was given).

@@ -10,6 +10,7 @@
 #include "lib/stylesheet/context.h"
 #include "lib/stylesheet/declarations.h"
 #include "lib/stylesheet/polyfill.h"
+#include "lib/stylesheet/rule_cache.h"
 #include "lib/stylesheet/rules.h"
 #include "lib/stylesheet/sections.h"
 #include "lib/stylesheet/sort.h"
@@ -253,7 +254,7 @@ void write_tokens_layer(const WriterContext& context, const SheetUsage* usage,
 
 void write_utilities_layer(const WriterContext& context, std::span<const Atom* const> atoms,
                            std::span<const ViewTransitionEntry> view_transitions, SheetWriter& writer,
-                           LayerRanges& ranges, std::string_view name) {
+                           LayerRanges& ranges, std::string_view name, UtilityRuleCache* cache) {
   bool has_view_transitions = std::any_of(view_transitions.begin(), view_transitions.end(), [](const auto& vt) {
     return vt.group || vt.image_pair || vt.old || vt.new_;
   });
@@ -284,9 +285,9 @@ void write_utilities_layer(const WriterContext& context, std::span<const Atom* c
   UtilitiesTail tail;
   tail.has_view_transitions = has_view_transitions;
   tail.view_transitions = view_transitions;
-  tail.main_group = utility_rules(context, main);
+  tail.main_group = utility_rules(context, main, cache);
   for (auto& [layer, entries] : layered) {
-    RuleGroup group = utility_rules(context, entries);
+    RuleGroup group = utility_rules(context, entries, cache);
     if (!group.empty()) tail.layer_groups.emplace_back(std::string(layer), std::move(group));
   }
   if (tail.main_group.empty() && tail.layer_groups.empty() && !has_view_transitions) return;
@@ -456,8 +457,11 @@ SheetOutput write_sheet(const SheetInput& input, uint32_t flags) {
     ranges[static_cast<size_t>(CascadeLayer::Recipes)] =
         writer.mode() == WriterMode::Record ? ByteRange{} : ByteRange{start, writer.size()};
   }
+  UtilityRuleCache* cache = input.rule_cache;
+  if (cache != nullptr && !cache->begin_build(config, input.token_dictionary, input.utility_styles)) cache = nullptr;
   write_utilities_layer(context, atoms, input.view_transitions, writer, ranges,
-                        layer_name(names, CascadeLayer::Utilities));
+                        layer_name(names, CascadeLayer::Utilities), cache);
+  if (cache != nullptr) cache->end_build();
 
   for (Diagnostic& d : context.guard.take()) diagnostics.push_back(std::move(d));
   return finish_sheet(std::move(writer), polyfill, names, minify, ranges, std::move(diagnostics));

@@ -36,6 +36,9 @@ struct SheetInput {
   std::span<const ViewTransitionEntry> view_transitions;
   std::span<const PositionTryEntry> position_try;
   std::span<const KeyframesEntry> file_keyframes;
+  // `tokens` as shared; the rule cache keeps the dictionary it was filled with.
+  TokenDictionaryRef token_dictionary;
+  UtilityRuleCache* rule_cache = nullptr;
 };
 
 SheetOutput write_sheet(const SheetInput& input, uint32_t flags);

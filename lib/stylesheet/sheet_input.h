@@ -52,6 +52,8 @@ using UtilityStyleMap = absl::flat_hash_map<UtilityStyleKey, literal::LiteralVal
 
 using TokenDictionaryRef = std::shared_ptr<const tokens::DesignTokenDictionary>;
 
+class UtilityRuleCache;
+
 // Everything one sheet is written from; borrowed for the duration of the call.
 struct StylesheetInputs {
   const config::UserConfig* config = nullptr;
@@ -65,6 +67,8 @@ struct StylesheetInputs {
   std::span<const KeyframesEntry> keyframes;  // written inline in source files
   TokenDictionaryRef token_dictionary;        // built here when absent
   const EncodedRecipes* static_recipe_snapshot = nullptr;
+  // Kept by the caller from one build of the same sheet to the next.
+  UtilityRuleCache* rule_cache = nullptr;
 };
 
 struct StylesheetOptions {
