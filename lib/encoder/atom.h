@@ -29,8 +29,9 @@ class AtomValue {
   AtomValue() = default;  // Null
   static AtomValue str(std::string text) { return AtomValue(AtomValueKind::Str, std::move(text)); }
   static AtomValue token(std::string path, std::string value) {
-    AtomValue v(AtomValueKind::Token, std::move(value));
-    v.path_ = std::move(path);
+    AtomValue v(AtomValueKind::Token, std::move(path));
+    v.path_size_ = static_cast<uint32_t>(v.bytes_.size());
+    v.bytes_ += value;
     return v;
   }
   static AtomValue num(std::string text) { return AtomValue(AtomValueKind::Num, std::move(text)); }
@@ -48,24 +49,28 @@ class AtomValue {
   bool is_bool() const { return kind_ == AtomValueKind::Bool; }
   bool is_null() const { return kind_ == AtomValueKind::Null; }
   // The text of a Str or Num, the CSS text of a Token; empty otherwise.
-  std::string_view text() const { return text_; }
+  std::string_view text() const { return std::string_view(bytes_).substr(path_size_); }
   // The dotted path of a Token; empty otherwise.
-  std::string_view path() const { return path_; }
+  std::string_view path() const { return std::string_view(bytes_).substr(0, path_size_); }
   bool as_bool() const { return flag_; }
 
+  // Equal bytes with an equal split are an equal path and text.
   bool operator==(const AtomValue&) const = default;
 
  private:
-  AtomValue(AtomValueKind kind, std::string text) : text_(std::move(text)), kind_(kind) {}
+  AtomValue(AtomValueKind kind, std::string bytes) : bytes_(std::move(bytes)), kind_(kind) {}
 
-  std::string text_;
-  std::string path_;
+  // A token's path followed by its text, in one buffer: atoms are many, and
+  // the path is empty for every other kind.
+  std::string bytes_;
+  uint32_t path_size_ = 0;
   AtomValueKind kind_ = AtomValueKind::Null;
   bool flag_ = false;
 };
 
-// Condition names in nesting order, outermost first; never "base".
-using AtomConditions = absl::InlinedVector<std::string, 2>;
+// Condition names in nesting order, outermost first; never "base". Most
+// atoms have none or one, and atoms are many: one is held inline.
+using AtomConditions = absl::InlinedVector<std::string, 1>;
 
 struct Atom {
   std::string property;

@@ -32,6 +32,12 @@ TEST(AtomEquality, ComparesEveryFieldButTheHash) {
   EXPECT_NE(a, make_atom("color", AtomValue::str("1"), {}, false));
   EXPECT_NE(a, make_atom("color", AtomValue::str("1"), {"_hover", "md"}, false));
   EXPECT_NE(AtomValue::token("a", "x"), AtomValue::token("b", "x"));
+  // Path and text share one buffer: where it splits is part of the value.
+  EXPECT_NE(AtomValue::token("ab", "c"), AtomValue::token("a", "bc"));
+  EXPECT_EQ(AtomValue::token("ab", "c").path(), "ab");
+  EXPECT_EQ(AtomValue::token("ab", "c").text(), "c");
+  EXPECT_NE(AtomValue::token("", "x"), AtomValue::str("x"));
+  EXPECT_EQ(AtomValue::str("x").path(), "");
   EXPECT_NE(AtomValue::boolean(true), AtomValue::boolean(false));
   EXPECT_EQ(AtomValue::null(), AtomValue());
 }

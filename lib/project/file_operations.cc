@@ -40,6 +40,11 @@ bool list_empty(const std::vector<T>& list) {
 
 ParseBatch begin_parse_batch(const Project& project) { return ParseBatch{cross_file_state_for(project), false}; }
 
+ParseBatch begin_parse_batch(Project& project, size_t paths) {
+  project.files.reserve(project.files.size() + paths);
+  return begin_parse_batch(static_cast<const Project&>(project));
+}
+
 ParseReport parse_listed_file(Project& project, std::string_view path, std::string_view source, ParseBatch& batch,
                               const TransformHooks& hooks) {
   const uint64_t hash = content_hash(source);

@@ -22,6 +22,9 @@ struct ParseBatch {
   bool resolver_cache_cleared = false;
 };
 ParseBatch begin_parse_batch(const Project& project);
+// The same, with the file store made room for `paths` more files at once
+// instead of growing file by file.
+ParseBatch begin_parse_batch(Project& project, size_t paths);
 
 ParseReport parse_listed_file(Project& project, std::string_view path, std::string_view source, ParseBatch& batch,
                               const TransformHooks& hooks);

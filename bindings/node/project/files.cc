@@ -90,7 +90,7 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const std::vector<std::string> paths, string_list_from_js(env, args[0]));
   tracing::ensure_tracing_from_env();
-  project::ParseBatch batch = project::begin_parse_batch(state->project);
+  project::ParseBatch batch = project::begin_parse_batch(state->project, paths.size());
   std::vector<ParseFileResult> results;
   results.reserve(paths.size());
   for (const std::string& path : paths) {
