@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "lib/project/file_index.h"
 #include "lib/project/file_operations.h"
 #include "lib/project/inspect.h"
@@ -298,6 +300,30 @@ TEST(Snapshots, CssBuildsThatReuseEarlierRulesMatchAFreshBuild) {
   expect_fresh(hashed, "another configuration");
   EXPECT_NE(sheet_of(p, hashed, true).css, sheet_of(p, config, true).css);
   expect_fresh(config, "the first configuration again");
+}
+
+TEST(Snapshots, CssBuildsThatReuseEarlierRulesKeepTheOrderThroughRandomEdits) {
+  constexpr std::string_view kBody = R"(
+    "conditions": {"hover": "&:hover", "dark": ".dark &", "before": "&::before", "print": "@media print"},
+    "theme": {"breakpoints": {"sm": "30rem", "md": "48rem"}})";
+  Project p = project_of(kBody);
+  const config::UserConfig config = user_config(kBody);
+  const std::vector<std::string> properties = {"color", "margin", "marginTop", "paddingInline", "p", "display", "--x"};
+  const std::vector<std::string> values = {"red", "1px", "0", "flex", "var(--y)", "2px !important"};
+  const std::vector<std::string> conditions = {"_hover", "_dark", "_before", "_print", "sm", "md"};
+  std::mt19937 random(7);
+  auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+  for (int step = 0; step < 60; ++step) {
+    AtomSet set;
+    for (size_t n = random() % 7; n > 0; --n) {
+      std::vector<std::string> chain;
+      for (size_t c = random() % 3; c > 0; --c) chain.push_back(pick(conditions));
+      set.insert(atom(pick(properties), pick(values), chain, random() % 5 == 0));
+    }
+    store(p, "f" + std::to_string(random() % 6) + ".ts", entry_of(std::move(set)));
+    const Sheet reused = sheet_of(p, config, true);
+    ASSERT_EQ(reused.css, sheet_of(p, config, false).css) << "step " << step;
+  }
 }
 
 // ---------------------------------------------------------------- usage-requirements scratch project

@@ -16,16 +16,21 @@ void flatten_into(const RuleGroup& group, std::vector<std::string>& at_rules, st
 
 }  // namespace
 
+void UtilityRuleCache::clear() {
+  order_.clear();
+  entries_.clear();
+}
+
 bool UtilityRuleCache::begin_build(const config::UserConfig& config, const TokenDictionaryRef& tokens,
                                    const UtilityStyleMap* utility_styles) {
   if (utility_styles != nullptr && !utility_styles->empty()) {
-    entries_.clear();
+    clear();
     config_.reset();
     tokens_.reset();
     return false;
   }
   if (!config_ || tokens_ != tokens || !(*config_ == config)) {
-    entries_.clear();
+    clear();
     config_ = config;
     tokens_ = tokens;
   }
@@ -36,27 +41,18 @@ bool UtilityRuleCache::begin_build(const config::UserConfig& config, const Token
 
 void UtilityRuleCache::end_build() {
   if (used_ == entries_.size()) return;
+  std::erase_if(order_, [&](const Placed& placed) { return placed.second->build != build_; });
   absl::erase_if(entries_, [&](const auto& entry) { return entry.second.build != build_; });
 }
 
-const std::vector<CachedRule>* UtilityRuleCache::find(const encoder::Atom& atom) {
-  auto it = entries_.find(atom);
-  if (it == entries_.end()) return nullptr;
+UtilityRuleCache::Placed UtilityRuleCache::enter(const encoder::Atom& atom, bool& fresh) {
+  auto [it, inserted] = entries_.try_emplace(atom);
+  fresh = inserted;
   if (it->second.build != build_) {
     it->second.build = build_;
     ++used_;
   }
-  return &it->second.rules;
-}
-
-const std::vector<CachedRule>& UtilityRuleCache::store(const encoder::Atom& atom, std::vector<CachedRule> rules) {
-  Entry& entry = entries_[atom];
-  entry.rules = std::move(rules);
-  if (entry.build != build_) {
-    entry.build = build_;
-    ++used_;
-  }
-  return entry.rules;
+  return {&it->first, &it->second};
 }
 
 std::vector<CachedRule> flatten_rule_group(const RuleGroup& group) {

@@ -1,12 +1,13 @@
-// The rules each atom of the utilities layer made in an earlier build of the
-// same sheet, kept by the owner of a project so that an unchanged atom costs a
-// copy of its rules instead of resolving its utility, selector and conditions
-// again on every build.
+// The rules and the place in the utilities layer of each atom of an earlier
+// build of the same sheet, kept by the owner of a project so that an unchanged
+// atom costs a copy of its rules instead of resolving its utility, selector and
+// conditions again, and only new atoms are sorted into the layer.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "absl/container/node_hash_map.h"
@@ -23,8 +24,20 @@ struct CachedRule {
   StyleRule rule;
 };
 
+struct CachedUtility {
+  std::vector<CachedRule> rules;
+  // False while `rules` may not be replayed: the guard left a text out, which
+  // every sheet must report again.
+  bool reusable = false;
+  // The utility's own layer, once looked up.
+  std::optional<std::optional<std::string>> layer;
+  uint64_t build = 0;
+};
+
 class UtilityRuleCache {
  public:
+  using Placed = std::pair<const encoder::Atom*, CachedUtility*>;
+
   // Starts a build; everything kept is dropped unless the build reads the same
   // configuration and dictionary as the last one. False when this build must
   // not use the cache at all: registered utility transforms give styles of
@@ -34,23 +47,27 @@ class UtilityRuleCache {
   // Drops the atoms the build did not use.
   void end_build();
 
-  // The atom's rules from an earlier build, marked as used; null when unknown.
-  const std::vector<CachedRule>* find(const encoder::Atom& atom);
-  const std::vector<CachedRule>& store(const encoder::Atom& atom, std::vector<CachedRule> rules);
+  // The atom's entry for this build (its key a stable copy of the atom); `fresh`
+  // when the cache did not know it.
+  Placed enter(const encoder::Atom& atom, bool& fresh);
+  bool used_now(const CachedUtility& entry) const { return entry.build == build_; }
+
+  // The utilities layer's order of the last build; this build's replaces it.
+  const std::vector<Placed>& order() const { return order_; }
+  void set_order(std::vector<Placed> order) { order_ = std::move(order); }
 
   size_t size() const { return entries_.size(); }
 
  private:
-  struct Entry {
-    std::vector<CachedRule> rules;
-    uint64_t build = 0;
-  };
   struct AtomHash {
     size_t operator()(const encoder::Atom& atom) const { return static_cast<size_t>(atom.hash); }
   };
+  void clear();
+
   std::optional<config::UserConfig> config_;
   TokenDictionaryRef tokens_;
-  absl::node_hash_map<encoder::Atom, Entry, AtomHash> entries_;
+  absl::node_hash_map<encoder::Atom, CachedUtility, AtomHash> entries_;
+  std::vector<Placed> order_;
   uint64_t build_ = 0;
   size_t used_ = 0;
 };

@@ -481,25 +481,25 @@ void atom_utility_rules(const WriterContext& context, const UtilityAtomEntry& en
 
 }  // namespace
 
-RuleGroup utility_rules(const WriterContext& context, std::span<const UtilityAtomEntry> entries,
-                        UtilityRuleCache* cache) {
+RuleGroup utility_rules(const WriterContext& context, std::span<const UtilityAtomEntry> entries) {
   RuleGroup group;
   for (const UtilityAtomEntry& entry : entries) {
-    if (cache == nullptr) {
+    CachedUtility* cached = entry.cached;
+    if (cached == nullptr) {
       atom_utility_rules(context, entry, group);
       continue;
     }
-    if (const std::vector<CachedRule>* rules = cache->find(*entry.atom)) {
-      insert_cached_rules(group, *rules);
+    if (cached->reusable) {
+      insert_cached_rules(group, cached->rules);
       continue;
     }
     const uint64_t refusals = context.guard.refusals();
     RuleGroup own;
     atom_utility_rules(context, entry, own);
-    std::vector<CachedRule> rules = flatten_rule_group(own);
-    insert_cached_rules(group, rules);
+    cached->rules = flatten_rule_group(own);
+    insert_cached_rules(group, cached->rules);
     // What the guard left out is reported by each sheet that meets it.
-    if (context.guard.refusals() == refusals) cache->store(*entry.atom, std::move(rules));
+    cached->reusable = context.guard.refusals() == refusals;
   }
   return group;
 }

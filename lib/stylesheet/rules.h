@@ -74,14 +74,15 @@ std::vector<RuleScope> class_rule_targets(const WriterContext& context, std::str
 // The selector of an atom's class, named as the source transform names it.
 std::optional<std::string> atom_class_selector(const WriterContext& context, const encoder::Atom& atom);
 
+struct CachedUtility;
 struct UtilityAtomEntry {
   const encoder::Atom* atom = nullptr;
   std::span<const std::string_view> rule_order;  // the conditions in nesting order
+  // What an earlier build kept of the atom: its rules cost a copy when they
+  // may be reused, and are kept for the next build otherwise.
+  CachedUtility* cached = nullptr;
 };
-class UtilityRuleCache;
-// With a cache, an atom it knows costs a copy of its rules.
-RuleGroup utility_rules(const WriterContext& context, std::span<const UtilityAtomEntry> entries,
-                        UtilityRuleCache* cache = nullptr);
+RuleGroup utility_rules(const WriterContext& context, std::span<const UtilityAtomEntry> entries);
 
 // Appends the rules of a style object placed at `selector` under `chain` (left as
 // it was given).

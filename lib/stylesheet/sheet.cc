@@ -1,6 +1,7 @@
 #include "lib/stylesheet/sheet.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 
 #include "absl/container/flat_hash_set.h"
@@ -252,6 +253,118 @@ void write_tokens_layer(const WriterContext& context, const SheetUsage* usage,
   });
 }
 
+// One atom of the utilities layer in output order.
+struct SortedUtility {
+  const Atom* atom = nullptr;
+  std::vector<std::string_view> rule_order;
+  CachedUtility* cached = nullptr;
+  const Atom* cached_atom = nullptr;  // the cache's own copy, which outlives this build's atoms
+};
+
+std::vector<SortedUtility> sort_utilities(const WriterContext& context, std::span<const Atom* const> atoms) {
+  std::vector<SortAtom> views;
+  views.reserve(atoms.size());
+  for (const Atom* a : atoms) views.push_back(sort_atom(*a));
+  std::vector<SortedUtility> out;
+  out.reserve(atoms.size());
+  for (UtilitySortRecord& r : sort_utility_atoms(context.conditions, views)) {
+    out.push_back(SortedUtility{atoms[r.index], std::move(r.ordered_conditions), nullptr});
+  }
+  return out;
+}
+
+// The same order from the last build's: the atoms it knew keep their order
+// (the configuration is the same, so is the order) and only the new ones are
+// sorted and merged in. The order is total over distinct atoms, so the result
+// equals a full sort.
+std::vector<SortedUtility> sort_utilities(const WriterContext& context, std::span<const Atom* const> atoms,
+                                          UtilityRuleCache& cache) {
+  std::vector<const Atom*> fresh;
+  std::vector<UtilityRuleCache::Placed> fresh_placed;
+  for (const Atom* a : atoms) {
+    bool is_new = false;
+    UtilityRuleCache::Placed placed = cache.enter(*a, is_new);
+    if (is_new) {
+      fresh.push_back(a);
+      fresh_placed.push_back(placed);
+    }
+  }
+  std::vector<UtilityRuleCache::Placed> kept;
+  kept.reserve(cache.order().size());
+  for (const UtilityRuleCache::Placed& placed : cache.order()) {
+    if (cache.used_now(*placed.second)) kept.push_back(placed);
+  }
+  std::deque<SortAtom> kept_views;
+  std::vector<std::optional<UtilitySortRecord>> kept_records(kept.size());
+  auto kept_record = [&](size_t i) -> UtilitySortRecord& {
+    if (!kept_records[i]) {
+      kept_views.push_back(sort_atom(*kept[i].first));
+      kept_records[i] = utility_sort_record(context.conditions, kept_views.back(), i);
+    }
+    return *kept_records[i];
+  };
+  std::vector<SortedUtility> out;
+  out.reserve(kept.size() + fresh.size());
+  size_t next = 0;
+  auto take_kept = [&](size_t end) {
+    for (; next < end; ++next) {
+      SortedUtility item{kept[next].first, {}, kept[next].second, kept[next].first};
+      // Rules that are not kept are made again, which needs the nesting order.
+      if (!item.cached->reusable) item.rule_order = kept_record(next).ordered_conditions;
+      out.push_back(std::move(item));
+    }
+  };
+  std::vector<SortAtom> views;
+  views.reserve(fresh.size());
+  for (const Atom* a : fresh) views.push_back(sort_atom(*a));
+  for (UtilitySortRecord& r : sort_utility_atoms(context.conditions, views)) {
+    size_t low = next;
+    size_t high = kept.size();
+    while (low < high) {
+      const size_t mid = low + (high - low) / 2;
+      if (utility_order_less(kept_record(mid), r)) {
+        low = mid + 1;
+      } else {
+        high = mid;
+      }
+    }
+    take_kept(low);
+    out.push_back(SortedUtility{fresh[r.index], std::move(r.ordered_conditions), fresh_placed[r.index].second,
+                                fresh_placed[r.index].first});
+  }
+  take_kept(kept.size());
+
+  std::vector<UtilityRuleCache::Placed> order;
+  order.reserve(out.size());
+  for (const SortedUtility& item : out) order.emplace_back(item.cached_atom, item.cached);
+  cache.set_order(std::move(order));
+  return out;
+}
+
+// The utility's own layer of an atom, when it has one that may be written.
+std::optional<std::string_view> utility_layer(const WriterContext& context, const Atom& atom,
+                                              CachedUtility* cached) {
+  const utility::UtilityRegistry& registry = context.registry;
+  auto lookup = [&]() -> const std::optional<std::string>* {
+    std::string_view property = atom.property;
+    if (registry.shorthands_enabled) property = utility::resolve_shorthand(registry, property);
+    auto it = registry.utilities.find(property);
+    return it == registry.utilities.end() ? nullptr : &it->second.layer;
+  };
+  std::optional<std::string_view> layer;
+  if (cached != nullptr) {
+    if (!cached->layer) {
+      const std::optional<std::string>* found = lookup();
+      cached->layer = found != nullptr ? *found : std::nullopt;
+    }
+    if (*cached->layer) layer = **cached->layer;
+  } else if (const std::optional<std::string>* found = lookup(); found != nullptr && *found) {
+    layer = **found;
+  }
+  if (layer && !context.guard.accept(*layer, "layer name")) return std::nullopt;
+  return layer;
+}
+
 void write_utilities_layer(const WriterContext& context, std::span<const Atom* const> atoms,
                            std::span<const ViewTransitionEntry> view_transitions, SheetWriter& writer,
                            LayerRanges& ranges, std::string_view name, UtilityRuleCache* cache) {
@@ -259,24 +372,18 @@ void write_utilities_layer(const WriterContext& context, std::span<const Atom* c
     return vt.group || vt.image_pair || vt.old || vt.new_;
   });
   if (atoms.empty() && !has_view_transitions) return;
-  std::vector<SortAtom> views;
-  views.reserve(atoms.size());
-  for (const Atom* a : atoms) views.push_back(sort_atom(*a));
-  std::vector<UtilitySortRecord> sorted = sort_utility_atoms(context.conditions, views);
+  std::vector<SortedUtility> sorted = cache != nullptr ? sort_utilities(context, atoms, *cache)
+                                                       : sort_utilities(context, atoms);
 
   std::vector<UtilityAtomEntry> main;
   std::vector<std::pair<std::string_view, std::vector<UtilityAtomEntry>>> layered;
   TextMap<size_t> layer_index;
   main.reserve(sorted.size());
-  const utility::UtilityRegistry& registry = context.registry;
-  for (const UtilitySortRecord& r : sorted) {
-    UtilityAtomEntry entry{atoms[r.index], r.ordered_conditions};
-    std::string_view property = atoms[r.index]->property;
-    if (registry.shorthands_enabled) property = utility::resolve_shorthand(registry, property);
-    auto it = registry.utilities.find(property);
-    if (it != registry.utilities.end() && it->second.layer && context.guard.accept(*it->second.layer, "layer name")) {
-      auto [slot, inserted] = layer_index.try_emplace(*it->second.layer, layered.size());
-      if (inserted) layered.emplace_back(*it->second.layer, std::vector<UtilityAtomEntry>{});
+  for (const SortedUtility& s : sorted) {
+    UtilityAtomEntry entry{s.atom, s.rule_order, s.cached};
+    if (std::optional<std::string_view> layer = utility_layer(context, *s.atom, s.cached)) {
+      auto [slot, inserted] = layer_index.try_emplace(*layer, layered.size());
+      if (inserted) layered.emplace_back(*layer, std::vector<UtilityAtomEntry>{});
       layered[slot->second].second.push_back(entry);
     } else {
       main.push_back(entry);
@@ -285,9 +392,9 @@ void write_utilities_layer(const WriterContext& context, std::span<const Atom* c
   UtilitiesTail tail;
   tail.has_view_transitions = has_view_transitions;
   tail.view_transitions = view_transitions;
-  tail.main_group = utility_rules(context, main, cache);
+  tail.main_group = utility_rules(context, main);
   for (auto& [layer, entries] : layered) {
-    RuleGroup group = utility_rules(context, entries, cache);
+    RuleGroup group = utility_rules(context, entries);
     if (!group.empty()) tail.layer_groups.emplace_back(std::string(layer), std::move(group));
   }
   if (tail.main_group.empty() && tail.layer_groups.empty() && !has_view_transitions) return;
