@@ -87,28 +87,34 @@ std::vector<FileHash> file_manifest(const Project& project) {
 
 FileManifest sorted_file_manifest(const Project& project) {
   const size_t count = project.files.size();
-  std::vector<uint64_t> hashes;
-  hashes.reserve(count);
-  // The same number of distinct paths, each still stored, is the same set.
-  if (project.manifest_paths && project.manifest_paths->size() == count) {
-    for (const std::string& path : *project.manifest_paths) {
-      auto it = project.files.find(path);
-      if (it == project.files.end()) break;
-      hashes.push_back(it->second.content_hash);
+  // Walking the table in its own order and comparing each path with the one
+  // kept for that place costs no hashing; equal texts throughout mean an equal set.
+  if (project.manifest_paths && project.manifest_paths->size() == count && project.manifest_places.size() == count) {
+    const std::vector<std::string>& paths = *project.manifest_paths;
+    std::vector<uint64_t> hashes(count);
+    size_t at = 0;
+    for (const auto& [path, entry] : project.files) {
+      const uint32_t place = project.manifest_places[at];
+      if (paths[place] != path) break;
+      hashes[place] = entry.content_hash;
+      ++at;
     }
-    if (hashes.size() == count) return FileManifest(project.manifest_paths, std::move(hashes));
-    hashes.clear();
+    if (at == count) return FileManifest(project.manifest_paths, std::move(hashes));
   }
-  std::vector<std::pair<std::string_view, uint64_t>> entries;
+  std::vector<std::pair<std::string_view, uint32_t>> entries;
   entries.reserve(count);
-  for (const auto& [path, entry] : project.files) entries.emplace_back(path, entry.content_hash);
+  for (const auto& [path, entry] : project.files) entries.emplace_back(path, static_cast<uint32_t>(entries.size()));
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   auto paths = std::make_shared<std::vector<std::string>>();
   paths->reserve(count);
-  for (const auto& [path, hash] : entries) {
+  project.manifest_places.assign(count, 0);
+  for (const auto& [path, at] : entries) {
+    project.manifest_places[at] = static_cast<uint32_t>(paths->size());
     paths->emplace_back(path);
-    hashes.push_back(hash);
   }
+  std::vector<uint64_t> hashes(count);
+  size_t at = 0;
+  for (const auto& [path, entry] : project.files) hashes[project.manifest_places[at++]] = entry.content_hash;
   project.manifest_paths = paths;
   return FileManifest(std::move(paths), std::move(hashes));
 }

@@ -225,8 +225,9 @@ struct Project {
   uint64_t transform_generation = 0;
 
   // The sorted stored paths of the last manifest, reused while the set of
-  // stored paths is the same.
+  // stored paths is the same, with the place of each in `files`' own order.
   mutable std::shared_ptr<const std::vector<std::string>> manifest_paths;
+  mutable std::vector<uint32_t> manifest_places;
   // The utilities layer's rules per atom, from one CSS build to the next.
   mutable stylesheet::UtilityRuleCache utility_rule_cache;
 };
