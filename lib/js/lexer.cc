@@ -285,6 +285,7 @@ void Lexer::attach_comments(uint32_t to) {
 }
 
 void Lexer::next(Token& t) {
+restart:
   t.newline_before = false;
   t.escaped = false;
   t.legacy_octal = false;
@@ -373,6 +374,12 @@ void Lexer::next(Token& t) {
     scan_punctuator(t, c);
   }
   t.end = abs(pos_);
+  // A character that starts no token was reported and skipped: read on in a
+  // loop, so that long runs of such characters cannot exhaust the stack.
+  if (skipped_invalid_) [[unlikely]] {
+    skipped_invalid_ = false;
+    goto restart;
+  }
 }
 
 void Lexer::scan_unicode(Token& t) {
@@ -385,8 +392,7 @@ void Lexer::scan_unicode(Token& t) {
   // Not a token: report it and go on with the next one.
   error(abs(pos_), abs(pos_ + n), u == 0xFFFFFFFF ? "Invalid UTF-8 in source text" : "Invalid character");
   pos_ += n;
-  next(t);
-  pos_ = t.end - base_;
+  skipped_invalid_ = true;
 }
 
 void Lexer::scan_identifier(Token& t, bool private_name) {
@@ -987,8 +993,7 @@ void Lexer::scan_punctuator(Token& t, unsigned char c) {
     default: {
       error(abs(pos_), abs(pos_ + 1), "Invalid character");
       ++pos_;
-      next(t);
-      pos_ = t.end - base_;
+      skipped_invalid_ = true;
       return;
     }
   }

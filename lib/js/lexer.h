@@ -105,6 +105,7 @@ class Lexer {
   bool line_start_ = true;       // no token since the last line break (or the start)
   bool comment_on_line_ = false;  // a comment since the last line break
   bool html_comments_ = false;
+  bool skipped_invalid_ = false;  // next() goes on past a character that starts no token
   std::string buf_;
   std::string raw_buf_;
 };

@@ -734,6 +734,30 @@ TEST(Parser, DeepNestingIsAnErrorNotACrash) {
   EXPECT_EQ(kept.program->body.size(), 2u);
 }
 
+// Each character that starts no token is reported and skipped; long runs of
+// them, with or without white space between, must not exhaust the stack.
+TEST(Parser, LongRunsOfInvalidCharactersAreSkipped) {
+  constexpr int n = 100000;
+  const struct {
+    std::string unit;
+    const char* message;
+  } cases[] = {
+      {"\x01", "Invalid character"},
+      {"\x7f ", "Invalid character"},
+      {"\xff", "Invalid UTF-8 in source text"},
+      {"\xc2\xa7\n", "Invalid character"},  // U+00A7, not an identifier character
+  };
+  for (const auto& c : cases) {
+    const std::string text = "a;" + repeat(c.unit, n) + "b;";
+    ParseResult r = parse(text, kJs);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.errors[0].message, c.message);
+    EXPECT_EQ(r.errors[0].span().start, 2u);
+    ASSERT_EQ(r.program->body.size(), 2u) << c.message;
+    EXPECT_EQ(r.program->body[1]->start, text.size() - 2);
+  }
+}
+
 // Trees just under the bound go through semantic analysis and the visitor too.
 TEST(Parser, DeepButAcceptedTreesAreWalked) {
   constexpr int n = 400;
