@@ -120,6 +120,31 @@ test('parseFiles: one result per path, unreadable files as diagnostics', () => {
   assert.equal(other.removeFile(missing), false);
 });
 
+test('parseFiles: a long batch keeps each result with its own path and text', () => {
+  // Several hundred files, so that the batch spans more than one run of reads,
+  // with unreadable files and a repeated path at the runs' edges.
+  const files = {};
+  for (let i = 0; i < 600; i++) files[`src/c${i}.tsx`] = `${cssImport}export const c = css({ width: '${i}px' });\n`;
+  const dir = project(files);
+  const compiler = compilerFor({ cwd: dir });
+  const paths = Object.keys(files).map((f) => path.join(dir, f));
+  const missing = (n) => path.join(dir, `src/missing${n}.tsx`);
+  const batch = [...paths];
+  for (const at of [511, 256, 255, 0]) batch.splice(at, 0, missing(at));
+  batch.push(paths[7]);
+  const results = compiler.parseFiles(batch);
+  assert.deepEqual(results.map((r) => r.path), batch);
+  results.forEach((r, i) => {
+    const unreadable = r.path.includes('missing');
+    assert.equal(r.cssCalls, unreadable ? 0 : 1, r.path);
+    assert.equal(r.diagnostics.length, unreadable ? 1 : 0, r.path);
+    if (unreadable) assert.equal(r.diagnostics[0].code, 'source_not_found', `${i}`);
+  });
+  for (const i of [0, 255, 256, 599]) {
+    assert.deepEqual(compiler.getFile(paths[i]).atoms, [{ prop: 'width', value: `${i}px`, conditions: [] }]);
+  }
+});
+
 test('parseFileSource and refreshFileSource keep the store keyed by the exact path text', () => {
   const compiler = compilerFor();
   const first = compiler.parseFileSource('src/a.tsx', `${cssImport}css({ color: 'red' });`);
@@ -365,4 +390,15 @@ test('compile after edits and removals gives what a fresh compiler gives for the
     other.compile();
     assert.deepEqual(outputs(kept), outputs(fresh), `step ${i}`);
   }
+});
+
+test('compile returns CSS beyond ASCII intact, its ranges counting UTF-8 bytes', () => {
+  const compiler = compilerFor();
+  const value = '"é😀\uFEFF中"';
+  compiler.parseFileSource('/src/a.tsx', `${cssImport}css({ content: '${value}' });\n`);
+  const { css, layerRanges } = compiler.compile();
+  const bytes = Buffer.from(css);
+  assert.equal(bytes.length, layerRanges.utilities.end);
+  assert.match(bytes.subarray(layerRanges.utilities.start).toString(), new RegExp(`content: ${value};`));
+  assert.ok(css.includes("--made-with-korvo: '\u{1F3A8}'"));
 });

@@ -70,6 +70,11 @@ JsResult<napi_value> traced_parse(napi_env env, CompilerState& state, const std:
 
 // ---- file store
 
+// A run of files read before they are parsed: this many, or fewer once
+// their texts pass this many bytes.
+constexpr size_t kReadAheadFiles = 256;
+constexpr size_t kReadAheadBytes = size_t{4} << 20;
+
 JsResult<napi_value> parse_file_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
@@ -93,8 +98,25 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
   project::ParseBatch batch = project::begin_parse_batch(state->project, paths.size());
   std::vector<ParseFileResult> results;
   results.reserve(paths.size());
-  for (const std::string& path : paths) {
-    std::variant<std::string, compiler::ReadFailure> read = compiler::read_source_file(path);
+  // Without registered transforms no JavaScript runs inside the batch, so
+  // nothing can change a file between its read and its parse: files are read
+  // a run at a time, which keeps the file system's own data warm.
+  const project::TransformHooks registered = CallTransforms(env, *state).hooks();
+  const bool read_ahead = !registered.source && !registered.pattern && !registered.utility;
+  std::vector<std::variant<std::string, compiler::ReadFailure>> ahead;
+  size_t next = 0;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
+    if (read_ahead && i == next) {
+      ahead.clear();
+      size_t bytes = 0;
+      while (next < paths.size() && ahead.size() < kReadAheadFiles && bytes < kReadAheadBytes) {
+        ahead.push_back(compiler::read_source_file(paths[next++]));
+        if (const auto* text = std::get_if<std::string>(&ahead.back())) bytes += text->size();
+      }
+    }
+    std::variant<std::string, compiler::ReadFailure> read =
+        read_ahead ? std::move(ahead[i + ahead.size() - next]) : compiler::read_source_file(path);
     if (auto* failure = std::get_if<compiler::ReadFailure>(&read)) {
       results.push_back(parse_result(path, project::record_source_read_failure(state->project, path,
                                                                                read_error(*failure))));
