@@ -71,6 +71,8 @@ void collect_invalid_opacity_values(const utility::UtilityRegistry& registry, co
     } else {
       return;
     }
+    // An opacity modifier follows a "/": a text without one has none.
+    if (text.find('/') == std::string_view::npos) return;
     std::string_view name = e.key;
     if (registry.shorthands_enabled) {
       name = utility::resolve_shorthand(registry, utility::resolve_shorthand(registry, name));
