@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/extractor/eval_test_support.h"
+#include "lib/extractor/static_ops.h"
 #include "lib/extractor/value_tree.h"
 
 namespace korvo::extractor {
@@ -224,6 +225,19 @@ TEST(EvalTest, LiteralOnlyValuesMatchTheEvaluators) {
     Fixture f(source);
     EXPECT_FALSE(literal_only_value(f.probe()).has_value()) << source;
   }
+}
+
+TEST(EvalTest, StaticTextsCollapseWhiteSpaceOutsideQuotes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"red", "red"},
+      {"  red\t", "red"},
+      {"1px  solid\n red", "1px solid red"},
+      {"a\xC2\xA0\xC2\xA0" "b", "a b"},
+      {"\"a  b\"  c", "\"a  b\" c"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {"", ""},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(normalize_text(text), want) << text;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "lib/extractor/static_ops.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -168,6 +169,13 @@ std::optional<LiteralValue> tristate_bool(Tristate t, bool negate) {
 }
 
 std::string normalize_text(std::string_view text) {
+  // Most style texts hold no white space at all and come back as written.
+  if (std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte > 0x20 && byte < 0x80;
+      })) {
+    return std::string(text);
+  }
   CowText collapsed = collapse_whitespace(text);
   return std::string(trim(collapsed.view()));
 }
