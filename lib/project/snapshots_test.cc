@@ -300,6 +300,13 @@ TEST(Snapshots, CssBuildsThatReuseEarlierRulesMatchAFreshBuild) {
   expect_fresh(hashed, "another configuration");
   EXPECT_NE(sheet_of(p, hashed, true).css, sheet_of(p, config, true).css);
   expect_fresh(config, "the first configuration again");
+  // A copy keeps nothing that points into the project it came from.
+  Project copy = p;
+  remove_file(p, "a.ts");
+  sheet_of(p, config, true);
+  const Sheet copied = sheet_of(copy, config, true);
+  EXPECT_EQ(copied.css, sheet_of(copy, config, false).css);
+  EXPECT_NE(copied.css, sheet_of(p, config, true).css);
 }
 
 TEST(Snapshots, CssBuildsThatReuseEarlierRulesKeepTheOrderThroughRandomEdits) {

@@ -38,6 +38,16 @@ class UtilityRuleCache {
  public:
   using Placed = std::pair<const encoder::Atom*, CachedUtility*>;
 
+  UtilityRuleCache() = default;
+  // A copy starts empty: the kept order points into its source's entries.
+  UtilityRuleCache(const UtilityRuleCache&) {}
+  UtilityRuleCache& operator=(const UtilityRuleCache& other) {
+    if (this != &other) *this = UtilityRuleCache();
+    return *this;
+  }
+  UtilityRuleCache(UtilityRuleCache&&) noexcept = default;
+  UtilityRuleCache& operator=(UtilityRuleCache&&) noexcept = default;
+
   // Starts a build; everything kept is dropped unless the build reads the same
   // configuration and dictionary as the last one. False when this build must
   // not use the cache at all: registered utility transforms give styles of
@@ -55,8 +65,6 @@ class UtilityRuleCache {
   // The utilities layer's order of the last build; this build's replaces it.
   const std::vector<Placed>& order() const { return order_; }
   void set_order(std::vector<Placed> order) { order_ = std::move(order); }
-
-  size_t size() const { return entries_.size(); }
 
  private:
   struct AtomHash {
