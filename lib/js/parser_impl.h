@@ -118,6 +118,9 @@ class Parser {
   uint32_t label_base_ = 0;
   // Positions of "(" or "<" where an arrow function was tried and failed.
   absl::flat_hash_set<uint32_t> not_arrow_;
+  // Positions of "<" after an expression where type arguments were tried and
+  // failed: nested retries would otherwise take exponential time.
+  absl::flat_hash_set<uint32_t> not_type_arguments_;
   // The next parse_assignment is an element of an array or object literal (or a
   // for-in/of head) that may still become a pattern: it leaves cover errors to its parent.
   bool element_context_ = false;

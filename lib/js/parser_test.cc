@@ -758,6 +758,14 @@ TEST(Parser, LongRunsOfInvalidCharactersAreSkipped) {
   }
 }
 
+// `a < [(p = a < ...` tries type arguments at every "<" and fails at each: a
+// failed try is remembered, else each level doubles the work and this never ends.
+TEST(Parser, FailedTypeArgumentsAreNotRetried) {
+  constexpr int n = 60;
+  ParseResult r = parse("x = " + repeat("a < [(p = ", n) + "0" + repeat(")]", n) + ";", kTsx);
+  EXPECT_TRUE(r.ok()) << r.errors[0].message;
+}
+
 // Trees just under the bound go through semantic analysis and the visitor too.
 TEST(Parser, DeepButAcceptedTreesAreWalked) {
   constexpr int n = 400;

@@ -731,7 +731,9 @@ TSTypeParameterInstantiation* Parser::try_parse_type_arguments_in_expression() {
   if (!ts_) return nullptr;
   // `a << 8` shifts: type arguments cannot start with a number.
   if (at(Tok::Shl) && peek().kind == Tok::Number) return nullptr;
-  return try_parse([&]() -> TSTypeParameterInstantiation* {
+  const uint32_t key = tok_.start;
+  if (not_type_arguments_.contains(key)) return nullptr;
+  TSTypeParameterInstantiation* result = try_parse([&]() -> TSTypeParameterInstantiation* {
     split_less();
     auto* args = make<TSTypeParameterInstantiation>(NodeKind::TSTypeParameterInstantiation, tok_.start);
     advance();  // <
@@ -753,6 +755,8 @@ TSTypeParameterInstantiation* Parser::try_parse_type_arguments_in_expression() {
     if (!can_follow_type_arguments_in_expression()) return nullptr;
     return args;
   });
+  if (!result) not_type_arguments_.insert(key);
+  return result;
 }
 
 // ---------------------------------------------------------------- declarations
