@@ -110,11 +110,6 @@ uint64_t number_bits(double number, NumberEquality numbers) {
   return std::bit_cast<uint64_t>(number);
 }
 
-bool numbers_equal(double a, double b, NumberEquality numbers) {
-  if (numbers == NumberEquality::Numeric) return a == b;
-  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
-}
-
 }  // namespace
 
 CallbackIds pattern_transform_callbacks(const config::SortedMap<config::PatternConfig>& patterns) {
@@ -195,47 +190,10 @@ std::vector<LiteralValue> expand_conditional_props(const LiteralValue& props) {
 }
 
 bool literal_equal(const LiteralValue& a, const LiteralValue& b, NumberEquality numbers) {
-  std::vector<std::pair<const LiteralValue*, const LiteralValue*>> work{{&a, &b}};
-  while (!work.empty()) {
-    auto [x, y] = work.back();
-    work.pop_back();
-    if (x->kind() != y->kind()) return false;
-    switch (x->kind()) {
-      case Kind::String:
-        if (x->as_string() != y->as_string()) return false;
-        break;
-      case Kind::TokenValue:
-        if (x->token_path() != y->token_path() || x->token_value() != y->token_value()) return false;
-        break;
-      case Kind::Number:
-        if (!numbers_equal(x->as_number(), y->as_number(), numbers)) return false;
-        break;
-      case Kind::Bool:
-        if (x->as_bool() != y->as_bool()) return false;
-        break;
-      case Kind::Null:
-        break;
-      case Kind::Object: {
-        const auto xs = x->entries();
-        const auto ys = y->entries();
-        if (xs.size() != ys.size()) return false;
-        for (size_t i = 0; i < xs.size(); ++i) {
-          if (xs[i].key != ys[i].key) return false;
-          work.emplace_back(&xs[i].value, &ys[i].value);
-        }
-        break;
-      }
-      case Kind::Array:
-      case Kind::Conditional: {
-        const auto xs = children(*x);
-        const auto ys = children(*y);
-        if (xs.size() != ys.size()) return false;
-        for (size_t i = 0; i < xs.size(); ++i) work.emplace_back(&xs[i], &ys[i]);
-        break;
-      }
-    }
-  }
-  return true;
+  if (numbers == NumberEquality::Numeric) return literal::literal_value_eq(a, b);
+  return literal::literal_value_eq(a, b, [](double x, double y) {
+    return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y);
+  });
 }
 
 uint64_t literal_hash(const LiteralValue& value, NumberEquality numbers, uint64_t seed) {

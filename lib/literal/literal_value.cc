@@ -472,6 +472,10 @@ std::vector<LiteralValue> LiteralValue::take_items() && {
 LiteralValue literal_value_clone(const LiteralValue& value) { return value; }
 
 bool literal_value_eq(const LiteralValue& a, const LiteralValue& b) {
+  return literal_value_eq(a, b, [](double x, double y) { return x == y; });
+}
+
+bool literal_value_eq(const LiteralValue& a, const LiteralValue& b, bool (*numbers_equal)(double, double)) {
   std::vector<std::pair<const LiteralValue*, const LiteralValue*>> work{{&a, &b}};
   while (!work.empty()) {
     auto [x, y] = work.back();
@@ -487,7 +491,7 @@ bool literal_value_eq(const LiteralValue& a, const LiteralValue& b) {
         }
         break;
       case Kind::Number:
-        if (!(x->as_number() == y->as_number())) return false;
+        if (!numbers_equal(x->as_number(), y->as_number())) return false;
         break;
       case Kind::Bool:
         if (x->as_bool() != y->as_bool()) return false;

@@ -130,6 +130,10 @@ LiteralValue literal_value_clone(const LiteralValue& value);
 // never equals a TokenValue.
 bool literal_value_eq(const LiteralValue& a, const LiteralValue& b);
 
+// The same relation with numbers compared by `numbers_equal`; never recurses
+// on the native stack.
+bool literal_value_eq(const LiteralValue& a, const LiteralValue& b, bool (*numbers_equal)(double, double));
+
 // Joins the results of two branches: the present one, a when both are equal,
 // else Conditional[a, b] (operands not flattened). Absent when both are, or
 // when the join would nest deeper than kMaxNestingDepth (not static).
