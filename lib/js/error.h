@@ -9,6 +9,10 @@
 
 namespace korvo::js {
 
+// Past this many errors a parse stops, and the lexer records no more, so that
+// a binary file cannot fill memory with one error per byte.
+inline constexpr size_t kMaxParseErrors = 100;
+
 struct ErrorLabel {
   Span span;
   std::string message;  // may be empty

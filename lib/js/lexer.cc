@@ -143,6 +143,7 @@ Lexer::Lexer(std::string_view text, uint32_t base_offset, Arena& arena, std::vec
     : src_(text.data()), len_(static_cast<uint32_t>(text.size())), base_(base_offset), arena_(arena), errors_(errors) {}
 
 void Lexer::error(uint32_t start, uint32_t end, std::string message) {
+  if (errors_.size() > kMaxParseErrors) return;
   errors_.emplace_back(std::move(message), Span{start, end});
 }
 

@@ -10,7 +10,6 @@ namespace korvo::js {
 namespace detail {
 namespace {
 
-constexpr size_t kMaxErrors = 100;
 
 bool is_statement_keyword(Tok k) {
   switch (k) {
@@ -135,7 +134,7 @@ void Parser::split_less() {
 
 void Parser::report_string(uint32_t start, uint32_t end, std::string message) {
   errors_.emplace_back(std::move(message), Span{start, end < start ? start : end});
-  if (errors_.size() > kMaxErrors && !in_speculation_) throw ParseFatal{};
+  if (errors_.size() > kMaxParseErrors && !in_speculation_) throw ParseFatal{};
 }
 
 void Parser::report(uint32_t start, uint32_t end, const char* message) { report_string(start, end, message); }

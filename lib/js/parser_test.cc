@@ -755,6 +755,7 @@ TEST(Parser, LongRunsOfInvalidCharactersAreSkipped) {
     EXPECT_EQ(r.errors[0].span().start, 2u);
     ASSERT_EQ(r.program->body.size(), 2u) << c.message;
     EXPECT_EQ(r.program->body[1]->start, text.size() - 2);
+    EXPECT_LE(r.errors.size(), kMaxParseErrors + 1) << c.message;
   }
 }
 
