@@ -78,11 +78,8 @@ std::optional<FileView> get_file(const Project& project, std::string_view path) 
 }
 
 std::vector<FileHash> file_manifest(const Project& project) {
-  std::vector<FileHash> out;
-  out.reserve(project.files.size());
-  for (const auto& [path, entry] : project.files) out.push_back(FileHash{path, entry.content_hash});
-  std::sort(out.begin(), out.end(), [](const FileHash& a, const FileHash& b) { return a.path < b.path; });
-  return out;
+  const FileManifest manifest = sorted_file_manifest(project);
+  return {manifest.begin(), manifest.end()};
 }
 
 FileManifest sorted_file_manifest(const Project& project) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "lib/project/dependency_index.h"
@@ -73,7 +74,10 @@ TEST(ProjectStore, SharedManifestFollowsEveryChangeOfTheStoredFiles) {
   auto expect_current = [&](const char* step) {
     const FileManifest shared = sorted_file_manifest(p);
     std::vector<FileHash> listed(shared.begin(), shared.end());
-    EXPECT_EQ(listed, file_manifest(p)) << step;
+    std::vector<FileHash> expected;
+    for (const auto& [path, entry] : p.files) expected.push_back(FileHash{path, entry.content_hash});
+    std::sort(expected.begin(), expected.end(), [](const FileHash& a, const FileHash& b) { return a.path < b.path; });
+    EXPECT_EQ(listed, expected) << step;
     return shared.paths();
   };
   expect_current("empty");
