@@ -43,22 +43,6 @@ void count_out(Project& project, const FileEntry& entry) {
   system::subtract_recipe_usage(project.recipe_usage, entry.recipe_usage);
 }
 
-size_t definition_count(const Project& project) {
-  return project.file_recipes.size() + project.file_slot_recipes.size() + project.view_transition_index.size() +
-         project.position_try_index.size() + project.keyframe_index.size();
-}
-
-template <class V>
-void remove_definitions(PathMap<StartList>& starts, DefinitionMap<V>& definitions, std::string_view path) {
-  const StartList removed = take_starts(starts, path);
-  if (removed.empty()) return;
-  SourceKey key{std::string(path), 0};
-  for (uint32_t start : removed) {
-    key.second = start;
-    definitions.erase(key);
-  }
-}
-
 }  // namespace
 
 void upsert_file_entry(Project& project, std::string path, FileEntry entry, std::span<const FileDependency> dependencies,
@@ -95,13 +79,13 @@ std::optional<FileEntry> take_file_entry(Project& project, std::string_view path
 }
 
 bool remove_inline_definitions(Project& project, std::string_view path) {
-  const size_t before = definition_count(project);
-  remove_definitions(project.file_recipe_starts, project.file_recipes, path);
-  remove_definitions(project.file_slot_recipe_starts, project.file_slot_recipes, path);
-  remove_definitions(project.view_transition_starts, project.view_transition_index, path);
-  remove_definitions(project.position_try_starts, project.position_try_index, path);
-  remove_definitions(project.keyframe_starts, project.keyframe_index, path);
-  return definition_count(project) != before;
+  // Every store is asked, whatever an earlier one answered.
+  bool removed = project.recipes.remove_file(path);
+  removed |= project.slot_recipes.remove_file(path);
+  removed |= project.view_transitions.remove_file(path);
+  removed |= project.position_try.remove_file(path);
+  removed |= project.keyframes.remove_file(path);
+  return removed;
 }
 
 bool remove_file(Project& project, std::string_view path) {

@@ -7,37 +7,6 @@
 #include "lib/project/file_index.h"
 
 namespace korvo::project {
-namespace {
-
-bool recipes_empty(const StoredRecipes& r) {
-  return r.base.empty() && r.variants.empty() && r.compounds.empty() && r.atomic.empty();
-}
-
-template <class V, class Empty>
-void store_path_value(Project& project, PathMap<V>& map, std::vector<std::string>& order, std::string_view path,
-                      V value, Empty is_empty) {
-  invalidate_derived_caches(project);
-  if (is_empty(value)) {
-    if (auto it = map.find(path); it != map.end()) map.erase(it);
-    order.erase(std::remove(order.begin(), order.end(), path), order.end());
-    return;
-  }
-  auto it = map.find(path);
-  if (it == map.end()) {
-    order.emplace_back(path);
-    map.emplace(std::string(path), std::move(value));
-  } else {
-    it->second = std::move(value);
-  }
-}
-
-template <class T>
-bool list_empty(const std::vector<T>& list) {
-  return list.empty();
-}
-
-}  // namespace
-
 ParseBatch begin_parse_batch(const Project& project) { return ParseBatch{cross_file_state_for(project), false}; }
 
 ParseBatch begin_parse_batch(Project& project, size_t paths) {
@@ -112,22 +81,23 @@ std::vector<const Diagnostic*> project_diagnostics(const Project& project) {
 }
 
 void store_file_recipes(Project& project, std::string_view path, StoredRecipes recipes) {
-  store_path_value(project, project.stored_recipes, project.recipe_paths, path, std::move(recipes), recipes_empty);
+  invalidate_derived_caches(project);
+  project.recipes.restore(path, std::move(recipes));
 }
 
 void store_file_view_transitions(Project& project, std::string_view path, std::vector<ViewTransitionEntry> list) {
-  store_path_value(project, project.stored_view_transitions, project.view_transition_paths, path, std::move(list),
-                   list_empty<ViewTransitionEntry>);
+  invalidate_derived_caches(project);
+  project.view_transitions.restore(path, std::move(list));
 }
 
 void store_file_position_try(Project& project, std::string_view path, std::vector<PositionTryEntry> list) {
-  store_path_value(project, project.stored_position_try, project.position_try_paths, path, std::move(list),
-                   list_empty<PositionTryEntry>);
+  invalidate_derived_caches(project);
+  project.position_try.restore(path, std::move(list));
 }
 
 void store_file_keyframes(Project& project, std::string_view path, std::vector<KeyframesEntry> list) {
-  store_path_value(project, project.stored_keyframes, project.keyframe_paths, path, std::move(list),
-                   list_empty<KeyframesEntry>);
+  invalidate_derived_caches(project);
+  project.keyframes.restore(path, std::move(list));
 }
 
 }  // namespace korvo::project

@@ -122,16 +122,50 @@ TEST(FileOperations, RestoredRecipesKeepTheirFirstPlace) {
   store_file_recipes(p, "x", one);
   store_file_recipes(p, "y", one);
   store_file_recipes(p, "x", one);
-  EXPECT_THAT(p.recipe_paths, ElementsAre("x", "y"));
-  p.recipe_snapshot.emplace();
+  EXPECT_THAT(p.recipes.restored_paths(), ElementsAre("x", "y"));
+  p.recipes.keep_snapshot({});
   store_file_recipes(p, "x", StoredRecipes{});
-  EXPECT_THAT(p.recipe_paths, ElementsAre("y"));
-  EXPECT_FALSE(p.stored_recipes.contains("x"));
-  EXPECT_FALSE(p.recipe_snapshot);
+  EXPECT_THAT(p.recipes.restored_paths(), ElementsAre("y"));
+  EXPECT_EQ(p.recipes.restored("x"), nullptr);
+  EXPECT_FALSE(p.recipes.snapshot());
 
   store_file_keyframes(p, "k", {KeyframesEntry{"spin", Json::object()}});
   store_file_keyframes(p, "never", {});
-  EXPECT_THAT(p.keyframe_paths, ElementsAre("k"));
+  EXPECT_THAT(p.keyframes.restored_paths(), ElementsAre("k"));
+}
+
+// Removing a parsed file under a restored name takes out only what parsing
+// stored; clearing the project empties every part of every store.
+TEST(FileOperations, DefinitionStoresKeepParsedAndRestoredApart) {
+  Project p = project_of();
+  p.keyframes.define("ui", 4, KeyframesEntry{"spin", Json("parsed")});
+  p.keyframes.define("ui", 9, KeyframesEntry{"pulse", Json("parsed")});
+  store_file_keyframes(p, "ui", {KeyframesEntry{"spin", Json("restored")}});
+  p.keyframes.keep_snapshot({});
+
+  EXPECT_TRUE(remove_inline_definitions(p, "ui"));
+  EXPECT_TRUE(p.keyframes.parsed().empty());
+  EXPECT_TRUE(p.keyframes.parsed().starts("ui").empty());
+  ASSERT_NE(p.keyframes.restored("ui"), nullptr);
+  EXPECT_EQ(p.keyframes.restored("ui")->at(0).stops, Json("restored"));
+  EXPECT_TRUE(p.keyframes.snapshot());  // removal goes through the project, which invalidates
+
+  p.keyframes.define("a.ts", 1, KeyframesEntry{"x", Json::object()});
+  const DefinitionStore<KeyframesEntry> copy = p.keyframes.restored_copy();
+  EXPECT_TRUE(copy.parsed().empty());
+  EXPECT_THAT(copy.restored_paths(), ElementsAre("ui"));
+  EXPECT_FALSE(copy.snapshot());
+
+  StoredRecipes one;
+  one.atomic.push_back(atom("color", "red"));
+  store_file_recipes(p, "ui", one);
+  store_file_view_transitions(p, "ui", {ViewTransitionEntry{"fade", Json(1), {}, {}, {}}});
+  store_file_position_try(p, "ui", {PositionTryEntry{"--top", Json::object()}});
+  p.slot_recipes.define("a.ts", 3, recipes::SlotRecipe{});
+  clear_project(p);
+  EXPECT_TRUE(is_project_empty(p));
+  EXPECT_FALSE(p.keyframes.snapshot());
+  EXPECT_THAT(p.recipes.restored_paths(), IsEmpty());
 }
 
 }  // namespace

@@ -6,14 +6,10 @@ namespace korvo::project {
 
 Project inspect_usage_requirements(const Project& source) {
   Project scratch(source.system);
-  scratch.stored_recipes = source.stored_recipes;
-  scratch.recipe_paths = source.recipe_paths;
-  scratch.stored_view_transitions = source.stored_view_transitions;
-  scratch.view_transition_paths = source.view_transition_paths;
-  scratch.stored_position_try = source.stored_position_try;
-  scratch.position_try_paths = source.position_try_paths;
-  scratch.stored_keyframes = source.stored_keyframes;
-  scratch.keyframe_paths = source.keyframe_paths;
+  scratch.recipes = source.recipes.restored_copy();
+  scratch.view_transitions = source.view_transitions.restored_copy();
+  scratch.position_try = source.position_try.restored_copy();
+  scratch.keyframes = source.keyframes.restored_copy();
   for (const std::string& path : source.build_info_files) {
     auto it = source.files.find(path);
     if (it == source.files.end()) continue;

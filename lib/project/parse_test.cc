@@ -51,12 +51,12 @@ TEST(ParsePipeline, AnUnchangedFileIsReusedWithoutAnyWork) {
   EXPECT_EQ(second.css_count, 1u);
   EXPECT_EQ(source.calls, 1);
   EXPECT_TRUE(p.atom_snapshot.present());
-  EXPECT_TRUE(p.recipe_snapshot);
+  EXPECT_TRUE(p.recipes.snapshot());
 
   register_transform(p);
   parse_file(p, "a.ts", text, hooks);
   EXPECT_EQ(source.calls, 2);
-  EXPECT_FALSE(p.recipe_snapshot);
+  EXPECT_FALSE(p.recipes.snapshot());
 }
 
 TEST(ParsePipeline, AChangedFileReplacesItsStyles) {
@@ -197,12 +197,12 @@ TEST(ParsePipeline, DefinitionsOfARemovedCallStayAfterARefreshOnly) {
   const std::string one = "import { cva } from \"@ds/css\";\ncva({ base: { color: \"red\" } });\n";
   ParseReport report = parse_file(p, "a.ts", two, {});
   EXPECT_EQ(report.cva_count, 2u);
-  EXPECT_EQ(p.file_recipes.size(), 2u);
+  EXPECT_EQ(p.recipes.parsed().size(), 2u);
   refresh_file_source(p, "a.ts", one, {});
-  EXPECT_EQ(p.file_recipes.size(), 2u);
-  EXPECT_EQ(p.file_recipe_starts.at("a.ts").size(), 2u);
+  EXPECT_EQ(p.recipes.parsed().size(), 2u);
+  EXPECT_EQ(p.recipes.parsed().starts("a.ts").size(), 2u);
   parse_file(p, "a.ts", one, {});
-  EXPECT_EQ(p.file_recipes.size(), 1u);
+  EXPECT_EQ(p.recipes.parsed().size(), 1u);
 }
 
 // Random edits, refreshes, removals and failed reads of a few files: after
@@ -265,7 +265,7 @@ TEST(ParsePipeline, IndexesStayExactThroughAnySequenceOfOperations) {
     ASSERT_THAT(invariant_violations(p), IsEmpty()) << "round " << round;
     saw_refs = saw_refs || !p.token_ref_counts.empty();
     saw_styles = saw_styles || !p.utility_styles.empty();
-    saw_definitions = saw_definitions || (!p.keyframe_index.empty() && !p.file_recipes.empty());
+    saw_definitions = saw_definitions || (!p.keyframes.parsed().empty() && !p.recipes.parsed().empty());
     saw_recipes = saw_recipes || !p.recipe_usage.merged.base.empty();
   }
   // The sequence reached every kind of contribution.
@@ -320,12 +320,12 @@ TEST(UsageEncoding, InlineDefinitionsAreStoredUnderTheCallStart) {
          call(MatchCategory::Css, "viewTransition", {R"({"unrelated": 1})"}, 21, 22)});
   EXPECT_EQ(e.state.cva_count, 0u);
   EXPECT_EQ(e.state.sva_count, 2u);
-  EXPECT_TRUE(e.project.file_recipes.empty());
-  EXPECT_THAT(e.project.file_slot_recipe_starts.at("f.ts"), ElementsAre(5u, 9u));
-  ASSERT_EQ(e.project.keyframe_index.size(), 1u);
-  EXPECT_EQ(e.project.keyframe_index.begin()->first, (SourceKey{"f.ts", 13}));
-  EXPECT_EQ(e.project.position_try_index.size(), 1u);
-  EXPECT_EQ(e.project.view_transition_index.size(), 1u);
+  EXPECT_TRUE(e.project.recipes.parsed().empty());
+  EXPECT_THAT(e.project.slot_recipes.starts("f.ts"), ElementsAre(5u, 9u));
+  ASSERT_EQ(e.project.keyframes.parsed().size(), 1u);
+  EXPECT_EQ(e.project.keyframes.parsed().by_source().begin()->first, (SourceKey{"f.ts", 13}));
+  EXPECT_EQ(e.project.position_try.parsed().size(), 1u);
+  EXPECT_EQ(e.project.view_transitions.parsed().size(), 1u);
   EXPECT_THAT(e.atoms(), ElementsAre("color:red"));
 }
 
@@ -339,7 +339,7 @@ TEST(UsageEncoding, AStyleFactoryWithARecipeDefinitionKeepsVariantPropsOut) {
   e.run({std::move(factory)});
   EXPECT_EQ(e.state.jsx_count, 1u);
   EXPECT_EQ(e.state.cva_count, 0u);
-  EXPECT_TRUE(e.project.file_recipes.contains(SourceKey{"f.ts", 3}));
+  EXPECT_TRUE(e.project.recipes.parsed().by_source().contains(SourceKey{"f.ts", 3}));
   EXPECT_THAT(e.atoms(), ElementsAre("color:red", "margin:2px", "padding:1px"));
 }
 

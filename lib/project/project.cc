@@ -72,8 +72,8 @@ std::optional<FileView> get_file(const Project& project, std::string_view path) 
   view.atoms = &it->second.atoms;
   auto failure = project.read_failures.find(path);
   view.diagnostics = failure != project.read_failures.end() ? &failure->second : &it->second.diagnostics;
-  view.file_recipes = &project.file_recipes;
-  view.file_slot_recipes = &project.file_slot_recipes;
+  view.file_recipes = &project.recipes.parsed().by_source();
+  view.file_slot_recipes = &project.slot_recipes.by_source();
   return view;
 }
 
@@ -117,21 +117,19 @@ FileManifest sorted_file_manifest(const Project& project) {
 }
 
 bool is_project_empty(const Project& project) {
-  return project.files.empty() && project.read_failures.empty() && project.stored_recipes.empty() &&
-         project.stored_view_transitions.empty() && project.stored_position_try.empty() &&
-         project.stored_keyframes.empty() && project.file_recipes.empty() && project.file_slot_recipes.empty() &&
-         project.view_transition_index.empty() && project.position_try_index.empty() &&
-         project.keyframe_index.empty() && project.atom_counts.empty() && project.utility_styles.empty();
+  return project.files.empty() && project.read_failures.empty() && project.recipes.empty() &&
+         project.slot_recipes.empty() && project.view_transitions.empty() && project.position_try.empty() &&
+         project.keyframes.empty() && project.atom_counts.empty() && project.utility_styles.empty();
 }
 
 void invalidate_derived_caches(Project& project) {
   project.atom_snapshot.invalidate();
-  project.recipe_snapshot.reset();
+  project.recipes.invalidate();
   project.token_ref_snapshot.reset();
   project.merged_utility_styles.reset();
-  project.view_transition_snapshot.reset();
-  project.position_try_snapshot.reset();
-  project.keyframe_snapshot.reset();
+  project.view_transitions.invalidate();
+  project.position_try.invalidate();
+  project.keyframes.invalidate();
 }
 
 void clear_project(Project& project) {
@@ -144,24 +142,11 @@ void clear_project(Project& project) {
   system::clear_recipe_usage(project.recipe_usage);
   invalidate_derived_caches(project);
   project.atom_snapshot.clear();
-  project.file_recipes.clear();
-  project.file_slot_recipes.clear();
-  project.file_recipe_starts.clear();
-  project.file_slot_recipe_starts.clear();
-  project.view_transition_index.clear();
-  project.view_transition_starts.clear();
-  project.position_try_index.clear();
-  project.position_try_starts.clear();
-  project.keyframe_index.clear();
-  project.keyframe_starts.clear();
-  project.stored_recipes.clear();
-  project.recipe_paths.clear();
-  project.stored_view_transitions.clear();
-  project.view_transition_paths.clear();
-  project.stored_position_try.clear();
-  project.position_try_paths.clear();
-  project.stored_keyframes.clear();
-  project.keyframe_paths.clear();
+  project.recipes.clear();
+  project.slot_recipes.clear();
+  project.view_transitions.clear();
+  project.position_try.clear();
+  project.keyframes.clear();
   project.build_info_files.clear();
   DependencyIndex& index = project.dependencies;
   index.importers_by_dependency.clear();
@@ -187,14 +172,6 @@ std::vector<Atom> iter_atom_index(const Project& project) {
   std::vector<Atom> out;
   out.reserve(project.atom_counts.size());
   for (const auto& [atom, count] : project.atom_counts) out.push_back(atom);
-  return out;
-}
-
-StartList take_starts(PathMap<StartList>& starts, std::string_view path) {
-  auto it = starts.find(path);
-  if (it == starts.end()) return {};
-  StartList out = std::move(it->second);
-  starts.erase(it);
   return out;
 }
 

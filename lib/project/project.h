@@ -26,6 +26,7 @@
 #include "lib/extractor/cross_file_host.h"
 #include "lib/extractor/records.h"
 #include "lib/project/atom_snapshot.h"
+#include "lib/project/definition_store.h"
 #include "lib/recipes/recipe.h"
 #include "lib/shared/content_hash.h"
 #include "lib/shared/diagnostic.h"
@@ -43,26 +44,7 @@ using encoder::Atom;
 using encoder::AtomSet;
 using system::SharedSystem;
 
-// Path-keyed tables hash with the content hash: fixed in every run, and
-// looked up by a borrowed view without building a key.
-struct PathHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view path) const { return static_cast<size_t>(content_hash(path)); }
-};
-struct PathEq {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-};
-template <class V>
-using PathMap = absl::flat_hash_map<std::string, V, PathHash, PathEq>;
 using PathSet = absl::flat_hash_set<std::string, PathHash, PathEq>;
-
-// (source text or path, 32-bit position): ordered by the text's bytes, then
-// the position.
-using SourceKey = std::pair<std::string, uint32_t>;
-template <class V>
-using DefinitionMap = absl::btree_map<SourceKey, V>;
-using StartList = absl::InlinedVector<uint32_t, 4>;
 
 using stylesheet::UtilityStyleKey;
 using stylesheet::UtilityStyleMap;
@@ -183,7 +165,6 @@ struct Project {
   TextCounts token_ref_counts;
 
   AtomSnapshot atom_snapshot;
-  std::optional<stylesheet::EncodedRecipes> recipe_snapshot;
   std::optional<StaticRecipeSnapshot> static_recipe_snapshot;
   std::optional<std::vector<std::string>> token_ref_snapshot;
   std::optional<StaticUtilityStyles> static_utility_styles;
@@ -193,32 +174,17 @@ struct Project {
 
   DefinitionMap<recipes::Recipe> config_recipes;
   DefinitionMap<recipes::SlotRecipe> config_slot_recipes;
-  DefinitionMap<recipes::Recipe> file_recipes;
-  DefinitionMap<recipes::SlotRecipe> file_slot_recipes;
-  PathMap<StartList> file_recipe_starts;
-  PathMap<StartList> file_slot_recipe_starts;
-  DefinitionMap<ViewTransitionEntry> view_transition_index;
-  PathMap<StartList> view_transition_starts;
-  std::optional<std::vector<ViewTransitionEntry>> view_transition_snapshot;
-  DefinitionMap<PositionTryEntry> position_try_index;
-  PathMap<StartList> position_try_starts;
-  std::optional<std::vector<PositionTryEntry>> position_try_snapshot;
-  DefinitionMap<KeyframesEntry> keyframe_index;
-  PathMap<StartList> keyframe_starts;
-  std::optional<std::vector<KeyframesEntry>> keyframe_snapshot;
+  // The recipes that files define with their encoded usage restored per name;
+  // the snapshot is all encoded usage, restored and parsed.
+  DefinitionStore<recipes::Recipe, StoredRecipes, stylesheet::EncodedRecipes> recipes;
+  DefinitionIndex<recipes::SlotRecipe> slot_recipes;
+  DefinitionStore<ViewTransitionEntry> view_transitions;
+  DefinitionStore<PositionTryEntry> position_try;
+  DefinitionStore<KeyframesEntry> keyframes;
 
   // The configuration's diagnostics, then the nested-property warnings of its recipes.
   Diagnostics system_diagnostics;
 
-  // Restored from build information, each map with its paths in first-insertion order.
-  PathMap<StoredRecipes> stored_recipes;
-  std::vector<std::string> recipe_paths;
-  PathMap<std::vector<ViewTransitionEntry>> stored_view_transitions;
-  std::vector<std::string> view_transition_paths;
-  PathMap<std::vector<PositionTryEntry>> stored_position_try;
-  std::vector<std::string> position_try_paths;
-  PathMap<std::vector<KeyframesEntry>> stored_keyframes;
-  std::vector<std::string> keyframe_paths;
   // The stored paths that begin "buildinfo:", so that their passes never scan every file.
   absl::btree_set<std::string, std::less<>> build_info_files;
 
@@ -330,8 +296,5 @@ std::vector<Atom> iter_atom_index(const Project& project);
 // when the sink holds a nested-property problem, which it takes out.
 void push_nested_property_diagnostic(Diagnostics& list, const system::System& system, std::string_view key,
                                      encoder::AtomSink& sink);
-
-// The keys of one path in a starts map, taken out of it.
-StartList take_starts(PathMap<StartList>& starts, std::string_view path);
 
 }  // namespace korvo::project

@@ -134,12 +134,12 @@ TEST(ProjectStore, ClearAsksTheHostToForgetItsResolutions) {
 
 TEST(ProjectStore, RegisteringTransformsRaisesTheGenerationAndKeepsFileSnapshots) {
   Project p = project_of();
-  p.recipe_snapshot.emplace();
+  p.recipes.keep_snapshot({});
   p.static_recipe_snapshot.emplace();
   p.static_utility_styles.emplace();
   for (int i = 0; i < 3; ++i) register_transform(p);
   EXPECT_EQ(p.transform_generation, 3u);
-  EXPECT_TRUE(p.recipe_snapshot);
+  EXPECT_TRUE(p.recipes.snapshot());
   EXPECT_FALSE(p.static_recipe_snapshot);
   EXPECT_FALSE(p.static_utility_styles);
 }
@@ -210,12 +210,12 @@ TEST(FileIndex, RemovalResults) {
   EXPECT_FALSE(p.files.contains("plain.ts"));
 
   for (uint32_t start : {10u, 40u, 90u}) {
-    store_definition(p.file_recipes, p.file_recipe_starts, "r.ts", start, recipes::Recipe{});
+    p.recipes.define("r.ts", start, recipes::Recipe{});
   }
-  EXPECT_EQ(p.file_recipes.size(), 3u);
+  EXPECT_EQ(p.recipes.parsed().size(), 3u);
   EXPECT_TRUE(remove_inline_definitions(p, "r.ts"));
-  EXPECT_TRUE(p.file_recipes.empty());
-  EXPECT_FALSE(p.file_recipe_starts.contains("r.ts"));
+  EXPECT_TRUE(p.recipes.parsed().empty());
+  EXPECT_TRUE(p.recipes.parsed().starts("r.ts").empty());
   EXPECT_FALSE(remove_inline_definitions(p, "r.ts"));
 }
 

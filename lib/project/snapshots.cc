@@ -27,28 +27,24 @@ void append_moved(std::vector<T>& to, std::vector<T>& from) {
 
 void build_recipe_snapshot(Project& project) {
   system::EncodedRecipeSnapshot lists;
-  if (!project.recipe_paths.empty() && !project.stored_recipes.empty()) {
-    for (const std::string& path : project.recipe_paths) {
-      auto it = project.stored_recipes.find(path);
-      if (it == project.stored_recipes.end()) continue;
-      append_copies(lists.base, it->second.base);
-      append_copies(lists.variants, it->second.variants);
-      append_copies(lists.compounds, it->second.compounds);
-      append_copies(lists.atomic, it->second.atomic);
-    }
-  }
+  project.recipes.for_each_restored([&](std::string_view, const StoredRecipes& stored) {
+    append_copies(lists.base, stored.base);
+    append_copies(lists.variants, stored.variants);
+    append_copies(lists.compounds, stored.compounds);
+    append_copies(lists.atomic, stored.atomic);
+  });
   system::EncodedRecipeSnapshot own = system::encoded_recipe_snapshot(project.recipe_usage.merged);
   append_moved(lists.base, own.base);
   append_moved(lists.variants, own.variants);
   append_moved(lists.compounds, own.compounds);
   append_moved(lists.atomic, own.atomic);
-  if (!project.recipe_paths.empty()) {
+  if (project.recipes.has_restored()) {
     // A restored row equal to one the files use again is written once, at the later place.
     system::build_atom_snapshot(lists.base);
     system::build_atom_snapshot(lists.variants);
     system::build_atom_snapshot(lists.compounds);
   }
-  project.recipe_snapshot = std::move(lists);
+  project.recipes.keep_snapshot(std::move(lists));
 }
 
 void build_token_ref_snapshot(Project& project) {
@@ -62,21 +58,22 @@ void build_token_ref_snapshot(Project& project) {
 // Restored definitions win over the files' own, and among files the smallest
 // (path, call start) wins; the result is in name order.
 template <class Entry, class Name>
-std::vector<Entry> named_definitions(const PathMap<std::vector<Entry>>& stored, const std::vector<std::string>& paths,
-                                     const DefinitionMap<Entry>& index, Name name) {
+std::vector<Entry> named_definitions(const DefinitionStore<Entry>& store, Name name) {
   absl::btree_map<std::string_view, const Entry*> by_name;
-  if (!paths.empty() && !stored.empty()) {
-    for (const std::string& path : paths) {
-      auto it = stored.find(path);
-      if (it == stored.end()) continue;
-      for (const Entry& e : it->second) by_name.try_emplace(name(e), &e);
-    }
-  }
-  for (const auto& [key, e] : index) by_name.try_emplace(name(e), &e);
+  store.for_each_restored([&](std::string_view, const std::vector<Entry>& list) {
+    for (const Entry& e : list) by_name.try_emplace(name(e), &e);
+  });
+  for (const auto& [key, e] : store.parsed().by_source()) by_name.try_emplace(name(e), &e);
   std::vector<Entry> out;
   out.reserve(by_name.size());
   for (const auto& [n, e] : by_name) out.push_back(*e);
   return out;
+}
+
+template <class Entry, class Name>
+const std::vector<Entry>& named_snapshot(DefinitionStore<Entry>& store, Name name) {
+  if (!store.snapshot()) store.keep_snapshot(named_definitions(store, name));
+  return *store.snapshot();
 }
 
 bool static_recipes_reusable(const StaticRecipeSnapshot& slot, const config::UserConfig& config, bool with_transform) {
@@ -140,28 +137,17 @@ DesignSystemSnapshot design_system_snapshots(Project& project, const config::Use
                                              const std::optional<UtilityTransformInput>& input) {
   UtilityTransform* transform = input ? input->transform : nullptr;
   if (!project.atom_snapshot.present()) project.atom_snapshot.build(project.atom_counts);
-  if (!project.recipe_snapshot) build_recipe_snapshot(project);
+  if (!project.recipes.snapshot()) build_recipe_snapshot(project);
   if (!project.token_ref_snapshot) build_token_ref_snapshot(project);
   build_static_recipe_snapshot(project, config, transform);
   build_static_utility_styles(project, config, input);
   Diagnostics merge_diagnostics = merge_utility_styles(project, input);
-  if (!project.view_transition_snapshot) {
-    project.view_transition_snapshot =
-        named_definitions(project.stored_view_transitions, project.view_transition_paths,
-                          project.view_transition_index, [](const ViewTransitionEntry& e) -> std::string_view {
-                            return e.cls;
-                          });
-  }
-  if (!project.position_try_snapshot) {
-    project.position_try_snapshot =
-        named_definitions(project.stored_position_try, project.position_try_paths, project.position_try_index,
-                          [](const PositionTryEntry& e) -> std::string_view { return e.ident; });
-  }
-  if (!project.keyframe_snapshot) {
-    project.keyframe_snapshot =
-        named_definitions(project.stored_keyframes, project.keyframe_paths, project.keyframe_index,
-                          [](const KeyframesEntry& e) -> std::string_view { return e.name; });
-  }
+  const std::vector<ViewTransitionEntry>& view_transitions =
+      named_snapshot(project.view_transitions, [](const ViewTransitionEntry& e) -> std::string_view { return e.cls; });
+  const std::vector<PositionTryEntry>& position_try =
+      named_snapshot(project.position_try, [](const PositionTryEntry& e) -> std::string_view { return e.ident; });
+  const std::vector<KeyframesEntry>& keyframes =
+      named_snapshot(project.keyframes, [](const KeyframesEntry& e) -> std::string_view { return e.name; });
 
   DesignSystemSnapshot out;
   append_copies(out.diagnostics, project.static_recipe_snapshot->diagnostics);
@@ -170,13 +156,13 @@ DesignSystemSnapshot design_system_snapshots(Project& project, const config::Use
   Diagnostics restored = design_system_utility_diagnostics(project);
   append_moved(out.diagnostics, restored);
   out.atoms = project.atom_snapshot.atoms();
-  out.encoded_recipes = &*project.recipe_snapshot;
+  out.encoded_recipes = &*project.recipes.snapshot();
   out.static_recipes = &*project.static_recipe_snapshot;
   out.token_refs = *project.token_ref_snapshot;
   out.utility_styles = project.merged_utility_styles ? &*project.merged_utility_styles : &project.utility_styles;
-  out.view_transitions = *project.view_transition_snapshot;
-  out.position_try = *project.position_try_snapshot;
-  out.inline_keyframes = *project.keyframe_snapshot;
+  out.view_transitions = view_transitions;
+  out.position_try = position_try;
+  out.inline_keyframes = keyframes;
   return out;
 }
 

@@ -89,12 +89,11 @@ TEST(Snapshots, RestoredRecipeRowsComeFirstAndRepeatsAreWrittenOnce) {
 TEST(Snapshots, NamedDefinitionsPreferRestoredThenTheFirstFile) {
   Project p = project_of();
   store_file_view_transitions(p, "ui", {ViewTransitionEntry{"fade", Json("restored"), {}, {}, {}}});
-  store_definition(p.view_transition_index, p.view_transition_starts, "a.ts", 1,
-                   ViewTransitionEntry{"fade", Json("file"), {}, {}, {}});
-  store_definition(p.keyframe_index, p.keyframe_starts, "b.ts", 5, KeyframesEntry{"spin", Json("b")});
-  store_definition(p.keyframe_index, p.keyframe_starts, "a.ts", 9, KeyframesEntry{"spin", Json("a9")});
-  store_definition(p.keyframe_index, p.keyframe_starts, "a.ts", 2, KeyframesEntry{"spin", Json("a2")});
-  store_definition(p.keyframe_index, p.keyframe_starts, "a.ts", 3, KeyframesEntry{"bounce", Json("x")});
+  p.view_transitions.define("a.ts", 1, ViewTransitionEntry{"fade", Json("file"), {}, {}, {}});
+  p.keyframes.define("b.ts", 5, KeyframesEntry{"spin", Json("b")});
+  p.keyframes.define("a.ts", 9, KeyframesEntry{"spin", Json("a9")});
+  p.keyframes.define("a.ts", 2, KeyframesEntry{"spin", Json("a2")});
+  p.keyframes.define("a.ts", 3, KeyframesEntry{"bounce", Json("x")});
   const config::UserConfig config = user_config("");
   DesignSystemSnapshot s = design_system_snapshots(p, config, std::nullopt);
   ASSERT_EQ(s.view_transitions.size(), 1u);
@@ -148,7 +147,7 @@ TEST(Snapshots, FeedTheStylesheetWithoutCopies) {
   DesignSystemSnapshot s = design_system_snapshots(p, config, std::nullopt);
   stylesheet::StylesheetInputs inputs = stylesheet_inputs(p, s, config, {});
   EXPECT_EQ(inputs.atoms.data(), p.atom_snapshot.atoms().data());
-  EXPECT_EQ(inputs.recipes, &*p.recipe_snapshot);
+  EXPECT_EQ(inputs.recipes, &*p.recipes.snapshot());
   EXPECT_EQ(inputs.token_dictionary, p.system->extractor.token_dictionary);
   stylesheet::CssOutput css = stylesheet::emit_css(inputs, stylesheet::StylesheetOptions{});
   EXPECT_NE(css.css.find("margin: 2px"), std::string::npos) << css.css;
@@ -355,7 +354,7 @@ TEST(InspectUsageRequirements, CopiesOnlyWhatBuildInformationRestored) {
   EXPECT_THAT(copied.token_refs, ElementsAre("colors.red"));
   EXPECT_TRUE(copied.source->empty());
   EXPECT_EQ(copied.content_hash, 0u);
-  EXPECT_THAT(scratch.recipe_paths, ElementsAre("ui"));
+  EXPECT_THAT(scratch.recipes.restored_paths(), ElementsAre("ui"));
   EXPECT_EQ(scratch.system, source.system);
 
   parse_file(scratch, "b.ts", "import { css } from \"@ds/css\";\ncss({ color: \"green\" });\n", {});

@@ -230,9 +230,10 @@ inline std::vector<std::string> invariant_violations(Project& p) {
   if (std::set<std::string>(p.build_info_files.begin(), p.build_info_files.end()) != build_info) {
     out.push_back("build info files");
   }
-  auto check_definitions = [&](const auto& definitions, const PathMap<StartList>& starts, const char* name) {
+  auto check_definitions = [&](const auto& index, const char* name) {
+    const auto& definitions = index.by_source();
     size_t listed = 0;
-    for (const auto& [path, list] : starts) {
+    for (const auto& [path, list] : index.starts_by_path()) {
       std::set<uint32_t> unique(list.begin(), list.end());
       if (unique.size() != list.size()) out.push_back(std::string(name) + " starts repeat");
       for (uint32_t start : list) {
@@ -242,11 +243,11 @@ inline std::vector<std::string> invariant_violations(Project& p) {
     }
     if (listed != definitions.size()) out.push_back(std::string(name) + " key without start");
   };
-  check_definitions(p.file_recipes, p.file_recipe_starts, "recipes");
-  check_definitions(p.file_slot_recipes, p.file_slot_recipe_starts, "slot recipes");
-  check_definitions(p.keyframe_index, p.keyframe_starts, "keyframes");
-  check_definitions(p.position_try_index, p.position_try_starts, "position try");
-  check_definitions(p.view_transition_index, p.view_transition_starts, "view transitions");
+  check_definitions(p.recipes.parsed(), "recipes");
+  check_definitions(p.slot_recipes, "slot recipes");
+  check_definitions(p.keyframes.parsed(), "keyframes");
+  check_definitions(p.position_try.parsed(), "position try");
+  check_definitions(p.view_transitions.parsed(), "view transitions");
   std::vector<Atom> sorted = iter_atom_index(p);
   std::sort(sorted.begin(), sorted.end(), system::atom_total_less);
   std::span<const Atom> built = p.atom_snapshot.build(p.atom_counts);

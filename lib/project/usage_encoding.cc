@@ -165,23 +165,21 @@ class UsageEncoder {
       KORVO_SPAN(s, Level::Trace, "encode", "recipe_resolution", {"kind", "cva"});
       if (std::optional<recipes::Recipe> recipe = recipes::parse_recipe(std::move(*first))) {
         system::encode_recipe_styles(system_, state_.sink, *recipe);
-        store_definition(project_.file_recipes, project_.file_recipe_starts, state_.path, call.start,
-                         std::move(*recipe));
+        project_.recipes.define(state_.path, call.start, std::move(*recipe));
         ++state_.cva_count;
       }
     } else if (name == "sva") {
       KORVO_SPAN(s, Level::Trace, "encode", "recipe_resolution", {"kind", "sva"});
       if (std::optional<recipes::SlotRecipe> recipe = recipes::parse_slot_recipe(std::move(*first))) {
         system::encode_slot_recipe_styles(system_, state_.sink, *recipe);
-        store_definition(project_.file_slot_recipes, project_.file_slot_recipe_starts, state_.path, call.start,
-                         std::move(*recipe));
+        project_.slot_recipes.define(state_.path, call.start, std::move(*recipe));
         ++state_.sva_count;
       }
     } else if (name == "keyframes") {
       if (!first->is_object()) return;
       KeyframesEntry entry = keyframes_entry(literal::literal_to_json_value(*first), system_.class_prefix);
       if (entry.stops.is_object() && !entry.stops.empty()) {
-        store_definition(project_.keyframe_index, project_.keyframe_starts, state_.path, call.start, std::move(entry));
+        project_.keyframes.define(state_.path, call.start, std::move(entry));
       }
     } else if (name == "positionTry") {
       std::optional<PositionTryEntry> entry;
@@ -191,8 +189,7 @@ class UsageEncoder {
         entry = position_try_entry(literal::literal_to_json_value(*first), system_.class_prefix);
       }
       if (entry && entry->descriptors.is_object() && !entry->descriptors.empty()) {
-        store_definition(project_.position_try_index, project_.position_try_starts, state_.path, call.start,
-                         std::move(*entry));
+        project_.position_try.define(state_.path, call.start, std::move(*entry));
       }
     } else if (name == "viewTransition") {
       std::optional<ViewTransitionEntry> entry;
@@ -204,8 +201,7 @@ class UsageEncoder {
         entry = view_transition_entry(literal::literal_to_json_value(*first), system_.class_prefix);
       }
       if (entry && (entry->group || entry->image_pair || entry->old || entry->new_)) {
-        store_definition(project_.view_transition_index, project_.view_transition_starts, state_.path, call.start,
-                         std::move(*entry));
+        project_.view_transitions.define(state_.path, call.start, std::move(*entry));
       }
     }
   }
@@ -243,8 +239,7 @@ class UsageEncoder {
         if (!recipe) return;
         system::encode_recipe_styles(system_, state_.sink, *recipe);
         if (defaults != nullptr) system::encode_pattern_props(system_, state_.sink, *defaults, recipe->variants);
-        store_definition(project_.file_recipes, project_.file_recipe_starts, state_.path, call.start,
-                         std::move(*recipe));
+        project_.recipes.define(state_.path, call.start, std::move(*recipe));
       } else {
         system::encode_props(system_, state_.sink, *style, false);
         if (defaults != nullptr) system::encode_pattern_props(system_, state_.sink, *defaults, {});

@@ -77,12 +77,4 @@ std::optional<literal::LiteralValue> recipe_raw_evaluation(const system::System&
                                                            const literal::LiteralValue& definition,
                                                            const literal::LiteralValue& props);
 
-// Stores a definition under (path, start), replacing one stored there.
-template <class V>
-void store_definition(DefinitionMap<V>& definitions, PathMap<StartList>& starts, const std::string& path,
-                      uint32_t start, V value) {
-  auto [it, inserted] = definitions.insert_or_assign(SourceKey{path, start}, std::move(value));
-  if (inserted) starts[path].push_back(start);
-}
-
 }  // namespace korvo::project

@@ -50,15 +50,15 @@ JsResult<napi_value> recipes_body(napi_env env, napi_callback_info info) {
   const project::Project& project = state->project;
   if constexpr (kSlots) {
     KORVO_SPAN(span, tracing::Level::Trace, "css", "snapshot_slot_recipes",
-               {"recipe_count", project.config_slot_recipes.size() + project.file_slot_recipes.size()});
+               {"recipe_count", project.config_slot_recipes.size() + project.slot_recipes.size()});
     append_usages(usages, project.config_slot_recipes, compiler::slot_recipe_definition_json);
-    append_usages(usages, project.file_slot_recipes, compiler::slot_recipe_definition_json);
+    append_usages(usages, project.slot_recipes.by_source(), compiler::slot_recipe_definition_json);
     tracing::flush_tracing();
   } else {
     KORVO_SPAN(span, tracing::Level::Trace, "css", "snapshot_recipes",
-               {"recipe_count", project.config_recipes.size() + project.file_recipes.size()});
+               {"recipe_count", project.config_recipes.size() + project.recipes.parsed().size()});
     append_usages(usages, project.config_recipes, compiler::recipe_definition_json);
-    append_usages(usages, project.file_recipes, compiler::recipe_definition_json);
+    append_usages(usages, project.recipes.parsed().by_source(), compiler::recipe_definition_json);
     tracing::flush_tracing();
   }
   return recipe_usages_to_js(env, std::move(usages));
