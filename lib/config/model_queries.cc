@@ -24,6 +24,36 @@ bool covers_outdir(std::string_view pattern, std::string_view outdir) {
   return rest == outdir;
 }
 
+// An identifier as CSS tokenises one, without escapes: an optional "-", then
+// "-" or a name-start character, then name characters. Bytes from 0x80 up
+// are the characters beyond ASCII, which CSS counts as name characters.
+bool is_plain_identifier(std::string_view text) {
+  auto name_start = [](unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
+  };
+  auto name_char = [&](unsigned char c) { return name_start(c) || (c >= '0' && c <= '9') || c == '-'; };
+  size_t i = 0;
+  if (i < text.size() && text[i] == '-') ++i;
+  if (i == text.size()) return false;
+  if (text[i] != '-' && !name_start(static_cast<unsigned char>(text[i]))) return false;
+  for (++i; i < text.size(); ++i) {
+    if (!name_char(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return true;
+}
+
+// CSS reserves these, in any case, and refuses them as layer names.
+bool is_css_wide_keyword(std::string_view text) {
+  for (std::string_view keyword : {"initial", "inherit", "unset", "revert", "revert-layer"}) {
+    if (text.size() == keyword.size() &&
+        std::equal(text.begin(), text.end(), keyword.begin(),
+                   [](char a, char b) { return (a >= 'A' && a <= 'Z' ? static_cast<char>(a + 32) : a) == b; })) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string trim_outdir(std::string_view outdir) {
@@ -94,13 +124,37 @@ std::optional<std::string_view> theme_of_condition(const UserConfig& config, std
 
 std::string capitalize_first(std::string_view text) { return capitalize(text).str(); }
 
+bool is_css_layer_name(std::string_view name) {
+  if (name.empty()) return false;
+  size_t start = 0;
+  while (true) {
+    const size_t dot = name.find('.', start);
+    const std::string_view part = name.substr(start, dot == std::string_view::npos ? dot : dot - start);
+    if (!is_plain_identifier(part) || is_css_wide_keyword(part)) return false;
+    if (dot == std::string_view::npos) return true;
+    start = dot + 1;
+  }
+}
+
+std::array<std::string_view, 5> effective_layer_names(const CascadeLayers& layers) {
+  const std::array<std::string_view, 5> configured = {layers.reset, layers.base, layers.tokens, layers.recipes,
+                                                      layers.utilities};
+  std::array<std::string_view, 5> out;
+  for (size_t i = 0; i < out.size(); ++i) {
+    out[i] = is_css_layer_name(configured[i]) ? configured[i] : kDefaultLayerNames[i];
+  }
+  return out;
+}
+
 std::vector<std::string> cascade_layer_names(const CascadeLayers& layers) {
-  return {layers.reset, layers.base, layers.tokens, layers.recipes, layers.utilities};
+  const std::array<std::string_view, 5> names = effective_layer_names(layers);
+  return {names.begin(), names.end()};
 }
 
 std::vector<std::string> recipe_layer_names(const CascadeLayers& layers) {
-  return {cat(layers.recipes, ".base"), cat(layers.recipes, ".slots"),
-          cat(layers.recipes, ".variants"), cat(layers.recipes, ".compound_variants")};
+  const std::string_view recipes = effective_layer_names(layers)[3];
+  return {cat(recipes, ".base"), cat(recipes, ".slots"), cat(recipes, ".variants"),
+          cat(recipes, ".compound_variants")};
 }
 
 std::vector<std::string> collect_string_entries(const Json& values) {

@@ -3,6 +3,7 @@
 // cascade layer names. All are pure reads.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,7 +42,15 @@ std::string capitalize_first(std::string_view text);
 // Without leading "./" and trailing "/" (repeatedly); may be empty.
 std::string trim_outdir(std::string_view outdir);
 
-// The five configured layer names: reset, base, tokens, recipes, utilities.
+// Whether CSS accepts `name` as a cascade layer name: identifiers (no
+// escapes, no CSS-wide keyword) joined by ".".
+bool is_css_layer_name(std::string_view name);
+// The names every layer is written, listed and matched with, in the order
+// reset, base, tokens, recipes, utilities: the configured name, or the
+// layer's own name where CSS would not take the configured one (so a name
+// can never open a comment or a rule). Views into `layers` or static text.
+std::array<std::string_view, 5> effective_layer_names(const CascadeLayers& layers);
+// `effective_layer_names` as texts.
 std::vector<std::string> cascade_layer_names(const CascadeLayers& layers);
 // The nested layers of the recipes layer: "{recipes}.base", ".slots",
 // ".variants", ".compound_variants".

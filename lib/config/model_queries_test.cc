@@ -119,6 +119,29 @@ TEST(CascadeLayers, NamesInCanonicalOrder) {
               ElementsAre("reset", "base", "tokens", "recipes", "utilities"));
 }
 
+TEST(CascadeLayers, OnlyIdentifiersJoinedByDotsAreLayerNames) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"utilities", true},   {"u2.x-y._z", true}, {"-a", true},      {"--a", true},     {"café", true},
+      {"", false},           {"a.", false},       {".a", false},     {"a..b", false},   {"2a", false},
+      {"-2a", false},        {"-", false},        {"a b", false},    {"b/*", false},    {"a\\62", false},
+      {"a\nb", false},      {"a\"b", false},    {"a(b", false},    {"a[b", false},    {"a,b", false},
+      {"u}.x{color:red}", false}, {"revert-layer", false}, {"INHERIT", false}, {"a.unset", false},
+      {"initials", true},
+  };
+  for (const auto& [name, valid] : cases) EXPECT_EQ(is_css_layer_name(name), valid) << name;
+}
+
+TEST(CascadeLayers, ANameCssWouldNotReadFallsBackToTheLayersOwnName) {
+  CascadeLayers layers;
+  layers.base = "b/*";
+  layers.recipes = "r}x{";
+  layers.utilities = "my.utils";
+  EXPECT_THAT(effective_layer_names(layers), ElementsAre("reset", "base", "tokens", "recipes", "my.utils"));
+  EXPECT_THAT(cascade_layer_names(layers), ElementsAre("reset", "base", "tokens", "recipes", "my.utils"));
+  EXPECT_THAT(recipe_layer_names(layers), ElementsAre("recipes.base", "recipes.slots", "recipes.variants",
+                                                      "recipes.compound_variants"));
+}
+
 TEST(CollectStringEntries, KeepsOnlyStrings) {
   EXPECT_THAT(collect_string_entries(Json::parse(R"(["a", 1, null, "b", ["c"]])")), ElementsAre("a", "b"));
   EXPECT_TRUE(collect_string_entries(Json("a")).empty());

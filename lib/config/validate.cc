@@ -75,6 +75,23 @@ void validate_themes(const Json* themes, Diagnostics& diagnostics, uint32_t& dep
   }
 }
 
+// A layer name is written into the sheet's text, so one that CSS would not
+// read as a layer name is refused here and its default used in its place.
+void validate_layer_names(const Json& config, Diagnostics& diagnostics) {
+  const Json* layers = object_member(config, "layers");
+  if (layers == nullptr) return;
+  static constexpr std::string_view kKeys[] = {"reset", "base", "tokens", "recipes", "utilities"};
+  for (size_t i = 0; i < std::size(kKeys); ++i) {
+    const Json* name = member(*layers, kKeys[i]);
+    if (name == nullptr || !name->is_string()) continue;
+    const std::string& text = name->get_ref<const std::string&>();
+    if (is_css_layer_name(text)) continue;
+    report(diagnostics, "config_layer_name_invalid",
+           cat("`layers.", kKeys[i], "` is not a cascade layer name (identifiers joined by `.`): `", text,
+               "`; the layer keeps its default name `", kDefaultLayerNames[i], "`"));
+  }
+}
+
 void validate_breakpoints(const Json& config, Diagnostics& diagnostics) {
   const Json* theme = object_member(config, "theme");
   const Json* breakpoints = theme == nullptr ? nullptr : object_member(*theme, "breakpoints");
@@ -199,6 +216,7 @@ Diagnostics validate_config_value(const Json& config) {
   validate_conditions(config, diagnostics);
   validate_utility_values(config, diagnostics);
   validate_theme_names(member(config, "themes"), diagnostics);
+  validate_layer_names(config, diagnostics);
 
   std::vector<std::string_view> recipes;
   std::vector<std::string_view> slot_recipes;

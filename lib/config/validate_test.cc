@@ -140,6 +140,23 @@ TEST(ValidateConfigValue, ThemeNames) {
   });
 }
 
+TEST(ValidateConfigValue, LayerNames) {
+  auto invalid = [](std::string_view key, std::string_view name, std::string_view fallback) {
+    return std::pair<std::string, std::string>(
+        "config_layer_name_invalid", "`layers." + std::string(key) +
+                                         "` is not a cascade layer name (identifiers joined by `.`): `" +
+                                         std::string(name) + "`; the layer keeps its default name `" +
+                                         std::string(fallback) + "`");
+  };
+  check_cases({
+      {R"({"layers": {"reset": "r", "utilities": "app.utils", "base": "-x"}})", {}},
+      {R"({"layers": {"utilities": "u}.INJ{color:red}", "base": "b/*", "tokens": "", "recipes": 3}})",
+       {invalid("base", "b/*", "base"), invalid("tokens", "", "tokens"),
+        invalid("utilities", "u}.INJ{color:red}", "utilities")}},
+      {R"({"layers": "utilities"})", {}},
+  });
+}
+
 TEST(ValidateConfigValue, ArtifactNameConflicts) {
   check_cases({
       {R"({"theme": {"recipes": {"card": {}, "box": {}}, "slotRecipes": {"card": {}, "menu": {}}},

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "lib/config/user_config.h"
+
 namespace korvo::stylesheet {
 
 enum class CascadeLayer : uint8_t { Reset = 0, Base = 1, Tokens = 2, Recipes = 3, Utilities = 4 };
@@ -24,9 +26,9 @@ inline constexpr std::array<CascadeLayer, 5> kCascadeLayers = {
 // "reset", "base", "tokens", "recipes", "utilities".
 std::string_view cascade_layer_key(CascadeLayer layer);
 
-// The configured CSS names of the five layers, indexed by CascadeLayer.
+// The CSS names of the five layers, indexed by CascadeLayer.
 using LayerNames = std::array<std::string_view, 5>;
-inline constexpr LayerNames kDefaultLayerNames = {"reset", "base", "tokens", "recipes", "utilities"};
+inline constexpr LayerNames kDefaultLayerNames = config::kDefaultLayerNames;
 
 inline std::string_view layer_name(const LayerNames& names, CascadeLayer layer) {
   return names[static_cast<size_t>(layer)];

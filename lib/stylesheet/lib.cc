@@ -196,7 +196,7 @@ CssOutput emit_keyframe_css(const StylesheetInputs& inputs, const StylesheetOpti
   }
   const TextSet* filter = usage ? &usage->used_keyframes : nullptr;
   if (options.emit_layer_declaration) {
-    writer.open_layer(config.layers.tokens);
+    writer.open_layer(layer_name(configured_layer_names(config.layers), CascadeLayer::Tokens));
     write_keyframes(context, writer, *definitions, filter);
     writer.close_layer();
   } else {
@@ -327,7 +327,7 @@ SplitCssOutput split_css(const StylesheetInputs& inputs, const StylesheetOptions
     for (const auto& [name, lists] : recipes) {
       SheetWriter writer = options.polyfill ? SheetWriter::record(options.minify)
                                             : SheetWriter::native(options.minify, 256);
-      write_recipe_rules(context, writer, config.layers.recipes, lists.lists[0], lists.lists[1], lists.lists[2]);
+      write_recipe_rules(context, writer, layer_name(names, CascadeLayer::Recipes), lists.lists[0], lists.lists[1], lists.lists[2]);
       std::string css;
       if (!options.polyfill) {
         Result<std::string> text = std::move(writer).finish();

@@ -243,6 +243,37 @@ TEST(SplitCss, LayerSelectionAndPolyfill) {
   }
 }
 
+TEST(SplitCss, LayerNamesCssWouldNotReadAreWrittenAsTheDefaultsInEveryForm) {
+  SheetFixture f(R"j({"layers": {"utilities": "u}.INJ{color:red}@media print{.INJ{color:red}}.x{",
+                                   "base": "b/*", "recipes": "r\"(", "tokens": "app.tokens"},
+    "globalCss": {"body": {"margin": "0"}}})j");
+  f.atoms.push_back(str_atom("color", "red"));
+  f.recipes.base.push_back(group("button", {entry("color", "red", 0)}, 0));
+  auto check = [](std::string_view css) {
+    EXPECT_VALID_CSS(css);
+    EXPECT_THAT(css, Not(HasSubstr("INJ")));
+    EXPECT_THAT(css, Not(HasSubstr("/*")));
+    EXPECT_THAT(css, Not(HasSubstr("r\"")));
+  };
+  for (bool minify : {false, true}) {
+    for (bool polyfill : {false, true}) {
+      const CssOutput whole = emit_css(f.inputs(), testing::options(minify, true, polyfill));
+      check(whole.css);
+      EXPECT_THAT(whole.css, HasSubstr(".color_red")) << minify << polyfill;
+      if (!polyfill) {
+        EXPECT_THAT(whole.css, HasSubstr(minify ? "@layer utilities{" : "@layer utilities {"));
+        EXPECT_THAT(whole.css, HasSubstr("app.tokens"));
+        EXPECT_THAT(whole.css, HasSubstr(minify ? "@layer base{" : "@layer base {"));
+      }
+      for (const CssFile& file : split_css(f.inputs(), testing::options(minify, true, polyfill)).files) {
+        check(file.css);
+      }
+    }
+  }
+  const CssOutput whole = emit_css(f.inputs(), testing::options(false, true));
+  EXPECT_THAT(whole.css, HasSubstr("@layer recipes.slots {"));
+}
+
 TEST(ThemeCss, EachThemesVariablesWithoutTrailingNewline) {
   config::UserConfig config = testing::config_from_json(R"j({
     "conditions": {"hover": "&:hover"},

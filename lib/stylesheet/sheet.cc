@@ -404,7 +404,7 @@ void write_utilities_layer(const WriterContext& context, std::span<const Atom* c
 }  // namespace
 
 LayerNames configured_layer_names(const config::CascadeLayers& layers) {
-  return LayerNames{layers.reset, layers.base, layers.tokens, layers.recipes, layers.utilities};
+  return config::effective_layer_names(layers);
 }
 
 std::vector<const Atom*> collect_unique_atoms(std::span<const Atom* const> atoms) {
