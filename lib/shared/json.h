@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -29,5 +30,11 @@ Result<Json> parse_json(std::string_view text, uint32_t max_depth = kMaxNestingD
 // Json::operator[]; the caller guarantees that `key` is not yet a member.
 // A value that is not an object is replaced by an empty object first.
 void json_push_member(Json& object, std::string key, Json value);
+
+// Appends the text as a JSON string literal, as JSON.stringify writes it: the
+// quotation mark and the backslash escaped, \b \t \n \f \r, other control
+// characters as \u00xx, everything else (non-ASCII included) unchanged.
+void append_json_string(std::string& out, std::string_view text);
+std::string json_quote(std::string_view text);
 
 }  // namespace korvo

@@ -125,5 +125,11 @@ TEST(JsonPushMember, AppendsInOrder) {
   EXPECT_EQ(object.dump(), R"({"b":1,"a":[]})");
 }
 
+TEST(JsonQuote, EscapesAsJsonStringifyDoes) {
+  EXPECT_EQ(json_quote("a\"b\\c\b\t\n\f\r\x01\x1f é \xe2\x80\xa8"),
+            "\"a\\\"b\\\\c\\b\\t\\n\\f\\r\\u0001\\u001f é \xe2\x80\xa8\"");
+  EXPECT_EQ(json_quote(""), "\"\"");
+}
+
 }  // namespace
 }  // namespace korvo
