@@ -368,10 +368,57 @@ bool starts_expression_statement(const js::Node* call) {
     const js::Node* parent = current->parent;
     if (!parent) return false;
     if (parent->kind == NodeKind::ExpressionStatement) return true;
+    if (const auto* arrow = js::dyn_cast<js::ArrowFunctionExpression>(parent)) return arrow->body == current;
     if (parent->kind != NodeKind::ChainExpression && !is_first_operand(parent, current)) return false;
     current = parent;
   }
   return false;
+}
+
+bool takes_any_expression(const js::Node* expression) {
+  const js::Node* parent = expression->parent;
+  if (!parent) return false;
+  switch (parent->kind) {
+    case NodeKind::ParenthesizedExpression:
+    case NodeKind::ExpressionStatement:
+    case NodeKind::ArrayExpression:
+    case NodeKind::SpreadElement:
+    case NodeKind::ReturnStatement:
+    case NodeKind::ThrowStatement:
+    case NodeKind::SequenceExpression:
+    case NodeKind::TemplateLiteral:
+    case NodeKind::JSXExpressionContainer:
+    case NodeKind::JSXSpreadAttribute:
+    case NodeKind::ExportDefaultDeclaration:
+    case NodeKind::YieldExpression:
+    case NodeKind::IfStatement:
+    case NodeKind::WhileStatement:
+    case NodeKind::DoWhileStatement:
+    case NodeKind::ForStatement:
+    case NodeKind::SwitchStatement:
+    case NodeKind::SwitchCase:
+      return true;
+    case NodeKind::CallExpression:
+      return js::cast<js::CallExpression>(parent)->callee != expression;
+    case NodeKind::NewExpression:
+      return js::cast<js::NewExpression>(parent)->callee != expression;
+    case NodeKind::VariableDeclarator:
+      return js::cast<js::VariableDeclarator>(parent)->init == expression;
+    case NodeKind::ObjectProperty:
+      return js::cast<js::ObjectProperty>(parent)->value == expression;
+    case NodeKind::PropertyDefinition:
+      return js::cast<js::PropertyDefinition>(parent)->value == expression;
+    case NodeKind::ArrowFunctionExpression:
+      return js::cast<js::ArrowFunctionExpression>(parent)->body == expression;
+    case NodeKind::AssignmentExpression:
+      return js::cast<js::AssignmentExpression>(parent)->right == expression;
+    case NodeKind::AssignmentPattern:
+      return js::cast<js::AssignmentPattern>(parent)->right == expression;
+    case NodeKind::ConditionalExpression:
+      return js::cast<js::ConditionalExpression>(parent)->test != expression;
+    default:
+      return false;
+  }
 }
 
 void collect_dynamic_sites(const EvalValue& value, std::vector<std::string>& path, std::vector<DynamicSite>& out) {

@@ -19,8 +19,13 @@ class ScopeTables;
 
 // A syntactic summary of one argument; needs no scope tables.
 ExprShape describe_expr_shape(const js::Node* expression);
-// Whether the text of the call would begin an expression statement.
+// Whether the text of the call would begin an expression statement or the
+// expression body of an arrow function: where a "{" would open a block.
 bool starts_expression_statement(const js::Node* call);
+// Whether the expression stands where any expression but a sequence fits
+// (an argument, an initialiser, a statement, a property value, ...), so that
+// a conditional or an arrow function may replace it without parentheses.
+bool takes_any_expression(const js::Node* expression);
 
 // The places inside a value tree whose value is not static, under `path`
 // (pushed and popped during the walk, restored on return).

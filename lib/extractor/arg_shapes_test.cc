@@ -110,6 +110,9 @@ TEST(ArgShapesTest, StatementStarts) {
       {"css({}), a;", true},
       {"(css({}));", false},
       {"1 + css({});", false},
+      {"() => css({});", true},
+      {"() => css({}).a;", true},
+      {"() => 1 + css({});", false},
   };
   for (const Case& c : cases) {
     Fixture f(c.source);
@@ -120,6 +123,41 @@ TEST(ArgShapesTest, StatementStarts) {
     }
     ASSERT_NE(call, nullptr) << c.source;
     EXPECT_EQ(starts_expression_statement(call), c.starts) << c.source;
+  }
+}
+
+TEST(ArgShapesTest, PlacesThatTakeAnyExpression) {
+  struct Case {
+    const char* source;
+    bool any;
+  };
+  const Case cases[] = {
+      {"css({});", true},
+      {"f(css({}));", true},
+      {"const a = css({});", true},
+      {"a = css({});", true},
+      {"({ a: css({}) });", true},
+      {"[css({})];", true},
+      {"() => css({});", true},
+      {"(css({})) + 1;", true},
+      {"x ? css({}) : css({});", true},
+      {"`${css({})}`;", true},
+      {"\"a \" + css({});", false},
+      {"css({}).split(' ');", false},
+      {"css({}) ? 1 : 2;", false},
+      {"!css({});", false},
+      {"css({}) as string;", false},
+      {"css({})();", false},
+  };
+  for (const Case& c : cases) {
+    Fixture f(c.source);
+    const js::Node* call = nullptr;
+    for (const js::Node* n : f.program().nodes) {
+      const auto* ce = js::dyn_cast<js::CallExpression>(n);
+      if (ce && f.text(span_of(ce->callee)) == "css") call = ce;
+    }
+    ASSERT_NE(call, nullptr) << c.source;
+    EXPECT_EQ(takes_any_expression(call), c.any) << c.source;
   }
 }
 

@@ -30,6 +30,7 @@ struct CallDetails {
   Span callee_span;
   bool callee_is_member = false;
   bool starts_statement = false;
+  bool takes_any_expression = false;  // see takes_any_expression()
   bool raw = false;  // `x.raw(...)`
 };
 

@@ -317,6 +317,7 @@ class CallVisitor final : public js::Visitor {
     details.callee_span = span_of(call.callee);
     details.callee_is_member = call.callee->kind == NodeKind::StaticMemberExpression;
     details.starts_statement = !state_.scope || starts_expression_statement(&call);
+    details.takes_any_expression = takes_any_expression(&call);
     details.raw = match.raw;
   }
 
