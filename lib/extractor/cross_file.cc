@@ -47,6 +47,17 @@ bool may_start_load(const CrossFileContext& context, std::string_view path) {
 
 }  // namespace
 
+const std::optional<std::string>& resolve_in_state(ModuleHost& host, CrossFileState& state, std::string_view importer,
+                                                   std::string_view specifier) {
+  thread_local std::string key;
+  key.clear();
+  key.append(importer);
+  key.push_back('\0');
+  key.append(specifier);
+  if (auto it = state.resolved_imports.find(key); it != state.resolved_imports.end()) return it->second;
+  return state.resolved_imports.emplace(key, host.resolve_import_path(importer, specifier)).first->second;
+}
+
 std::optional<std::string_view> parent_directory(std::string_view path) {
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
   if (path.empty() || path == "/") return std::nullopt;
@@ -146,7 +157,7 @@ ModuleOrAnswer resolve_module(ModuleHost& host, CrossFileContext& context, const
   if (is_known_unresolved(state, *dir, request.specifier)) {
     return unresolved_resolution(request.importer, request.specifier);
   }
-  std::optional<std::string> resolved = host.resolve_import_path(request.importer, request.specifier);
+  const std::optional<std::string>& resolved = resolve_in_state(host, state, request.importer, request.specifier);
   if (!resolved) {
     state.failed_resolutions[*dir].insert(std::string(request.specifier));
     return unresolved_resolution(request.importer, request.specifier);
@@ -228,7 +239,7 @@ StarIndexBuild build_star_export_index(ModuleHost& host, CrossFileContext& conte
   for (size_t k = 0; k < record.star_sources.size(); ++k) {
     const std::string& source = record.star_sources[k];
     const uint32_t position = static_cast<uint32_t>(std::min<size_t>(k, UINT32_MAX));
-    std::optional<std::string> target = host.resolve_import_path(path, source);
+    const std::optional<std::string>& target = resolve_in_state(host, *context.state, path, source);
     if (!target || is_in_node_modules(*target)) continue;
     const LookupRequest next = follow_up(request, path, source, request.export_name);
     ModuleOrAnswer resolved = resolve_module(host, context, next);

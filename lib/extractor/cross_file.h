@@ -153,6 +153,9 @@ struct ResolvedModule {
 using ModuleOrAnswer = std::variant<ResolvedModule, CrossFileResolution>;
 
 ModuleOrAnswer resolve_module(ModuleHost& host, CrossFileContext& context, const LookupRequest& request);
+// The host's resolve_import_path, asked once per state for each (importer, specifier).
+const std::optional<std::string>& resolve_in_state(ModuleHost& host, CrossFileState& state, std::string_view importer,
+                                                   std::string_view specifier);
 
 // Parses and analyses one module's text (everything of a record but its hash).
 ModuleRecord load_module(CrossFileContext& context, std::string_view path, std::string_view text,

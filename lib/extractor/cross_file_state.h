@@ -11,6 +11,7 @@
 
 #include "absl/container/flat_hash_map.h"
 #include "absl/container/flat_hash_set.h"
+#include "absl/container/node_hash_map.h"
 #include "lib/extractor/cross_file_host.h"
 #include "lib/extractor/matchers.h"
 
@@ -25,6 +26,9 @@ struct CrossFileState {
   NameSet missing_files;
   // Directory -> specifiers that did not resolve from it.
   TextMap<NameSet> failed_resolutions;
+  // "importer\0specifier" -> the path it resolved to, asked of the host once.
+  // Nodes stay put, so an answer may be read while more are added.
+  absl::node_hash_map<std::string, std::optional<std::string>, TextHash, TextEq> resolved_imports;
 };
 
 // One per extracted program; nested module analyses of the same extraction share it.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "lib/fs/path.h"
+#include "lib/resolver/path.h"
 #include "lib/sfc/markup.h"
 
 namespace korvo::extractor {
@@ -73,32 +74,59 @@ ResolverHost::ResolverHost(std::shared_ptr<const resolver::FileSystem> fs, resol
     : fs_(std::move(fs)), resolver_(std::move(options), fs_) {}
 
 bool ResolverHost::is_file(std::string_view path) const {
-  return fs_->kind(std::string(path)) == resolver::FileKind::File;
+  return resolver_.kind(std::string(path)) == resolver::FileKind::File;
 }
 
 CrossFileResolution ResolverHost::lookup_export(CrossFileContext& context, const LookupRequest& request) {
   return extractor::lookup_export(*this, context, request);
 }
 
+std::optional<std::string> ResolverHost::memo_resolve(bool importer_is_file, std::string_view importer,
+                                                      std::string_view specifier) {
+  auto resolve = [&]() -> std::optional<std::string> {
+    if (importer_is_file) return resolution_text(resolver_.resolve_file(importer, specifier));
+    const std::optional<std::string_view> dir = parent_directory(importer);
+    if (!dir) return std::nullopt;
+    return resolution_text(resolver_.resolve_with_tsconfig(folder_for_resolver(*dir), specifier, nullptr));
+  };
+  // A relative importer depends on the current folder, as in the resolver.
+  const std::optional<std::string_view> dir = parent_directory(importer);
+  if (!dir || !resolver::is_absolute_path(importer) || importer.find('\0') != std::string_view::npos) return resolve();
+  thread_local std::string key;
+  key.clear();
+  key.push_back(importer_is_file ? 'f' : 'd');
+  key.append(*dir);
+  key.push_back('\0');
+  key.append(specifier);
+  if (std::optional<std::optional<std::string>> hit = import_paths_.find(key)) return std::move(*hit);
+  std::optional<std::string> resolved = resolve();
+  import_paths_.insert(key, resolved);
+  return resolved;
+}
+
 std::optional<std::string> ResolverHost::resolve_specifier(std::string_view importer, std::string_view specifier) {
   if (!is_file(importer)) return std::nullopt;
-  return resolution_text(resolver_.resolve_file(importer, specifier));
+  return memo_resolve(true, importer, specifier);
 }
 
 std::optional<std::string> ResolverHost::resolve_import_path(std::string_view importer, std::string_view specifier) {
-  if (is_file(importer)) return resolution_text(resolver_.resolve_file(importer, specifier));
-  const std::optional<std::string_view> dir = parent_directory(importer);
-  if (!dir) return std::nullopt;
-  return resolution_text(resolver_.resolve_with_tsconfig(folder_for_resolver(*dir), specifier, nullptr));
+  return memo_resolve(is_file(importer), importer, specifier);
 }
 
 std::optional<std::string> ResolverHost::host_canonicalize_path(std::string_view path) {
-  if (auto canonical = fs_->canonicalize(std::string(path))) return fs::to_slash_string(*canonical);
+  const std::string native(path);
   const std::optional<std::string_view> dir = parent_directory(path);
-  if (!dir) return std::nullopt;
-  const std::optional<std::string> parent = fs_->canonicalize(std::string(*dir));
-  if (!parent) return std::nullopt;
   const std::optional<std::string_view> name = file_name_of(path);
+  // A name that is no link adds nothing to its folder's real path, which the
+  // resolver keeps, like the listing that says whether the name is a link.
+  // A trailing slash makes the name's own link count, so such a path is resolved whole.
+  const bool by_folder = dir && name && !path.ends_with('/') && !resolver_.may_be_link(native);
+  if (!by_folder) {
+    if (auto canonical = fs_->canonicalize(native)) return fs::to_slash_string(*canonical);
+  }
+  if (!dir) return std::nullopt;
+  const std::optional<std::string> parent = resolver_.canonical(std::string(*dir));
+  if (!parent) return std::nullopt;
   if (!name) return std::nullopt;
   std::string joined = *parent;
   if (joined.empty() || joined.back() != '/') joined.push_back('/');
@@ -123,7 +151,10 @@ std::optional<std::vector<std::string>> ResolverHost::resolve_dependencies(std::
   return missing;
 }
 
-void ResolverHost::clear_resolver_cache() { resolver_.clear_cache(); }
+void ResolverHost::clear_resolver_cache() {
+  resolver_.clear_cache();
+  import_paths_.clear();
+}
 
 size_t ResolverHost::host_cache_len() { return modules_.size(); }
 

@@ -96,6 +96,28 @@ TEST_F(HostTest, CanonicalizeFallsBackToTheCanonicalFolder) {
   EXPECT_EQ(host.host_canonicalize_path(""), std::nullopt);
 }
 
+TEST_F(HostTest, CanonicalizeFollowsLinkedFilesInAListedFolder) {
+  tree.file("real/a.ts");
+  tree.file("real/b.ts");
+  tree.file("other/target.ts");
+  tree.link("real/c.ts", tree.path("other/target.ts"));
+  tree.link("real/d.ts", tree.path("other/gone.ts"));
+  tree.link("alias", tree.path("real"));
+  // Each name asked twice: the second time the folder's listing answers.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(host.host_canonicalize_path(tree.path("real/a.ts")), tree.path("real/a.ts"));
+    EXPECT_EQ(host.host_canonicalize_path(tree.path("alias/b.ts")), tree.path("real/b.ts"));
+    EXPECT_EQ(host.host_canonicalize_path(tree.path("alias/c.ts")), tree.path("other/target.ts"));
+    EXPECT_EQ(host.host_canonicalize_path(tree.path("real/c.ts")), tree.path("other/target.ts"));
+    EXPECT_EQ(host.host_canonicalize_path(tree.path("alias/d.ts")), tree.path("real/d.ts"));
+    EXPECT_EQ(host.host_canonicalize_path(tree.path("alias/")), tree.path("real"));
+    EXPECT_EQ(host.host_canonicalize_path(tree.path("alias/.")), tree.path("real"));
+  }
+  // A file linked after the folder was listed is still followed.
+  tree.link("real/e.ts", tree.path("other/target.ts"));
+  EXPECT_EQ(host.host_canonicalize_path(tree.path("alias/e.ts")), tree.path("other/target.ts"));
+}
+
 TEST_F(HostTest, ResolveDependenciesListsWhatWasMissing) {
   tree.file("src/a.ts");
   tree.file("src/b.ts");

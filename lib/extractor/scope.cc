@@ -53,10 +53,10 @@ const T* resolve_cached(ScopeTables& tables, absl::flat_hash_map<uint32_t, Scope
 }
 
 std::optional<LiteralValue> literal_of_import(ScopeTables& tables, uint32_t symbol, const js::Symbol& record) {
-  std::optional<ExportValue> answer = resolve_imported_binding(tables, symbol);
+  const ExportValue* answer = resolve_imported_binding(tables, symbol);
   if (!answer) return std::nullopt;
-  if (auto* v = std::get_if<ExportValue::Value>(&answer->v)) return std::move(v->value);
-  if (auto* pair = std::get_if<ExportValue::Pair>(&answer->v)) return std::move(pair->binding);
+  if (auto* v = std::get_if<ExportValue::Value>(&answer->v)) return v->value;
+  if (auto* pair = std::get_if<ExportValue::Pair>(&answer->v)) return pair->binding;
   if (auto* sym = std::get_if<ExportValue::Symbol>(&answer->v)) {
     if (!sym->value) return std::nullopt;
     EvalValue tree = binding_value_to_eval(*sym->value, tables, binding_span(record));
@@ -89,11 +89,11 @@ std::optional<LiteralValue> compute_literal(ScopeTables& tables, uint32_t symbol
 }
 
 std::optional<EvalValue> eval_of_import(ScopeTables& tables, uint32_t symbol, const js::Symbol& record) {
-  std::optional<ExportValue> answer = resolve_imported_binding(tables, symbol);
+  const ExportValue* answer = resolve_imported_binding(tables, symbol);
   if (!answer) return std::nullopt;
-  if (auto* v = std::get_if<ExportValue::Value>(&answer->v)) return from_literal_value(std::move(v->value));
+  if (auto* v = std::get_if<ExportValue::Value>(&answer->v)) return from_literal_value(v->value);
   if (auto* pair = std::get_if<ExportValue::Pair>(&answer->v)) {
-    return EvalValue::Partial{binding_span(record), Box<EvalValue>(from_literal_value(std::move(pair->evaluated)))};
+    return EvalValue::Partial{binding_span(record), Box<EvalValue>(from_literal_value(pair->evaluated))};
   }
   if (auto* sym = std::get_if<ExportValue::Symbol>(&answer->v)) {
     if (!sym->value) return std::nullopt;
@@ -130,7 +130,7 @@ std::shared_ptr<const PureFunction> compute_function(ScopeTables& tables, uint32
   const js::Symbol* record = tables.symbol(symbol);
   if (!record || !record->declaration) return nullptr;
   if (tables.is_import(symbol)) {
-    std::optional<ExportValue> answer = resolve_imported_binding(tables, symbol);
+    const ExportValue* answer = resolve_imported_binding(tables, symbol);
     if (!answer) return nullptr;
     if (auto* f = std::get_if<ExportValue::Function>(&answer->v)) return f->function;
     return nullptr;
@@ -153,11 +153,11 @@ std::optional<BindingValue> compute_binding_value(ScopeTables& tables, uint32_t 
   if (!record || !record->declaration) return std::nullopt;
   if (tables.is_reassigned(symbol)) return std::nullopt;
   if (tables.is_import(symbol)) {
-    std::optional<ExportValue> answer = resolve_imported_binding(tables, symbol);
+    const ExportValue* answer = resolve_imported_binding(tables, symbol);
     if (!answer) return std::nullopt;
-    if (auto* v = std::get_if<ExportValue::Value>(&answer->v)) return BindingValue::of_literal(std::move(v->value));
+    if (auto* v = std::get_if<ExportValue::Value>(&answer->v)) return BindingValue::of_literal(v->value);
     if (auto* pair = std::get_if<ExportValue::Pair>(&answer->v)) {
-      return BindingValue::partial(BindingValue::of_literal(std::move(pair->evaluated)));
+      return BindingValue::partial(BindingValue::of_literal(pair->evaluated));
     }
     if (auto* sym = std::get_if<ExportValue::Symbol>(&answer->v)) {
       if (sym->value) return *sym->value;
@@ -348,7 +348,9 @@ bool is_import_symbol(const ScopeTables& tables, uint32_t symbol_id) { return ta
 
 // ---------------------------------------------------------------- resolvers
 
-std::optional<ExportValue> resolve_imported_binding(ScopeTables& tables, uint32_t symbol) {
+namespace {
+
+std::optional<ExportValue> look_up_imported_binding(ScopeTables& tables, uint32_t symbol) {
   CrossFileContext* context = tables.cross_file();
   if (!context || !context->state || !context->state->host || !tables.importer_path()) return std::nullopt;
   const js::Symbol* record = tables.symbol(symbol);
@@ -385,6 +387,17 @@ std::optional<ExportValue> resolve_imported_binding(ScopeTables& tables, uint32_
     tables.record_unresolved_import(std::move(u.importer), std::move(u.specifier));
   }
   return std::move(answer.value);
+}
+
+}  // namespace
+
+const ExportValue* resolve_imported_binding(ScopeTables& tables, uint32_t symbol) {
+  auto it = tables.import_answers.find(symbol);
+  if (it == tables.import_answers.end()) {
+    std::optional<ExportValue> answer = look_up_imported_binding(tables, symbol);
+    it = tables.import_answers.emplace(symbol, std::move(answer)).first;
+  }
+  return it->second ? &*it->second : nullptr;
 }
 
 const LiteralValue* resolved_symbol_literal(ScopeTables& tables, uint32_t symbol) {
@@ -512,11 +525,11 @@ std::optional<ImportedRecipe> imported_recipe_alias(ScopeTables& tables, const j
   if (symbol && !tables.is_import(*symbol)) return std::nullopt;
   if (tables.import_by_local(reference.name)) return std::nullopt;
   if (!symbol) return std::nullopt;
-  std::optional<ExportValue> answer = resolve_imported_binding(tables, *symbol);
+  const ExportValue* answer = resolve_imported_binding(tables, *symbol);
   if (!answer) return std::nullopt;
   auto* recipe = std::get_if<ExportValue::RecipeCall>(&answer->v);
   if (!recipe) return std::nullopt;
-  return ImportedRecipe{std::move(recipe->kind), std::move(recipe->config)};
+  return ImportedRecipe{recipe->kind, recipe->config};
 }
 
 std::optional<LiteralValue> imported_recipe_raw(ScopeTables& tables, const js::CallExpression& call) {

@@ -16,6 +16,7 @@
 
 #include "absl/container/flat_hash_map.h"
 #include "absl/container/flat_hash_set.h"
+#include "absl/container/node_hash_map.h"
 #include "lib/extractor/binding_value.h"
 #include "lib/extractor/cross_file_host.h"
 #include "lib/extractor/eval_value.h"
@@ -114,6 +115,10 @@ class ScopeTables {
   absl::flat_hash_map<uint32_t, CacheState<EvalValue>> eval_cache;
   absl::flat_hash_map<uint32_t, CacheState<std::shared_ptr<const PureFunction>>> function_cache;
   absl::flat_hash_map<uint32_t, std::optional<BindingValue>> binding_value_cache;
+  // What other modules answered for each imported symbol: one lookup per
+  // symbol however often the file reads it. Nodes stay put while callers
+  // read them and further lookups add entries.
+  absl::node_hash_map<uint32_t, std::optional<ExportValue>> import_answers;
   absl::flat_hash_set<uint32_t> binding_in_progress;
 
  private:
@@ -186,9 +191,9 @@ const literal::LiteralValue* resolved_symbol_literal(ScopeTables& tables, uint32
 const EvalValue* resolved_symbol_eval(ScopeTables& tables, uint32_t symbol);
 // Kept only when the value holds a pattern's raw call, answered where it is used.
 std::optional<BindingValue> resolve_symbol_value(ScopeTables& tables, uint32_t symbol);
-// Asks the cross-file host for a named import's value and records what the
-// answer depended on.
-std::optional<ExportValue> resolve_imported_binding(ScopeTables& tables, uint32_t symbol);
+// Asks the cross-file host for a named import's value, once per symbol, and
+// records what the answer depended on; null without a value.
+const ExportValue* resolve_imported_binding(ScopeTables& tables, uint32_t symbol);
 
 std::optional<EvalValue> declarator_eval_value(ScopeTables& tables, const js::VariableDeclarator& declarator,
                                                uint32_t symbol);

@@ -38,8 +38,18 @@ std::string_view drop_dot_slash(std::string_view glob) {
 void append_lossy(std::string& out, std::string_view s, bool backslash_to_slash) {
   size_t i = 0;
   while (i < s.size()) {
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
-      out += backslash_to_slash && s[i] == '\\' ? '/' : s[i];
+    // Runs of plain ASCII, nearly every path, go in at once.
+    size_t run = i;
+    while (run < s.size() && static_cast<unsigned char>(s[run]) < 0x80 && !(backslash_to_slash && s[run] == '\\')) {
+      ++run;
+    }
+    if (run > i) {
+      out.append(s.substr(i, run - i));
+      i = run;
+      continue;
+    }
+    if (s[i] == '\\') {
+      out += '/';
       ++i;
       continue;
     }

@@ -1,11 +1,13 @@
 #include "lib/resolver/file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 namespace korvo::resolver {
 namespace {
@@ -52,6 +54,34 @@ class OsFileSystem final : public FileSystem {
     std::string out(real);
     std::free(real);
     return out;
+  }
+
+  std::optional<FolderEntries> list_folder(const std::string& path) const override {
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) return std::nullopt;
+    FolderEntries entries;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      EntryKind kind = EntryKind::Unknown;
+      switch (entry->d_type) {
+        case DT_REG: kind = EntryKind::File; break;
+        case DT_DIR: kind = EntryKind::Directory; break;
+        case DT_LNK: kind = EntryKind::Link; break;
+        case DT_UNKNOWN: break;
+        default: kind = EntryKind::Other; break;
+      }
+      entries.emplace_back(std::string(name), kind);
+    }
+    ::closedir(dir);
+    return entries;
+  }
+
+  bool may_be_symlink(const std::string& path) const override {
+    struct stat st;
+    // Nothing there is no link either.
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    return S_ISLNK(st.st_mode);
   }
 };
 

@@ -1,4 +1,4 @@
-// The three questions the resolver asks of a file system, behind an interface so
+// The questions the resolver asks of a file system, behind an interface so
 // that a host can share its own handle and tests can count what is touched.
 #pragma once
 
@@ -6,10 +6,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace korvo::resolver {
 
 enum class FileKind : uint8_t { Missing, File, Directory, Other };
+
+// What a folder listing says of one entry, without following it.
+enum class EntryKind : uint8_t { File, Directory, Link, Other, Unknown };
+using FolderEntries = std::vector<std::pair<std::string, EntryKind>>;
 
 class FileSystem {
  public:
@@ -20,6 +26,18 @@ class FileSystem {
   virtual std::optional<std::string> read_file(const std::string& path) const = 0;
   // The absolute path with every symlink followed; none when it does not exist.
   virtual std::optional<std::string> canonicalize(const std::string& path) const = 0;
+  // Whether `path` itself may be a symlink (not followed): false only when
+  // it is known not to be one. A file system that cannot tell says true.
+  virtual bool may_be_symlink(const std::string& path) const {
+    (void)path;
+    return true;
+  }
+  // The entries of the folder `path`; none when it cannot be listed, or when
+  // the file system does not list folders.
+  virtual std::optional<FolderEntries> list_folder(const std::string& path) const {
+    (void)path;
+    return std::nullopt;
+  }
 };
 
 // The operating system's file system; holds no state, so one is shared by all.

@@ -107,19 +107,7 @@ struct ResolveJob {
   // ---- Facts about paths, cached ----
 
   FileKind kind(const std::string& path) {
-    auto cached = resolver.paths_.find(path, [](const Resolver::PathFacts& facts) {
-      return facts.kind_known ? std::optional<FileKind>(facts.kind) : std::nullopt;
-    });
-    FileKind kind;
-    if (cached && *cached) {
-      kind = **cached;
-    } else {
-      kind = resolver.fs_->kind(path);
-      resolver.paths_.update(path, [kind](Resolver::PathFacts& facts) {
-        facts.kind_known = true;
-        facts.kind = kind;
-      });
-    }
+    const FileKind kind = resolver.cached_kind(path);
     if (kind == FileKind::Missing && context != nullptr) context->add_missing(path);
     return kind;
   }
@@ -127,21 +115,7 @@ struct ResolveJob {
   bool is_dir(const std::string& path) { return kind(path) == FileKind::Directory; }
 
   std::optional<std::string> canonical(const std::string& path) {
-    using Known = std::optional<std::shared_ptr<const std::string>>;
-    auto cached = resolver.paths_.find(path, [](const Resolver::PathFacts& facts) -> Known {
-      if (!facts.canonical_known) return std::nullopt;
-      return facts.canonical;
-    });
-    std::shared_ptr<const std::string> real;
-    if (cached && *cached) {
-      real = **cached;
-    } else {
-      if (auto text = resolver.fs_->canonicalize(path)) real = std::make_shared<const std::string>(std::move(*text));
-      resolver.paths_.update(path, [&real](Resolver::PathFacts& facts) {
-        facts.canonical_known = true;
-        facts.canonical = real;
-      });
-    }
+    std::shared_ptr<const std::string> real = resolver.cached_canonical(path);
     if (!real) return std::nullopt;
     return *real;
   }
@@ -497,6 +471,88 @@ struct ResolveJob {
   }
 };
 
+std::optional<EntryKind> Resolver::listed_kind(std::string_view path) const {
+  if (!is_absolute_path(path)) return std::nullopt;
+  const std::string_view folder = parent_path(path);
+  const std::string_view name = file_name(path);
+  if (folder.empty() || name.empty() || name == "." || name == "..") return std::nullopt;
+  using Entries = std::shared_ptr<const absl::flat_hash_map<std::string, EntryKind, StringViewHash, StringViewEq>>;
+  Entries entries = folders_.find(folder, [](const FolderFacts& facts) { return facts.entries; }).value_or(nullptr);
+  if (!entries) {
+    // A folder met once is not worth a listing; the second time it is.
+    const uint32_t asks = folders_.update(folder, [](FolderFacts& facts) { return ++facts.asks; });
+    if (asks < 2) return std::nullopt;
+    auto listed = std::make_shared<absl::flat_hash_map<std::string, EntryKind, StringViewHash, StringViewEq>>();
+    if (std::optional<FolderEntries> found = fs_->list_folder(std::string(folder))) {
+      listed->reserve(found->size());
+      for (auto& [entry, kind] : *found) listed->emplace(std::move(entry), kind);
+    }
+    entries = folders_.update(folder, [&listed](FolderFacts& facts) {
+      if (!facts.entries) facts.entries = std::move(listed);
+      return facts.entries;
+    });
+  }
+  auto it = entries->find(name);
+  if (it == entries->end()) return std::nullopt;
+  return it->second;
+}
+
+FileKind Resolver::cached_kind(const std::string& path) const {
+  auto cached = paths_.find(path, [](const PathFacts& facts) {
+    return facts.kind_known ? std::optional<FileKind>(facts.kind) : std::nullopt;
+  });
+  if (cached && *cached) return **cached;
+  // A listed entry that is no link is what a stat would find; a link, a name
+  // the listing lacks or one it could not type is stat'ed.
+  FileKind kind;
+  switch (listed_kind(path).value_or(EntryKind::Unknown)) {
+    case EntryKind::File: kind = FileKind::File; break;
+    case EntryKind::Directory: kind = FileKind::Directory; break;
+    case EntryKind::Other: kind = FileKind::Other; break;
+    case EntryKind::Link:
+    case EntryKind::Unknown: kind = fs_->kind(path); break;
+  }
+  paths_.update(path, [kind](PathFacts& facts) {
+    facts.kind_known = true;
+    facts.kind = kind;
+  });
+  return kind;
+}
+
+std::shared_ptr<const std::string> Resolver::cached_canonical(const std::string& path) const {
+  using Known = std::optional<std::shared_ptr<const std::string>>;
+  auto cached = paths_.find(path, [](const PathFacts& facts) -> Known {
+    if (!facts.canonical_known) return std::nullopt;
+    return facts.canonical;
+  });
+  if (cached && *cached) return **cached;
+  std::shared_ptr<const std::string> real;
+  if (auto text = fs_->canonicalize(path)) real = std::make_shared<const std::string>(std::move(*text));
+  paths_.update(path, [&real](PathFacts& facts) {
+    facts.canonical_known = true;
+    facts.canonical = real;
+  });
+  return real;
+}
+
+bool Resolver::may_be_link(const std::string& path) const {
+  const std::optional<EntryKind> listed = listed_kind(path);
+  if (listed && *listed != EntryKind::Link && *listed != EntryKind::Unknown) return false;
+  return fs_->may_be_symlink(path);
+}
+
+FileKind Resolver::kind(const std::string& path) const {
+  // A relative path names another file once the current folder changes.
+  return is_absolute_path(path) ? cached_kind(path) : fs_->kind(path);
+}
+
+std::optional<std::string> Resolver::canonical(const std::string& path) const {
+  if (!is_absolute_path(path)) return fs_->canonicalize(path);
+  std::shared_ptr<const std::string> real = cached_canonical(path);
+  if (!real) return std::nullopt;
+  return *real;
+}
+
 Resolver::Resolver(ResolveOptions options, std::shared_ptr<const FileSystem> fs)
     : options_(std::move(options)), fs_(fs ? std::move(fs) : os_file_system()) {}
 
@@ -554,6 +610,7 @@ Result<std::shared_ptr<const Tsconfig>> Resolver::find_tsconfig(std::string_view
 void Resolver::clear_cache() {
   results_.clear();
   paths_.clear();
+  folders_.clear();
   packages_.clear();
   tsconfigs_.clear();
 }

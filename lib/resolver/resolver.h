@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "absl/container/flat_hash_map.h"
 #include "absl/container/flat_hash_set.h"
 #include "lib/resolver/concurrent_map.h"
 #include "lib/resolver/file_system.h"
@@ -103,6 +104,16 @@ class Resolver {
   Result<std::shared_ptr<const Tsconfig>> find_tsconfig(std::string_view directory,
                                                         ResolveContext* context = nullptr) const;
 
+  // What `path` is, through the same cache of path facts that resolution
+  // fills; a relative path is asked of the file system every time.
+  FileKind kind(const std::string& path) const;
+  // The real path of `path` (none when it does not exist), cached like `kind`.
+  std::optional<std::string> canonical(const std::string& path) const;
+  // Whether the last component of `path` may be a symlink. The entries of a
+  // folder asked about more than once are listed once and answer from then
+  // on; a name the listing lacks is looked at itself.
+  bool may_be_link(const std::string& path) const;
+
   // Forgets every answer and every fact about paths, package.json and tsconfig files. A caller
   // still holding a parsed file keeps it alive until it lets go.
   void clear_cache();
@@ -121,6 +132,11 @@ class Resolver {
     bool canonical_known = false;
     std::shared_ptr<const std::string> canonical;  // null: cannot be canonicalised
   };
+  struct FolderFacts {
+    uint32_t asks = 0;
+    // Null until listed; empty when the folder cannot be listed.
+    std::shared_ptr<const absl::flat_hash_map<std::string, EntryKind, StringViewHash, StringViewEq>> entries;
+  };
   template <class T>
   struct Parsed {
     std::shared_ptr<const T> value;  // null when `error` says why
@@ -134,10 +150,17 @@ class Resolver {
  private:
   Result<Resolution> run(std::string_view directory, std::string_view specifier, const Tsconfig* tsconfig,
                          bool discover, ResolveContext* context) const;
+  // The facts of an absolute path, asked of the file system once.
+  FileKind cached_kind(const std::string& path) const;
+  std::shared_ptr<const std::string> cached_canonical(const std::string& path) const;
+  // What the listing of the folder of an absolute path says of its last
+  // component; none before the folder is listed or when the name is not in it.
+  std::optional<EntryKind> listed_kind(std::string_view path) const;
 
   ResolveOptions options_;
   std::shared_ptr<const FileSystem> fs_;
   mutable ConcurrentMap<PathFacts> paths_;
+  mutable ConcurrentMap<FolderFacts> folders_;
   mutable ConcurrentMap<std::shared_ptr<const Parsed<PackageJson>>> packages_;
   mutable ConcurrentMap<std::shared_ptr<const Parsed<Tsconfig>>> tsconfigs_;
   // Whole answers by (tsconfig, folder, specifier), built from the facts above.

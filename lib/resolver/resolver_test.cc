@@ -37,7 +37,15 @@ class CountingFileSystem : public FileSystem {
     ++canonicalizations;
     return os_file_system()->canonicalize(path);
   }
-  mutable std::atomic<int> kinds{0}, reads{0}, canonicalizations{0};
+  bool may_be_symlink(const std::string& path) const override {
+    ++link_checks;
+    return os_file_system()->may_be_symlink(path);
+  }
+  std::optional<FolderEntries> list_folder(const std::string& path) const override {
+    ++listings;
+    return os_file_system()->list_folder(path);
+  }
+  mutable std::atomic<int> kinds{0}, reads{0}, canonicalizations{0}, link_checks{0}, listings{0};
   mutable std::vector<std::string> read_paths;
 };
 
@@ -398,6 +406,55 @@ TEST_F(ResolverTest, CachesServeRepeatedResolutionsUntilCleared) {
   EXPECT_EQ(resolve(cached, "src", "./late"), "src/late.ts");
   EXPECT_EQ(resolve(cached, "src", "lib"), "node_modules/lib/index.js");
   EXPECT_EQ(fs->reads, 4);
+}
+
+TEST_F(ResolverTest, AFolderAskedAboutTwiceIsListedOnceAndAnswersForItsEntries) {
+  auto fs = std::make_shared<CountingFileSystem>();
+  Resolver cached(typescript_options(), fs);
+  tree.file("src/a.ts");
+  tree.file("src/b.ts");
+  tree.dir("src/dir");
+  tree.link("src/link.ts", tree.path("src/a.ts"));
+  tree.link("src/dangling.ts", tree.path("src/gone.ts"));
+  EXPECT_EQ(cached.kind(tree.path("src/a.ts")), FileKind::File);
+  EXPECT_EQ(fs->listings, 0);  // one question is not worth a listing
+  EXPECT_EQ(cached.kind(tree.path("src/b.ts")), FileKind::File);
+  EXPECT_EQ(cached.kind(tree.path("src/dir")), FileKind::Directory);
+  EXPECT_EQ(fs->listings, 1);
+  EXPECT_EQ(fs->kinds, 1);
+  // Links are followed, so the listing does not answer for them.
+  EXPECT_EQ(cached.kind(tree.path("src/link.ts")), FileKind::File);
+  EXPECT_EQ(cached.kind(tree.path("src/dangling.ts")), FileKind::Missing);
+  EXPECT_EQ(fs->kinds, 3);
+  EXPECT_FALSE(cached.may_be_link(tree.path("src/b.ts")));
+  EXPECT_FALSE(cached.may_be_link(tree.path("src/dir")));
+  EXPECT_TRUE(cached.may_be_link(tree.path("src/link.ts")));
+  EXPECT_TRUE(cached.may_be_link(tree.path("src/dangling.ts")));
+  EXPECT_EQ(fs->link_checks, 2);
+  // A name the listing lacks is looked at itself: files created since are found.
+  tree.file("src/late.ts");
+  EXPECT_EQ(cached.kind(tree.path("src/late.ts")), FileKind::File);
+  EXPECT_FALSE(cached.may_be_link(tree.path("src/late.ts")));
+  EXPECT_EQ(cached.kind(tree.path("src/none.ts")), FileKind::Missing);
+  EXPECT_EQ(fs->listings, 1);
+  // Relative paths are never answered from the caches.
+  EXPECT_EQ(cached.kind("src/a.ts"), FileKind::Missing);
+  cached.clear_cache();
+  cached.kind(tree.path("src/a.ts"));
+  cached.kind(tree.path("src/b.ts"));
+  EXPECT_EQ(fs->listings, 2);
+}
+
+TEST_F(ResolverTest, CanonicalPathsOfFoldersAreCached) {
+  auto fs = std::make_shared<CountingFileSystem>();
+  Resolver cached(typescript_options(), fs);
+  tree.dir("real");
+  tree.link("alias", tree.path("real"));
+  EXPECT_EQ(cached.canonical(tree.path("alias")), tree.path("real"));
+  EXPECT_EQ(cached.canonical(tree.path("alias")), tree.path("real"));
+  EXPECT_EQ(cached.canonical(tree.path("gone")), std::nullopt);
+  EXPECT_EQ(cached.canonical(tree.path("gone")), std::nullopt);
+  EXPECT_EQ(fs->canonicalizations, 2);
 }
 
 TEST_F(ResolverTest, ConcurrentResolutionsAndClearsAgree) {
