@@ -425,6 +425,133 @@ export interface TraceOptions {
   file?: string;
 }
 
+// ---------------------------------------------------------------- build information and the manifest
+
+/**
+ * A string index, an index into one of the lists of a `BuildInfo`, or a count:
+ * an integer from 0 to 4294967295.
+ */
+export type BuildIndex = number;
+
+/** An atom's value: a text (its string index), a token path and value, a number's text, a boolean or null. */
+export type BuildValue = BuildIndex | { t: BuildIndex; v: BuildIndex } | { n: BuildIndex } | boolean | null;
+
+export interface BuildAtom {
+  p: BuildIndex;
+  v: BuildValue;
+  /** The conditions in nesting order; left out when there are none. */
+  c?: BuildIndex[];
+  /** Present only for an important atom. */
+  i?: true;
+}
+
+export interface BuildRecipeGroup {
+  r: BuildIndex;
+  slot?: BuildIndex;
+  cls: BuildIndex;
+  cond?: BuildIndex[];
+  entries: BuildAtom[];
+}
+
+export interface BuildRecipes {
+  base?: BuildRecipeGroup[];
+  variants?: BuildRecipeGroup[];
+  compounds?: BuildRecipeGroup[];
+  atomic?: BuildAtom[];
+}
+
+export interface BuildViewTransition {
+  cls: BuildIndex;
+  group?: JsonValue;
+  imagePair?: JsonValue;
+  old?: JsonValue;
+  new?: JsonValue;
+}
+
+export interface BuildPositionTry {
+  ident: BuildIndex;
+  descriptors: JsonValue;
+}
+
+export interface BuildKeyframe {
+  name: BuildIndex;
+  stops: JsonValue;
+}
+
+/** What one stored file uses; every list is left out when empty. */
+export interface BuildModuleEntry {
+  atoms?: BuildIndex[];
+  /** Positions in `base`, then `variants`, then `compounds`. */
+  recipes?: BuildIndex[];
+  tokenRefs?: BuildIndex[];
+  viewTransitions?: BuildIndex[];
+  positionTry?: BuildIndex[];
+  keyframes?: BuildIndex[];
+  imports?: string[];
+  dependencyImports?: Record<string, string[]>;
+}
+
+/** Build information, schema version 8, as `serializeBuildInfo` writes it (keys in this order). */
+export interface BuildInfo {
+  schemaVersion: number;
+  korvo: string;
+  configFingerprint: string;
+  strings: string[];
+  atoms: BuildAtom[];
+  tokenRefs?: BuildIndex[];
+  recipes?: BuildRecipes;
+  viewTransitions?: BuildViewTransition[];
+  positionTry?: BuildPositionTry[];
+  keyframes?: BuildKeyframe[];
+  modules: Record<string, BuildModuleEntry>;
+  exports?: Record<string, string>;
+  sharedExports?: Record<string, Record<string, string>>;
+  starReexportDependencies?: string[];
+  designSystemDependencies?: string[];
+}
+
+export interface BuildInfoDesignSystemDependency {
+  name: string;
+  /** Module specifiers that are the roots of the package. */
+  packageRoots: string[];
+  /** Module specifiers that do not count as the package. */
+  excludeModules?: string[];
+}
+
+export interface ManifestImportMap {
+  css?: string | null;
+  recipes?: string | null;
+  patterns?: string | null;
+  jsx?: string | null;
+  tokens?: string | null;
+}
+
+export interface DesignSystemManifestInput {
+  name: string;
+  version?: string | null;
+  korvo: string;
+  preset: string;
+  buildInfo: string;
+  spec?: string | null;
+  importMap?: ManifestImportMap | null;
+  designSystem?: string | null;
+  files?: string[];
+}
+
+/** The design-system manifest, schema version 1 (keys in this order). */
+export interface DesignSystemManifest {
+  schemaVersion: 1;
+  name: string;
+  version?: string;
+  korvo: string;
+  preset: string;
+  buildInfo: string;
+  spec?: string;
+  importMap?: { css?: string; recipes?: string; patterns?: string; jsx?: string; tokens?: string };
+  designSystem?: string;
+  files?: string[];
+}
+
 // ---------------------------------------------------------------- free functions
 
 /** Installs tracing once per process; without options, from the environment. Returns whether tracing is on. */
@@ -474,9 +601,10 @@ export declare class Compiler {
   ): Compiler;
 
   // build information
-  applyBuildInfo(name: string, buildInfo: JsonValue, modules?: string[] | null): boolean;
+  /** False, with nothing changed, for another schema version or an index past its table; throws what cannot be read. */
+  applyBuildInfo(name: string, buildInfo: BuildInfo, modules?: string[] | null): boolean;
   buildInfoSchemaVersion(): number;
-  serializeBuildInfo(korvo: string, designSystemDependencies?: JsonValue[] | null): JsonValue;
+  serializeBuildInfo(korvo: string, designSystemDependencies?: BuildInfoDesignSystemDependency[] | null): BuildInfo;
 
   // introspection
   diagnostics(): Diagnostic[];
@@ -494,7 +622,7 @@ export declare class Compiler {
   registerUtilityTransform(id: string, transform: UtilityTransform): void;
 
   // design-system manifest
-  createDesignSystemManifest(input: JsonValue): JsonValue;
+  createDesignSystemManifest(input: DesignSystemManifestInput): DesignSystemManifest;
   designSystemManifestSchemaVersion(): number;
 
   // source transform

@@ -131,6 +131,8 @@ class FakeHost : public extractor::CrossFileHost {
   std::map<std::string, std::string> canonical;
   // (importer, specifier) -> watched paths while unresolved; absent: resolves.
   std::map<std::pair<std::string, std::string>, std::vector<std::string>> unresolved;
+  // (importer, specifier) -> the file it names; absent: names none.
+  std::map<std::pair<std::string, std::string>, std::string> specifiers;
   std::vector<std::pair<std::string, std::string>> resolve_calls;
   int cache_clears = 0;
 
@@ -138,7 +140,11 @@ class FakeHost : public extractor::CrossFileHost {
                                                const extractor::LookupRequest&) override {
     return {};
   }
-  std::optional<std::string> resolve_specifier(std::string_view, std::string_view) override { return std::nullopt; }
+  std::optional<std::string> resolve_specifier(std::string_view importer, std::string_view specifier) override {
+    auto it = specifiers.find({std::string(importer), std::string(specifier)});
+    if (it == specifiers.end()) return std::nullopt;
+    return it->second;
+  }
   std::optional<std::string> host_canonicalize_path(std::string_view path) override {
     auto it = canonical.find(std::string(path));
     if (it == canonical.end()) return std::nullopt;
