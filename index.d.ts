@@ -406,6 +406,241 @@ export interface ResolveUtilityValueInput {
   value: JsonValue;
 }
 
+/** Where a resolved utility value came from. */
+export type UtilityValueSource =
+  | { type: 'value-map'; key: string; aliases: string[] }
+  | { type: 'literal'; aliases: string[] }
+  | { type: 'token-reference' }
+  | { type: 'arbitrary' };
+
+export interface ResolvedUtilityValue {
+  /** The property after shorthand resolution. */
+  utility: string;
+  className: string;
+  cssValue: JsonValue;
+  important: boolean;
+  source: UtilityValueSource;
+  /** The dotted paths of the tokens the value uses, first use first. */
+  tokens: string[];
+}
+
+/** An include glob split into the folder a scan starts from and the pattern below it. */
+export interface SourceEntry {
+  base: string;
+  pattern: string;
+}
+
+export interface ProjectSummary {
+  filesProcessed: number;
+  atomCount: number;
+  recipeCount: number;
+  slotRecipeCount: number;
+}
+
+/** A diagnostic of the inspection answers: every label has all three keys, null when missing. */
+export interface InspectionDiagnostic {
+  code: string;
+  message: string;
+  severity: DiagnosticSeverity;
+  file?: string;
+  category?: string;
+  span?: Span;
+  location?: SourceRange;
+  labels?: { message: string | null; span: Span | null; location: SourceRange | null }[];
+  help?: string[];
+}
+
+export interface InspectionTokenInfo {
+  path: string;
+  category: string;
+  categoryPath: string;
+  modifier?: string;
+  semantic: boolean;
+  semanticCategory: boolean;
+}
+
+export interface InspectionUsage {
+  kind: 'token' | 'property' | 'recipe' | 'pattern' | 'keyframe' | 'composition' | 'view-transition' | 'position-try';
+  name: string;
+  range: SourceRange;
+}
+
+export interface InspectionCall {
+  category: MatchCategory;
+  name: string;
+  alias: string;
+  data: ({ kind: 'value'; value: JsonValue } | { kind: 'missing' })[];
+  span: Span;
+  range: SourceRange;
+}
+
+export interface InspectionJsx {
+  category: MatchCategory;
+  kind: JsxKind;
+  name: string;
+  alias: string;
+  data: JsonValue;
+  span: Span;
+  range: SourceRange;
+}
+
+export interface InspectionTokenRef {
+  path: string;
+  span: Span;
+  range: SourceRange;
+  needsCssVar: boolean;
+  isVar: boolean;
+  resolved: boolean;
+  category?: string;
+  token?: InspectionTokenInfo;
+}
+
+export interface InspectionComponentEntry {
+  kind: 'jsx-component' | 'jsx-pattern' | 'jsx-recipe' | 'jsx-slot-recipe';
+  name: string;
+  span: Span;
+  range: SourceRange;
+  recipe?: string;
+  slot?: string;
+  pattern?: string;
+}
+
+export interface InspectionStyleEntry {
+  kind: 'utility' | 'condition' | 'selector' | 'recipe-variant' | 'pattern-prop' | 'unknown';
+  syntax: 'css-call' | 'jsx-prop' | 'jsx-style-prop' | 'recipe-call' | 'pattern-call' | 'template-style';
+  origin: 'local' | 'cross-file' | 'generated' | 'unknown';
+  owner: { kind: 'call' | 'jsx'; index: number };
+  span: Span;
+  range: SourceRange;
+  keySpan?: Span;
+  valueSpan?: Span;
+  /** The keys from the style object's root down to this one. */
+  path: string[];
+  name: string;
+  canonicalName?: string;
+  shorthandOf?: string;
+  sourceValue: JsonValue;
+  resolvedValue: JsonValue;
+  fixable: 'safe' | 'report-only';
+  valueSpans?: { value: string; span: Span; token?: InspectionTokenInfo }[];
+}
+
+export interface InspectionDynamicValue {
+  kind: 'value' | 'fallback' | 'property' | 'argument';
+  path: string[];
+  span: Span;
+  range: SourceRange;
+}
+
+/** What the design system sees in one source text. */
+export interface SourceInspection {
+  usages: InspectionUsage[];
+  diagnostics: InspectionDiagnostic[];
+  calls: InspectionCall[];
+  jsx: InspectionJsx[];
+  tokenRefs: InspectionTokenRef[];
+  componentEntries: InspectionComponentEntry[];
+  styleEntries: InspectionStyleEntry[];
+  dynamicValues: InspectionDynamicValue[];
+}
+
+/** A source text parsed under a path: `{ path, source }` or `[path, source]`. */
+export type UsageSource = { path: string; source: string } | [string, string];
+
+export interface UsageRequirements {
+  /** Sorted by kind, then name. */
+  requirements: { kind: string; name: string; reasons: string[] }[];
+  diagnostics: InspectionDiagnostic[];
+}
+
+/** The five CSS names of the cascade layers. */
+export interface LayerNames {
+  reset: string;
+  base: string;
+  tokens: string;
+  recipes: string;
+  utilities: string;
+}
+
+export type SpecDeprecation = true | string;
+
+export interface SpecRecipeVariant {
+  values: string[];
+  allowsBoolean: boolean;
+}
+
+export type SpecPatternPropertyKind =
+  | { kind: 'enum'; values: string[] }
+  | { kind: 'token'; category: string; property: string | null }
+  | { kind: 'property'; property: string | null }
+  | { kind: 'primitive'; primitive: 'string' | 'number' | 'boolean' }
+  | { kind: 'unknown' };
+
+export type SpecAliasPart =
+  | { kind: 'tokenCategory' | 'cssProperty' | 'literal'; value: string }
+  | { kind: 'primitive'; value: 'string' | 'number' | 'boolean' }
+  | { kind: 'cssVars' | 'anyString' | 'anyNumber' };
+
+/** The compiled design system as data, for tooling that checks or completes style code. */
+export interface DesignSystemSpec {
+  options: { strictTokens: boolean; strictPropertyValues: boolean; jsxStyleProps: 'all' | 'minimal' | 'none' };
+  conditions: { keys: string[]; breakpoints: string[]; containers: string[] };
+  selectors: { selectors: string[]; arbitrary: string[] };
+  tokens: {
+    categories: Record<string, { name: string; typeName: string; values: string[] }>;
+    colorPalettes: string[];
+    values: Record<string, string>;
+    deprecated: Record<string, boolean | string>;
+  };
+  utilities: {
+    properties: Record<
+      string,
+      {
+        name: string;
+        cssProperty: string | null;
+        mappedCssProperty: string | null;
+        tokenCategory: string | null;
+        literals: string[];
+        primitive: 'string' | 'number' | 'boolean' | null;
+        alias: string;
+      }
+    >;
+    shorthands: Record<string, string>;
+    deprecated: Record<string, boolean | string>;
+    aliases: Record<string, { name: string; parts: SpecAliasPart[] }>;
+    classNames: Record<string, string>;
+  };
+  keyframes: { keys: string[] };
+  patterns: Record<
+    string,
+    {
+      name: string;
+      typeName: string;
+      strict: boolean;
+      blocklist: string[];
+      properties: Record<string, { name: string; description: string | null; kind: SpecPatternPropertyKind }>;
+      deprecated?: SpecDeprecation;
+    }
+  >;
+  recipes: Record<
+    string,
+    { name: string; typeName: string; variants: Record<string, SpecRecipeVariant>; deprecated?: SpecDeprecation }
+  >;
+  slotRecipes: Record<
+    string,
+    {
+      name: string;
+      typeName: string;
+      slots: string[];
+      variants: Record<string, SpecRecipeVariant>;
+      deprecated?: SpecDeprecation;
+    }
+  >;
+  propertyOrder: string[];
+  jsxFactory: string;
+  importMap: { css: string[]; recipe: string[]; pattern: string[]; jsx: string[]; tokens: string[] } | null;
+}
+
 /** A filter of a registered source transform, by path id and, optionally, code. */
 export type SourceTransformFilter = JsonValue;
 
@@ -608,13 +843,13 @@ export declare class Compiler {
 
   // introspection
   diagnostics(): Diagnostic[];
-  inspectFileSource(path: string, source: string): JsonValue;
-  inspectUsageRequirements(sources: JsonValue[]): JsonValue;
-  resolveUtilityValue(input: ResolveUtilityValueInput): JsonValue | null;
-  sources(): JsonValue[];
+  inspectFileSource(path: string, source: string): SourceInspection;
+  inspectUsageRequirements(sources: UsageSource[]): UsageRequirements;
+  resolveUtilityValue(input: ResolveUtilityValueInput): ResolvedUtilityValue | null;
+  sources(): SourceEntry[];
   suggestSemanticTokens(name: string): TokenSuggestion[];
   suggestTokens(property: string, value: string): TokenSuggestion[];
-  summary(): JsonValue;
+  summary(): ProjectSummary;
 
   // transform registration
   registerPatternTransform(id: string, transform: PatternTransform): void;
@@ -666,8 +901,8 @@ export declare class Compiler {
   config(): JsonValue;
   configFingerprint(): string;
   hasLayerDeclaration(css: string): boolean;
-  layers(): Record<string, string>;
-  spec(): JsonValue;
+  layers(): LayerNames;
+  spec(): DesignSystemSpec;
   stripLayerOrderStatements(css: string): string;
   tokenDictionary(): TokenDictionary | null;
 

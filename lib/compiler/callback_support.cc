@@ -70,24 +70,37 @@ LiteralValue substitute(const LiteralValue& value, const LiteralValue* chosen, c
 // The distinct values of a list, in order of first appearance, found by hash.
 class DistinctList {
  public:
-  void add(LiteralValue value) {
+  // False when an equal value is already held.
+  bool add(LiteralValue value) {
     const uint64_t hash = literal_hash(value, NumberEquality::Numeric, 0);
     auto& bucket = by_hash_[hash];
     for (size_t index : bucket) {
-      if (literal_equal(values_[index], value, NumberEquality::Numeric)) return;
+      if (literal_equal(values_[index], value, NumberEquality::Numeric)) return false;
     }
     bucket.push_back(values_.size());
     values_.push_back(std::move(value));
+    return true;
   }
   std::vector<LiteralValue> take() && { return std::move(values_); }
-  bool empty() const { return values_.empty(); }
+  size_t size() const { return values_.size(); }
 
  private:
   std::vector<LiteralValue> values_;
   absl::flat_hash_map<uint64_t, std::vector<size_t>> by_hash_;
 };
 
-void expand_into(const LiteralValue& props, DistinctList& out, uint32_t& depth) {
+// Expanding a value a second time adds nothing the first time did not, so
+// each distinct value is expanded once; without that, sibling conditionals
+// whose first alternatives nest further ones are expanded again and again.
+struct Expansion {
+  DistinctList out;
+  DistinctList expanded;
+  size_t limit = 0;
+  bool capped = false;
+};
+
+void expand_into(const LiteralValue& props, Expansion& state, uint32_t& depth) {
+  if (state.capped) return;
   DepthGuard guard(depth);
   std::vector<const LiteralValue*> conditionals;
   uint32_t walk_depth = 0;
@@ -95,12 +108,25 @@ void expand_into(const LiteralValue& props, DistinctList& out, uint32_t& depth) 
   bool any = false;
   for (const LiteralValue* conditional : conditionals) {
     for (const LiteralValue& alternative : conditional->branches()) {
-      uint32_t copy_depth = 0;
-      expand_into(substitute(props, conditional, alternative, copy_depth), out, depth);
       any = true;
+      uint32_t copy_depth = 0;
+      LiteralValue next = substitute(props, conditional, alternative, copy_depth);
+      if (next.has_conditional()) {
+        // Every distinct intermediate value leads to a result of its own
+        // or shares one; a bound on both keeps hostile props cheap.
+        if (state.expanded.size() >= state.limit * 4) {
+          state.capped = true;
+          return;
+        }
+        if (!state.expanded.add(next)) continue;
+      }
+      expand_into(next, state, depth);
+      if (state.capped) return;
     }
   }
-  if (!any) out.add(props);
+  if (any) return;
+  state.out.add(props);
+  if (state.out.size() > state.limit) state.capped = true;
 }
 
 // ---- equality and hashing without recursion.
@@ -181,12 +207,14 @@ std::optional<LiteralValue> clone_value_within_budget(const LiteralValue& value,
   return value;
 }
 
-std::vector<LiteralValue> expand_conditional_props(const LiteralValue& props) {
-  if (!props.has_conditional()) return {props};
-  DistinctList out;
+ConditionalExpansion expand_conditional_props(const LiteralValue& props, size_t limit) {
+  if (!props.has_conditional()) return {{props}, false};
+  Expansion state;
+  state.limit = limit;
   uint32_t depth = 0;
-  expand_into(props, out, depth);
-  return std::move(out).take();
+  expand_into(props, state, depth);
+  if (state.capped) return {{}, true};
+  return {std::move(state.out).take(), false};
 }
 
 bool literal_equal(const LiteralValue& a, const LiteralValue& b, NumberEquality numbers) {

@@ -36,12 +36,21 @@ inline constexpr size_t kPatternKeyBudget = 16384;
 // as soon as the charge passes the budget.
 std::optional<literal::LiteralValue> clone_value_within_budget(const literal::LiteralValue& value, size_t& budget);
 
+// The most combinations one pattern call's props may expand to.
+inline constexpr size_t kMaxConditionalCombinations = 1024;
+
+struct ConditionalExpansion {
+  std::vector<literal::LiteralValue> combinations;
+  bool capped = false;  // more than the limit: no combination is given
+};
+
 // The props a pattern transform is called with for props holding conditional
 // values: each conditional varied alone through its alternatives (the others
 // at their first alternative, null when they have none), expanded again, each
 // distinct result once in order of first appearance. Props without a
 // conditional give themselves.
-std::vector<literal::LiteralValue> expand_conditional_props(const literal::LiteralValue& props);
+ConditionalExpansion expand_conditional_props(const literal::LiteralValue& props,
+                                              size_t limit = kMaxConditionalCombinations);
 
 // How numbers compare inside the two value relations below.
 enum class NumberEquality : uint8_t {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -80,31 +81,119 @@ TEST(KeyBudget, ChargesNodesAndBytesAndStopsAtTheBudget) {
 TEST(ConditionalProps, EachConditionalVariesAloneThenNestedOnesExpand) {
   const LiteralValue two = obj({{"a", either({str("x"), str("y")})}, {"b", either({str("p"), str("q")})}});
   std::vector<std::string> got;
-  for (const LiteralValue& v : expand_conditional_props(two)) got.push_back(json_of(v));
+  for (const LiteralValue& v : expand_conditional_props(two).combinations) got.push_back(json_of(v));
   EXPECT_EQ(got, (std::vector<std::string>{R"({"a":"x","b":"p"})", R"({"a":"y","b":"p"})",
                                            R"({"a":"x","b":"q"})"}));
 
   // An alternative holding a conditional is expanded again.
   const LiteralValue nested = obj({{"a", either({str("x"), obj({{"n", either({str("1"), str("2")})}})})}});
   got.clear();
-  for (const LiteralValue& v : expand_conditional_props(nested)) got.push_back(json_of(v));
+  for (const LiteralValue& v : expand_conditional_props(nested).combinations) got.push_back(json_of(v));
   EXPECT_EQ(got, (std::vector<std::string>{R"({"a":"x"})", R"({"a":{"n":"1"}})", R"({"a":{"n":"2"}})"}));
 
   // Inside arrays, and an empty conditional becomes null beside another.
   const LiteralValue arrays =
       LiteralValue::array({either({}), either({LiteralValue::number(1), LiteralValue::number(2)})});
   got.clear();
-  for (const LiteralValue& v : expand_conditional_props(arrays)) got.push_back(json_of(v));
+  for (const LiteralValue& v : expand_conditional_props(arrays).combinations) got.push_back(json_of(v));
   EXPECT_EQ(got, (std::vector<std::string>{"[null,1]", "[null,2]"}));
 }
 
 TEST(ConditionalProps, PropsWithoutAlternativesStayAsTheyAre) {
   const LiteralValue plain = lit(R"({"gap": 2})");
-  ASSERT_EQ(expand_conditional_props(plain).size(), 1u);
+  ASSERT_EQ(expand_conditional_props(plain).combinations.size(), 1u);
   const LiteralValue empty = obj({{"a", either({})}});
-  const std::vector<LiteralValue> out = expand_conditional_props(empty);
+  const std::vector<LiteralValue> out = expand_conditional_props(empty).combinations;
   ASSERT_EQ(out.size(), 1u);
   EXPECT_TRUE(literal::literal_value_eq(out[0], empty));
+}
+
+// The expansion as the definition reads, without any bound or memory: the
+// reference the bounded one must agree with.
+void reference_expand(const LiteralValue& value, std::vector<std::string>& out);
+
+void reference_conditionals(const LiteralValue& value, std::vector<const LiteralValue*>& out) {
+  if (value.is_conditional()) return out.push_back(&value);
+  if (value.is_object()) {
+    for (const LiteralEntry& e : value.entries()) reference_conditionals(e.value, out);
+  } else if (value.is_array()) {
+    for (const LiteralValue& item : value.items()) reference_conditionals(item, out);
+  }
+}
+
+LiteralValue reference_substitute(const LiteralValue& value, const LiteralValue* chosen, const LiteralValue& pick) {
+  if (value.is_conditional()) {
+    if (&value == chosen) return pick;
+    return value.branches().empty() ? LiteralValue::null() : value.branches().front();
+  }
+  if (value.is_object()) {
+    std::vector<LiteralEntry> entries;
+    for (const LiteralEntry& e : value.entries()) entries.push_back({e.key, reference_substitute(e.value, chosen, pick)});
+    return obj(std::move(entries));
+  }
+  if (value.is_array()) {
+    std::vector<LiteralValue> items;
+    for (const LiteralValue& item : value.items()) items.push_back(reference_substitute(item, chosen, pick));
+    return LiteralValue::array(std::move(items));
+  }
+  return value;
+}
+
+void reference_expand(const LiteralValue& value, std::vector<std::string>& out) {
+  std::vector<const LiteralValue*> conditionals;
+  reference_conditionals(value, conditionals);
+  bool any = false;
+  for (const LiteralValue* c : conditionals) {
+    for (const LiteralValue& pick : c->branches()) {
+      any = true;
+      std::vector<std::string> inner;
+      reference_expand(reference_substitute(value, c, pick), inner);
+      for (std::string& text : inner) {
+        if (std::find(out.begin(), out.end(), text) == out.end()) out.push_back(std::move(text));
+      }
+    }
+  }
+  if (!any) out.push_back(json_of(value));
+}
+
+// A conditional `depth` levels deep whose first alternative holds the next
+// one: {x: {x: ... "leaf"}} or "z" at every level.
+LiteralValue chain(int depth) {
+  if (depth == 0) return str("leaf");
+  return either({obj({{"x", chain(depth - 1)}}), str("z")});
+}
+
+TEST(ConditionalProps, SiblingChainsAgreeWithTheDefinitionAndStayCheap) {
+  // Two sibling chains: each choice in one moves the other to its first
+  // alternative too, so the same props are reached again and again.
+  const LiteralValue small = obj({{"a", chain(4)}, {"b", chain(4)}});
+  std::vector<std::string> expected;
+  reference_expand(small, expected);
+  std::vector<std::string> got;
+  for (const LiteralValue& v : expand_conditional_props(small).combinations) got.push_back(json_of(v));
+  EXPECT_EQ(got, expected);
+
+  // Ten nested conditionals under each of three props: far more paths than
+  // results, each distinct value expanded once.
+  const LiteralValue ten = obj({{"a", chain(10)}, {"b", chain(10)}, {"c", chain(10)}});
+  const ConditionalExpansion expansion = expand_conditional_props(ten);
+  ASSERT_FALSE(expansion.capped);
+  EXPECT_GT(expansion.combinations.size(), 10u);
+  EXPECT_LE(expansion.combinations.size(), kMaxConditionalCombinations);
+}
+
+TEST(ConditionalProps, MoreCombinationsThanTheBoundGiveNone) {
+  // Ten props of ten nested conditionals each: far more than the bound.
+  std::vector<LiteralEntry> props;
+  for (int i = 0; i < 10; ++i) props.push_back({"p" + std::to_string(i), chain(10)});
+  const ConditionalExpansion expansion = expand_conditional_props(obj(std::move(props)));
+  EXPECT_TRUE(expansion.capped);
+  EXPECT_TRUE(expansion.combinations.empty());
+
+  // Exactly at the bound is fine; one more is not.
+  const LiteralValue three = obj({{"a", either({str("1"), str("2"), str("3")})}});
+  EXPECT_EQ(expand_conditional_props(three, 3).combinations.size(), 3u);
+  EXPECT_TRUE(expand_conditional_props(three, 2).capped);
 }
 
 TEST(LiteralKeys, NumbersCompareByBitsOrNumerically) {

@@ -44,6 +44,33 @@ std::string absolutize_path(std::string_view cwd, std::string_view path) {
   return fs::normalize_platform_path(fs::join_path({std::string(cwd), std::string(path)}));
 }
 
+std::vector<SourceGlob> include_sources(const config::UserConfig& config) {
+  std::vector<SourceGlob> out;
+  out.reserve(config.include.size());
+  for (const std::string& glob : config.include) {
+    const std::string normalized = fs::normalize_glob(glob);
+    const std::string_view folder = fs::glob_static_base(normalized);
+    std::string base = config.cwd;
+    if (!folder.empty()) {
+      base = fs::join_path({config.cwd, std::string(folder)});
+      // Only a path that climbs or stays put is normalised; any other is
+      // given as joined.
+      bool dotted = false;
+      for (size_t start = 0; start <= base.size();) {
+        const size_t end = base.find_first_of("/\\", start);
+        const std::string_view piece =
+            std::string_view(base).substr(start, end == std::string::npos ? std::string::npos : end - start);
+        dotted = dotted || piece == "." || piece == "..";
+        if (end == std::string::npos) break;
+        start = end + 1;
+      }
+      if (dotted) base = fs::normalize_platform_path(base);
+    }
+    out.push_back(SourceGlob{std::move(base), std::string(fs::glob_pattern_rest(glob))});
+  }
+  return out;
+}
+
 std::string canonicalize_with_missing_tail(std::string_view path) {
   Result<std::string> canonical = fs::canonicalize_path(path);
   if (canonical.ok()) return std::move(canonical).value();

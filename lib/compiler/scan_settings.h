@@ -30,6 +30,13 @@ struct ScanFilter {
 };
 ScanFilter build_scan_filter(const config::UserConfig& config);
 
+// Where each include glob starts scanning and what it matches below that.
+struct SourceGlob {
+  std::string base;     // the glob's static folder under `cwd`, or `cwd` itself
+  std::string pattern;  // the rest of the glob as configured
+};
+std::vector<SourceGlob> include_sources(const config::UserConfig& config);
+
 // `path` joined onto `cwd` (an absolute path replaces it) and normalised
 // lexically; the disk is not read.
 std::string absolutize_path(std::string_view cwd, std::string_view path);

@@ -35,6 +35,17 @@ std::string missing_message(std::string_view kind, std::string_view id, std::str
   return out;
 }
 
+Diagnostic too_many_combinations(std::string_view pattern, std::string_view id) {
+  std::string message = "The props of pattern `";
+  message += pattern;
+  message += "` hold more than ";
+  message += std::to_string(kMaxConditionalCombinations);
+  message += " combinations of conditional values; its transform callback `";
+  message += id;
+  message += "` is not called for them";
+  return Diagnostic::warning(std::string(kPatternTransformCombinations), std::move(message));
+}
+
 }  // namespace
 
 Diagnostic transform_callback_failed(std::string message) {
@@ -93,8 +104,10 @@ system::TransformOutcome PatternTransformBridge::transform(std::string_view patt
   if (outer) {
     if (const std::optional<LiteralValue>* hit = cache_.get(*outer)) return to_outcome(*hit);
   }
+  const ConditionalExpansion expansion = expand_conditional_props(props);
+  if (expansion.capped) return too_many_combinations(pattern, id);
   std::vector<LiteralValue> collected;
-  for (const LiteralValue& combination : expand_conditional_props(props)) {
+  for (const LiteralValue& combination : expansion.combinations) {
     auto result = call_cached(pattern, id, combination);
     if (auto* failure = std::get_if<Diagnostic>(&result)) return std::move(*failure);
     std::optional<LiteralValue>& value = std::get<0>(result);

@@ -24,6 +24,8 @@
 namespace korvo::compiler {
 
 inline constexpr std::string_view kTransformCallbackFailed = "transform_callback_failed";
+// Conditional props past the combination bound: the transform is not called.
+inline constexpr std::string_view kPatternTransformCombinations = "pattern_transform_combinations";
 
 // Why one call of a registered function failed: its function could not be
 // obtained (borrow; the reason then names the status), or calling it or

@@ -127,6 +127,27 @@ TEST(PatternBridge, FailuresBecomeDiagnosticsAndAreNotCached) {
             "Missing pattern transform callback `nobody` for `lonely`");
 }
 
+TEST(PatternBridge, PropsWithTooManyCombinationsAreReportedWithoutACall) {
+  PatternFixture f;
+  f.invoker.patterns["cb"] = [](const Json&) { return Json::object(); };
+  // Eleven props of eleven alternatives each, one nested in the next.
+  std::vector<literal::LiteralEntry> props;
+  for (int i = 0; i < 11; ++i) {
+    LiteralValue nested = LiteralValue::string("leaf");
+    for (int depth = 0; depth < 11; ++depth) {
+      nested = LiteralValue::conditional({LiteralValue::object({{"x", std::move(nested)}}), LiteralValue::string("z")});
+    }
+    props.push_back({"p" + std::to_string(i), std::move(nested)});
+  }
+  const Diagnostic d = failure_of(f.bridge.transform("stack", LiteralValue::object(std::move(props))));
+  EXPECT_EQ(d.code, "pattern_transform_combinations");
+  EXPECT_EQ(d.severity, DiagnosticSeverity::Warning);
+  EXPECT_EQ(d.message,
+            "The props of pattern `stack` hold more than 1024 combinations of conditional values; its transform "
+            "callback `cb` is not called for them");
+  EXPECT_TRUE(f.invoker.calls.empty());
+}
+
 TEST(PatternBridge, OversizedPropsAreNeverCached) {
   PatternFixture f;
   f.invoker.patterns["cb"] = [](const Json&) { return Json::object(); };

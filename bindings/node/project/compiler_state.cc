@@ -128,11 +128,13 @@ std::string take_exception_text(napi_env env) {
 
 // ---------------------------------------------------------------- the bridges
 
-CallTransforms::CallTransforms(napi_env env, CompilerState& state)
+CallTransforms::CallTransforms(napi_env env, CompilerState& state) : CallTransforms(env, state, state.transform_caches) {}
+
+CallTransforms::CallTransforms(napi_env env, CompilerState& state, compiler::TransformCaches& caches)
     : env_(env),
       state_(state),
-      pattern_(state.pattern_transform_ids, state.transform_caches.pattern, *this),
-      utility_(state.utility_transform_ids, state.transform_caches.utility, *this) {}
+      pattern_(state.pattern_transform_ids, caches.pattern, *this),
+      utility_(state.utility_transform_ids, caches.utility, *this) {}
 
 project::TransformHooks CallTransforms::hooks() {
   project::TransformHooks out;

@@ -100,6 +100,8 @@ JsResult<CompilerUse> use_compiler(napi_env env, napi_value self);
 class CallTransforms final : public compiler::TransformInvoker, public project::SourceTransform {
  public:
   CallTransforms(napi_env env, CompilerState& state);
+  // With caches of the caller's in place of the compiler's own.
+  CallTransforms(napi_env env, CompilerState& state, compiler::TransformCaches& caches);
 
   // Each bridge only when its kind has a registration.
   project::TransformHooks hooks();
