@@ -236,6 +236,12 @@ JsResult<CodegenArtifact> codegen_artifact_from_js(napi_env env, napi_value valu
 }
 
 JsResult<ResolveUtilityValueInput> resolve_utility_value_input_from_js(napi_env env, napi_value value) {
+  napi_valuetype type = napi_undefined;
+  napi_typeof(env, value, &type);
+  if (type != napi_object || is_nullish(env, value)) {
+    return JsError{napi_object_expected,
+                   "Expected an object, got " + std::string(type_name(env, value)) + " for ResolveUtilityValueInput"};
+  }
   const FieldReader fields(env, value, "ResolveUtilityValueInput");
   ResolveUtilityValueInput out;
   KORVO_JS_ASSIGN(out.prop, fields.required("prop", string_from_js));
