@@ -438,16 +438,8 @@ export interface ProjectSummary {
 }
 
 /** A diagnostic of the inspection answers: every label has all three keys, null when missing. */
-export interface InspectionDiagnostic {
-  code: string;
-  message: string;
-  severity: DiagnosticSeverity;
-  file?: string;
-  category?: string;
-  span?: Span;
-  location?: SourceRange;
+export interface InspectionDiagnostic extends Omit<Diagnostic, 'labels'> {
   labels?: { message: string | null; span: Span | null; location: SourceRange | null }[];
-  help?: string[];
 }
 
 export interface InspectionTokenInfo {

@@ -60,116 +60,76 @@ const LiteralValue* default_props(const extractor::ExtractedCall& call, size_t s
 
 size_t style_index_of(const extractor::ExtractedCall& call) { return call.factory_member ? 0 : 1; }
 
-void walk_keyed_objects(Walker& walker, const LiteralValue& arg, std::span<const std::string_view> keys,
-                        bool token_refs) {
+// The two passes over the same owners and values: usages with style entries
+// first, token references after them.
+enum class Pass : uint8_t { Entries, TokenRefs };
+
+// One style object at the walker's path.
+void walk_style(Walker& walker, Pass pass, std::span<const LiteralEntry> style) {
+  if (pass == Pass::Entries) return walker.style_object(style, StyleSyntax::CssCall);
+  walker.style_object_token_refs(TokenRefPolicy{0}, style);
+}
+
+void walk_recipe_config(Walker& walker, Pass pass, std::span<const LiteralEntry> config, bool slots) {
+  if (pass == Pass::Entries) return walker.recipe_config_style_entries(config, slots);
+  walker.recipe_config_token_refs(config, slots);
+}
+
+void walk_keyed_objects(Walker& walker, Pass pass, const LiteralValue& arg, std::span<const std::string_view> keys) {
   for (const LiteralEntry& e : arg.entries()) {
     if (!e.value.is_object()) continue;
     if (!keys.empty() && std::find(keys.begin(), keys.end(), e.key) == keys.end()) continue;
     walker.path().push(e.key);
-    if (token_refs) {
-      walker.style_object_token_refs(TokenRefPolicy{0}, e.value.entries());
-    } else {
-      walker.style_object(e.value.entries(), StyleSyntax::CssCall);
-    }
+    walk_style(walker, pass, e.value.entries());
     walker.path().pop();
   }
 }
 
 constexpr std::string_view kViewTransitionParts[] = {"old", "new", "group", "imagePair"};
 
-// The usages and entries of one call (steps of the report in call order).
-void walk_call(Walker& walker, const system::System& system, const extractor::ExtractedCall& call,
+void walk_call(Walker& walker, Pass pass, const system::System& system, const extractor::ExtractedCall& call,
                const SourceRange& range) {
+  const bool entries = pass == Pass::Entries;
   switch (call.category) {
     case MatchCategory::Recipe:
-      walker.add_usage(UsageKind::Recipe, call.name, range);
+      if (entries) walker.add_usage(UsageKind::Recipe, call.name, range);
       return;
     case MatchCategory::Tokens:
       return;
     case MatchCategory::Pattern: {
-      walker.add_usage(UsageKind::Pattern, call.name, range);
-      if (const LiteralValue* props = object_arg(call, 0)) {
-        const system::PatternTableEntry* pattern = system::pattern_table_lookup(system.pattern_table, call.name);
-        walker.style_object_entries(props->entries(), StyleSyntax::PatternCall, pattern_props_of(pattern));
-      }
-      return;
+      if (entries) walker.add_usage(UsageKind::Pattern, call.name, range);
+      const LiteralValue* props = object_arg(call, 0);
+      if (props == nullptr) return;
+      const utility::TextMap<bool>* table =
+          pattern_props_of(system::pattern_table_lookup(system.pattern_table, call.name));
+      if (entries) return walker.style_object_entries(props->entries(), StyleSyntax::PatternCall, table);
+      return walker.style_object_token_refs(TokenRefPolicy{3, table}, props->entries());
     }
     case MatchCategory::Jsx: {
-      if (call.recipe_name) walker.add_usage(UsageKind::Recipe, *call.recipe_name, range);
+      if (entries && call.recipe_name) walker.add_usage(UsageKind::Recipe, *call.recipe_name, range);
       const size_t style_index = style_index_of(call);
       if (const LiteralValue* style = object_arg(call, style_index)) {
         if (is_recipe_config(*style)) {
-          walker.recipe_config_style_entries(style->entries(), false);
+          walk_recipe_config(walker, pass, style->entries(), false);
         } else {
-          walker.style_object(style->entries(), StyleSyntax::CssCall);
+          walk_style(walker, pass, style->entries());
         }
       }
-      if (const LiteralValue* props = default_props(call, style_index)) {
-        walker.path().push("defaultProps");
+      const LiteralValue* props = default_props(call, style_index);
+      if (props == nullptr) return;
+      walker.path().push("defaultProps");
+      if (entries) {
         walker.jsx_props_usages(props->entries());
         walker.style_object_entries(props->entries(), StyleSyntax::JsxProp);
-        walker.path().pop();
-      }
-      return;
-    }
-    case MatchCategory::Css:
-      break;
-  }
-  const std::string_view name = call.name;
-  if (name == "css") {
-    for (const std::optional<LiteralValue>& arg : call.args) {
-      if (arg) walker.value_style_entries(*arg);
-    }
-  } else if (name == "cva" || name == "sva") {
-    if (const LiteralValue* config = object_arg(call, 0)) walker.recipe_config_style_entries(config->entries(), name == "sva");
-  } else if (name == "keyframes") {
-    if (const LiteralValue* frames = object_arg(call, 0)) walk_keyed_objects(walker, *frames, {}, false);
-  } else if (name == "positionTry" || name == "viewTransition") {
-    const LiteralValue* first = arg_at(call, 0);
-    if (first == nullptr) return;
-    if (first->is_string()) {
-      walker.add_usage(name == "positionTry" ? UsageKind::PositionTry : UsageKind::ViewTransition,
-                       first->as_string(), range);
-    } else if (first->is_object()) {
-      if (name == "positionTry") {
-        walker.style_object(first->entries(), StyleSyntax::CssCall);
       } else {
-        walk_keyed_objects(walker, *first, kViewTransitionParts, false);
-      }
-    }
-  }
-}
-
-void walk_call_token_refs(Walker& walker, const system::System& system, const extractor::ExtractedCall& call) {
-  switch (call.category) {
-    case MatchCategory::Recipe:
-    case MatchCategory::Tokens:
-      return;
-    case MatchCategory::Pattern:
-      if (const LiteralValue* props = object_arg(call, 0)) {
-        const system::PatternTableEntry* pattern = system::pattern_table_lookup(system.pattern_table, call.name);
-        walker.style_object_token_refs(TokenRefPolicy{3, pattern_props_of(pattern)}, props->entries());
-      }
-      return;
-    case MatchCategory::Jsx: {
-      const size_t style_index = style_index_of(call);
-      if (const LiteralValue* style = object_arg(call, style_index)) {
-        if (is_recipe_config(*style)) {
-          walker.recipe_config_token_refs(style->entries(), false);
-        } else {
-          walker.style_object_token_refs(TokenRefPolicy{0}, style->entries());
-        }
-      }
-      if (const LiteralValue* props = default_props(call, style_index)) {
         absl::flat_hash_set<std::string_view> variants;
         if (call.recipe_name) {
           const std::string_view recipe = *call.recipe_name;
           variants = system::recipe_index_entries(system.recipe_index, std::span<const std::string_view>(&recipe, 1));
         }
-        walker.path().push("defaultProps");
         walker.style_object_token_refs(TokenRefPolicy{2, nullptr, &variants}, props->entries());
-        walker.path().pop();
       }
+      walker.path().pop();
       return;
     }
     case MatchCategory::Css:
@@ -178,16 +138,30 @@ void walk_call_token_refs(Walker& walker, const system::System& system, const ex
   const std::string_view name = call.name;
   if (name == "css") {
     for (const std::optional<LiteralValue>& arg : call.args) {
-      if (arg) walker.value_token_refs(*arg);
+      if (!arg) continue;
+      if (entries) {
+        walker.value_style_entries(*arg);
+      } else {
+        walker.value_token_refs(*arg);
+      }
     }
   } else if (name == "cva" || name == "sva") {
-    if (const LiteralValue* config = object_arg(call, 0)) walker.recipe_config_token_refs(config->entries(), name == "sva");
+    if (const LiteralValue* config = object_arg(call, 0)) walk_recipe_config(walker, pass, config->entries(), name == "sva");
   } else if (name == "keyframes") {
-    if (const LiteralValue* frames = object_arg(call, 0)) walk_keyed_objects(walker, *frames, {}, true);
-  } else if (name == "positionTry") {
-    if (const LiteralValue* style = object_arg(call, 0)) walker.style_object_token_refs(TokenRefPolicy{0}, style->entries());
-  } else if (name == "viewTransition") {
-    if (const LiteralValue* parts = object_arg(call, 0)) walk_keyed_objects(walker, *parts, kViewTransitionParts, true);
+    if (const LiteralValue* frames = object_arg(call, 0)) walk_keyed_objects(walker, pass, *frames, {});
+  } else if (name == "positionTry" || name == "viewTransition") {
+    const LiteralValue* first = arg_at(call, 0);
+    if (first == nullptr) return;
+    if (first->is_string() && entries) {
+      walker.add_usage(name == "positionTry" ? UsageKind::PositionTry : UsageKind::ViewTransition,
+                       first->as_string(), range);
+    } else if (first->is_object()) {
+      if (name == "positionTry") {
+        walk_style(walker, pass, first->entries());
+      } else {
+        walk_keyed_objects(walker, pass, *first, kViewTransitionParts);
+      }
+    }
   }
 }
 
@@ -341,7 +315,7 @@ InspectionReport inspect_source(const system::System& system, const config::User
     const Span span{call.start, call.end};
     call_owners.push_back(Owner{saturate(i), OwnerKind::Call, span, source_range_at(lines, span)});
     walker.set_owner(call_owners.back());
-    walk_call(walker, system, call, call_owners.back().range);
+    walk_call(walker, Pass::Entries, system, call, call_owners.back().range);
   }
 
   std::vector<Owner> jsx_owners;
@@ -383,7 +357,7 @@ InspectionReport inspect_source(const system::System& system, const config::User
   if (dictionary != nullptr) {
     for (size_t i = 0; i < extraction.calls.size(); ++i) {
       walker.set_owner(call_owners[i]);
-      walk_call_token_refs(walker, system, extraction.calls[i]);
+      walk_call(walker, Pass::TokenRefs, system, extraction.calls[i], call_owners[i].range);
     }
     for (size_t i = 0; i < extraction.jsx.size(); ++i) {
       const extractor::ExtractedJsx& jsx = extraction.jsx[i];

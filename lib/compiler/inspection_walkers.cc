@@ -345,47 +345,9 @@ void Walker::style_object(std::span<const LiteralEntry> entries, StyleSyntax syn
 }
 
 void Walker::recipe_config_style_entries(std::span<const LiteralEntry> config, bool slots) {
-  for (const LiteralEntry& e : config) {
-    path_.push(e.key);
-    if (e.key == "base") {
-      recipe_styles(e.value, slots);
-    } else if (e.key == "variants" && e.value.is_object()) {
-      for (const LiteralEntry& variant : e.value.entries()) {
-        if (!variant.value.is_object()) continue;
-        path_.push(variant.key);
-        for (const LiteralEntry& option : variant.value.entries()) {
-          path_.push(option.key);
-          recipe_styles(option.value, slots);
-          path_.pop();
-        }
-        path_.pop();
-      }
-    } else if (e.key == "compoundVariants" && e.value.is_array()) {
-      for (size_t i = 0; i < e.value.items().size(); ++i) {
-        const LiteralValue& compound = e.value.items()[i];
-        if (!compound.is_object()) continue;
-        const LiteralValue* css = compound.find("css");
-        if (css == nullptr) continue;
-        path_.push_index(i);
-        path_.push("css");
-        recipe_styles(*css, slots);
-        path_.pop();
-        path_.pop();
-      }
-    }
-    path_.pop();
-  }
-}
-
-void Walker::recipe_styles(const LiteralValue& value, bool slots) {
-  if (!value.is_object()) return;
-  if (!slots) return style_object(value.entries(), StyleSyntax::RecipeCall);
-  for (const LiteralEntry& slot : value.entries()) {
-    if (!slot.value.is_object()) continue;
-    path_.push(slot.key);
-    style_object(slot.value.entries(), StyleSyntax::RecipeCall);
-    path_.pop();
-  }
+  walk_recipe_config(config, slots, [this](std::span<const LiteralEntry> style) {
+    style_object(style, StyleSyntax::RecipeCall);
+  });
 }
 
 void Walker::value_style_entries(const LiteralValue& value) {
@@ -497,48 +459,9 @@ void Walker::token_refs_in_string(std::string_view text) {
 }
 
 void Walker::recipe_config_token_refs(std::span<const LiteralEntry> config, bool slots) {
-  for (const LiteralEntry& e : config) {
-    path_.push(e.key);
-    if (e.key == "base") {
-      recipe_styles_token_refs(e.value, slots);
-    } else if (e.key == "variants" && e.value.is_object()) {
-      for (const LiteralEntry& variant : e.value.entries()) {
-        if (!variant.value.is_object()) continue;
-        path_.push(variant.key);
-        for (const LiteralEntry& option : variant.value.entries()) {
-          path_.push(option.key);
-          recipe_styles_token_refs(option.value, slots);
-          path_.pop();
-        }
-        path_.pop();
-      }
-    } else if (e.key == "compoundVariants" && e.value.is_array()) {
-      for (size_t i = 0; i < e.value.items().size(); ++i) {
-        const LiteralValue& compound = e.value.items()[i];
-        if (!compound.is_object()) continue;
-        const LiteralValue* css = compound.find("css");
-        if (css == nullptr) continue;
-        path_.push_index(i);
-        path_.push("css");
-        recipe_styles_token_refs(*css, slots);
-        path_.pop();
-        path_.pop();
-      }
-    }
-    path_.pop();
-  }
-}
-
-void Walker::recipe_styles_token_refs(const LiteralValue& value, bool slots) {
-  if (!value.is_object()) return;
-  const TokenRefPolicy recipe_styles{1};
-  if (!slots) return style_object_token_refs(recipe_styles, value.entries());
-  for (const LiteralEntry& slot : value.entries()) {
-    if (!slot.value.is_object()) continue;
-    path_.push(slot.key);
-    style_object_token_refs(recipe_styles, slot.value.entries());
-    path_.pop();
-  }
+  walk_recipe_config(config, slots, [this](std::span<const LiteralEntry> style) {
+    style_object_token_refs(TokenRefPolicy{1}, style);
+  });
 }
 
 void Walker::value_token_refs(const LiteralValue& value) {
