@@ -16,6 +16,10 @@ test('layers: the five configured names, in canonical order', () => {
   assert.deepEqual(layers, { reset: 'reset', base: 'base', tokens: 'tokens', recipes: 'recipes', utilities: 'utilities' });
   const renamed = compilerFor({ layers: { reset: 'r0', utilities: 'u9' } }).layers();
   assert.deepEqual(renamed, { reset: 'r0', base: 'base', tokens: 'tokens', recipes: 'recipes', utilities: 'u9' });
+  // A name CSS would not read keeps the layer's own name, as in the sheet.
+  const refused = compilerFor({ layers: { base: 'b/*', tokens: 'app.tokens' } });
+  assert.deepEqual(refused.layers(), { reset: 'reset', base: 'base', tokens: 'app.tokens', recipes: 'recipes', utilities: 'utilities' });
+  assert.equal(refused.hasLayerDeclaration('@layer reset, base, app.tokens, recipes, utilities;'), true);
 });
 
 test('layer order statements: found and stripped only where they name every layer', () => {

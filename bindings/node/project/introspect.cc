@@ -55,9 +55,9 @@ JsResult<napi_value> summary_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(napi_value files, u32_to_js(env, clamp_count(project.files.size())));
   KORVO_JS_ASSIGN(napi_value atoms, u32_to_js(env, clamp_count(project.atom_counts.size())));
   KORVO_JS_ASSIGN(napi_value recipes,
-                  u32_to_js(env, clamp_count(project.config_recipes.size() + project.file_recipes.size())));
+                  u32_to_js(env, clamp_count(project.config_recipes.size() + project.recipes.parsed().size())));
   KORVO_JS_ASSIGN(napi_value slot_recipes,
-                  u32_to_js(env, clamp_count(project.config_slot_recipes.size() + project.file_slot_recipes.size())));
+                  u32_to_js(env, clamp_count(project.config_slot_recipes.size() + project.slot_recipes.size())));
   return ObjectBuilder(env)
       .add("filesProcessed", files)
       .add("atomCount", atoms)
