@@ -335,14 +335,29 @@ export interface ProjectOptions {
 
 // ---------------------------------------------------------------- artifact records
 
+/** The ids of the generated artifacts, in the order of their numbers. */
+export type ArtifactId =
+  | 'conditions' | 'css' | 'css-index' | 'cva' | 'cx' | 'helpers' | 'jsx-create-recipe-context'
+  | 'jsx-create-slot-recipe-context' | 'jsx-factory' | 'jsx-helper' | 'jsx-index' | 'jsx-is-valid-prop'
+  | 'jsx-patterns' | 'patterns' | 'recipes' | 'specs' | 'sva' | 'themes' | 'tokens' | 'types'
+  | 'view-transition' | 'position-try' | 'keyframes' | 'first-that-works';
+
+/** The configuration keys that artifacts depend on. */
+export type ChangeKey =
+  | 'outExtension' | 'forceImportExtension' | 'conditions' | 'designSystem' | 'hash' | 'jsxFactory'
+  | 'jsxFramework' | 'jsxStyleProps' | 'patterns' | 'prefix' | 'recipes' | 'separator' | 'themes' | 'tokens'
+  | 'utilities';
+
 export interface CodegenFile {
+  /** Relative to the output folder, with its extension. */
   path: string;
   code: string;
-  dependencies: string[];
+  /** The keys whose change rewrites this file, in key order. */
+  dependencies: ChangeKey[];
 }
 
 export interface CodegenArtifact {
-  id: string;
+  id: ArtifactId;
   files: CodegenFile[];
 }
 
@@ -899,9 +914,13 @@ export declare class Compiler {
   tokenDictionary(): TokenDictionary | null;
 
   // artifacts
-  generateAffectedArtifacts(changedKeys: string[], options?: GenerateArtifactOptions | null): CodegenArtifact[];
-  generateArtifact(id: string, options?: GenerateArtifactOptions | null): CodegenArtifact | null;
+  /** The artifacts that depend on at least one of the keys, in generation order. */
+  generateAffectedArtifacts(changedKeys: ChangeKey[], options?: GenerateArtifactOptions | null): CodegenArtifact[];
+  /** One artifact; null when it has nothing to write under this configuration. */
+  generateArtifact(id: ArtifactId, options?: GenerateArtifactOptions | null): CodegenArtifact | null;
+  /** Every artifact but 'specs' that has files, in generation order. */
   generateArtifacts(options?: GenerateArtifactOptions | null): CodegenArtifact[];
+  /** Writes the files (changed ones only) below `outdir`; returns every full path. */
   writeArtifacts(options: WriteArtifactsOptions): string[];
 
   // recipes and atoms

@@ -99,7 +99,16 @@ JsResult<extractor::MatchedImport> matched_import_from_js(napi_env env, napi_val
   return out;
 }
 
+// Reading a field of null or undefined would throw a TypeError that names no
+// field; a record that is no object fails here, and its caller adds where.
+JsResult<void> expect_record(napi_env env, napi_value value) {
+  napi_valuetype type = napi_undefined;
+  if (napi_typeof(env, value, &type) == napi_ok && type == napi_object && !is_nullish(env, value)) return {};
+  return JsError{napi_object_expected, "Expected an object, got " + std::string(type_name(env, value))};
+}
+
 JsResult<CodegenOverlay> overlay_from_js(napi_env env, napi_value value) {
+  KORVO_JS_CHECK(expect_record(env, value));
   const FieldReader fields(env, value, "CodegenOverlay");
   CodegenOverlay out;
   KORVO_JS_ASSIGN(out.jsx, fields.required("jsx", string_from_js));
@@ -115,6 +124,7 @@ JsResult<CodegenOverlay> overlay_from_js(napi_env env, napi_value value) {
 }
 
 JsResult<CodegenFile> codegen_file_from_js(napi_env env, napi_value value) {
+  KORVO_JS_CHECK(expect_record(env, value));
   const FieldReader fields(env, value, "CodegenFile");
   CodegenFile out;
   KORVO_JS_ASSIGN(out.path, fields.required("path", string_from_js));
@@ -226,6 +236,7 @@ JsResult<InputFile> input_file_from_js(napi_env env, napi_value value) {
 }
 
 JsResult<CodegenArtifact> codegen_artifact_from_js(napi_env env, napi_value value) {
+  KORVO_JS_CHECK(expect_record(env, value));
   const FieldReader fields(env, value, "CodegenArtifact");
   CodegenArtifact out;
   KORVO_JS_ASSIGN(out.id, fields.required("id", string_from_js));

@@ -1,14 +1,173 @@
-// The artifact methods of `Compiler`.
+// The artifact methods of `Compiler`: one artifact by id, all of them, those
+// that depend on changed configuration keys, and writing them below a folder.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bindings/node/from_js.h"
 #include "bindings/node/project/compiler.h"
+#include "bindings/node/project/compiler_state.h"
+#include "bindings/node/records_from_js.h"
+#include "bindings/node/to_js.h"
+#include "lib/compiler/codegen_services.h"
+#include "lib/compiler/file_io.h"
+#include "lib/fs/path.h"
+#include "lib/tracing/setup.h"
 
 namespace korvo::node {
 namespace {
 
+codegen::CodegenOverlay to_overlay(CodegenOverlay in) {
+  return codegen::CodegenOverlay{std::move(in.jsx),           std::move(in.recipes),        std::move(in.patterns),
+                                 std::move(in.css),           std::move(in.helpers),        std::move(in.owned_recipes),
+                                 std::move(in.owned_patterns), in.virtualize_helpers, in.virtualize_css};
+}
+
+compiler::GenerateArtifactOptions to_service_options(std::optional<GenerateArtifactOptions> in) {
+  compiler::GenerateArtifactOptions out;
+  if (!in) return out;
+  out.force_import_extension = in->force_import_extension;
+  if (in->overlay) out.overlay = to_overlay(std::move(*in->overlay));
+  return out;
+}
+
+CodegenArtifactRecord to_record(compiler::ArtifactOutput artifact) {
+  CodegenArtifactRecord record{std::move(artifact.id), {}};
+  record.files.reserve(artifact.files.size());
+  for (compiler::ArtifactFileOutput& file : artifact.files) {
+    record.files.push_back(CodegenFileRecord{std::move(file.path), std::move(file.code), std::move(file.dependencies)});
+  }
+  return record;
+}
+
+std::vector<CodegenArtifactRecord> to_records(std::vector<compiler::ArtifactOutput> artifacts) {
+  std::vector<CodegenArtifactRecord> records;
+  records.reserve(artifacts.size());
+  for (compiler::ArtifactOutput& artifact : artifacts) records.push_back(to_record(std::move(artifact)));
+  return records;
+}
+
+JsError codegen_error(const codegen::CodegenError& error) { return JsError::generic(codegen::codegen_error_message(error)); }
+
+JsResult<std::vector<compiler::ArtifactOutput>> artifacts_or_error(compiler::ArtifactListResult result) {
+  if (auto* error = std::get_if<codegen::CodegenError>(&result)) return codegen_error(*error);
+  return std::get<std::vector<compiler::ArtifactOutput>>(std::move(result));
+}
+
+JsResult<napi_value> generate_artifact_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  KORVO_JS_ASSIGN(const std::string id, string_arg(env, args[0], "id"));
+  KORVO_JS_ASSIGN(std::optional<GenerateArtifactOptions> options, generate_artifact_options_from_js(env, args[1]));
+  tracing::ensure_tracing_from_env();
+  compiler::ArtifactResult result =
+      compiler::generate_artifact_by_id(state->project, state->config, id, to_service_options(std::move(options)));
+  if (auto* error = std::get_if<codegen::CodegenError>(&result)) return codegen_error(*error);
+  tracing::flush_tracing();
+  compiler::ArtifactOutput artifact = std::get<compiler::ArtifactOutput>(std::move(result));
+  // An artifact with nothing to write under this configuration is no artifact.
+  if (artifact.files.empty()) return null_to_js(env);
+  return codegen_artifact_to_js(env, to_record(std::move(artifact)));
+}
+
+JsResult<napi_value> generate_artifacts_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  KORVO_JS_ASSIGN(std::optional<GenerateArtifactOptions> options, generate_artifact_options_from_js(env, args[0]));
+  tracing::ensure_tracing_from_env();
+  KORVO_JS_ASSIGN(std::vector<compiler::ArtifactOutput> artifacts,
+                  artifacts_or_error(compiler::generate_all_artifacts(state->project, state->config,
+                                                                      to_service_options(std::move(options)))));
+  tracing::flush_tracing();
+  return codegen_artifacts_to_js(env, to_records(std::move(artifacts)));
+}
+
+JsResult<napi_value> generate_affected_artifacts_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  JsResult<std::vector<std::string>> keys = string_list_from_js(env, args[0]);
+  if (!keys.ok()) return std::move(keys).error().on("generateAffectedArtifacts", "changedKeys");
+  KORVO_JS_ASSIGN(std::optional<GenerateArtifactOptions> options, generate_artifact_options_from_js(env, args[1]));
+  tracing::ensure_tracing_from_env();
+  KORVO_JS_ASSIGN(std::vector<compiler::ArtifactOutput> artifacts,
+                  artifacts_or_error(compiler::affected_artifacts(state->project, state->config, keys.value(),
+                                                                  to_service_options(std::move(options)))));
+  tracing::flush_tracing();
+  return codegen_artifacts_to_js(env, to_records(std::move(artifacts)));
+}
+
+struct WriteArtifactsOptions {
+  std::string outdir;
+  std::optional<std::string> cwd;
+  std::optional<bool> force_import_extension;
+  std::optional<std::vector<CodegenArtifact>> artifacts;
+  std::optional<CodegenOverlay> overlay;
+};
+
+JsResult<WriteArtifactsOptions> write_artifacts_options_from_js(napi_env env, napi_value value) {
+  if (is_nullish(env, value)) {
+    return JsError{napi_object_expected,
+                   "Expected an object, got " + std::string(type_name(env, value)) + " for WriteArtifactsOptions"};
+  }
+  const FieldReader fields(env, value, "WriteArtifactsOptions");
+  WriteArtifactsOptions out;
+  KORVO_JS_ASSIGN(out.outdir, fields.required("outdir", string_from_js));
+  KORVO_JS_ASSIGN(out.cwd, fields.optional("cwd", string_from_js));
+  KORVO_JS_ASSIGN(out.force_import_extension, fields.optional("forceImportExtension", bool_from_js));
+  KORVO_JS_ASSIGN(out.artifacts, fields.optional("artifacts", [](napi_env e, napi_value v) {
+                    return list_from_js(e, v, codegen_artifact_from_js);
+                  }));
+  JsResult<std::optional<CodegenOverlay>> overlay = overlay_field_from_js(env, value);
+  if (!overlay.ok()) return std::move(overlay).error().on("WriteArtifactsOptions", "overlay");
+  out.overlay = std::move(overlay).value();
+  return out;
+}
+
+JsResult<napi_value> write_artifacts_body(napi_env env, napi_callback_info info) {
+  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
+  KORVO_JS_ASSIGN(WriteArtifactsOptions options, write_artifacts_options_from_js(env, args[0]));
+  std::vector<CodegenArtifact> artifacts;
+  if (options.artifacts) {
+    artifacts = std::move(*options.artifacts);
+  } else {
+    compiler::GenerateArtifactOptions generate;
+    generate.force_import_extension = options.force_import_extension;
+    if (options.overlay) generate.overlay = to_overlay(std::move(*options.overlay));
+    KORVO_JS_ASSIGN(std::vector<compiler::ArtifactOutput> generated,
+                    artifacts_or_error(compiler::generate_all_artifacts(state->project, state->config, std::move(generate))));
+    artifacts.reserve(generated.size());
+    for (compiler::ArtifactOutput& artifact : generated) {
+      CodegenArtifact record{std::move(artifact.id), {}};
+      for (compiler::ArtifactFileOutput& file : artifact.files) {
+        record.files.push_back(CodegenFile{std::move(file.path), std::move(file.code), std::move(file.dependencies)});
+      }
+      artifacts.push_back(std::move(record));
+    }
+  }
+  const std::string root = compiler::resolve_output_path(options.cwd, state->config.cwd, options.outdir);
+  std::vector<std::string> paths;
+  for (const CodegenArtifact& artifact : artifacts) {
+    for (const CodegenFile& file : artifact.files) {
+      // Paths may come from the caller, and names in them from the configuration.
+      if (!compiler::is_contained_relative_path(file.path)) {
+        return JsError::generic(compiler::output_path_error("artifact", file.path));
+      }
+      std::string full = fs::join_path({root, file.path});
+      Result<void> written = compiler::write_if_changed(full, file.code);
+      if (!written.ok()) return JsError::generic(written.error().message);
+      paths.push_back(std::move(full));
+    }
+  }
+  return string_list_to_js(env, paths);
+}
+
 constexpr ClassProperty kProperties[] = {
-    KORVO_COMPILER_METHOD_NOT_BUILT("generateAffectedArtifacts"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("generateArtifact"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("generateArtifacts"),
-    KORVO_COMPILER_METHOD_NOT_BUILT("writeArtifacts"),
+    {"generateAffectedArtifacts", js_callback<generate_affected_artifacts_body>},
+    {"generateArtifact", js_callback<generate_artifact_body>},
+    {"generateArtifacts", js_callback<generate_artifacts_body>},
+    {"writeArtifacts", js_callback<write_artifacts_body>},
 };
 
 }  // namespace

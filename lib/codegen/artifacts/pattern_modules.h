@@ -1,0 +1,21 @@
+// One generated module per pattern: the pattern function, its raw form and
+// the types of its properties and styles.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "lib/codegen/code_model.h"
+#include "lib/codegen/context.h"
+
+namespace korvo::codegen {
+
+// The module of "patterns/{stem}"; none when there is nothing to write.
+// `type_entry` is the pattern's record in the type data, when it has one;
+// `codegen_source` its codegenSource text.
+std::optional<CodeModule> generate_pattern_module(const CodegenContext& context, std::string_view name,
+                                                  const config::PatternConfig& pattern,
+                                                  const config::PatternView* type_entry,
+                                                  std::optional<std::string_view> codegen_source);
+
+}  // namespace korvo::codegen
