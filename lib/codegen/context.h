@@ -10,11 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/codegen/type_data.h"
+#include "lib/system/type_data.h"
 #include "lib/config/user_config.h"
 #include "lib/tokens/dictionary.h"
 
 namespace korvo::codegen {
+
+using system::TypeData;
 
 // Module paths that generated modules re-export or import in place of
 // generated folders, and the recipes and patterns whose modules live there.

@@ -24,7 +24,7 @@ struct Generation {
   explicit Generation(std::string_view json)
       : config(system::testing::config_from_json(json)),
         system(system::testing::compiled(json)),
-        data(type_data(system, config)) {}
+        data(system::type_data(system, config)) {}
 
   GeneratedArtifact run(ArtifactId id, OutExtension extension = OutExtension::kJs, bool force = false) const {
     const CodegenContext context{system.extractor.token_dictionary.get(), config, data, sources,

@@ -58,7 +58,7 @@ CodegenInput codegen_input(const project::Project& project, const config::UserCo
     if (pattern.codegen_source) input.pattern_sources.emplace(name, *pattern.codegen_source);
   }
   input.config = config;
-  input.type_data = codegen::type_data(*project.system, config);
+  input.type_data = system::type_data(*project.system, config);
   input.overlay = std::move(options.overlay);
   return input;
 }

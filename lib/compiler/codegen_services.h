@@ -13,7 +13,7 @@
 #include "lib/codegen/context.h"
 #include "lib/codegen/generate.h"
 #include "lib/codegen/graph.h"
-#include "lib/codegen/type_data.h"
+#include "lib/system/type_data.h"
 #include "lib/config/user_config.h"
 #include "lib/project/project.h"
 
@@ -28,7 +28,7 @@ struct GenerateArtifactOptions {
 struct CodegenInput {
   std::shared_ptr<const tokens::DesignTokenDictionary> tokens;
   config::UserConfig config;
-  codegen::TypeData type_data;
+  system::TypeData type_data;
   std::optional<codegen::CodegenOverlay> overlay;
   std::map<std::string, std::string, std::less<>> pattern_sources;
 

@@ -104,7 +104,7 @@ constexpr std::string_view kCss = R"(/* @__PURE__ */ Object.assign(
 
 }  // namespace
 
-std::string utility_class_entries(const TypeData& type_data) {
+std::string utility_class_entries(const system::TypeData& type_data) {
   std::map<std::string_view, std::vector<std::string_view>> shorthands_of;
   for (const auto& [shorthand, property] : type_data.utilities.shorthands) shorthands_of[property].push_back(shorthand);
   std::string out;

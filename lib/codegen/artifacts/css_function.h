@@ -7,13 +7,13 @@
 
 #include "lib/codegen/code_model.h"
 #include "lib/codegen/context.h"
-#include "lib/codegen/type_data.h"
+#include "lib/system/type_data.h"
 
 namespace korvo::codegen {
 
 // "property:className/shorthand/..." per utility that has a class name of its
 // own or a shorthand, joined with ","; a shorthand equal to the class name is "1".
-std::string utility_class_entries(const TypeData& type_data);
+std::string utility_class_entries(const system::TypeData& type_data);
 
 CodeModule css_function_module(const CodegenContext& context);
 

@@ -317,7 +317,7 @@ Json variant_selection_list_to_json(const std::vector<config::VariantSelection>&
 
 Json condition_query_to_json(const config::ConditionQuery& query) { return condition_json(query, 0); }
 
-Json build_design_system_spec(const config::UserConfig& config, const TypeData& type_data,
+Json build_design_system_spec(const config::UserConfig& config, const system::TypeData& type_data,
                               const DesignTokenDictionary& dictionary) {
   Json spec = Json::object();
   spec["schemaVersion"] = 1;

@@ -9,14 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/codegen/type_data.h"
+#include "lib/system/type_data.h"
 #include "lib/config/user_config.h"
 #include "lib/shared/json.h"
 #include "lib/tokens/dictionary.h"
 
 namespace korvo::codegen {
 
-Json build_design_system_spec(const config::UserConfig& config, const TypeData& type_data,
+Json build_design_system_spec(const config::UserConfig& config, const system::TypeData& type_data,
                               const tokens::DesignTokenDictionary& dictionary);
 
 // Per category that keeps a path, in category-name order: its paths (no
