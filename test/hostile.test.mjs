@@ -2,9 +2,13 @@
 // stays bounded: it is refused or reported, and never writes what nobody
 // asked for, hangs the caller's process or takes its memory.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
 import test from 'node:test';
 
-import { compilerFor, cssImport } from './compiler_support.mjs';
+import { compilerFor, cssImport, project } from './compiler_support.mjs';
+import { inBoundedProcess, inFreshProcess } from './support.mjs';
 
 test('layer names that CSS would not read are refused and the default names used everywhere', () => {
   const layers = { utilities: 'u}.INJ{color:red}@media print{.INJ{color:red}}.x{', base: 'b/*', tokens: 'app.tokens' };
@@ -36,4 +40,70 @@ test('layer names that CSS would not read are refused and the default names used
   const quiet = compilerFor({ layers, validation: 'none' });
   quiet.parseFileSource('/src/a.tsx', `${cssImport}css({ color: 'red' });`);
   assert.doesNotMatch(quiet.compile().css, /INJ|\/\*/);
+});
+
+test('a path holding a NUL is refused: nothing is read, stored or written under the shorter name', () => {
+  const dir = project({ 'src/a.tsx': `${cssImport}css({ color: 'red' });` });
+  const compiler = compilerFor({ cwd: dir });
+  const cut = path.join(dir, 'src/a.tsx\0.css');
+  assert.equal(compiler.readFile(cut), null);
+  assert.equal(compiler.exists(cut), false);
+  assert.equal(compiler.realpath(cut), cut);
+  const invalid = /^Error: Invalid path `.*a\.tsx\\0\.css`: it holds a NUL character/;
+  for (const call of [
+    () => compiler.parseFile(cut),
+    () => compiler.parseFileSource(cut, ''),
+    () => compiler.parseFiles([path.join(dir, 'src/a.tsx'), cut]),
+    () => compiler.refreshFile(cut),
+    () => compiler.refreshFileSource(cut, ''),
+  ]) {
+    assert.throws(call, invalid);
+  }
+  assert.equal(compiler.isEmpty(), true, 'a refused batch parses none of its files');
+
+  compiler.parseFile(path.join(dir, 'src/a.tsx'));
+  assert.throws(() => compiler.writeCss({ outfile: 'out.css\0.txt' }), /cannot write `.*out\.css\\0\.txt`: the path holds a NUL character/);
+  assert.throws(() => compiler.writeLayerCss({ outfile: 'layer.css\0', layers: ['utilities'] }), /NUL/);
+  assert.throws(() => compiler.writeCss({ outfile: 'x.css', cwd: `${dir}\0/elsewhere` }), /NUL/);
+  assert.throws(() => compiler.writeSplitCss({ outdir: 'sp\0lit' }), /NUL/);
+  assert.throws(() => compilerFor({ cwd: dir, outdir: 'gen\0erated' }).writeSplitCss({}), /NUL/);
+  assert.deepEqual(fs.readdirSync(dir).sort(), ['src']);
+  assert.throws(() => compiler.scan({ cwd: `${dir}\0/src` }), /^Error: Invalid path `.*\\0\/src`/);
+
+  const trace = path.join(dir, 'trace.json');
+  const { value } = inFreshProcess(`
+    console.log(JSON.stringify(korvo.startTracing({ filter: 'trace', output: 'chrome-json', file: ${JSON.stringify(`${trace}\0.x`)} })));
+  `);
+  assert.equal(value, false);
+  assert.equal(fs.existsSync(trace), false);
+});
+
+test('pipes and devices among the sources give a diagnostic and the other files are parsed', () => {
+  const dir = project({ 'src/a.tsx': `${cssImport}css({ color: 'red' });`, 'src/c.tsx': `${cssImport}css({ color: 'blue' });` });
+  execFileSync('mkfifo', [path.join(dir, 'src/b.tsx')]);
+  fs.symlinkSync('/dev/zero', path.join(dir, 'src/d.tsx'));
+  fs.mkdirSync(path.join(dir, 'src/e.tsx'));
+  // A reader that blocked on the pipe, or read the device to its end, would
+  // hang or fill the child; both are bounded here.
+  const results = inBoundedProcess(`
+    const compiler = korvo.Compiler.fromConfig(JSON.stringify({ cwd: ${JSON.stringify(dir)},
+      include: ['src/**/*.tsx'], importMap: { css: ['styled-system/css'] } }));
+    const paths = [...compiler.scan(), ${JSON.stringify(path.join(dir, 'src/e.tsx'))}];
+    const parsed = compiler.parseFiles(paths).map((r) => [path.basename(r.path), r.cssCalls, r.diagnostics.map((d) => d.code + ' ' + d.message.split(': ').pop())]);
+    const thrown = [];
+    for (const name of ['b.tsx', 'd.tsx']) {
+      try { compiler.parseFile(${JSON.stringify(dir)} + '/src/' + name); } catch (e) { thrown.push(e.message.split(': ').pop()); }
+    }
+    console.log(JSON.stringify({ parsed, thrown, read: compiler.readFile(${JSON.stringify(path.join(dir, 'src/b.tsx'))}), css: compiler.compile().css.includes('.color_blue') }));
+  `.replace('path.basename', 'require("path").basename'), { seconds: 20, megabytes: 1536 });
+  assert.deepEqual(results.parsed, [
+    ['a.tsx', 1, []],
+    ['b.tsx', 0, ['source_read_failed not a regular file']],
+    ['c.tsx', 1, []],
+    ['d.tsx', 0, ['source_read_failed not a regular file']],
+    ['e.tsx', 0, ['source_read_failed Is a directory']],
+  ]);
+  assert.deepEqual(results.thrown, ['not a regular file', 'not a regular file']);
+  assert.equal(results.read, null);
+  assert.equal(results.css, true);
 });

@@ -24,6 +24,29 @@ export function inFreshProcess(code, { env = {}, args = [] } = {}) {
   return { value: JSON.parse(lines[lines.length - 1]), stderr: r.stderr };
 }
 
+// Runs `code` (CommonJS, with `korvo` and `peakKb()`, the process's peak
+// resident memory so far, in scope) in a new Node process capped at
+// `seconds` of wall time and `megabytes` of address space, so that a
+// blow-up ends the child and not the test run. Returns what the child
+// printed as JSON on its last line; a child that was killed or failed throws
+// with the reason.
+export function inBoundedProcess(code, { seconds = 20, megabytes = 2048 } = {}) {
+  const script = `const korvo = require(${JSON.stringify(path.join(root, 'index.js'))});
+const peakKb = () => Number(/VmHWM:\\s*(\\d+)/.exec(require('fs').readFileSync('/proc/self/status', 'utf8'))[1]);
+${code}`;
+  const r = spawnSync('/bin/sh', ['-c', `ulimit -v ${megabytes * 1024} && exec "$0" -e "$1"`, process.execPath, script], {
+    cwd: root,
+    encoding: 'utf8',
+    timeout: seconds * 1000,
+    killSignal: 'SIGKILL',
+    maxBuffer: 64 << 20,
+  });
+  if (r.error?.code === 'ETIMEDOUT' || r.signal === 'SIGKILL') throw new Error(`child ran past ${seconds} s`);
+  if (r.status !== 0) throw new Error(`child failed (${r.status} ${r.signal ?? ''}): ${r.stderr.slice(-2000)}`);
+  const lines = r.stdout.trim().split('\n');
+  return JSON.parse(lines[lines.length - 1]);
+}
+
 export function matchers(extra = {}) {
   return {
     css: { modules: ['styled-system/css'] },

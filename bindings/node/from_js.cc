@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "lib/fs/file_system.h"
 #include "lib/shared/limits.h"
 
 namespace korvo::node {
@@ -105,6 +106,24 @@ JsResult<std::string> string_arg(napi_env env, napi_value value, std::string_vie
     return error;
   }
   return out;
+}
+
+JsResult<void> check_whole_path(std::string_view path) {
+  if (fs::is_whole_path(path)) return {};
+  return JsError::invalid_arg("Invalid path `" + fs::shown_path(path) +
+                              "`: it holds a NUL character, so it would name another file");
+}
+
+JsResult<std::string> path_arg(napi_env env, napi_value value, std::string_view argument) {
+  KORVO_JS_ASSIGN(std::string path, string_arg(env, value, argument));
+  KORVO_JS_CHECK(check_whole_path(path));
+  return path;
+}
+
+JsResult<std::vector<std::string>> path_list_from_js(napi_env env, napi_value value) {
+  KORVO_JS_ASSIGN(std::vector<std::string> paths, string_list_from_js(env, value));
+  for (const std::string& path : paths) KORVO_JS_CHECK(check_whole_path(path));
+  return paths;
 }
 
 JsResult<SourceArgs> source_args(napi_env env, napi_value path, napi_value source) {

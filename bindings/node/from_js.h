@@ -52,6 +52,12 @@ JsResult<uint32_t> u32_from_js(napi_env env, napi_value value);
 // A string argument of a function; the failure names the argument.
 JsResult<std::string> string_arg(napi_env env, napi_value value, std::string_view argument);
 
+// A path that names a file to read, store or write: a string without a NUL,
+// at which the system would cut it short and name another file.
+JsResult<std::string> path_arg(napi_env env, napi_value value, std::string_view argument);
+JsResult<std::vector<std::string>> path_list_from_js(napi_env env, napi_value value);
+JsResult<void> check_whole_path(std::string_view path);
+
 // The path and the source text of the extraction functions, path first.
 struct SourceArgs {
   std::string path;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "lib/fs/file_system.h"
 #include "lib/fs/path.h"
 #include "lib/shared/utf8.h"
 
@@ -38,35 +39,9 @@ class Descriptor {
   int fd_;
 };
 
-// The whole file at `path`; errno-style failure otherwise. A regular file is
-// read with one call when its size holds: a short read there means its end.
-std::variant<std::string, int> read_bytes(const std::string& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return errno;
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return errno;
-  if (S_ISDIR(info.st_mode)) return EISDIR;
-  const bool regular = S_ISREG(info.st_mode);
-  std::string out;
-  size_t size = 0;
-  size_t capacity = regular ? static_cast<size_t>(info.st_size) + 1 : size_t{1} << 16;
-  for (;;) {
-    out.resize(capacity);
-    const ssize_t n = ::read(fd.get(), out.data() + size, capacity - size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    size += static_cast<size_t>(n);
-    if (n == 0 || (regular && size < capacity)) break;
-    if (size == capacity) capacity *= 2;
-  }
-  out.resize(size);
-  return out;
-}
-
 Result<void> write_all(const std::string& path, std::string_view contents) {
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  // A pipe without a reader fails at once instead of blocking the call.
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
   if (fd.get() < 0) return Error("cannot write `" + path + "`: " + describe(errno));
   size_t written = 0;
   while (written < contents.size()) {
@@ -121,28 +96,26 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
-std::variant<std::string, ReadFailure> read_source_file(const std::string& path) {
-  std::variant<std::string, int> read = read_bytes(path);
-  if (const int* error = std::get_if<int>(&read)) {
-    const ReadFailureKind kind = *error == ENOENT ? ReadFailureKind::NotFound : ReadFailureKind::Other;
-    return ReadFailure{kind, describe(*error)};
-  }
-  std::string& text = std::get<std::string>(read);
-  if (!is_valid_utf8(text)) return ReadFailure{ReadFailureKind::Other, std::string(kInvalidUtf8)};
-  return std::move(text);
+Result<std::string> read_source_file(const std::string& path) {
+  Result<std::string> read = fs::read_file(path);
+  if (read.ok() && !is_valid_utf8(*read)) return Error(std::string(kInvalidUtf8));
+  return read;
 }
 
 Result<void> write_if_changed(const std::string& path, std::string_view contents) {
+  if (!fs::is_whole_path(path)) {
+    return Error("cannot write `" + fs::shown_path(path) + "`: the path holds a NUL character");
+  }
   const size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0) {
     Result<void> folders = create_folders(path.substr(0, slash));
     if (!folders.ok()) return folders;
   }
-  std::variant<std::string, int> old = read_bytes(path);
-  if (const int* error = std::get_if<int>(&old)) {
-    if (*error != ENOENT) return Error("cannot read `" + path + "`: " + describe(*error));
-  } else if (std::get<std::string>(old) == contents) {
-    return {};
+  // A file longer than `contents` differs from it without being read whole.
+  Result<std::string> old = fs::read_file(path, contents.size());
+  if (old.ok() && *old == contents) return {};
+  if (!old.ok() && old.error().kind == ErrorKind::Other) {
+    return Error("cannot read `" + path + "`: " + old.error().message);
   }
   return write_all(path, contents);
 }

@@ -8,29 +8,24 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "lib/shared/result.h"
 
 namespace korvo::compiler {
 
-enum class ReadFailureKind : uint8_t { NotFound, Other };
-struct ReadFailure {
-  ReadFailureKind kind = ReadFailureKind::Other;
-  std::string text;  // the system's description, or the decoder's
-};
-
 inline constexpr std::string_view kInvalidUtf8 = "stream did not contain valid UTF-8";
 
-// The whole file, byte for byte (a byte-order mark stays); it must be valid
-// UTF-8. Not-found covers a missing file or a missing folder on its path.
-std::variant<std::string, ReadFailure> read_source_file(const std::string& path);
+// The whole regular file, byte for byte (a byte-order mark stays); it must be
+// valid UTF-8. A failure's message is the system's description or the
+// decoder's, and its kind NotFound for a missing file or folder on its path.
+Result<std::string> read_source_file(const std::string& path);
 
 bool is_valid_utf8(std::string_view text);
 
 // Creates the missing folders of `path`, then writes `contents` unless the
 // file already holds exactly these bytes, in which case it is not touched.
-// Success means the file now holds `contents`.
+// Success means the file now holds `contents`. A path holding a NUL is
+// refused before anything is created.
 Result<void> write_if_changed(const std::string& path, std::string_view contents);
 
 // Whether a generated file's relative path stays inside its folder: not empty,

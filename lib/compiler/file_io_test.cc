@@ -77,28 +77,45 @@ TEST(WriteIfChanged, ReportsWhatFailedAndWhere) {
   EXPECT_EQ(under_file.error().message, "cannot create folder `" + (dir / "plain") + "`: Not a directory");
 }
 
+TEST(WriteIfChanged, RefusesANulPathAndATargetThatIsNoFile) {
+  TempDir dir;
+  Result<void> cut = write_if_changed(dir / std::string("sub/out.css\0.txt", 16), "x");
+  ASSERT_FALSE(cut.ok());
+  EXPECT_EQ(cut.error().message, "cannot write `" + (dir / "sub/out.css\\0.txt") + "`: the path holds a NUL character");
+  EXPECT_FALSE(stdfs::exists(dir / "sub"));
+
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  Result<void> pipe = write_if_changed(dir / "pipe", "x");
+  ASSERT_FALSE(pipe.ok());
+  EXPECT_EQ(pipe.error().message, "cannot read `" + (dir / "pipe") + "`: not a regular file");
+
+  // A longer file is rewritten without being read whole.
+  std::ofstream(dir / "long.css") << std::string(1000, 'x');
+  ASSERT_TRUE(write_if_changed(dir / "long.css", "short").ok());
+  EXPECT_EQ(contents_of(dir / "long.css"), "short");
+}
+
 TEST(ReadSourceFile, GivesTheTextOrTheKindOfFailure) {
   TempDir dir;
   std::ofstream(dir / "ok.ts") << "\xEF\xBB\xBF" "const a = 'é';";
-  auto ok = read_source_file(dir / "ok.ts");
-  ASSERT_TRUE(std::holds_alternative<std::string>(ok));
-  EXPECT_EQ(std::get<std::string>(ok), "\xEF\xBB\xBF" "const a = 'é';");
+  Result<std::string> ok = read_source_file(dir / "ok.ts");
+  ASSERT_TRUE(ok.ok());
+  EXPECT_EQ(*ok, "\xEF\xBB\xBF" "const a = 'é';");
 
   std::ofstream(dir / "bad.ts") << "a\xFF";
-  auto bad = read_source_file(dir / "bad.ts");
-  ASSERT_TRUE(std::holds_alternative<ReadFailure>(bad));
-  EXPECT_EQ(std::get<ReadFailure>(bad).kind, ReadFailureKind::Other);
-  EXPECT_EQ(std::get<ReadFailure>(bad).text, "stream did not contain valid UTF-8");
+  Result<std::string> bad = read_source_file(dir / "bad.ts");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error(), Error(ErrorKind::Other, "stream did not contain valid UTF-8"));
 
   for (const std::string& missing : {dir / "missing.ts", dir / "no/folder.ts"}) {
-    auto gone = read_source_file(missing);
-    ASSERT_TRUE(std::holds_alternative<ReadFailure>(gone)) << missing;
-    EXPECT_EQ(std::get<ReadFailure>(gone).kind, ReadFailureKind::NotFound) << missing;
+    Result<std::string> gone = read_source_file(missing);
+    ASSERT_FALSE(gone.ok()) << missing;
+    EXPECT_EQ(gone.error(), Error(ErrorKind::NotFound, "No such file or directory")) << missing;
   }
-  for (const std::string& other : {dir / "", dir / "ok.ts/inside"}) {
-    auto failed = read_source_file(other);
-    ASSERT_TRUE(std::holds_alternative<ReadFailure>(failed)) << other;
-    EXPECT_EQ(std::get<ReadFailure>(failed).kind, ReadFailureKind::Other) << other;
+  for (const std::string& other : {dir / "", dir / "ok.ts/inside", dir / std::string("ok.ts\0.css", 10)}) {
+    Result<std::string> failed = read_source_file(other);
+    ASSERT_FALSE(failed.ok()) << other;
+    EXPECT_EQ(failed.error().kind, ErrorKind::Other) << other;
   }
 }
 

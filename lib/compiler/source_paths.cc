@@ -104,13 +104,13 @@ Result<std::vector<std::optional<std::vector<DesignSystemImportSelection>>>> des
       }
     }
     if (text == nullptr) {
-      std::variant<std::string, ReadFailure> loaded = read_source_file(file);
-      if (auto* failure = std::get_if<ReadFailure>(&loaded)) {
+      Result<std::string> loaded = read_source_file(file);
+      if (!loaded.ok()) {
         // A selection from the files that could be read would drop what the
         // others import.
-        return Error("scan failed: failed to read `" + file + "`: " + failure->text);
+        return Error("scan failed: failed to read `" + file + "`: " + loaded.error().message);
       }
-      read = std::move(std::get<std::string>(loaded));
+      read = std::move(loaded).value();
       text = &read;
     }
     if (!importer) importer = file;

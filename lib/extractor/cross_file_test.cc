@@ -25,7 +25,7 @@ using ::testing::UnorderedElementsAre;
 class CountingFileSystem final : public resolver::FileSystem {
  public:
   resolver::FileKind kind(const std::string& path) const override { return os_->kind(path); }
-  std::optional<std::string> read_file(const std::string& path) const override {
+  Result<std::string> read_file(const std::string& path) const override {
     ++reads[path];
     return os_->read_file(path);
   }

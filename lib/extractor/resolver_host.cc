@@ -159,9 +159,9 @@ void ResolverHost::clear_resolver_cache() {
 size_t ResolverHost::host_cache_len() { return modules_.size(); }
 
 std::optional<std::string> ResolverHost::read_module_text(std::string_view path) {
-  std::optional<std::string> text = fs_->read_file(std::string(path));
+  Result<std::string> text = fs_->read_file(std::string(path));
   if (!text || !sfc::is_valid_utf8(*text)) return std::nullopt;
-  return text;
+  return std::move(text).value();
 }
 
 }  // namespace korvo::extractor

@@ -2,6 +2,7 @@
 // module resolver share; none of them keeps state, so one handle serves all.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,23 @@
 #include "lib/shared/result.h"
 
 namespace korvo::fs {
+
+// Every operation below refuses a path holding a NUL: the system would end it
+// there and name another file.
+bool is_whole_path(std::string_view path);
+// The path for a message: each NUL written as the two characters "\0".
+std::string shown_path(std::string_view path);
+
+// The bound of `read_file`: far above any source file, and below what a
+// JavaScript string can hold.
+inline constexpr size_t kMaxFileBytes = size_t{256} << 20;
+
+// The whole regular file at `path`, byte for byte. A folder, a pipe or a
+// device is refused without blocking, and a file past `max_bytes` unread
+// (kind TooLarge); a missing file, or folder on its path, is of kind NotFound.
+// The message is the description alone, for callers to frame ("No such file
+// or directory", "not a regular file").
+Result<std::string> read_file(std::string_view path, size_t max_bytes = kMaxFileBytes);
 
 // True when the path's metadata can be read, following links; a dangling link
 // or any other error gives false.

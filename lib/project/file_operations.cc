@@ -25,10 +25,10 @@ ParseReport parse_listed_file(Project& project, std::string_view path, std::stri
   return file_parse(project, path, source, hash, cross_file, hooks, false);
 }
 
-ParseReport record_source_read_failure(Project& project, std::string_view path, const SourceReadError& error) {
-  const bool not_found = error.kind == ReadErrorKind::NotFound;
+ParseReport record_source_read_failure(Project& project, std::string_view path, const Error& error) {
+  const bool not_found = error.kind == ErrorKind::NotFound;
   Diagnostic d = Diagnostic::warning(not_found ? "source_not_found" : "source_read_failed",
-                                     "failed to read `" + std::string(path) + "`: " + error.text);
+                                     "failed to read `" + std::string(path) + "`: " + error.message);
   d.file = std::string(path);
   // A deleted file must not keep its styles in the CSS.
   if (not_found && project.files.contains(path)) remove_file(project, path);

@@ -12,6 +12,7 @@
 #include "lib/extractor/cross_file_state.h"
 #include "lib/project/parse.h"
 #include "lib/project/project.h"
+#include "lib/shared/result.h"
 
 namespace korvo::project {
 
@@ -29,14 +30,10 @@ ParseBatch begin_parse_batch(Project& project, size_t paths);
 ParseReport parse_listed_file(Project& project, std::string_view path, std::string_view source, ParseBatch& batch,
                               const TransformHooks& hooks);
 
-enum class ReadErrorKind : uint8_t { NotFound, Other };
-struct SourceReadError {
-  ReadErrorKind kind = ReadErrorKind::Other;
-  std::string text;  // the platform's or the decoder's message
-};
-// Records the failure for the path. A stored file that is gone from disk is
-// removed, so that its styles leave the CSS and its importers are affected.
-ParseReport record_source_read_failure(Project& project, std::string_view path, const SourceReadError& error);
+// Records the failure of a file read (its message the platform's or the
+// decoder's) for the path. A stored file that is gone from disk is removed,
+// so that its styles leave the CSS and its importers are affected.
+ParseReport record_source_read_failure(Project& project, std::string_view path, const Error& error);
 
 // Re-parses a stored file from the text, merging its new styles into the
 // entry; for any other path only marks its importers. True when stored.

@@ -17,13 +17,13 @@ const std::string kRed = "import { css } from \"@ds/css\";\ncss({ color: \"red\"
 
 TEST(FileOperations, ReadFailuresAreWarningsNamingThePath) {
   struct Case {
-    ReadErrorKind kind;
+    ErrorKind kind;
     const char* code;
   };
-  for (const Case& c : {Case{ReadErrorKind::NotFound, "source_not_found"}, Case{ReadErrorKind::Other, "source_read_failed"}}) {
+  for (const Case& c : {Case{ErrorKind::NotFound, "source_not_found"}, Case{ErrorKind::Other, "source_read_failed"}}) {
     Project p = project_of();
-    ParseReport report = record_source_read_failure(p, "src/a.ts", SourceReadError{c.kind, "No such file"});
-    record_source_read_failure(p, "src/a.ts", SourceReadError{c.kind, "No such file"});
+    ParseReport report = record_source_read_failure(p, "src/a.ts", Error(c.kind, "No such file"));
+    record_source_read_failure(p, "src/a.ts", Error(c.kind, "No such file"));
     ASSERT_THAT(codes(report.diagnostics), ElementsAre(c.code));
     const Diagnostic& d = report.diagnostics[0];
     EXPECT_EQ(d.message, "failed to read `src/a.ts`: No such file");
@@ -44,7 +44,7 @@ TEST(FileOperations, AStoredFileFoundMissingIsRemoved) {
   const FileDependency dep{content_hash(kRed), "/src/a.ts"};
   upsert_file_entry(p, "/src/importer.ts", FileEntry{}, std::span(&dep, 1), {});
 
-  record_source_read_failure(p, "/src/a.ts", SourceReadError{ReadErrorKind::NotFound, "gone"});
+  record_source_read_failure(p, "/src/a.ts", Error(ErrorKind::NotFound, "gone"));
   EXPECT_FALSE(p.files.contains("/src/a.ts"));
   EXPECT_TRUE(p.atom_counts.empty());
   EXPECT_THAT(affected_files(p), ElementsAre("/src/importer.ts"));
@@ -54,7 +54,7 @@ TEST(FileOperations, AStoredFileFoundMissingIsRemoved) {
 
   // Any other read error keeps the last good parse.
   parse_file(p, "/src/a.ts", kRed, {});
-  record_source_read_failure(p, "/src/a.ts", SourceReadError{ReadErrorKind::Other, "denied"});
+  record_source_read_failure(p, "/src/a.ts", Error(ErrorKind::Other, "denied"));
   EXPECT_TRUE(p.files.contains("/src/a.ts"));
   EXPECT_THAT(index_texts(p), ElementsAre("color:red"));
 }
@@ -107,8 +107,8 @@ TEST(FileOperations, DiagnosticsComePathByPathInByteOrder) {
     e.diagnostics = {Diagnostic::warning("own", path)};
     upsert_file_entry(p, path, std::move(e), {}, {});
   }
-  record_source_read_failure(p, "a/b.ts", SourceReadError{ReadErrorKind::Other, "x"});
-  record_source_read_failure(p, "only.ts", SourceReadError{ReadErrorKind::NotFound, "x"});
+  record_source_read_failure(p, "a/b.ts", Error(ErrorKind::Other, "x"));
+  record_source_read_failure(p, "only.ts", Error(ErrorKind::NotFound, "x"));
   std::vector<std::string> listed;
   for (const Diagnostic* d : project_diagnostics(p)) listed.push_back(d->code + " " + d->message);
   EXPECT_THAT(listed, ElementsAre("own Z.ts", "own a.ts", "own a.ts.bak", "source_read_failed failed to read `a/b.ts`: x",

@@ -254,7 +254,7 @@ TEST(ParsePipeline, IndexesStayExactThroughAnySequenceOfOperations) {
         remove_file(p, path);
         break;
       case 4:
-        record_source_read_failure(p, path, SourceReadError{ReadErrorKind::NotFound, "gone"});
+        record_source_read_failure(p, path, Error(ErrorKind::NotFound, "gone"));
         break;
       case 5: {
         ParseBatch batch = begin_parse_batch(p);

@@ -1,13 +1,12 @@
 #include "lib/resolver/file_system.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string_view>
+
+#include "lib/fs/file_system.h"
 
 namespace korvo::resolver {
 namespace {
@@ -16,39 +15,16 @@ class OsFileSystem final : public FileSystem {
  public:
   FileKind kind(const std::string& path) const override {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return FileKind::Missing;
+    if (!fs::is_whole_path(path) || ::stat(path.c_str(), &st) != 0) return FileKind::Missing;
     if (S_ISREG(st.st_mode)) return FileKind::File;
     if (S_ISDIR(st.st_mode)) return FileKind::Directory;
     return FileKind::Other;
   }
 
-  std::optional<std::string> read_file(const std::string& path) const override {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    struct stat st;
-    // O_NONBLOCK keeps a FIFO from hanging the open; only regular files are read.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    std::string text;
-    text.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-      ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        ::close(fd);
-        return std::nullopt;
-      }
-      if (n == 0) break;
-      text.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return text;
-  }
+  Result<std::string> read_file(const std::string& path) const override { return fs::read_file(path); }
 
   std::optional<std::string> canonicalize(const std::string& path) const override {
+    if (!fs::is_whole_path(path)) return std::nullopt;
     char* real = ::realpath(path.c_str(), nullptr);
     if (real == nullptr) return std::nullopt;
     std::string out(real);
@@ -57,6 +33,7 @@ class OsFileSystem final : public FileSystem {
   }
 
   std::optional<FolderEntries> list_folder(const std::string& path) const override {
+    if (!fs::is_whole_path(path)) return std::nullopt;
     DIR* dir = ::opendir(path.c_str());
     if (dir == nullptr) return std::nullopt;
     FolderEntries entries;
@@ -80,7 +57,7 @@ class OsFileSystem final : public FileSystem {
   bool may_be_symlink(const std::string& path) const override {
     struct stat st;
     // Nothing there is no link either.
-    if (::lstat(path.c_str(), &st) != 0) return false;
+    if (!fs::is_whole_path(path) || ::lstat(path.c_str(), &st) != 0) return false;
     return S_ISLNK(st.st_mode);
   }
 };

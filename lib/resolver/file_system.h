@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "lib/shared/result.h"
+
 namespace korvo::resolver {
 
 enum class FileKind : uint8_t { Missing, File, Directory, Other };
@@ -22,8 +24,8 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // What `path` is after following symlinks; Missing when it cannot be stat'ed.
   virtual FileKind kind(const std::string& path) const = 0;
-  // The whole file as bytes; none when it cannot be read.
-  virtual std::optional<std::string> read_file(const std::string& path) const = 0;
+  // The whole regular file as bytes, or why it cannot be read.
+  virtual Result<std::string> read_file(const std::string& path) const = 0;
   // The absolute path with every symlink followed; none when it does not exist.
   virtual std::optional<std::string> canonicalize(const std::string& path) const = 0;
   // Whether `path` itself may be a symlink (not followed): false only when

@@ -128,7 +128,7 @@ struct ResolveJob {
     auto entry = resolver.packages_.find(path).value_or(nullptr);
     if (!entry) {
       auto parsed = std::make_shared<Resolver::Parsed<PackageJson>>();
-      if (std::optional<std::string> text = resolver.fs_->read_file(path)) {
+      if (Result<std::string> text = resolver.fs_->read_file(path)) {
         PackageFields fields{options.main_fields, options.exports_field, options.imports_field};
         Result<PackageJson> package = parse_package_json(path, *text, fields);
         if (package) {
@@ -348,7 +348,7 @@ struct ResolveJob {
       parsed->error = std::move(message);
       return parsed;
     };
-    std::optional<std::string> text = resolver.fs_->read_file(path);
+    Result<std::string> text = resolver.fs_->read_file(path);
     if (!text) return fail(cat("cannot read \"", path, "\""));
     Result<ParsedTsconfig> own = parse_tsconfig(path, *text);
     if (!own) return fail(std::move(own).error().message);

@@ -28,7 +28,7 @@ class CountingFileSystem : public FileSystem {
     ++kinds;
     return os_file_system()->kind(path);
   }
-  std::optional<std::string> read_file(const std::string& path) const override {
+  Result<std::string> read_file(const std::string& path) const override {
     ++reads;
     read_paths.push_back(path);
     return os_file_system()->read_file(path);

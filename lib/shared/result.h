@@ -3,17 +3,27 @@
 #pragma once
 
 #include <cassert>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <variant>
 
 namespace korvo {
 
+// The failures a caller tells apart; every other failure is Other.
+enum class ErrorKind : uint8_t {
+  Other,
+  NotFound,  // a file, or a folder on its path, does not exist
+  TooLarge,  // a file holds more bytes than the reader's bound
+};
+
 struct Error {
   std::string message;
+  ErrorKind kind = ErrorKind::Other;
 
   Error() = default;
   explicit Error(std::string m) : message(std::move(m)) {}
+  Error(ErrorKind k, std::string m) : message(std::move(m)), kind(k) {}
   bool operator==(const Error&) const = default;
 };
 

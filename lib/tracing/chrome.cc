@@ -65,6 +65,10 @@ OwnedFields copy_fields(Fields fields) {
 }
 
 Result<std::shared_ptr<ChromeWriter>> ChromeWriter::create(const std::string& path) {
+  // The system would end the path at a NUL and write another file.
+  if (path.find('\0') != std::string::npos) {
+    return Error("cannot create the trace file: its path holds a NUL character");
+  }
   std::filesystem::path p(path);
   if (p.has_parent_path()) {
     std::error_code ignored;  // the file's creation below decides

@@ -38,20 +38,11 @@ ParseFileResult parse_result(std::string_view path, project::ParseReport report)
                          std::move(report.diagnostics)};
 }
 
-project::SourceReadError read_error(const compiler::ReadFailure& failure) {
-  return project::SourceReadError{failure.kind == compiler::ReadFailureKind::NotFound
-                                      ? project::ReadErrorKind::NotFound
-                                      : project::ReadErrorKind::Other,
-                                  failure.text};
-}
-
 // The text of a file, or the error that parseFile and refreshFile throw.
 JsResult<std::string> read_or_throw(const std::string& path) {
-  std::variant<std::string, compiler::ReadFailure> read = compiler::read_source_file(path);
-  if (auto* failure = std::get_if<compiler::ReadFailure>(&read)) {
-    return JsError::generic("failed to read `" + path + "`: " + failure->text);
-  }
-  return std::move(std::get<std::string>(read));
+  Result<std::string> read = compiler::read_source_file(path);
+  if (!read.ok()) return JsError::generic("failed to read `" + path + "`: " + read.error().message);
+  return std::move(read).value();
 }
 
 JsResult<napi_value> traced_parse(napi_env env, CompilerState& state, const std::string& path,
@@ -78,7 +69,7 @@ constexpr size_t kReadAheadBytes = size_t{4} << 20;
 JsResult<napi_value> parse_file_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
-  KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
+  KORVO_JS_ASSIGN(const std::string path, path_arg(env, args[0], "path"));
   KORVO_JS_ASSIGN(const std::string source, read_or_throw(path));
   return traced_parse(env, *state, path, source);
 }
@@ -87,13 +78,14 @@ JsResult<napi_value> parse_file_source_body(napi_env env, napi_callback_info inf
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const SourceArgs text, source_args(env, args[0], args[1]));
+  KORVO_JS_CHECK(check_whole_path(text.path));
   return traced_parse(env, *state, text.path, text.source);
 }
 
 JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
-  KORVO_JS_ASSIGN(const std::vector<std::string> paths, string_list_from_js(env, args[0]));
+  KORVO_JS_ASSIGN(const std::vector<std::string> paths, path_list_from_js(env, args[0]));
   tracing::ensure_tracing_from_env();
   project::ParseBatch batch = project::begin_parse_batch(state->project, paths.size());
   std::vector<ParseFileResult> results;
@@ -103,7 +95,7 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
   // a run at a time, which keeps the file system's own data warm.
   const project::TransformHooks registered = CallTransforms(env, *state).hooks();
   const bool read_ahead = !registered.source && !registered.pattern && !registered.utility;
-  std::vector<std::variant<std::string, compiler::ReadFailure>> ahead;
+  std::vector<Result<std::string>> ahead;
   size_t next = 0;
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::string& path = paths[i];
@@ -112,20 +104,18 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
       size_t bytes = 0;
       while (next < paths.size() && ahead.size() < kReadAheadFiles && bytes < kReadAheadBytes) {
         ahead.push_back(compiler::read_source_file(paths[next++]));
-        if (const auto* text = std::get_if<std::string>(&ahead.back())) bytes += text->size();
+        if (ahead.back().ok()) bytes += ahead.back()->size();
       }
     }
-    std::variant<std::string, compiler::ReadFailure> read =
+    Result<std::string> read =
         read_ahead ? std::move(ahead[i + ahead.size() - next]) : compiler::read_source_file(path);
-    if (auto* failure = std::get_if<compiler::ReadFailure>(&read)) {
-      results.push_back(parse_result(path, project::record_source_read_failure(state->project, path,
-                                                                               read_error(*failure))));
+    if (!read.ok()) {
+      results.push_back(parse_result(path, project::record_source_read_failure(state->project, path, read.error())));
       continue;
     }
     CallTransforms transforms(env, *state);
-    results.push_back(parse_result(path, project::parse_listed_file(state->project, path,
-                                                                    std::get<std::string>(read), batch,
-                                                                    transforms.hooks())));
+    results.push_back(
+        parse_result(path, project::parse_listed_file(state->project, path, *read, batch, transforms.hooks())));
   }
   tracing::flush_tracing();
   return parse_file_results_to_js(env, std::move(results));
@@ -134,7 +124,7 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
 JsResult<napi_value> refresh_file_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
-  KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
+  KORVO_JS_ASSIGN(const std::string path, path_arg(env, args[0], "path"));
   if (!project::is_tracked_path(state->project, path)) return bool_to_js(env, false);
   KORVO_JS_ASSIGN(const std::string source, read_or_throw(path));
   CallTransforms transforms(env, *state);
@@ -145,6 +135,7 @@ JsResult<napi_value> refresh_file_source_body(napi_env env, napi_callback_info i
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const SourceArgs text, source_args(env, args[0], args[1]));
+  KORVO_JS_CHECK(check_whole_path(text.path));
   CallTransforms transforms(env, *state);
   return bool_to_js(env, project::refresh_file_source(state->project, text.path, text.source, transforms.hooks()));
 }
@@ -303,6 +294,7 @@ JsResult<compiler::ScanOverrides> scan_options_from_js(napi_env env, napi_value 
   KORVO_JS_ASSIGN(out.include, fields.optional("include", string_list_from_js));
   KORVO_JS_ASSIGN(out.exclude, fields.optional("exclude", string_list_from_js));
   KORVO_JS_ASSIGN(out.cwd, fields.optional("cwd", string_from_js));
+  if (out.cwd) KORVO_JS_CHECK(check_whole_path(*out.cwd));
   return out;
 }
 
@@ -365,9 +357,9 @@ JsResult<napi_value> read_file_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
   KORVO_JS_CHECK(unwrap_compiler_this(env, args.self));
   KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
-  std::variant<std::string, compiler::ReadFailure> read = compiler::read_source_file(path);
-  if (std::holds_alternative<compiler::ReadFailure>(read)) return null_to_js(env);
-  return string_to_js(env, std::get<std::string>(read));
+  Result<std::string> read = compiler::read_source_file(path);
+  if (!read.ok()) return null_to_js(env);
+  return string_to_js(env, *read);
 }
 
 JsResult<napi_value> resolve_path_body(napi_env env, napi_callback_info info) {
