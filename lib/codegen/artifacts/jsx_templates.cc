@@ -522,8 +522,12 @@ export const __FACTORY__: __UPPER__ = /* @__PURE__ */ createJsxFactory())";
 const std::vector<std::string> kHelperSix = {"composeCvaFn",         "composeShouldForwardProps", "getDisplayName",
                                              "serializeSplitStyles", "mergeDefaultProps",         "splitJsxProps"};
 
-TemplateImport value(std::vector<std::string> names, std::string source) { return {std::move(names), std::move(source), false}; }
-TemplateImport type(std::vector<std::string> names, std::string source) { return {std::move(names), std::move(source), true}; }
+TemplateImport value(std::vector<std::string> names, std::string source) {
+  return {std::move(names), std::move(source), false};
+}
+TemplateImport type(std::vector<std::string> names, std::string source) {
+  return {std::move(names), std::move(source), true};
+}
 
 std::string fill(std::string_view text, const JsxNames& names) {
   std::string out = replace_all(text, "__FACTORY__", names.factory);
@@ -543,7 +547,8 @@ TemplateModule jsx_helper_template(const JsxSources& sources) {
 
 TemplateModule is_valid_prop_template(const JsxSources& sources, std::span<const std::string> names) {
   TemplateModule out;
-  out.imports = {value({"splitProps"}, sources.helpers), type({"DistributiveOmit", "JsxStyleProps"}, "../types/system")};
+  out.imports = {value({"splitProps"}, sources.helpers),
+                 type({"DistributiveOmit", "JsxStyleProps"}, "../types/system")};
   Json list = Json::array();
   for (const std::string& name : names) list.push_back(name);
   out.text = "const cssPropertySet = new Set<string>(" + list.dump(-1, ' ', false, Json::error_handler_t::replace) +
