@@ -2,8 +2,6 @@
 // TypeScript; the printer erases it for the JavaScript output.
 #include "lib/codegen/artifacts/helpers_file.h"
 
-#include <variant>
-
 #include "lib/shared/json.h"
 #include "lib/tokens/token.h"
 
@@ -467,17 +465,6 @@ if (descriptor && (descriptor.get || descriptor.set)) {
 
 }  // namespace
 
-CssVarNaming css_var_naming(const config::UserConfig& config) {
-  CssVarNaming out;
-  if (const bool* flag = std::get_if<bool>(&config.hash)) out.hashed = *flag;
-  if (const auto* options = std::get_if<config::HashOptions>(&config.hash)) out.hashed = options->css_var;
-  if (const std::string* text = std::get_if<std::string>(&config.prefix)) out.prefix = *text;
-  if (const auto* options = std::get_if<config::PrefixOptions>(&config.prefix)) {
-    out.prefix = options->css_var.value_or("");
-  }
-  return out;
-}
-
 std::string css_var_start_literal(const CssVarNaming& naming) {
   std::string css = "var(--";
   if (!naming.prefix.empty()) {
@@ -619,6 +606,37 @@ std::vector<HelperItem> cx_helper_items() {
   cx.doc = "Conditionally join classNames into a single string";
   items.push_back(std::move(cx));
   return items;
+}
+
+CodeModule helper_items_module(std::vector<HelperItem> items) {
+  CodeModule module;
+  for (HelperItem& item : items) {
+    switch (item.kind) {
+      case Kind::kFunction: {
+        std::vector<ParamSpec> specs;
+        for (HelperItem::Param& p : item.params) specs.push_back({std::move(p.name), std::move(p.type), p.optional});
+        FunctionItem function = function_item(std::move(item.name), specs, std::move(item.return_type),
+                                              std::move(item.body), item.exported);
+        if (!item.type_params.empty()) function.type_params.push_back(std::move(item.type_params));
+        if (item.doc) function.jsdoc = JsDoc{.description = std::move(item.doc)};
+        module.items.push_back(
+            {item.runtime_only ? ItemVisibility::kRuntime : ItemVisibility::kBoth, std::move(function)});
+        break;
+      }
+      case Kind::kRaw:
+        module.items.push_back(CodeItem::raw(ItemVisibility::kRuntime, std::move(item.body)));
+        break;
+      case Kind::kTsSource:
+        module.items.push_back(CodeItem::ts_source(ItemVisibility::kBoth, std::move(item.body)));
+        break;
+      case Kind::kTypeAlias:
+        module.items.push_back(
+            {ItemVisibility::kTypes,
+             TypeAliasItem{std::move(item.name), std::nullopt, {}, CodeType::raw(item.body), item.exported}});
+        break;
+    }
+  }
+  return module;
 }
 
 }  // namespace korvo::codegen

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/config/user_config.h"
+#include "lib/codegen/code_model.h"
 
 namespace korvo::codegen {
 
@@ -36,13 +36,14 @@ struct CssVarNaming {
   std::string prefix;  // empty: none
 };
 
-CssVarNaming css_var_naming(const config::UserConfig& config);
-
 // The JavaScript string literal that begins every `toCssVar` result:
 // "var(--" and the prefix with its "-", written as CSS, then quoted.
 std::string css_var_start_literal(const CssVarNaming& naming);
 
 std::vector<HelperItem> helpers_file_items(const CssVarNaming& naming);
 std::vector<HelperItem> cx_helper_items();
+
+// The module of such items, in their order.
+CodeModule helper_items_module(std::vector<HelperItem> items);
 
 }  // namespace korvo::codegen

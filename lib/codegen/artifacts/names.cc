@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdio>
 
+#include "lib/shared/text.h"
+
 namespace korvo::codegen {
 namespace {
 
@@ -37,6 +39,12 @@ bool is_reserved_word(std::string_view name) {
 }
 
 bool is_binding_name(std::string_view name) { return is_js_identifier(name) && !is_reserved_word(name); }
+
+std::string safe_identifier(std::string_view name) {
+  std::string out = to_js_identifier(name);
+  if (is_reserved_word(out)) out.push_back('_');
+  return out;
+}
 
 void append_string_literal(std::string& out, std::string_view text) {
   out.push_back('"');
@@ -100,7 +108,9 @@ std::string string_literal_union(std::span<const std::string> texts, std::string
   return texts.empty() ? std::string(fallback) : join_quoted(texts);
 }
 
-std::string member_key(std::string_view name) { return is_js_identifier(name) ? std::string(name) : string_literal(name); }
+std::string member_key(std::string_view name) {
+  return is_js_identifier(name) ? std::string(name) : string_literal(name);
+}
 
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
   std::string out;

@@ -20,6 +20,12 @@ bool is_reserved_word(std::string_view name);
 // is_js_identifier and not a reserved word: safe as a generated binding name.
 bool is_binding_name(std::string_view name);
 
+// A configured name made fit to stand as a binding: every character but
+// ASCII letters, digits, "$" and "_" becomes "_", a leading digit gets a "_"
+// before it, and a reserved word gets one after it ("my-box" gives my_box,
+// "delete" gives delete_).
+std::string safe_identifier(std::string_view name);
+
 // A double-quoted literal: the quote, the backslash, tab, CR, LF and NUL
 // escaped with a backslash (NUL as \u{0} before a digit, where \0 would read
 // as an octal escape), other control characters as \u{hex}.

@@ -8,16 +8,16 @@
 namespace korvo::codegen {
 
 struct PatternJsxNames {
-  std::string stem;                 // "box"
-  std::string raw_function;         // "boxRaw"
-  std::string component;            // "Box", or the configured jsxName
-  std::string element;              // "div"
-  std::string properties_type;      // "BoxProperties"
-  std::string props_type;           // "BoxProps"
-  std::string html_props_type;      // "HTMLStyledProps"
-  std::string omitted_keys;         // "keyof BoxProperties | \"color\""
-  std::string function_name;        // "box"
-  std::string property_keys;        // ["align","gap"]
+  std::string stem;             // "box"
+  std::string raw_function;     // "boxRaw"
+  std::string component;        // "Box", or the configured jsxName
+  std::string element;          // "div"
+  std::string properties_type;  // "BoxProperties"
+  std::string props_type;       // "BoxProps"
+  std::string html_props_type;  // "HTMLStyledProps"
+  std::string omitted_keys;     // "keyof BoxProperties | \"color\""
+  std::string function_name;    // "box"
+  std::string property_keys;    // ["align","gap"]
 };
 
 // F[\"element\"], the factory's element of that tag.
