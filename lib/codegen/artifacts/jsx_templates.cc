@@ -148,7 +148,7 @@ export function splitStyleProps(styleProps: Props): [SystemStyleObject | undefin
 
 constexpr std::string_view kIsValidPropRest = R"()
 
-const cssPropertySelectorRe = /&|@/
+const cssPropertySelectorRe: RegExp = /&|@/
 
 export type CssPropKey = keyof JsxStyleProps
 
@@ -551,7 +551,7 @@ TemplateModule is_valid_prop_template(const JsxSources& sources, std::span<const
                  type({"DistributiveOmit", "JsxStyleProps"}, "../types/system")};
   Json list = Json::array();
   for (const std::string& name : names) list.push_back(name);
-  out.text = "const cssPropertySet = new Set<string>(" + list.dump(-1, ' ', false, Json::error_handler_t::replace) +
+  out.text = "const cssPropertySet: Set<string> = new Set<string>(" + list.dump(-1, ' ', false, Json::error_handler_t::replace) +
              std::string(kIsValidPropRest);
   return out;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "lib/codegen/code_model.h"
@@ -17,5 +18,15 @@ std::optional<CodeModule> generate_pattern_module(const CodegenContext& context,
                                                   const config::PatternConfig& pattern,
                                                   const config::PatternView* type_entry,
                                                   std::optional<std::string_view> codegen_source);
+
+// The configuration object of a pattern module: the codegen source's one
+// expression (parenthesised), or the identity transform with the default
+// values; a problem when the source is not exactly one expression.
+struct PatternConfigText {
+  std::optional<std::string> text;
+  std::optional<std::string> problem;
+};
+PatternConfigText pattern_config_text(std::string_view name, const std::optional<Json>& default_values,
+                                      std::optional<std::string_view> source);
 
 }  // namespace korvo::codegen

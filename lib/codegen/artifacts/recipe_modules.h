@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "lib/codegen/code_model.h"
@@ -15,5 +16,15 @@ namespace korvo::codegen {
 std::optional<CodeModule> generate_recipe_module(const CodegenContext& context, std::string_view name,
                                                  std::string_view stem, const config::RecipeConfig& recipe,
                                                  bool slot_recipe);
+
+// The text of a compound variant's selection: a list is its items joined by "|".
+std::string variant_selection_text(const config::VariantSelection& selection);
+
+// base + "--" + the hashed or spelled-out selections, or the compound's own
+// class name.
+std::string compound_variant_class_name(std::string_view base,
+                                        const config::SortedMap<config::VariantSelection>& selections,
+                                        const std::optional<std::string>& own, std::string_view separator,
+                                        bool hashing);
 
 }  // namespace korvo::codegen
