@@ -41,7 +41,7 @@ std::string react_like(const PatternJsxNames& n, std::string_view factory, JsxSt
 
 std::string vue(const PatternJsxNames& n, std::string_view factory, JsxStyleProps mode) {
   const std::string& p = n.props_type;
-  const std::string raw = n.raw_function + "(props as " + n.properties_type + ")";
+  const std::string raw = n.raw_function + "(props as Parameters<typeof " + n.raw_function + ">[0])";
   std::string setup;
   if (mode == JsxStyleProps::kAll) {
     setup = "    const styleProps = computed(() => " + raw +
