@@ -52,7 +52,8 @@ test('an artifact with nothing to write is null by id and left out of lists', ()
 test('affected artifacts follow the keys, in table order', () => {
   const compiler = compilerFor({ themes: { dark: {} } });
   assert.deepEqual(compiler.generateAffectedArtifacts([]), []);
-  assert.deepEqual(ids(compiler.generateAffectedArtifacts(['designSystem'])), []);
+  // Only the register types name the published design system.
+  assert.deepEqual(ids(compiler.generateAffectedArtifacts(['designSystem'])), ['types']);
   assert.deepEqual(ids(compiler.generateAffectedArtifacts(['tokens', 'tokens'])), ids(compiler.generateAffectedArtifacts(['tokens'])));
   assert.deepEqual(ids(compiler.generateAffectedArtifacts(['outExtension'])), ids(compiler.generateArtifacts()));
   const themes = ids(compiler.generateAffectedArtifacts(['themes']));
