@@ -357,7 +357,12 @@ function main() {
   console.log(`\nload average ${os.loadavg()[0].toFixed(1)} at the end`);
 }
 
-if (process.argv[2] === '--worker') {
+// The generated app serves other benches too.
+module.exports = { generate, median };
+
+if (require.main !== module) {
+  // required for its generator
+} else if (process.argv[2] === '--worker') {
   worker(process.argv[3], process.argv[4], Number(process.argv[5])).catch((err) => {
     console.error(err);
     process.exit(1);
