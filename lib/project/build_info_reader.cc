@@ -9,6 +9,7 @@ namespace korvo::project {
 namespace {
 
 using json_record::Field;
+using json_record::store;
 using json_record::read_bool;
 using json_record::read_list;
 using json_record::read_optional_u32;
@@ -19,15 +20,7 @@ using json_record::read_u32;
 using json_record::read_u32_list;
 using json_record::RecordShape;
 
-// Stores a read value into `slot`, or passes the reader's error on.
-template <class T>
-Result<void> put(Result<T> read, T& slot) {
-  if (!read) return std::move(read).error();
-  slot = std::move(read).value();
-  return {};
-}
-
-Result<void> put_u32(const Json& value, uint32_t& slot) { return put(read_u32(value), slot); }
+Result<void> store_u32(const Json& value, uint32_t& slot) { return store(read_u32(value), slot); }
 
 // An object whose values are all read by `read`, ordered by key; a later
 // equal key replaces the earlier value.
@@ -51,10 +44,10 @@ Result<BuildAtom> read_build_atom(Json&& value) {
   BuildAtom atom;
   auto met = read_record(std::move(value), kAtomShape, [&](size_t field, Json&& v) -> Result<void> {
     switch (field) {
-      case 0: return put_u32(v, atom.p);
-      case 1: return put(read_build_value(v), atom.v);
-      case 2: return put(read_u32_list(std::move(v)), atom.c);
-      default: return put(read_bool(v), atom.i);
+      case 0: return store_u32(v, atom.p);
+      case 1: return store(read_build_value(v), atom.v);
+      case 2: return store(read_u32_list(std::move(v)), atom.c);
+      default: return store(read_bool(v), atom.i);
     }
   });
   if (!met) return std::move(met).error();
@@ -70,11 +63,11 @@ Result<BuildRecipeGroup> read_build_recipe_group(Json&& value) {
   BuildRecipeGroup group;
   auto met = read_record(std::move(value), kRecipeGroupShape, [&](size_t field, Json&& v) -> Result<void> {
     switch (field) {
-      case 0: return put_u32(v, group.r);
-      case 1: return put(read_optional_u32(v), group.slot);
-      case 2: return put_u32(v, group.cls);
-      case 3: return put(read_u32_list(std::move(v)), group.cond);
-      default: return put(read_build_atom_list(std::move(v)), group.entries);
+      case 0: return store_u32(v, group.r);
+      case 1: return store(read_optional_u32(v), group.slot);
+      case 2: return store_u32(v, group.cls);
+      case 3: return store(read_u32_list(std::move(v)), group.cond);
+      default: return store(read_build_atom_list(std::move(v)), group.entries);
     }
   });
   if (!met) return std::move(met).error();
@@ -102,7 +95,7 @@ Result<BuildViewTransition> read_build_view_transition(Json&& value) {
   BuildViewTransition entry;
   auto met = read_record(std::move(value), kViewTransitionShape, [&](size_t field, Json&& v) -> Result<void> {
     switch (field) {
-      case 0: return put_u32(v, entry.cls);
+      case 0: return store_u32(v, entry.cls);
       case 1: put_optional_json(std::move(v), entry.group); return {};
       case 2: put_optional_json(std::move(v), entry.image_pair); return {};
       case 3: put_optional_json(std::move(v), entry.old); return {};
@@ -118,7 +111,7 @@ template <class Entry, uint32_t Entry::*kName, Json Entry::*kValue>
 Result<Entry> read_named_value(Json&& value, const RecordShape<2>& shape) {
   Entry entry;
   auto met = read_record(std::move(value), shape, [&](size_t field, Json&& v) -> Result<void> {
-    if (field == 0) return put_u32(v, entry.*kName);
+    if (field == 0) return store_u32(v, entry.*kName);
     entry.*kValue = std::move(v);
     return {};
   });
@@ -147,9 +140,9 @@ Result<ModuleEntry> read_module_entry(Json&& value) {
   std::vector<uint32_t>* const lists[] = {&entry.atoms,     &entry.recipes,     &entry.token_refs,
                                           &entry.view_transitions, &entry.position_try, &entry.keyframes};
   auto met = read_record(std::move(value), kModuleShape, [&](size_t field, Json&& v) -> Result<void> {
-    if (field < 6) return put(read_u32_list(std::move(v)), *lists[field]);
-    if (field == 6) return put(read_string_list(std::move(v)), entry.imports);
-    return put(read_dependency_imports(std::move(v)), entry.dependency_imports);
+    if (field < 6) return store(read_u32_list(std::move(v)), *lists[field]);
+    if (field == 6) return store(read_string_list(std::move(v)), entry.imports);
+    return store(read_dependency_imports(std::move(v)), entry.dependency_imports);
   });
   if (!met) return std::move(met).error();
   return entry;
@@ -221,10 +214,10 @@ Result<BuildRecipes> read_build_recipes(Json&& value) {
   BuildRecipes recipes;
   auto met = read_record(std::move(value), kRecipesShape, [&](size_t field, Json&& v) -> Result<void> {
     switch (field) {
-      case 0: return put(read_build_recipe_group_list(std::move(v)), recipes.base);
-      case 1: return put(read_build_recipe_group_list(std::move(v)), recipes.variants);
-      case 2: return put(read_build_recipe_group_list(std::move(v)), recipes.compounds);
-      default: return put(read_build_atom_list(std::move(v)), recipes.atomic);
+      case 0: return store(read_build_recipe_group_list(std::move(v)), recipes.base);
+      case 1: return store(read_build_recipe_group_list(std::move(v)), recipes.variants);
+      case 2: return store(read_build_recipe_group_list(std::move(v)), recipes.compounds);
+      default: return store(read_build_atom_list(std::move(v)), recipes.atomic);
     }
   });
   if (!met) return std::move(met).error();
@@ -265,22 +258,22 @@ Result<BuildInfo> read_build_info_json(Json value) {
   BuildInfo info;
   auto met = read_record(std::move(value), kBuildInfoShape, [&](size_t field, Json&& v) -> Result<void> {
     switch (field) {
-      case 0: return put_u32(v, info.schema_version);
-      case 1: return put(read_string(std::move(v)), info.korvo);
-      case 2: return put(read_string(std::move(v)), info.config_fingerprint);
-      case 3: return put(read_string_list(std::move(v)), info.strings);
-      case 4: return put(read_build_atom_list(std::move(v)), info.atoms);
-      case 5: return put(read_u32_list(std::move(v)), info.token_refs);
-      case 6: return put(read_build_recipes(std::move(v)), info.recipes);
-      case 7: return put(read_build_view_transition_list(std::move(v)), info.view_transitions);
-      case 8: return put(read_build_position_try_list(std::move(v)), info.position_try);
-      case 9: return put(read_build_keyframe_list(std::move(v)), info.keyframes);
-      case 10: return put(read_module_entries(std::move(v)), info.modules);
-      case 11: return put(read_string_map(std::move(v)), info.exports);
+      case 0: return store_u32(v, info.schema_version);
+      case 1: return store(read_string(std::move(v)), info.korvo);
+      case 2: return store(read_string(std::move(v)), info.config_fingerprint);
+      case 3: return store(read_string_list(std::move(v)), info.strings);
+      case 4: return store(read_build_atom_list(std::move(v)), info.atoms);
+      case 5: return store(read_u32_list(std::move(v)), info.token_refs);
+      case 6: return store(read_build_recipes(std::move(v)), info.recipes);
+      case 7: return store(read_build_view_transition_list(std::move(v)), info.view_transitions);
+      case 8: return store(read_build_position_try_list(std::move(v)), info.position_try);
+      case 9: return store(read_build_keyframe_list(std::move(v)), info.keyframes);
+      case 10: return store(read_module_entries(std::move(v)), info.modules);
+      case 11: return store(read_string_map(std::move(v)), info.exports);
       case 12:
-        return put(read_map<ByteOrderMap<std::string>>(std::move(v), read_string_map), info.shared_exports);
-      case 13: return put(read_string_list(std::move(v)), info.star_reexport_dependencies);
-      default: return put(read_string_list(std::move(v)), info.design_system_dependencies);
+        return store(read_map<ByteOrderMap<std::string>>(std::move(v), read_string_map), info.shared_exports);
+      case 13: return store(read_string_list(std::move(v)), info.star_reexport_dependencies);
+      default: return store(read_string_list(std::move(v)), info.design_system_dependencies);
     }
   });
   if (!met) return std::move(met).error();

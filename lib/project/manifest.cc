@@ -8,6 +8,7 @@ namespace korvo::project {
 namespace {
 
 using json_record::Field;
+using json_record::store;
 using json_record::read_optional_string;
 using json_record::read_record;
 using json_record::read_string;
@@ -30,13 +31,6 @@ constexpr RecordShape<9> kInputShape{"struct ManifestInput",
                                        {"designSystem", false},
                                        {"files", false}}}};
 
-template <class T>
-Result<void> put(Result<T> read, T& slot) {
-  if (!read) return std::move(read).error();
-  slot = std::move(read).value();
-  return {};
-}
-
 void put_text(Json& out, const char* key, const std::optional<std::string>& text) {
   if (text) json_push_member(out, key, Json(*text));
 }
@@ -48,7 +42,7 @@ Result<std::optional<ManifestImportMap>> read_manifest_import_map(Json value) {
   ManifestImportMap map;
   std::optional<std::string>* const fields[] = {&map.css, &map.recipes, &map.patterns, &map.jsx, &map.tokens};
   auto met = read_record(std::move(value), kImportMapShape, [&](size_t field, Json&& v) -> Result<void> {
-    return put(read_optional_string(std::move(v)), *fields[field]);
+    return store(read_optional_string(std::move(v)), *fields[field]);
   });
   if (!met) return std::move(met).error();
   return std::optional<ManifestImportMap>(std::move(map));
@@ -58,15 +52,15 @@ Result<ManifestInput> read_manifest_input(Json value) {
   ManifestInput input;
   auto met = read_record(std::move(value), kInputShape, [&](size_t field, Json&& v) -> Result<void> {
     switch (field) {
-      case 0: return put(read_string(std::move(v)), input.name);
-      case 1: return put(read_optional_string(std::move(v)), input.version);
-      case 2: return put(read_string(std::move(v)), input.korvo);
-      case 3: return put(read_string(std::move(v)), input.preset);
-      case 4: return put(read_string(std::move(v)), input.build_info);
-      case 5: return put(read_optional_string(std::move(v)), input.spec);
-      case 6: return put(read_manifest_import_map(std::move(v)), input.import_map);
-      case 7: return put(read_optional_string(std::move(v)), input.design_system);
-      default: return put(json_record::read_string_list(std::move(v)), input.files);
+      case 0: return store(read_string(std::move(v)), input.name);
+      case 1: return store(read_optional_string(std::move(v)), input.version);
+      case 2: return store(read_string(std::move(v)), input.korvo);
+      case 3: return store(read_string(std::move(v)), input.preset);
+      case 4: return store(read_string(std::move(v)), input.build_info);
+      case 5: return store(read_optional_string(std::move(v)), input.spec);
+      case 6: return store(read_manifest_import_map(std::move(v)), input.import_map);
+      case 7: return store(read_optional_string(std::move(v)), input.design_system);
+      default: return store(json_record::read_string_list(std::move(v)), input.files);
     }
   });
   if (!met) return std::move(met).error();

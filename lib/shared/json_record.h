@@ -66,6 +66,15 @@ Result<std::vector<ReadValue<Read>>> read_list(Json&& value, Read read) {
   return out;
 }
 
+// Puts a read value into its slot, or hands the reader's error on: the body
+// of most field readers.
+template <class T>
+Result<void> store(Result<T> read, T& slot) {
+  if (!read) return std::move(read).error();
+  slot = std::move(read).value();
+  return {};
+}
+
 Result<std::vector<uint32_t>> read_u32_list(Json&& value);
 Result<std::vector<std::string>> read_string_list(Json&& value);
 
