@@ -45,6 +45,18 @@ bool may_start_load(const CrossFileContext& context, std::string_view path) {
   return same < kMaxLoadsOfOneModule;
 }
 
+// A cycle or a bound cut the analysis in progress short.
+void note_cut(CrossFileContext& context) {
+  ++context.cuts;
+  if (context.state != nullptr && context.state->ledger != nullptr) context.state->ledger->order_dependent = true;
+}
+
+// A lookup takes `record` for `path`.
+void note_used(CrossFileContext& context, std::string_view path, const std::shared_ptr<const ModuleRecord>& record) {
+  if (!record->order_independent) note_cut(context);
+  if (CrossFileLedger* ledger = context.state->ledger) ledger->used.emplace_back(std::string(path), record);
+}
+
 }  // namespace
 
 const std::optional<std::string>& resolve_in_state(ModuleHost& host, CrossFileState& state, std::string_view importer,
@@ -125,7 +137,9 @@ void adopt_cached_dependencies(ModuleHost& host, CrossFileState& state, std::spa
   for (size_t i = 0; i < paths.size(); ++i) wanted.try_emplace(paths[i], hashes[i]);
   host.module_cache().for_each_present(
       paths, [&](std::string_view path, const std::shared_ptr<const ModuleRecord>& record) {
-        if (record->content_hash == wanted.find(path)->second) state.loaded_modules.insert_or_assign(std::string(path), record);
+        if (record->content_hash != wanted.find(path)->second) return;
+        state.loaded_modules.insert_or_assign(std::string(path), record);
+        if (state.ledger != nullptr) state.ledger->used.emplace_back(std::string(path), record);
       });
 }
 
@@ -164,6 +178,7 @@ ModuleOrAnswer resolve_module(ModuleHost& host, CrossFileContext& context, const
   }
   const std::string& path = *resolved;
   if (auto it = state.loaded_modules.find(path); it != state.loaded_modules.end()) {
+    note_used(context, path, it->second);
     return ResolvedModule{path, it->second};
   }
   if (state.missing_files.contains(path)) return module_only_answer(path, std::nullopt);
@@ -180,6 +195,7 @@ ModuleOrAnswer resolve_module(ModuleHost& host, CrossFileContext& context, const
     if (dependencies_unchanged(host, cached->dependencies) && unresolved_still_unresolved(host, cached->unresolved)) {
       adopt_cached_dependencies(host, state, cached->dependencies);
       state.loaded_modules.insert_or_assign(path, cached);
+      note_used(context, path, cached);
       return ResolvedModule{path, std::move(cached)};
     }
   }
@@ -187,17 +203,37 @@ ModuleOrAnswer resolve_module(ModuleHost& host, CrossFileContext& context, const
   // A load of this module for this name further up is a cycle; past the
   // nesting bounds the answer has no value either.
   std::pair<std::string, std::string> key{path, std::string(request.export_name)};
-  if (context.loading.contains(key) || !may_start_load(context, path)) return module_only_answer(path, hash);
+  if (context.loading.contains(key) || !may_start_load(context, path)) {
+    note_cut(context);
+    return module_only_answer(path, hash);
+  }
   context.loading.insert(key);
+  const uint32_t cuts_before = context.cuts;
   ModuleRecord record =
       load_module(context, path, *text, request.name_prefix, request.config, request.tokens);
   context.loading.erase(key);
 
   record.content_hash = hash;
+  record.order_independent = context.cuts == cuts_before;
   auto shared = std::make_shared<const ModuleRecord>(std::move(record));
-  host.module_cache().store(path, shared);
+  if (state.ledger == nullptr || shared->order_independent) host.module_cache().store(path, shared);
   state.loaded_modules.insert_or_assign(path, shared);
+  note_used(context, path, shared);
   return ResolvedModule{path, std::move(shared)};
+}
+
+bool ledger_agrees(const CrossFileLedger& ledger, const CrossFileState& batch) {
+  if (ledger.order_dependent) return false;
+  for (const auto& [path, record] : ledger.used) {
+    if (!record->order_independent) return false;
+    auto it = batch.loaded_modules.find(path);
+    if (it != batch.loaded_modules.end() && it->second != record && !it->second->order_independent) return false;
+  }
+  return true;
+}
+
+void adopt_ledger(CrossFileState& batch, const CrossFileLedger& ledger) {
+  for (const auto& [path, record] : ledger.used) batch.loaded_modules.try_emplace(path, record);
 }
 
 bool is_in_node_modules(std::string_view path) {
@@ -228,6 +264,7 @@ StarIndexBuild build_star_export_index(ModuleHost& host, CrossFileContext& conte
   }
   std::pair<std::string, std::optional<std::string>> visit{std::string(path), std::nullopt};
   if (!context.reexport_visits.insert(visit).second) {
+    note_cut(context);
     auto empty = std::make_shared<StarExportIndex>();
     empty->content_hash = record.content_hash;
     return {std::move(empty), false};
@@ -271,7 +308,10 @@ StarIndexBuild build_star_export_index(ModuleHost& host, CrossFileContext& conte
 
 CrossFileResolution lookup_export(ModuleHost& host, CrossFileContext& context, const LookupRequest& request) {
   DepthGuard guard(context.depth);
-  if (guard.exceeded()) return CrossFileResolution{};
+  if (guard.exceeded()) {
+    note_cut(context);
+    return CrossFileResolution{};
+  }
   ModuleOrAnswer resolved = resolve_module(host, context, request);
   if (auto* answer = std::get_if<CrossFileResolution>(&resolved)) return std::move(*answer);
   const ResolvedModule module = std::get<ResolvedModule>(std::move(resolved));
@@ -282,7 +322,10 @@ CrossFileResolution lookup_export(ModuleHost& host, CrossFileContext& context, c
   // being followed further up: then the module's own answer stands.
   auto follow = [&](CrossFileResolution result, std::string_view source, std::string_view imported) {
     std::pair<std::string, std::optional<std::string>> visit{module.path, std::string(name)};
-    if (!context.reexport_visits.insert(visit).second) return result;
+    if (!context.reexport_visits.insert(visit).second) {
+      note_cut(context);
+      return result;
+    }
     CrossFileResolution inner = lookup_export(host, context, follow_up(request, module.path, source, imported));
     context.reexport_visits.erase(visit);
     merge_resolution(result, std::move(inner));

@@ -48,6 +48,9 @@ struct ModuleRecord : ModuleExports {
   std::vector<FileDependency> dependencies;  // what the module's own analysis read
   std::vector<UnresolvedImport> unresolved;  // imports that failed during it
   uint64_t content_hash = 0;                 // of the text it was built from
+  // No cycle or bound cut its analysis or that of a module it used: any
+  // build from the same files gives the same record.
+  bool order_independent = true;
 };
 
 // For one module: which `export *` source provides each name reachable through them.
@@ -165,6 +168,14 @@ ModuleRecord load_module(CrossFileContext& context, std::string_view path, std::
 bool dependencies_unchanged(ModuleHost& host, std::span<const FileDependency> dependencies);
 bool unresolved_still_unresolved(ModuleHost& host, std::span<const UnresolvedImport> unresolved);
 void adopt_cached_dependencies(ModuleHost& host, CrossFileState& state, std::span<const FileDependency> dependencies);
+
+// Whether a file extracted ahead with `ledger` found what extracting it after
+// the batch's earlier files, with their state `batch`, would have found: no
+// analysis was cut short, and every module it used is one that any order of
+// extraction builds alike, as is the batch's record of it.
+bool ledger_agrees(const CrossFileLedger& ledger, const CrossFileState& batch);
+// Makes the modules such a file used the batch's own, as if it had loaded them.
+void adopt_ledger(CrossFileState& batch, const CrossFileLedger& ledger);
 
 // ---------------------------------------------------------------- export analysis
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "absl/container/flat_hash_map.h"
 #include "absl/container/flat_hash_set.h"
@@ -19,9 +20,23 @@ namespace korvo::extractor {
 
 struct ModuleRecord;
 
+// What a state that extracts ahead of its batch on another thread used of
+// other modules, so that the batch can tell whether extracting its files one
+// after another would have seen the same.
+struct CrossFileLedger {
+  // Every record a lookup took or adopted, in order.
+  std::vector<std::pair<std::string, std::shared_ptr<const ModuleRecord>>> used;
+  // A cycle or a bound cut an analysis short, or a record so built was used:
+  // what was found depends on the order in which files were extracted.
+  bool order_dependent = false;
+};
+
 // One per top-level extraction, when the settings hold a host.
 struct CrossFileState {
   std::shared_ptr<CrossFileHost> host;
+  // Present while extracting ahead: lookups write into it, and only records
+  // that any order of extraction would build go into the host's module cache.
+  CrossFileLedger* ledger = nullptr;
   TextMap<std::shared_ptr<const ModuleRecord>> loaded_modules;
   NameSet missing_files;
   // Directory -> specifiers that did not resolve from it.
@@ -40,6 +55,8 @@ struct CrossFileContext {
   absl::flat_hash_set<std::pair<std::string, std::optional<std::string>>> reexport_visits;
   // Nesting of the lookups in progress, bounded like every walker over input.
   uint32_t depth = 0;
+  // Analyses cut short so far by a cycle or a bound.
+  uint32_t cuts = 0;
 };
 
 }  // namespace korvo::extractor

@@ -1383,7 +1383,14 @@ Parser::Tri Parser::arrow_lookahead() {
         result = ts_ ? Tri::True : Tri::False;
         break;
       case Tok::Question:
-        result = ts_ ? Tri::Unknown : Tri::False;
+        // An optional parameter's `?` comes before `:`, `,`, `)` or `=`;
+        // anything else makes `(a ? b : c)` a conditional.
+        if (ts_) {
+          lex_.next(t3);
+          const bool optional = t3.kind == Tok::Colon || t3.kind == Tok::Comma || t3.kind == Tok::RParen ||
+                                t3.kind == Tok::Eq;
+          result = optional ? Tri::Unknown : Tri::False;
+        }
         break;
       case Tok::Comma:
       case Tok::Eq:

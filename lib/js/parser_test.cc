@@ -178,6 +178,11 @@ TEST(Parser, ParenthesesTellArrowsAndFunctionTypesApart) {
       {"x = a << 8", NodeKind::BinaryExpression, NodeKind::TSTypeParameterInstantiation},
       {"for (let i = 0; i < n; i++) {}", NodeKind::BinaryExpression, NodeKind::TSTypeParameterInstantiation},
       {"x = f<A, B>(y)", NodeKind::TSTypeParameterInstantiation, NodeKind::BinaryExpression},
+      {"x = (a ? b : c)", NodeKind::ConditionalExpression, NodeKind::ArrowFunctionExpression},
+      {"x = (a ? (b) : c)", NodeKind::ConditionalExpression, NodeKind::ArrowFunctionExpression},
+      {"x = (a?) => a", NodeKind::ArrowFunctionExpression, NodeKind::ConditionalExpression},
+      {"x = (a?: A, b?) => a", NodeKind::ArrowFunctionExpression, NodeKind::ConditionalExpression},
+      {"x = (a?, b) => a", NodeKind::ArrowFunctionExpression, NodeKind::ConditionalExpression},
   };
   for (const Case& c : cases) {
     ParseResult r = parse(c.text, kTs);

@@ -24,12 +24,6 @@ void drop_read_failure(Project& project, std::string_view path) {
   if (auto it = project.read_failures.find(path); it != project.read_failures.end()) project.read_failures.erase(it);
 }
 
-bool reusable(const FileEntry& entry, uint64_t hash, uint64_t generation, bool keep_in_place) {
-  // An entry that a refresh merged into holds more than its text makes: a
-  // normal parse of that text must rebuild it exactly.
-  return entry.fresh && entry.content_hash == hash && entry.generation == generation &&
-         (keep_in_place || !entry.merged_in_place);
-}
 
 // Merges a newer version's styles into the stored entry and replaces the rest.
 void update_in_place(Project& project, FileEntry& stored, FileEntry&& next) {
@@ -96,23 +90,110 @@ ParseReport parse_file(Project& project, std::string_view path, std::string_view
   return file_parse(project, path, source, hash, cross_file ? &*cross_file : nullptr, hooks, false);
 }
 
+bool reusable(const FileEntry& entry, uint64_t hash, uint64_t generation, bool keep_in_place) {
+  // An entry that a refresh merged into holds more than its text makes: a
+  // normal parse of that text must rebuild it exactly.
+  return entry.fresh && entry.content_hash == hash && entry.generation == generation &&
+         (keep_in_place || !entry.merged_in_place);
+}
+
+std::optional<ParseReport> reuse_stored_file(Project& project, std::string_view path, uint64_t hash,
+                                             bool keep_in_place) {
+  auto stored = project.files.find(path);
+  if (stored == project.files.end() || !reusable(stored->second, hash, project.transform_generation, keep_in_place)) {
+    return std::nullopt;
+  }
+  const FileEntry& entry = stored->second;
+  ParseReport report{entry.report_diagnostics, entry.css_count, entry.cva_count, entry.sva_count, entry.jsx_count};
+  drop_read_failure(project, path);
+  return report;
+}
+
+PreparedFile prepare_file(const system::System& system, std::string_view path, std::shared_ptr<const std::string> text,
+                          uint64_t hash, uint64_t generation, extractor::CrossFileState* cross_file,
+                          const TransformHooks& hooks) {
+  extractor::PatternRawCallback pattern_raw = [&system, hook = hooks.pattern](std::string_view name,
+                                                                              const LiteralValue& props) {
+    return pattern_raw_transform(system, hook, name, props);
+  };
+  extractor::RecipeRawCallback recipe_raw = [&system](std::string_view kind, const LiteralValue& definition,
+                                                      const LiteralValue& props) {
+    return recipe_raw_evaluation(system, kind, definition, props);
+  };
+  extractor::FileExtraction extraction =
+      extractor::extract_with_callbacks(*text, path, system.extractor, cross_file, &pattern_raw, &recipe_raw);
+
+  PreparedFile out;
+  FileEntry& entry = out.entry;
+  for (const extractor::TokenReference& ref : extraction.token_references) {
+    if (ref.is_var) entry.token_refs.push_back(ref.path);
+  }
+  const extractor::LineIndex lines(*text);
+  Diagnostics diagnostics = std::move(extraction.diagnostics);
+  collect_style_diagnostics(system, extraction.calls, extraction.jsx, lines, diagnostics);
+
+  EncodingState state(system, std::string(path), diagnostics);
+  encode_file_usage(system, state, extraction.calls, extraction.jsx, lines, hooks);
+  if (hooks.utility != nullptr) {
+    entry.utility_styles = transform_file_atoms(state, system, *hooks.utility);
+    system::UtilityTransformSettings settings{system.utilities(), system.condition_set, system.breakpoint_names,
+                                              *hooks.utility, diagnostics};
+    system::transform_usage_atoms(state.usage, settings);
+  }
+  for (Diagnostic& d : diagnostics) {
+    if (!d.file) d.file = std::string(path);
+  }
+
+  entry.source = std::move(text);
+  entry.atoms = encoder::take_encoded_atoms(std::move(state.sink));
+  entry.recipe_usage = std::move(state.usage);
+  entry.extraction_lists = ExtractionLists{std::move(extraction.exports), std::move(extraction.reexports),
+                                           std::move(extraction.star_reexports)};
+  entry.diagnostics = diagnostics;
+  entry.report_diagnostics = diagnostics;
+  entry.css_count = state.css_count;
+  entry.cva_count = state.cva_count;
+  entry.sva_count = state.sva_count;
+  entry.jsx_count = state.jsx_count;
+  entry.content_hash = hash;
+  entry.generation = generation;
+  entry.fresh = !has_failed_transform(diagnostics);
+
+  out.report = ParseReport{std::move(diagnostics), entry.css_count, entry.cva_count, entry.sva_count, entry.jsx_count};
+  out.definitions = std::move(state.definitions);
+  out.dependencies = std::move(extraction.file_dependencies);
+  out.unresolved = std::move(extraction.unresolved_imports);
+  return out;
+}
+
+ParseReport store_prepared_file(Project& project, const std::string& path, PreparedFile prepared, bool in_place) {
+  if (!in_place) remove_file_entry(project, path);
+  store_definitions(project, path, std::move(prepared.definitions));
+  drop_read_failure(project, path);
+  auto stored = project.files.find(path);
+  if (!in_place || stored == project.files.end()) {
+    upsert_file_entry(project, path, std::move(prepared.entry), prepared.dependencies, prepared.unresolved);
+  } else {
+    const bool resolves_now = record_dependencies(project, path, prepared.dependencies, prepared.unresolved);
+    invalidate_derived_caches(project);
+    update_in_place(project, stored->second, std::move(prepared.entry));
+    if (resolves_now) mark_stale_and_affected(project, PathSet{path});
+  }
+  return std::move(prepared.report);
+}
+
 ParseReport file_parse(Project& project, std::string_view path_text, std::string_view source, uint64_t hash,
                        extractor::CrossFileState* cross_file, const TransformHooks& hooks, bool keep_in_place) {
   // Owned copies: callbacks run below, and nothing here may borrow what they could change.
   const std::string path(path_text);
   const SharedSystem system_ref = project.system;
-  const system::System& system = *system_ref;
   const uint64_t generation = project.transform_generation;
 
-  auto stored = project.files.find(path);
-  const bool cache_hit = stored != project.files.end() && reusable(stored->second, hash, generation, keep_in_place);
+  std::optional<ParseReport> reused = reuse_stored_file(project, path, hash, keep_in_place);
   KORVO_SPAN(span, Level::Trace, "korvocss_project", "file_parse", {"path", path}, {"source_len", source.size()},
-             {"cache_hit", cache_hit});
-  if (cache_hit) {
-    drop_read_failure(project, path);
-    const FileEntry& entry = stored->second;
-    return ParseReport{entry.report_diagnostics, entry.css_count, entry.cva_count, entry.sva_count, entry.jsx_count};
-  }
+             {"cache_hit", reused.has_value()});
+  if (reused) return std::move(*reused);
+  auto stored = project.files.find(path);
   const bool in_place = keep_in_place && (stored == project.files.end() || stored->second.generation == generation);
 
   std::shared_ptr<const std::string> text;
@@ -131,68 +212,8 @@ ParseReport file_parse(Project& project, std::string_view path_text, std::string
   }
   if (!text) text = std::make_shared<const std::string>(source);
 
-  extractor::PatternRawCallback pattern_raw = [&system, hook = hooks.pattern](std::string_view name,
-                                                                              const LiteralValue& props) {
-    return pattern_raw_transform(system, hook, name, props);
-  };
-  extractor::RecipeRawCallback recipe_raw = [&system](std::string_view kind, const LiteralValue& definition,
-                                                      const LiteralValue& props) {
-    return recipe_raw_evaluation(system, kind, definition, props);
-  };
-  extractor::FileExtraction extraction =
-      extractor::extract_with_callbacks(*text, path, system.extractor, cross_file, &pattern_raw, &recipe_raw);
-
-  FileEntry entry;
-  for (const extractor::TokenReference& ref : extraction.token_references) {
-    if (ref.is_var) entry.token_refs.push_back(ref.path);
-  }
-  const extractor::LineIndex lines(*text);
-  Diagnostics diagnostics = std::move(extraction.diagnostics);
-  collect_style_diagnostics(system, extraction.calls, extraction.jsx, lines, diagnostics);
-
-  if (!in_place) remove_file_entry(project, path);
-
-  EncodingState state(system, path, diagnostics);
-  encode_file_usage(project, system, state, extraction.calls, extraction.jsx, lines, hooks);
-  if (hooks.utility != nullptr) {
-    entry.utility_styles = transform_file_atoms(state, system, *hooks.utility);
-    system::UtilityTransformSettings settings{system.utilities(), system.condition_set, system.breakpoint_names,
-                                              *hooks.utility, diagnostics};
-    system::transform_usage_atoms(state.usage, settings);
-  }
-  for (Diagnostic& d : diagnostics) {
-    if (!d.file) d.file = path;
-  }
-
-  entry.source = std::move(text);
-  entry.atoms = encoder::take_encoded_atoms(std::move(state.sink));
-  entry.recipe_usage = std::move(state.usage);
-  entry.extraction_lists = ExtractionLists{std::move(extraction.exports), std::move(extraction.reexports),
-                                           std::move(extraction.star_reexports)};
-  entry.diagnostics = diagnostics;
-  entry.report_diagnostics = diagnostics;
-  entry.css_count = state.css_count;
-  entry.cva_count = state.cva_count;
-  entry.sva_count = state.sva_count;
-  entry.jsx_count = state.jsx_count;
-  entry.content_hash = hash;
-  entry.generation = generation;
-  entry.fresh = !has_failed_transform(diagnostics);
-
-  ParseReport report{std::move(diagnostics), entry.css_count, entry.cva_count, entry.sva_count, entry.jsx_count};
-  drop_read_failure(project, path);
-
-  stored = project.files.find(path);
-  if (!in_place || stored == project.files.end()) {
-    upsert_file_entry(project, path, std::move(entry), extraction.file_dependencies, extraction.unresolved_imports);
-  } else {
-    const bool resolves_now =
-        record_dependencies(project, path, extraction.file_dependencies, extraction.unresolved_imports);
-    invalidate_derived_caches(project);
-    update_in_place(project, stored->second, std::move(entry));
-    if (resolves_now) mark_stale_and_affected(project, PathSet{path});
-  }
-  return report;
+  PreparedFile prepared = prepare_file(*system_ref, path, std::move(text), hash, generation, cross_file, hooks);
+  return store_prepared_file(project, path, std::move(prepared), in_place);
 }
 
 }  // namespace korvo::project

@@ -5,7 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/extractor/cross_file_state.h"
 #include "lib/project/project.h"
@@ -24,6 +28,31 @@ struct ParseReport {
 
 // The whole road for one file: hash, mark its importers, parse.
 ParseReport parse_file(Project& project, std::string_view path, std::string_view source, const TransformHooks& hooks);
+
+// What extracting and encoding one file make, before anything is stored.
+struct PreparedFile {
+  FileEntry entry;
+  FileDefinitions definitions;
+  std::vector<extractor::FileDependency> dependencies;
+  std::vector<PendingImport> unresolved;
+  ParseReport report;
+};
+
+// Extraction and encoding of one text, reading nothing of the project but its
+// System; safe on several threads at once when no hook calls into JavaScript.
+PreparedFile prepare_file(const system::System& system, std::string_view path, std::shared_ptr<const std::string> text,
+                          uint64_t content_hash, uint64_t generation, extractor::CrossFileState* cross_file,
+                          const TransformHooks& hooks);
+
+// Whether a stored entry may stand for a text of this hash: same hash and
+// generation, fresh, and not merged in place unless `keep_in_place`.
+bool reusable(const FileEntry& entry, uint64_t content_hash, uint64_t generation, bool keep_in_place);
+// The stored entry's report when it is reusable.
+std::optional<ParseReport> reuse_stored_file(Project& project, std::string_view path, uint64_t content_hash,
+                                             bool keep_in_place);
+
+// Stores a prepared file with its contributions and dependencies.
+ParseReport store_prepared_file(Project& project, const std::string& path, PreparedFile prepared, bool in_place);
 
 // The pipeline proper, once the hash is known and dependents are marked.
 // `keep_in_place` (refreshes only) merges a newer text's styles into an entry

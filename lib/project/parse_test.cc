@@ -281,7 +281,8 @@ struct Encoding {
   explicit Encoding(std::string_view body = kConfig) : project(project_of(body)), state(*project.system, "f.ts", diagnostics) {}
 
   void run(std::vector<ExtractedCall> calls, std::vector<ExtractedJsx> usages = {}, TransformHooks hooks = {}) {
-    encode_file_usage(project, *project.system, state, calls, usages, lines, hooks);
+    encode_file_usage(*project.system, state, calls, usages, lines, hooks);
+    store_definitions(project, state.path, std::exchange(state.definitions, {}));
   }
   std::vector<std::string> atoms() const { return atom_texts(state.sink.set); }
 

@@ -85,9 +85,9 @@ const LiteralValue& object_or_empty(const LiteralValue* value) {
 
 class UsageEncoder {
  public:
-  UsageEncoder(Project& project, const system::System& system, EncodingState& state,
-               const extractor::LineIndex& lines, const TransformHooks& hooks)
-      : project_(project), system_(system), state_(state), lines_(lines), hooks_(hooks) {}
+  UsageEncoder(const system::System& system, EncodingState& state, const extractor::LineIndex& lines,
+               const TransformHooks& hooks)
+      : system_(system), state_(state), lines_(lines), hooks_(hooks) {}
 
   void enter(Span span) {
     const std::optional<Span> previous = state_.span_slot;
@@ -165,21 +165,21 @@ class UsageEncoder {
       KORVO_SPAN(s, Level::Trace, "encode", "recipe_resolution", {"kind", "cva"});
       if (std::optional<recipes::Recipe> recipe = recipes::parse_recipe(std::move(*first))) {
         system::encode_recipe_styles(system_, state_.sink, *recipe);
-        project_.recipes.define(state_.path, call.start, std::move(*recipe));
+        state_.definitions.recipes.emplace_back(call.start, std::move(*recipe));
         ++state_.cva_count;
       }
     } else if (name == "sva") {
       KORVO_SPAN(s, Level::Trace, "encode", "recipe_resolution", {"kind", "sva"});
       if (std::optional<recipes::SlotRecipe> recipe = recipes::parse_slot_recipe(std::move(*first))) {
         system::encode_slot_recipe_styles(system_, state_.sink, *recipe);
-        project_.slot_recipes.define(state_.path, call.start, std::move(*recipe));
+        state_.definitions.slot_recipes.emplace_back(call.start, std::move(*recipe));
         ++state_.sva_count;
       }
     } else if (name == "keyframes") {
       if (!first->is_object()) return;
       KeyframesEntry entry = keyframes_entry(literal::literal_to_json_value(*first), system_.class_prefix);
       if (entry.stops.is_object() && !entry.stops.empty()) {
-        project_.keyframes.define(state_.path, call.start, std::move(entry));
+        state_.definitions.keyframes.emplace_back(call.start, std::move(entry));
       }
     } else if (name == "positionTry") {
       std::optional<PositionTryEntry> entry;
@@ -189,7 +189,7 @@ class UsageEncoder {
         entry = position_try_entry(literal::literal_to_json_value(*first), system_.class_prefix);
       }
       if (entry && entry->descriptors.is_object() && !entry->descriptors.empty()) {
-        project_.position_try.define(state_.path, call.start, std::move(*entry));
+        state_.definitions.position_try.emplace_back(call.start, std::move(*entry));
       }
     } else if (name == "viewTransition") {
       std::optional<ViewTransitionEntry> entry;
@@ -201,7 +201,7 @@ class UsageEncoder {
         entry = view_transition_entry(literal::literal_to_json_value(*first), system_.class_prefix);
       }
       if (entry && (entry->group || entry->image_pair || entry->old || entry->new_)) {
-        project_.view_transitions.define(state_.path, call.start, std::move(*entry));
+        state_.definitions.view_transitions.emplace_back(call.start, std::move(*entry));
       }
     }
   }
@@ -239,7 +239,7 @@ class UsageEncoder {
         if (!recipe) return;
         system::encode_recipe_styles(system_, state_.sink, *recipe);
         if (defaults != nullptr) system::encode_pattern_props(system_, state_.sink, *defaults, recipe->variants);
-        project_.recipes.define(state_.path, call.start, std::move(*recipe));
+        state_.definitions.recipes.emplace_back(call.start, std::move(*recipe));
       } else {
         system::encode_props(system_, state_.sink, *style, false);
         if (defaults != nullptr) system::encode_pattern_props(system_, state_.sink, *defaults, {});
@@ -253,7 +253,6 @@ class UsageEncoder {
     }
   }
 
-  Project& project_;
   const system::System& system_;
   EncodingState& state_;
   const extractor::LineIndex& lines_;
@@ -267,11 +266,21 @@ EncodingState::EncodingState(const system::System& system, std::string file_path
   usage.smart_compound = system.optimize.smart_compound_variants;
 }
 
-void encode_file_usage(Project& project, const system::System& system, EncodingState& state,
-                       std::vector<ExtractedCall>& calls, std::span<const ExtractedJsx> jsx,
-                       const extractor::LineIndex& lines, const TransformHooks& hooks) {
+void store_definitions(Project& project, std::string_view path, FileDefinitions definitions) {
+  for (auto& [start, recipe] : definitions.recipes) project.recipes.define(path, start, std::move(recipe));
+  for (auto& [start, recipe] : definitions.slot_recipes) project.slot_recipes.define(path, start, std::move(recipe));
+  for (auto& [start, entry] : definitions.keyframes) project.keyframes.define(path, start, std::move(entry));
+  for (auto& [start, entry] : definitions.position_try) project.position_try.define(path, start, std::move(entry));
+  for (auto& [start, entry] : definitions.view_transitions) {
+    project.view_transitions.define(path, start, std::move(entry));
+  }
+}
+
+void encode_file_usage(const system::System& system, EncodingState& state, std::vector<ExtractedCall>& calls,
+                       std::span<const ExtractedJsx> jsx, const extractor::LineIndex& lines,
+                       const TransformHooks& hooks) {
   reserve_atoms(state.sink, calls, jsx);
-  UsageEncoder encoder(project, system, state, lines, hooks);
+  UsageEncoder encoder(system, state, lines, hooks);
   for (ExtractedCall& call : calls) encoder.call(call);
   for (const ExtractedJsx& usage : jsx) encoder.usage(usage);
   encoder.finish();

@@ -42,6 +42,17 @@ struct TransformHooks {
   UtilityTransform* utility = nullptr;
 };
 
+// The definitions one file's calls make, each under its call start, in the
+// order made; stored with the file.
+struct FileDefinitions {
+  std::vector<std::pair<uint32_t, recipes::Recipe>> recipes;
+  std::vector<std::pair<uint32_t, recipes::SlotRecipe>> slot_recipes;
+  std::vector<std::pair<uint32_t, KeyframesEntry>> keyframes;
+  std::vector<std::pair<uint32_t, PositionTryEntry>> position_try;
+  std::vector<std::pair<uint32_t, ViewTransitionEntry>> view_transitions;
+};
+void store_definitions(Project& project, std::string_view path, FileDefinitions definitions);
+
 // What the encoding of one file builds; lives for one parse.
 struct EncodingState {
   EncodingState(const system::System& system, std::string path, Diagnostics& diagnostics);
@@ -56,12 +67,13 @@ struct EncodingState {
   std::optional<Span> span_slot;
   Diagnostics& diagnostics;
   std::string path;
+  FileDefinitions definitions;
 };
 
 // Every call in order, then every JSX usage, then the last nested-property
-// flush; the calls' arguments are consumed. Definitions go straight into the
-// project under (path, call start).
-void encode_file_usage(Project& project, const system::System& system, EncodingState& state,
+// flush; the calls' arguments are consumed. Reads nothing but the System, so
+// files may be encoded on several threads at once.
+void encode_file_usage(const system::System& system, EncodingState& state,
                        std::vector<extractor::ExtractedCall>& calls, std::span<const extractor::ExtractedJsx> jsx,
                        const extractor::LineIndex& lines, const TransformHooks& hooks);
 

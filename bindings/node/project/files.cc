@@ -21,7 +21,9 @@
 #include "lib/project/dependency_index.h"
 #include "lib/project/file_index.h"
 #include "lib/project/file_operations.h"
+#include "lib/project/parallel_parse.h"
 #include "lib/project/parse.h"
+#include "lib/shared/parallel.h"
 #include "lib/tracing/setup.h"
 #include "lib/tracing/tracing.h"
 
@@ -61,6 +63,9 @@ JsResult<napi_value> traced_parse(napi_env env, CompilerState& state, const std:
 
 // ---- file store
 
+// Lowers the number of threads that parseFiles uses; 1 parses on the calling thread alone.
+constexpr const char* kThreadsVariable = "KORVO_THREADS";
+
 // A run of files read before they are parsed: this many, or fewer once
 // their texts pass this many bytes.
 constexpr size_t kReadAheadFiles = 256;
@@ -87,14 +92,23 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const std::vector<std::string> paths, path_list_from_js(env, args[0]));
   tracing::ensure_tracing_from_env();
-  project::ParseBatch batch = project::begin_parse_batch(state->project, paths.size());
   std::vector<ParseFileResult> results;
   results.reserve(paths.size());
   // Without registered transforms no JavaScript runs inside the batch, so
-  // nothing can change a file between its read and its parse: files are read
-  // a run at a time, which keeps the file system's own data warm.
+  // nothing can change a file between its read and its parse, and no file
+  // needs the JavaScript thread: the files go to every core, or, on one, are
+  // read a run at a time, which keeps the file system's own data warm.
   const project::TransformHooks registered = CallTransforms(env, *state).hooks();
   const bool read_ahead = !registered.source && !registered.pattern && !registered.utility;
+  const size_t threads = read_ahead ? worker_threads(paths.size(), kThreadsVariable) : 1;
+  if (threads > 1) {
+    std::vector<project::ParseReport> reports =
+        project::parse_files_in_parallel(state->project, paths, compiler::read_source_file, threads);
+    for (size_t i = 0; i < paths.size(); ++i) results.push_back(parse_result(paths[i], std::move(reports[i])));
+    tracing::flush_tracing();
+    return parse_file_results_to_js(env, std::move(results));
+  }
+  project::ParseBatch batch = project::begin_parse_batch(state->project, paths.size());
   std::vector<Result<std::string>> ahead;
   size_t next = 0;
   for (size_t i = 0; i < paths.size(); ++i) {

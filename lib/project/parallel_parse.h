@@ -1,0 +1,29 @@
+// `parseFiles` on every core: the files of one batch are read, extracted and
+// encoded on worker threads, ahead of the calling thread, which stores them
+// one after another in the caller's order. What a worker found across files is
+// trusted only when extracting after the earlier files would have found the
+// same; any other file is parsed again on the calling thread, so the store
+// ends exactly as parsing the files one by one leaves it.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "lib/project/file_operations.h"
+#include "lib/project/parse.h"
+#include "lib/project/project.h"
+#include "lib/shared/result.h"
+
+namespace korvo::project {
+
+// Reads one listed file; runs on several threads at once.
+using SourceReader = std::function<Result<std::string>(const std::string& path)>;
+
+// The batch parse without transform callbacks, on `threads` threads (one:
+// the calling thread alone). Reports come in the order of `paths`.
+std::vector<ParseReport> parse_files_in_parallel(Project& project, std::span<const std::string> paths,
+                                                 const SourceReader& read, size_t threads);
+
+}  // namespace korvo::project

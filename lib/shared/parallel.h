@@ -1,0 +1,91 @@
+// Work of one synchronous call spread over the cores: how many threads the
+// process may use, and an ordered hand-over from worker threads to the
+// calling thread, which consumes every result in index order.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace korvo {
+
+// The cores this process may run on (its affinity mask), at least 1.
+size_t available_cores();
+
+// The number of threads for `items` pieces of work: the cores, lowered by the
+// environment variable `variable` when it holds a smaller positive number,
+// and never more than the items.
+size_t worker_threads(size_t items, const char* variable);
+
+// Runs `produce(worker, i)` for every i below `count` on `threads - 1` worker
+// threads and the calling thread (worker 0; the others are 1 to threads - 1),
+// and `consume(i, result)` on the calling thread only, strictly in index
+// order, each as soon as its result and all before it are there. While the
+// next result is not ready the calling thread produces further ones itself.
+// `produce` must be safe to run concurrently.
+template <class Result>
+void produce_in_parallel(size_t count, size_t threads, const std::function<Result(size_t, size_t)>& produce,
+                         const std::function<void(size_t, Result&&)>& consume) {
+  if (threads <= 1 || count <= 1) {
+    for (size_t i = 0; i < count; ++i) consume(i, produce(0, i));
+    return;
+  }
+  std::vector<std::optional<Result>> results(count);
+  std::atomic<size_t> next{0};
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::vector<char> done(count, 0);  // guarded by `mutex`
+
+  // Takes the next unclaimed index and produces it; false when none is left.
+  auto produce_one = [&](size_t worker) -> bool {
+    const size_t i = next.fetch_add(1, std::memory_order_relaxed);
+    if (i >= count) return false;
+    Result value = produce(worker, i);
+    {
+      std::lock_guard lock(mutex);
+      results[i].emplace(std::move(value));
+      done[i] = 1;
+    }
+    ready.notify_one();
+    return true;
+  };
+
+  std::vector<std::thread> workers;
+  workers.reserve(threads - 1);
+  for (size_t t = 1; t < threads; ++t) {
+    // A thread the system refuses leaves its share to the others.
+    try {
+      workers.emplace_back([&, t] {
+        while (produce_one(t)) {
+        }
+      });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  for (size_t i = 0; i < count; ++i) {
+    for (;;) {
+      {
+        std::unique_lock lock(mutex);
+        if (done[i]) break;
+        if (next.load(std::memory_order_relaxed) >= count) {
+          ready.wait(lock, [&] { return done[i] != 0; });
+          break;
+        }
+      }
+      produce_one(0);
+    }
+    Result value = std::move(*results[i]);
+    results[i].reset();
+    consume(i, std::move(value));
+  }
+  for (std::thread& worker : workers) worker.join();
+}
+
+}  // namespace korvo
