@@ -32,7 +32,7 @@ std::string tokens_module() {
 
 std::string app_file(int i) {
   const std::string n = std::to_string(i);
-  return "import { css } from '../styled-system/css';\n"
+  return "import { css } from '../doduda-vezovi/css';\n"
          "import { colors, space, radii, rem } from './theme/tokens';\n\n"
          "export const card" + n + " = css({\n  color: colors.c" + std::to_string(i % kColors) +
          ",\n  padding: space.s" + std::to_string(i % 40) +
@@ -48,10 +48,10 @@ class Project {
       tree_.file(relative, app_file(i));
       files_.push_back({tree_.path(relative), app_file(i)});
     }
-    config_.css = Matcher{{"styled-system/css"}, NameSet{"css", "cva", "sva", "cx"}};
-    config_.recipe = Matcher{{"styled-system/recipes"}, std::nullopt};
-    config_.pattern = Matcher{{"styled-system/patterns"}, std::nullopt};
-    config_.tokens = Matcher{{"styled-system/tokens"}, NameSet{"token"}};
+    config_.css = Matcher{{"doduda-vezovi/css"}, NameSet{"css", "cva", "sva", "cx"}};
+    config_.recipe = Matcher{{"doduda-vezovi/recipes"}, std::nullopt};
+    config_.pattern = Matcher{{"doduda-vezovi/patterns"}, std::nullopt};
+    config_.tokens = Matcher{{"doduda-vezovi/tokens"}, NameSet{"token"}};
   }
 
   struct File {

@@ -100,7 +100,7 @@ void BM_ScanFilesWithExcludes(benchmark::State& state) {
   const Tree& tree = Tree::get();
   korvo::fs::ScanOptions options{tree.root(),
                                  {"src/**/*.{ts,tsx}", "src/**/*.{js,jsx}", "src/g1/**/*.css"},
-                                 {"**/node_modules/**", "styled-system/**", "**/*.d.ts", "src/g3*/**"}};
+                                 {"**/node_modules/**", "doduda-vezovi/**", "**/*.d.ts", "src/g3*/**"}};
   for (auto _ : state) {
     auto files = korvo::fs::scan_files(options);
     if (!files.ok()) state.SkipWithError("scan failed");
@@ -112,7 +112,7 @@ BENCHMARK(BM_ScanFilesWithExcludes)->Unit(benchmark::kMillisecond);
 
 void BM_GlobSetMatch(benchmark::State& state) {
   auto set = korvo::glob::GlobSet::compile(std::vector<std::string>{
-      "**/node_modules/**", "styled-system/**", "**/*.d.ts", "src/**/*.{ts,tsx}", "src/g3*/**"});
+      "**/node_modules/**", "doduda-vezovi/**", "**/*.d.ts", "src/**/*.{ts,tsx}", "src/g3*/**"});
   std::string path = "src/g17/d42/components/button.tsx";
   for (auto _ : state) benchmark::DoNotOptimize(set->matches_any(path));
   state.SetItemsProcessed(state.iterations());

@@ -24,9 +24,9 @@ std::string component(int i) {
   std::string s;
   s.reserve(2600);
   s += "import { useState, useMemo } from 'react';\n";
-  s += "import { css, cva, cx } from '../../styled-system/css';\n";
-  s += "import { Box, Stack, styled } from '../../styled-system/jsx';\n";
-  s += "import { button } from '../../styled-system/recipes';\n";
+  s += "import { css, cva, cx } from '../../doduda-vezovi/css';\n";
+  s += "import { Box, Stack, styled } from '../../doduda-vezovi/jsx';\n";
+  s += "import { button } from '../../doduda-vezovi/recipes';\n";
   s += "import { Item" + next + " } from './Item" + next + "';\n";
   s += "import type { Theme } from '../types';\n\n";
   s += "const card" + n + " = cva({\n  base: { display: 'flex', padding: '" + std::to_string(i % 8) +
@@ -69,11 +69,11 @@ const std::vector<std::string>& app() {
 const ExtractorConfig& config() {
   static const ExtractorConfig c = [] {
     ExtractorConfig out;
-    out.css = Matcher{{"styled-system/css"}, NameSet{"css", "cva", "sva", "cx"}};
-    out.recipe = Matcher{{"styled-system/recipes"}, std::nullopt};
-    out.pattern = Matcher{{"styled-system/patterns"}, std::nullopt};
-    out.tokens = Matcher{{"styled-system/tokens"}, NameSet{"token"}};
-    out.jsx = Matcher{{"styled-system/jsx"}, NameSet{"Box", "Stack", "styled"}};
+    out.css = Matcher{{"doduda-vezovi/css"}, NameSet{"css", "cva", "sva", "cx"}};
+    out.recipe = Matcher{{"doduda-vezovi/recipes"}, std::nullopt};
+    out.pattern = Matcher{{"doduda-vezovi/patterns"}, std::nullopt};
+    out.tokens = Matcher{{"doduda-vezovi/tokens"}, NameSet{"token"}};
+    out.jsx = Matcher{{"doduda-vezovi/jsx"}, NameSet{"Box", "Stack", "styled"}};
     out.jsx_factories = std::vector<std::string>{"styled"};
     out.jsx_kinds = {{"Stack", JsxKind::Pattern}};
     out.jsx_enabled = true;

@@ -14,7 +14,7 @@ namespace {
 using namespace korvo::js;
 
 std::string component_file() {
-  std::string out = "import { css, cx } from 'styled-system/css';\nimport React, { useState } from 'react';\n";
+  std::string out = "import { css, cx } from 'doduda-vezovi/css';\nimport React, { useState } from 'react';\n";
   for (int i = 0; i < 200; ++i) {
     const std::string n = std::to_string(i);
     out += "interface Props" + n + " { title: string; count?: number; onClick?: (e: MouseEvent) => void }\n";

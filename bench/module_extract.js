@@ -13,9 +13,9 @@ function component(i) {
   const next = String((i + 1) % kComponents);
   return [
     "import { useState, useMemo } from 'react';",
-    "import { css, cva, cx } from '../../styled-system/css';",
-    "import { Box, Stack, styled } from '../../styled-system/jsx';",
-    "import { button } from '../../styled-system/recipes';",
+    "import { css, cva, cx } from '../../doduda-vezovi/css';",
+    "import { Box, Stack, styled } from '../../doduda-vezovi/jsx';",
+    "import { button } from '../../doduda-vezovi/recipes';",
     `import { Item${next} } from './Item${next}';`,
     "import type { Theme } from '../types';",
     '',
@@ -64,11 +64,11 @@ const files = Array.from({ length: kComponents }, (_, i) => [`src/components/Ite
 const bytes = files.reduce((sum, [, text]) => sum + Buffer.byteLength(text), 0);
 
 const matchers = {
-  css: { modules: ['styled-system/css'], names: ['css', 'cva', 'cx', 'sva'] },
-  recipe: { modules: ['styled-system/recipes'] },
-  pattern: { modules: ['styled-system/patterns'] },
-  jsx: { modules: ['styled-system/jsx'] },
-  tokens: { modules: ['styled-system/tokens'] },
+  css: { modules: ['doduda-vezovi/css'], names: ['css', 'cva', 'cx', 'sva'] },
+  recipe: { modules: ['doduda-vezovi/recipes'] },
+  pattern: { modules: ['doduda-vezovi/patterns'] },
+  jsx: { modules: ['doduda-vezovi/jsx'] },
+  tokens: { modules: ['doduda-vezovi/tokens'] },
   jsxFramework: 'react',
 };
 const values = {};

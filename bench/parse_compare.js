@@ -41,8 +41,8 @@ function generateApp(into) {
     const items = Array.from({ length: 2 + Math.floor(rand() * 4) }, (_, k) =>
       `      <li key="${k}" className={css({ color: '${pick(colors)}', px: ${k + 1} })}>{props.field0} {count + ${k}}</li>`).join('\n');
     const text = `import { useState, useEffect, useMemo } from 'react';
-import { css, cx } from '../styled-system/css';
-import { Box, Stack } from '../styled-system/jsx';
+import { css, cx } from '../doduda-vezovi/css';
+import { Box, Stack } from '../doduda-vezovi/jsx';
 import type { Theme } from './theme';
 
 export interface ${name}Props {

@@ -38,7 +38,7 @@ std::vector<std::string> repeated(std::string_view page, int copies) {
 
 constexpr std::string_view kAstroPage = R"(---
 import Layout from '../layouts/Layout.astro';
-import { css } from '../styled-system/css';
+import { css } from '../doduda-vezovi/css';
 const { title, items = [] } = Astro.props;
 const card = css({ padding: '4', rounded: 'md', bg: { base: 'white', _dark: 'gray.800' } });
 ---
@@ -64,7 +64,7 @@ constexpr std::string_view kMdxPage = R"(---
 title: Getting started
 ---
 import { Callout } from '../components/Callout'
-import { css } from '../styled-system/css'
+import { css } from '../doduda-vezovi/css'
 
 export const meta = { section: 'docs', order: 1 }
 

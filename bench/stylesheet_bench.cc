@@ -109,9 +109,9 @@ AtomSet utility_atoms() {
 
 ConditionTable conditions() {
   ConditionTable t;
-  t.set_condition("hover", ConditionQuery::of_text("&:is(:hover, [data-hover])"));
-  t.set_condition("focus", ConditionQuery::of_text("&:is(:focus, [data-focus])"));
-  t.set_condition("active", ConditionQuery::of_text("&:is(:active, [data-active])"));
+  t.set_condition("hover", ConditionQuery::of_text("&:hover"));
+  t.set_condition("focus", ConditionQuery::of_text("&:focus"));
+  t.set_condition("active", ConditionQuery::of_text("&:active"));
   t.set_condition("dark", ConditionQuery::of_text(".dark &"));
   t.set_condition("before", ConditionQuery::of_text("&::before"));
   t.set_condition_value("sm", "@media screen and (min-width: 40rem)");
@@ -198,8 +198,8 @@ Project large_project() {
       "justifyContent", "flexDirection", "textDecoration", "animation"};
   static const char* kConditions[] = {"_hover", "_focus", "md", "lg", "_dark", "_before",
                                       "&:is(:hover, :focus)", "@media print", "sm", "_active"};
-  std::string json = R"j({"conditions": {"hover": "&:is(:hover, [data-hover])", "focus": "&:is(:focus, [data-focus])",
-    "active": "&:is(:active, [data-active])", "dark": ".dark &", "before": "&::before"},
+  std::string json = R"j({"conditions": {"hover": "&:hover", "focus": "&:focus",
+    "active": "&:active", "dark": ".dark &", "before": "&::before"},
     "theme": {"breakpoints": {"sm": "40rem", "md": "48rem", "lg": "64rem"}, "tokens": {"colors": {)j";
   for (int i = 0; i < 1000; ++i) {
     if (i > 0) json += ",";

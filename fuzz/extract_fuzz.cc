@@ -12,11 +12,11 @@ const korvo::extractor::ExtractorConfig& config() {
   using namespace korvo::extractor;
   static const ExtractorConfig c = [] {
     ExtractorConfig out;
-    out.css = Matcher{{"styled-system/css"}, NameSet{"css", "cva", "sva"}};
-    out.recipe = Matcher{{"styled-system/recipes"}, std::nullopt};
-    out.pattern = Matcher{{"styled-system/patterns"}, std::nullopt};
-    out.tokens = Matcher{{"styled-system/tokens"}, NameSet{"token"}};
-    out.jsx = Matcher{{"styled-system/jsx"}, NameSet{"Box", "styled"}};
+    out.css = Matcher{{"doduda-vezovi/css"}, NameSet{"css", "cva", "sva"}};
+    out.recipe = Matcher{{"doduda-vezovi/recipes"}, std::nullopt};
+    out.pattern = Matcher{{"doduda-vezovi/patterns"}, std::nullopt};
+    out.tokens = Matcher{{"doduda-vezovi/tokens"}, NameSet{"token"}};
+    out.jsx = Matcher{{"doduda-vezovi/jsx"}, NameSet{"Box", "styled"}};
     out.jsx_factories = std::vector<std::string>{"styled"};
     out.jsx_enabled = true;
     out.jsx_matchers.tag_rules.push_back({NameMatcher(std::string("card.header")), std::nullopt, true, nullptr});

@@ -305,7 +305,7 @@ test('writeCss writes only when the bytes change; writeSplitCss stays inside its
     themes: { '../x': { tokens: { colors: { red: { value: '#900' } } } } },
   });
   const written = hostile.writeSplitCss({});
-  const root = path.join(dir, 'styled-system');
+  const root = path.join(dir, 'doduda-vezovi');
   assert.equal(written.root, root);
   assert.deepEqual(Object.keys(written), ['root', 'paths', 'files', 'diagnostics']);
   assert.equal(written.paths.length, written.files.length);
@@ -314,6 +314,8 @@ test('writeCss writes only when the bytes change; writeSplitCss stays inside its
     assert.equal(full, `${root}/${written.files[i].path}`);
     assert.equal(fs.readFileSync(full, 'utf8'), written.files[i].code);
   }
+  // An empty output folder is the default one, not the project folder itself.
+  assert.equal(compilerFor({ cwd: dir, outdir: '' }).writeSplitCss({}).root, root);
 });
 
 test('atoms, recipes, slotRecipes, encodedRecipes and staticPatternAtoms', () => {
@@ -334,8 +336,8 @@ test('atoms, recipes, slotRecipes, encodedRecipes and staticPatternAtoms', () =>
   assert.deepEqual(compiler.encodedRecipes(), { base: [], variants: [], atomic: [] });
   assert.deepEqual(compiler.staticPatternAtoms(), { atoms: [], diagnostics: [] });
 
-  compiler.parseFileSource('/src/a.tsx', `import { css, cva } from 'styled-system/css';
-import { button } from 'styled-system/recipes';
+  compiler.parseFileSource('/src/a.tsx', `import { css, cva } from 'doduda-vezovi/css';
+import { button } from 'doduda-vezovi/recipes';
 const b = cva({ base: { color: 'blue' } });
 const c = cva({});
 css({ color: 'red', _hover: { color: 'blue' } });

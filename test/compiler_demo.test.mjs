@@ -26,13 +26,13 @@ test('the example builds into valid CSS, once', () => {
   const text = css.toString();
   for (const expected of [
     /^@layer reset, base, tokens, recipes, utilities;/, // layers
-    /--colors-brand-500: #2563eb;/, // tokens
-    /\[data-theme=dark\] \{\n\s+--colors-bg: var\(--colors-gray-900\);/, // semantic tokens under a condition
+    /--colors-brand-500: #2d6cb4;/, // tokens
+    /\.dark \{\n\s+--colors-bg: var\(--colors-gray-900\);/, // semantic tokens under a condition
     /\[data-korvo-theme="holiday"\]/, // a theme
-    /\.button--tone_primary:is\(:hover, \[data-hover\]\)/, // a recipe variant with a condition
+    /\.button--tone_primary:hover/, // a recipe variant with a condition
     /\.card__price--onSale_true/, // a slot recipe variant
     /grid-template-columns: repeat\(3, minmax\(0, 1fr\)\);/, // a pattern through its JavaScript transform
-    /\.accent-color_brand \{\n\s+color: #2563eb;/, // utility values from a JavaScript callback
+    /\.accent-color_brand \{\n\s+color: #2d6cb4;/, // utility values from a JavaScript callback
     /@media \(width >= 48rem\) \{\n\s+\.md\\:p_8/, // a breakpoint, from a constant of another module
   ]) {
     assert.match(text, expected);

@@ -10,17 +10,17 @@ import { compilerFor, cssImport, project, write } from './compiler_support.mjs';
 test('scan uses the configuration unless told otherwise', () => {
   const dir = project({
     'src/a.tsx': '', 'src/b.ts': '', 'src/types.d.ts': '', 'src/c.css': '',
-    'styled-system/gen.ts': '', 'node_modules/x/index.ts': '',
+    'doduda-vezovi/gen.ts': '', 'node_modules/x/index.ts': '',
   });
-  const compiler = compilerFor({ cwd: dir, include: ['src/**/*.{ts,tsx}', 'styled-system/**/*.ts'] });
+  const compiler = compilerFor({ cwd: dir, include: ['src/**/*.{ts,tsx}', 'doduda-vezovi/**/*.ts'] });
   assert.deepEqual(compiler.scan(), [path.join(dir, 'src/a.tsx'), path.join(dir, 'src/b.ts')]);
   assert.deepEqual(compiler.scan({ include: [] }), []);
   // Given excludes replace the defaults, so the output folder is scanned
   // (an empty list still leaves declaration files out).
   assert.deepEqual(compiler.scan({ exclude: [] }).map((f) => path.relative(dir, f)),
-    ['src/a.tsx', 'src/b.ts', 'styled-system/gen.ts']);
+    ['src/a.tsx', 'src/b.ts', 'doduda-vezovi/gen.ts']);
   assert.deepEqual(compiler.scan({ exclude: ['**/b.ts'] }).map((f) => path.relative(dir, f)),
-    ['src/a.tsx', 'src/types.d.ts', 'styled-system/gen.ts']);
+    ['src/a.tsx', 'src/types.d.ts', 'doduda-vezovi/gen.ts']);
   assert.deepEqual(compiler.scan({ cwd: path.join(dir, 'src'), include: ['*.css'] }), [path.join(dir, 'src/c.css')]);
   assert.throws(() => compiler.scan({ include: null }), /ScanOptions\.include/);
 });
@@ -32,7 +32,7 @@ test('isSourceFile judges paths lexically and through links', () => {
   assert.equal(compiler.isSourceFile('src/a.tsx'), true);
   assert.equal(compiler.isSourceFile('./src/x/../a.tsx'), true);
   assert.equal(compiler.isSourceFile(path.join(dir, 'link/src/a.tsx')), true);
-  assert.equal(compiler.isSourceFile(path.join(dir, 'real/styled-system/a.ts')), false);
+  assert.equal(compiler.isSourceFile(path.join(dir, 'real/doduda-vezovi/a.ts')), false);
   assert.equal(compiler.isSourceFile('src/a.css'), false);
 });
 

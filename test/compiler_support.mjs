@@ -24,17 +24,17 @@ export function write(dir, name, text) {
 }
 
 export const importMap = {
-  css: ['styled-system/css'],
-  recipe: ['styled-system/recipes'],
-  pattern: ['styled-system/patterns'],
-  jsx: ['styled-system/jsx'],
-  tokens: ['styled-system/tokens'],
+  css: ['doduda-vezovi/css'],
+  recipe: ['doduda-vezovi/recipes'],
+  pattern: ['doduda-vezovi/patterns'],
+  jsx: ['doduda-vezovi/jsx'],
+  tokens: ['doduda-vezovi/tokens'],
 };
 
 export function config(extra = {}) {
   return {
     include: ['src/**/*.{ts,tsx}'],
-    outdir: 'styled-system',
+    outdir: 'doduda-vezovi',
     jsxFramework: 'react',
     importMap,
     conditions: { hover: '&:hover' },
@@ -48,4 +48,4 @@ export function compilerFor(extra = {}, options, callbacks) {
   return Compiler.fromConfig(JSON.stringify(config(extra)), options, callbacks);
 }
 
-export const cssImport = "import { css } from 'styled-system/css';\n";
+export const cssImport = "import { css } from 'doduda-vezovi/css';\n";

@@ -7,7 +7,7 @@ import test from 'node:test';
 import { throwsWith } from './support.mjs';
 import { compilerFor, cssImport } from './compiler_support.mjs';
 
-const patternImport = "import { stack } from 'styled-system/patterns';\n";
+const patternImport = "import { stack } from 'doduda-vezovi/patterns';\n";
 const withTransforms = {
   utilities: { tint: { property: 'color', transform: { kind: 'js-callback', id: 'tintT' } } },
   patterns: { stack: { properties: { gap: { type: 'string' } }, transform: { kind: 'js-callback', id: 'stackT' } } },

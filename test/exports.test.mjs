@@ -132,8 +132,8 @@ test('worker threads load the module with the same exports and can extract', asy
     const { parentPort } = require('node:worker_threads');
     const korvo = require(${JSON.stringify(root + '/index.js')});
     const m = { css: { modules: ['c'] }, recipe: { modules: ['r'] }, pattern: { modules: ['p'] }, tokens: { modules: ['t'] },
-                jsx: { modules: ['styled-system/jsx'] }, jsxFramework: 'react' };
-    const r = new korvo.Extractor(m).extract('a.tsx', 'import { Box } from "styled-system/jsx"; <Box color="red" />');
+                jsx: { modules: ['doduda-vezovi/jsx'] }, jsxFramework: 'react' };
+    const r = new korvo.Extractor(m).extract('a.tsx', 'import { Box } from "doduda-vezovi/jsx"; <Box color="red" />');
     parentPort.postMessage({ keys: Object.keys(korvo), jsx: r.jsx.map((j) => j.data) });
   `;
   const results = await Promise.all([1, 2].map(() => new Promise((resolve, reject) => {

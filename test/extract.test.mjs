@@ -3,14 +3,14 @@ import assert from 'node:assert/strict';
 import { korvo, matchers, throwsWith } from './support.mjs';
 
 const jsxSource = [
-  'import { css } from "styled-system/css";',
-  'import { Box, styled } from "styled-system/jsx";',
-  'import type { T } from "styled-system/types";',
+  'import { css } from "doduda-vezovi/css";',
+  'import { Box, styled } from "doduda-vezovi/jsx";',
+  'import type { T } from "doduda-vezovi/types";',
   'export const A = () => <Box color="red" p={2} />;',
 ].join('\n');
 
 const callSource = [
-  'import { css } from "styled-system/css";',
+  'import { css } from "doduda-vezovi/css";',
   'const n = Math.random();',
   'export const a = css({ color: "red", big: 1e308 * 10, small: -1e308 * 10, i: 4, f: 1.5 }, n);',
   'export const c = css({ m: 1, m: 2 });',
@@ -44,17 +44,17 @@ test('extractDebug adds the import records and matched imports, and agrees with 
   assert.deepEqual(
     debug.imports.map((r) => [r.module, r.kind, r.typeOnly, r.specifiers.map((s) => [s.kind, s.imported, s.local, s.typeOnly])]),
     [
-      ['styled-system/css', 'value', false, [['named', 'css', 'css', false]]],
-      ['styled-system/jsx', 'value', false, [['named', 'Box', 'Box', false], ['named', 'styled', 'styled', false]]],
-      ['styled-system/types', 'value', true, [['named', 'T', 'T', false]]],
+      ['doduda-vezovi/css', 'value', false, [['named', 'css', 'css', false]]],
+      ['doduda-vezovi/jsx', 'value', false, [['named', 'Box', 'Box', false], ['named', 'styled', 'styled', false]]],
+      ['doduda-vezovi/types', 'value', true, [['named', 'T', 'T', false]]],
     ],
   );
   assert.deepEqual(Object.keys(debug.imports[0]), ['module', 'kind', 'typeOnly', 'specifiers', 'span']);
   assert.deepEqual(Object.keys(debug.imports[0].specifiers[0]), ['kind', 'imported', 'local', 'typeOnly', 'span']);
   assert.deepEqual(debug.matched, [
-    { category: 'css', module: 'styled-system/css', name: 'css', alias: 'css', kind: 'named' },
-    { category: 'jsx', module: 'styled-system/jsx', name: 'Box', alias: 'Box', kind: 'named' },
-    { category: 'jsx', module: 'styled-system/jsx', name: 'styled', alias: 'styled', kind: 'named' },
+    { category: 'css', module: 'doduda-vezovi/css', name: 'css', alias: 'css', kind: 'named' },
+    { category: 'jsx', module: 'doduda-vezovi/jsx', name: 'Box', alias: 'Box', kind: 'named' },
+    { category: 'jsx', module: 'doduda-vezovi/jsx', name: 'styled', alias: 'styled', kind: 'named' },
   ]);
 });
 
@@ -71,7 +71,7 @@ test('a file that does not parse gives a warning with span and location, never a
 });
 
 test('a static key named __proto__ stays an own property of the value', () => {
-  const source = 'import { Box } from "styled-system/jsx";\n<Box __proto__="x" css={{ ["__proto__"]: { color: "red" } }} />';
+  const source = 'import { Box } from "doduda-vezovi/jsx";\n<Box __proto__="x" css={{ ["__proto__"]: { color: "red" } }} />';
   const [usage] = korvo.extract('a.tsx', source, matchers()).jsx;
   assert.deepEqual(Object.keys(usage.data), ['__proto__', 'css']);
   assert.equal(Object.getPrototypeOf(usage.data), Object.prototype);
@@ -99,7 +99,7 @@ test('extracted calls: missing arguments, infinities, numbers, repeated keys', (
 
 test('static values: a repeated key keeps its first place, conditional values name their branches', () => {
   const source = [
-    'import { css } from "styled-system/css";',
+    'import { css } from "doduda-vezovi/css";',
     'const flag = Math.random() > 0.5;',
     'css({ a: 1, b: 2, a: 3 }, flag ? { color: "red" } : "x", 2 ** 53);',
   ].join('\n');
@@ -113,7 +113,7 @@ test('static values: a repeated key keeps its first place, conditional values na
 });
 
 test('a token dictionary in the Matchers resolves token references', () => {
-  const source = 'import { css } from "styled-system/css";\nimport { token } from "styled-system/tokens";\ncss({ color: token("colors.red") });';
+  const source = 'import { css } from "doduda-vezovi/css";\nimport { token } from "doduda-vezovi/tokens";\ncss({ color: token("colors.red") });';
   const tokenDictionary = { values: { 'colors.red': '#f00' }, vars: { 'colors.red': 'var(--colors-red)' } };
   const [withTokens] = korvo.extract('a.ts', source, matchers({ tokenDictionary })).calls;
   assert.deepEqual(withTokens.data[0].value, { color: '#f00' });
@@ -125,8 +125,8 @@ test('a token dictionary in the Matchers resolves token references', () => {
 
 test('a token dictionary given in any key order finds every value and variable', () => {
   const source = [
-    'import { css } from "styled-system/css";',
-    'import { token } from "styled-system/tokens";',
+    'import { css } from "doduda-vezovi/css";',
+    'import { token } from "doduda-vezovi/tokens";',
     'css({ a: token("colors.a"), m: token("colors.m"), z: token("colors.z"),',
     '  va: token.var("colors.a"), vm: token.var("colors.m"), vz: token.var("colors.z") });',
   ].join('\n');
@@ -154,7 +154,7 @@ test('extractCalls takes the matched imports given and always parses', () => {
 });
 
 test('extractCalls reports the calls of the matched imports', () => {
-  const matched = [{ category: 'css', module: 'styled-system/css', name: 'css', alias: 'css', kind: 'named' }];
+  const matched = [{ category: 'css', module: 'doduda-vezovi/css', name: 'css', alias: 'css', kind: 'named' }];
   const { calls } = korvo.extractCalls('a.ts', callSource, matched, matchers());
   assert.deepEqual(calls, korvo.extract('a.ts', callSource, matchers()).calls);
   assert.equal(calls.length, 2);
@@ -162,25 +162,25 @@ test('extractCalls reports the calls of the matched imports', () => {
 });
 
 test('scanImports splits component files by extension and its result feeds matchImports', () => {
-  const vue = '<template><Box /></template>\n<script setup lang="ts">import { css } from "styled-system/css"</script>';
+  const vue = '<template><Box /></template>\n<script setup lang="ts">import { css } from "doduda-vezovi/css"</script>';
   const scan = korvo.scanImports('Card.vue', vue);
   assert.deepEqual(Object.keys(scan), ['imports', 'diagnostics']);
-  assert.deepEqual(scan.imports.map((r) => r.module), ['styled-system/css']);
+  assert.deepEqual(scan.imports.map((r) => r.module), ['doduda-vezovi/css']);
   const [record] = scan.imports;
-  assert.equal(vue.slice(record.span.start, record.span.end), 'import { css } from "styled-system/css"');
+  assert.equal(vue.slice(record.span.start, record.span.end), 'import { css } from "doduda-vezovi/css"');
   // The same text under another extension is script, and the markup does not parse.
   assert.ok(korvo.scanImports('Card.ts', vue).diagnostics.length > 0);
   assert.deepEqual(korvo.matchImports(scan, matchers()), [
-    { category: 'css', module: 'styled-system/css', name: 'css', alias: 'css', kind: 'named' },
+    { category: 'css', module: 'doduda-vezovi/css', name: 'css', alias: 'css', kind: 'named' },
   ]);
 });
 
 test('matchImports follows names: absent accepts all, empty accepts none, namespaces always', () => {
   const scan = korvo.scanImports(
     'a.ts',
-    'import { css, cx } from "styled-system/css"; import * as p from "styled-system/patterns"; import { stack } from "styled-system/patterns";',
+    'import { css, cx } from "doduda-vezovi/css"; import * as p from "doduda-vezovi/patterns"; import { stack } from "doduda-vezovi/patterns";',
   );
-  const m = matchers({ css: { modules: ['styled-system/css'], names: ['cx', 'cx'] }, pattern: { modules: ['styled-system/patterns'], names: [] } });
+  const m = matchers({ css: { modules: ['doduda-vezovi/css'], names: ['cx', 'cx'] }, pattern: { modules: ['doduda-vezovi/patterns'], names: [] } });
   assert.deepEqual(
     korvo.matchImports(scan, m).map((x) => [x.category, x.name, x.alias, x.kind]),
     [['css', 'cx', 'cx', 'named'], ['pattern', '*', 'p', 'namespace']],
@@ -244,7 +244,7 @@ test('a getter that calls the same Extractor runs inside the outer call', () => 
 });
 
 test('Vue templates are extracted with spans in the component file', () => {
-  const vue = '<script setup lang="ts">\nimport { Box } from "styled-system/jsx"\n</script>\n<template><Box color="red" /></template>';
+  const vue = '<script setup lang="ts">\nimport { Box } from "doduda-vezovi/jsx"\n</script>\n<template><Box color="red" /></template>';
   const { jsx, diagnostics } = korvo.extract('Card.vue', vue, matchers({ jsxFramework: 'vue' }));
   assert.deepEqual(diagnostics, []);
   for (const usage of jsx) assert.equal(vue.slice(usage.span.start, usage.span.start + 4), '<Box');

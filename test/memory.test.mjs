@@ -9,14 +9,14 @@ import { inFreshProcess } from './support.mjs';
 test('extract on thousands of files keeps the process memory flat', () => {
   const { value } = inFreshProcess(`
     const m = {
-      css: { modules: ['styled-system/css'] }, recipe: { modules: ['styled-system/recipes'] },
-      pattern: { modules: ['styled-system/patterns'] }, jsx: { modules: ['styled-system/jsx'] },
-      tokens: { modules: ['styled-system/tokens'] }, jsxFramework: 'react',
+      css: { modules: ['doduda-vezovi/css'] }, recipe: { modules: ['doduda-vezovi/recipes'] },
+      pattern: { modules: ['doduda-vezovi/patterns'] }, jsx: { modules: ['doduda-vezovi/jsx'] },
+      tokens: { modules: ['doduda-vezovi/tokens'] }, jsxFramework: 'react',
       tokenDictionary: { values: Object.fromEntries(Array.from({ length: 200 }, (_, i) => ['colors.c' + i, '#' + i])), vars: {} },
     };
     const body = Array.from({ length: 150 }, (_, i) =>
       'export const C' + i + ' = () => <Box color="red.' + i + '" p={' + i + '} css={{ margin: ' + i + ' }}><styled.span mx="2" /></Box>;').join('\\n');
-    const file = (i) => 'import { Box, styled } from "styled-system/jsx";\\nimport { css } from "styled-system/css";\\n// file ' + i + '\\n' + body + '\\nexport const x = css({ color: "blue" });\\nconst broken = (;';
+    const file = (i) => 'import { Box, styled } from "doduda-vezovi/jsx";\\nimport { css } from "doduda-vezovi/css";\\n// file ' + i + '\\n' + body + '\\nexport const x = css({ color: "blue" });\\nconst broken = (;';
     const round = (start) => {
       let found = 0;
       for (let i = start; i < start + 1000; i++) {

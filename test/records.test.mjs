@@ -4,7 +4,7 @@ import { korvo, matchers, throwsWith } from './support.mjs';
 
 const scanOf = (imports, diagnostics = []) => ({ imports, diagnostics });
 const record = (over = {}) => ({
-  module: 'styled-system/css',
+  module: 'doduda-vezovi/css',
   kind: 'value',
   typeOnly: false,
   specifiers: [{ kind: 'named', imported: 'css', local: 'css', typeOnly: false, span: { start: 0, end: 1 } }],
@@ -17,7 +17,7 @@ test('Matchers: missing fields, nested suffixes and primitives where records bel
     ['no tokens', { ...matchers(), tokens: undefined }, 'Missing field `tokens`', 'InvalidArg'],
     ['empty css', matchers({ css: {} }), 'Missing field `modules` on Matchers.css', 'InvalidArg'],
     ['css is a number', matchers({ css: 5 }), 'Missing field `modules` on Matchers.css', 'InvalidArg'],
-    ['modules is a string', matchers({ css: { modules: 'styled-system/css' } }),
+    ['modules is a string', matchers({ css: { modules: 'doduda-vezovi/css' } }),
       'Failed to get Array length on Matcher.modules on Matchers.css', 'ArrayExpected'],
     ['a bad name', matchers({ recipe: { modules: [], names: ['a', 7] } }),
       'Expected a string, got number on Matcher.names on Matchers.recipe', 'StringExpected'],
@@ -109,7 +109,7 @@ test('ImportScanResult: numbers are not checked against each other, labels may b
     [{ code: 'x', message: 'y', severity: 'warning', file: 'a.ts', labels: [{}], help: ['h'], span: { start: 9, end: 1 } }],
   );
   assert.deepEqual(korvo.matchImports(scan, matchers()), [
-    { category: 'css', module: 'styled-system/css', name: 'css', alias: 'css', kind: 'named' },
+    { category: 'css', module: 'doduda-vezovi/css', name: 'css', alias: 'css', kind: 'named' },
   ]);
 });
 

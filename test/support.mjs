@@ -49,11 +49,11 @@ ${code}`;
 
 export function matchers(extra = {}) {
   return {
-    css: { modules: ['styled-system/css'] },
-    recipe: { modules: ['styled-system/recipes'] },
-    pattern: { modules: ['styled-system/patterns'] },
-    jsx: { modules: ['styled-system/jsx'] },
-    tokens: { modules: ['styled-system/tokens'] },
+    css: { modules: ['doduda-vezovi/css'] },
+    recipe: { modules: ['doduda-vezovi/recipes'] },
+    pattern: { modules: ['doduda-vezovi/patterns'] },
+    jsx: { modules: ['doduda-vezovi/jsx'] },
+    tokens: { modules: ['doduda-vezovi/tokens'] },
     jsxFramework: 'react',
     ...extra,
   };

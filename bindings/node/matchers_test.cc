@@ -10,10 +10,10 @@ namespace {
 
 Matchers base_matchers() {
   Matchers m;
-  m.css = MatcherRecord{{"styled-system/css"}, std::vector<std::string>{"css"}};
-  m.recipe = MatcherRecord{{"styled-system/recipes"}, std::nullopt};
-  m.pattern = MatcherRecord{{"styled-system/patterns"}, std::vector<std::string>{}};
-  m.tokens = MatcherRecord{{"styled-system/tokens"}, std::vector<std::string>{"token", "token"}};
+  m.css = MatcherRecord{{"doduda-vezovi/css"}, std::vector<std::string>{"css"}};
+  m.recipe = MatcherRecord{{"doduda-vezovi/recipes"}, std::nullopt};
+  m.pattern = MatcherRecord{{"doduda-vezovi/patterns"}, std::vector<std::string>{}};
+  m.tokens = MatcherRecord{{"doduda-vezovi/tokens"}, std::vector<std::string>{"token", "token"}};
   return m;
 }
 
@@ -39,10 +39,10 @@ TEST(BuildExtractorConfig, JsxFrameworkChoosesClassAttributeAndSwitchesJsxOn) {
 
 TEST(BuildExtractorConfig, MatchSetsKeepModulesAndCollapseNames) {
   Matchers m = base_matchers();
-  m.css.modules.push_back("styled-system/css");
+  m.css.modules.push_back("doduda-vezovi/css");
   m.jsx_factories = std::vector<std::string>{"styled"};
   const extractor::ExtractorConfig config = build_extractor_config(std::move(m));
-  EXPECT_EQ(config.css.modules, (std::vector<std::string>{"styled-system/css", "styled-system/css"}));
+  EXPECT_EQ(config.css.modules, (std::vector<std::string>{"doduda-vezovi/css", "doduda-vezovi/css"}));
   ASSERT_TRUE(config.tokens.names.has_value());
   EXPECT_EQ(config.tokens.names->size(), 1u);
   EXPECT_FALSE(config.recipe.names.has_value());
@@ -54,7 +54,7 @@ TEST(BuildExtractorConfig, MatchSetsKeepModulesAndCollapseNames) {
 
 TEST(BuildMatchSets, AbsentNamesAcceptAllAndEmptyNamesAcceptNone) {
   Matchers m = base_matchers();
-  m.jsx = MatcherRecord{{"styled-system/jsx"}, std::nullopt};
+  m.jsx = MatcherRecord{{"doduda-vezovi/jsx"}, std::nullopt};
   m.jsx_framework = "react";
   const extractor::ExtractorConfig config = build_match_sets(std::move(m));
   EXPECT_FALSE(config.jsx_enabled);  // only the match sets are built
@@ -67,10 +67,10 @@ TEST(BuildMatchSets, AbsentNamesAcceptAllAndEmptyNamesAcceptNone) {
     return r;
   };
   const std::vector<extractor::ImportRecord> imports = {
-      record("../styled-system/recipes/button", "button"),  // absent names: counted
-      record("styled-system/patterns", "stack"),            // empty names: not counted
-      record("styled-system/tokens", "token"),
-      record("styled-system/jsx", "Box"),
+      record("../doduda-vezovi/recipes/button", "button"),  // absent names: counted
+      record("doduda-vezovi/patterns", "stack"),            // empty names: not counted
+      record("doduda-vezovi/tokens", "token"),
+      record("doduda-vezovi/jsx", "Box"),
   };
   const std::vector<extractor::MatchedImport> matched = extractor::match_import_records(imports, config);
   ASSERT_EQ(matched.size(), 3u);

@@ -47,7 +47,7 @@ void expect_errors(std::initializer_list<ErrorCase> cases) {
 TEST(UserConfigReader, EmptyObjectGivesOnlyDefaults) {
   UserConfig c = read_ok("{}");
   EXPECT_EQ(c, UserConfig{});
-  EXPECT_EQ(c.outdir, kDefaultOutdir);
+  EXPECT_EQ(c.outdir, "doduda-vezovi");
   EXPECT_EQ(c.jsx_factory, "styled");
   EXPECT_TRUE(c.shorthands);
   EXPECT_FALSE(c.import_map.has_value());

@@ -61,9 +61,13 @@ std::string trim_outdir(std::string_view outdir) {
   return std::string(strip_trailing_slashes(outdir));
 }
 
+std::string_view output_folder(const UserConfig& config) {
+  return config.outdir.empty() ? kDefaultOutdir : std::string_view(config.outdir);
+}
+
 std::vector<std::string> scan_exclude_globs(const UserConfig& config) {
   std::vector<std::string> out = config.exclude;
-  const std::string_view outdir = config.outdir.empty() ? kDefaultOutdir : std::string_view(config.outdir);
+  const std::string_view outdir = output_folder(config);
   const std::string trimmed = trim_outdir(outdir);
   const bool covered = std::any_of(config.exclude.begin(), config.exclude.end(),
                                    [&](const std::string& pattern) { return covers_outdir(pattern, trimmed); });

@@ -14,6 +14,9 @@
 
 namespace korvo::config {
 
+// The folder of the generated code: `outdir`, or the default when it is empty.
+std::string_view output_folder(const UserConfig& config);
+
 // The configured excludes, then "{outdir}/**" unless one of them already
 // covers the output folder, then "**/*.d.ts" unless present.
 std::vector<std::string> scan_exclude_globs(const UserConfig& config);

@@ -22,7 +22,7 @@ TEST(ScanExcludeGlobs, AddsTheOutputFolderUnlessCoveredAndDeclarations) {
     Texts exclude;
     Texts expected;
   };
-  const std::string fallback = std::string(kDefaultOutdir) + "/**";
+  const std::string fallback = "doduda-vezovi/**";
   const std::vector<Case> cases = {
       {"", {}, {fallback, "**/*.d.ts"}},
       {"out", {"./out/"}, {"./out/", "**/*.d.ts"}},

@@ -17,7 +17,7 @@
 namespace korvo::config {
 
 // The folder of the generated code when the configuration names none.
-inline constexpr std::string_view kDefaultOutdir = "styled-system";
+inline constexpr std::string_view kDefaultOutdir = "doduda-vezovi";
 
 // Stands in the configuration for a JavaScript function. Only kind
 // "js-callback" is acted on; the reader takes any kind.

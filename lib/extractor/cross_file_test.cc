@@ -73,7 +73,7 @@ class CrossFileTest : public ::testing::Test {
   TempTree tree;
   std::shared_ptr<CountingFileSystem> fs = std::make_shared<CountingFileSystem>();
   std::shared_ptr<ResolverHost> host = std::make_shared<ResolverHost>(fs);
-  ExtractorConfig config = testing::styled_system_config(false);
+  ExtractorConfig config = testing::design_system_config(false);
 };
 
 // A module analysed against the test settings, in a tree of its own.
@@ -404,7 +404,7 @@ TEST_F(ExportValuesTest, LocalSpecifiersAndFunctions) {
 
 TEST_F(ExportValuesTest, RecipesOfTheConfiguredCssModule) {
   const std::optional<ExportValue> recipe = value_of(
-      "import { cva } from 'styled-system/css'; export const button = cva({ base: { color: 'red' } });", "button");
+      "import { cva } from 'doduda-vezovi/css'; export const button = cva({ base: { color: 'red' } });", "button");
   ASSERT_TRUE(recipe.has_value());
   const auto* call = std::get_if<ExportValue::RecipeCall>(&recipe->v);
   ASSERT_NE(call, nullptr);
@@ -525,7 +525,7 @@ class ExtractAcrossFilesTest : public CrossFileTest {
 TEST_F(ExtractAcrossFilesTest, ConstantsAndFunctionsOfAnotherModule) {
   tree.file("src/tokens.ts", "export const colors = { primary: 'blue' };\nexport const space = (n: number) => n * 4;\n");
   const FileExtraction out = extract_app(
-      "import { css } from 'styled-system/css';\nimport { colors, space } from './tokens';\n"
+      "import { css } from 'doduda-vezovi/css';\nimport { colors, space } from './tokens';\n"
       "css({ color: colors.primary, margin: space(2) });\n");
   EXPECT_EQ(first_arg(out), R"({"color":"blue","margin":8})");
   ASSERT_EQ(out.file_dependencies.size(), 1u);
@@ -540,7 +540,7 @@ TEST_F(ExtractAcrossFilesTest, ThroughBarrelsAndPathAliases) {
   tree.file("src/theme/colors.ts", "export const brand = 'teal';");
   tree.file("src/theme/index.ts", "export * from './colors';\nexport { brand as accent } from './colors';\n");
   const FileExtraction out = extract_app(
-      "import { css } from 'styled-system/css';\nimport { brand, accent } from '@/theme';\n"
+      "import { css } from 'doduda-vezovi/css';\nimport { brand, accent } from '@/theme';\n"
       "css({ color: brand, borderColor: accent });\n");
   EXPECT_EQ(first_arg(out), R"({"color":"teal","borderColor":"teal"})");
   std::vector<std::string> paths;
@@ -552,7 +552,7 @@ TEST_F(ExtractAcrossFilesTest, CyclesAndMissingModulesEndWithoutValues) {
   tree.file("src/a.ts", "import { y } from './b';\nexport const x = y;\n");
   tree.file("src/b.ts", "import { x } from './a';\nexport const y = x;\n");
   const FileExtraction out = extract_app(
-      "import { css } from 'styled-system/css';\nimport { x } from './a';\nimport { z } from './missing';\n"
+      "import { css } from 'doduda-vezovi/css';\nimport { x } from './a';\nimport { z } from './missing';\n"
       "css({ color: x, margin: z, padding: 1 });\n");
   EXPECT_EQ(first_arg(out), R"({"padding":1})");
   EXPECT_THAT(out.unresolved_imports, ElementsAre(UnresolvedImport{tree.path("src/app.tsx"), "./missing"}));
@@ -560,7 +560,7 @@ TEST_F(ExtractAcrossFilesTest, CyclesAndMissingModulesEndWithoutValues) {
 
 TEST_F(ExtractAcrossFilesTest, ModulesAreParsedOncePerContent) {
   tree.file("src/tokens.ts", "export const gap = 2;");
-  const std::string app = "import { css } from 'styled-system/css';\nimport { gap } from './tokens';\ncss({ gap });\n";
+  const std::string app = "import { css } from 'doduda-vezovi/css';\nimport { gap } from './tokens';\ncss({ gap });\n";
   extract_app(app);
   const std::shared_ptr<const ModuleRecord> record = cached("src/tokens.ts");
   ASSERT_NE(record, nullptr);
@@ -573,7 +573,7 @@ TEST_F(ExtractAcrossFilesTest, ModulesAreParsedOncePerContent) {
 
 TEST_F(ExtractAcrossFilesTest, WithoutAHostNothingIsFollowed) {
   tree.file("src/tokens.ts", "export const gap = 2;");
-  const std::string app = "import { css } from 'styled-system/css';\nimport { gap } from './tokens';\ncss({ gap, p: 1 });\n";
+  const std::string app = "import { css } from 'doduda-vezovi/css';\nimport { gap } from './tokens';\ncss({ gap, p: 1 });\n";
   tree.file("src/app.tsx", app);
   const FileExtraction out = extract(app, tree.path("src/app.tsx"), config);
   EXPECT_EQ(first_arg(out), R"({"p":1})");

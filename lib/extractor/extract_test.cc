@@ -11,7 +11,7 @@ namespace {
 using namespace testing;
 
 TEST(ExtractDriver, AFileWithoutStyleImportsStillReportsExportsAndParseErrors) {
-  const ExtractorConfig config = styled_system_config(false);
+  const ExtractorConfig config = design_system_config(false);
   const FileExtraction out = extract("import x from 'react';\nexport const a = 1;\nconst = ;\n", "a.ts", config);
   EXPECT_TRUE(out.calls.empty());
   EXPECT_TRUE(out.jsx.empty());
@@ -25,14 +25,14 @@ TEST(ExtractDriver, AFileWithoutStyleImportsStillReportsExportsAndParseErrors) {
 }
 
 TEST(ExtractDriver, MatchedImportsAndDetailsOfTheDebugForm) {
-  const ExtractorConfig config = styled_system_config(false);
-  const std::string source = "'use client'\nimport { css } from '../styled-system/css';\ncss({ color: 'red' });\n";
+  const ExtractorConfig config = design_system_config(false);
+  const std::string source = "'use client'\nimport { css } from '../doduda-vezovi/css';\ncss({ color: 'red' });\n";
   const FileExtraction out = extract_debug(source, "a.tsx", config);
   ASSERT_EQ(out.matched.size(), 1u);
   EXPECT_EQ(out.matched[0].name, "css");
   EXPECT_EQ(out.matched[0].category, MatchCategory::Css);
   ASSERT_EQ(out.imports.size(), 1u);
-  EXPECT_EQ(out.imports[0].module, "../styled-system/css");
+  EXPECT_EQ(out.imports[0].module, "../doduda-vezovi/css");
   EXPECT_EQ(out.import_insert_offset, 13u);
   EXPECT_TRUE(out.details_complete);
   ASSERT_EQ(out.import_references.size(), 1u);
@@ -47,7 +47,7 @@ TEST(ExtractDriver, MatchedImportsAndDetailsOfTheDebugForm) {
 }
 
 TEST(ExtractDriver, AStoppedPipelineKeepsItsImportsButIsNotComplete) {
-  const ExtractorConfig config = styled_system_config(false);
+  const ExtractorConfig config = design_system_config(false);
   const FileExtraction out = extract_debug("#!/usr/bin/env node\nimport React from 'react';\n", "a.js", config);
   EXPECT_TRUE(out.matched.empty());
   ASSERT_EQ(out.imports.size(), 1u);
@@ -57,20 +57,20 @@ TEST(ExtractDriver, AStoppedPipelineKeepsItsImportsButIsNotComplete) {
 }
 
 TEST(ExtractDriver, JsxUsagesNeedAJsxFramework) {
-  const std::string source = "import { Box } from 'styled-system/jsx';\nexport const A = () => <Box color='red'/>;\n";
-  EXPECT_TRUE(extract(source, "a.tsx", styled_system_config(false)).jsx.empty());
-  const FileExtraction out = extract(source, "a.tsx", styled_system_config(true));
+  const std::string source = "import { Box } from 'doduda-vezovi/jsx';\nexport const A = () => <Box color='red'/>;\n";
+  EXPECT_TRUE(extract(source, "a.tsx", design_system_config(false)).jsx.empty());
+  const FileExtraction out = extract(source, "a.tsx", design_system_config(true));
   ASSERT_EQ(out.jsx.size(), 1u);
   EXPECT_EQ(out.jsx[0].name, "Box");
   // With JSX on and nothing matched, local components are still looked at.
-  const FileExtraction local = extract("const A = () => <Card color='red'/>;", "a.tsx", styled_system_config(true));
+  const FileExtraction local = extract("const A = () => <Card color='red'/>;", "a.tsx", design_system_config(true));
   ASSERT_EQ(local.jsx.size(), 1u);
   EXPECT_FALSE(local.jsx[0].from_binding);
 }
 
 TEST(ExtractDriver, ParseErrorsOfAstroModuleChunksArePlacedInTheWholeFile) {
   const std::string source = "---\nconst a = 1;\n---\n<div/>\n<script>\nimport x from 'y';\nconst = ;\n</script>\n";
-  const FileExtraction out = extract(source, "p.astro", styled_system_config(true));
+  const FileExtraction out = extract(source, "p.astro", design_system_config(true));
   ASSERT_FALSE(out.diagnostics.empty());
   const Diagnostic& d = out.diagnostics.back();
   EXPECT_EQ(d.code, "js_parse_error");
@@ -82,7 +82,7 @@ TEST(ExtractDriver, ParseErrorsOfAstroModuleChunksArePlacedInTheWholeFile) {
 
 TEST(ExtractDriver, TheTransformFormSkipsModuleChunks) {
   const std::string source = "<div/>\n<script>\nimport x from 'y';\nconst = ;\n</script>\n";
-  const ExtractorConfig config = styled_system_config(true);
+  const ExtractorConfig config = design_system_config(true);
   EXPECT_FALSE(extract(source, "p.astro", config).diagnostics.empty());
   const FileExtraction out = extract_for_transform(source, "p.astro", config, nullptr, nullptr, nullptr);
   EXPECT_TRUE(out.diagnostics.empty());
@@ -103,27 +103,27 @@ TEST(ExtractDriver, ImportScanWithReexportsAndRawReferences) {
 
 TEST(ExtractDriver, JsxWithGivenImportsIsEmptyWithoutAFramework) {
   const std::vector<MatchedImport> matched = {
-      {"styled-system/jsx", "Box", "Box", ImportSpecifierKind::Named, MatchCategory::Jsx}};
+      {"doduda-vezovi/jsx", "Box", "Box", ImportSpecifierKind::Named, MatchCategory::Jsx}};
   const std::string source = "<Box color='red'/>";
-  EXPECT_TRUE(extract_jsx_with_imports(source, "a.tsx", matched, styled_system_config(false)).jsx.empty());
-  const JsxExtraction out = extract_jsx_with_imports(source, "a.tsx", matched, styled_system_config(true));
+  EXPECT_TRUE(extract_jsx_with_imports(source, "a.tsx", matched, design_system_config(false)).jsx.empty());
+  const JsxExtraction out = extract_jsx_with_imports(source, "a.tsx", matched, design_system_config(true));
   ASSERT_EQ(out.jsx.size(), 1u);
   EXPECT_TRUE(out.jsx[0].from_binding);
   EXPECT_EQ(out.jsx[0].attributes.size(), 1u);  // details kept
 }
 
 TEST(ExtractDriver, DeeplyNestedInputGivesADiagnosticNotACrash) {
-  std::string jsx = "import { Box } from 'styled-system/jsx';\nconst a = ";
+  std::string jsx = "import { Box } from 'doduda-vezovi/jsx';\nconst a = ";
   for (int i = 0; i < 100000; ++i) jsx += "<Box color='red'>";
   for (int i = 0; i < 100000; ++i) jsx += "</Box>";
-  const FileExtraction deep_jsx = extract(jsx, "a.tsx", styled_system_config(true));
+  const FileExtraction deep_jsx = extract(jsx, "a.tsx", design_system_config(true));
   EXPECT_FALSE(deep_jsx.diagnostics.empty());
 
   std::string pattern = "export const { ";
   for (int i = 0; i < 100000; ++i) pattern += "a: { ";
   for (int i = 0; i < 100000; ++i) pattern += "} ";
   pattern += "} = x;\n";
-  const FileExtraction deep_pattern = extract(pattern, "a.ts", styled_system_config(false));
+  const FileExtraction deep_pattern = extract(pattern, "a.ts", design_system_config(false));
   EXPECT_FALSE(deep_pattern.diagnostics.empty());
 }
 
@@ -146,8 +146,8 @@ TEST(ExtractDriver, TheStageGateDecidesWhichStagesRun) {
   auto body = [] {
     auto spans = std::make_shared<SpanNames>();
     if (!tracing::set_global_default(spans)) std::exit(1);
-    const ExtractorConfig off = styled_system_config(false);
-    const ExtractorConfig on = styled_system_config(true);
+    const ExtractorConfig off = design_system_config(false);
+    const ExtractorConfig on = design_system_config(true);
     RecipeRawCallback recipe_raw = [](std::string_view, const literal::LiteralValue&, const literal::LiteralValue&) {
       return std::optional<literal::LiteralValue>();
     };
@@ -161,7 +161,7 @@ TEST(ExtractDriver, TheStageGateDecidesWhichStagesRun) {
     };
     const std::string none = "import x from 'react'; x();";
     const std::string raw = "import { button } from './recipes'; button.raw({});";
-    const std::string styled = "import { css } from 'styled-system/css'; css({});";
+    const std::string styled = "import { css } from 'doduda-vezovi/css'; css({});";
     const std::string all = "resolve_scopes extract_calls extract_jsx extract_templates";
     if (stages(none, off, nullptr) != "") std::exit(2);
     if (stages(raw, off, nullptr) != "") std::exit(3);

@@ -19,7 +19,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 ExtractorConfig factory_config() {
-  ExtractorConfig config = testing::styled_system_config(true);
+  ExtractorConfig config = testing::design_system_config(true);
   config.prop_names = {"color", "size"};
   return config;
 }
@@ -27,7 +27,7 @@ ExtractorConfig factory_config() {
 // Each component as "name: factory element [base keys] [default keys] (symbol)", sorted by name.
 std::vector<std::string> components_of(std::string_view body, const ExtractorConfig& config = factory_config()) {
   const std::string source =
-      "import { styled, styled as s } from 'styled-system/jsx';\nimport { css } from 'styled-system/css';\n" +
+      "import { styled, styled as s } from 'doduda-vezovi/jsx';\nimport { css } from 'doduda-vezovi/css';\n" +
       std::string(body);
   js::ParseResult parsed = js::parse(source, js::SourceType::typescript(js::ModuleKind::Module, true));
   const std::vector<ImportRecord> imports = collect_imports(*parsed.program, false, false);
@@ -104,7 +104,7 @@ TEST(FactoryComponents, ANameBoundByLetOrVarAnywhereIsDropped) {
 }
 
 TEST(FactoryComponents, SettingsFromMatchersHaveNoPropNames) {
-  ExtractorConfig config = testing::styled_system_config(true);
+  ExtractorConfig config = testing::design_system_config(true);
   EXPECT_THAT(components_of("const G = styled('a', { base: {} }, { defaultProps: { color: 'red' } });", config),
               IsEmpty());
   EXPECT_THAT(components_of("const G = styled('a', { base: {} }, { defaultProps: {} });", config),
@@ -114,7 +114,7 @@ TEST(FactoryComponents, SettingsFromMatchersHaveNoPropNames) {
 TEST(FactoryComponents, JsxElementsUseTheirBaseAndDefaults) {
   const ExtractorConfig config = factory_config();
   const std::string source =
-      "import { styled } from 'styled-system/jsx';\n"
+      "import { styled } from 'doduda-vezovi/jsx';\n"
       "const Button = styled('button', { base: { color: 'red' } }, { defaultProps: { size: 'sm' } });\n"
       "export const App = () => <Button />;\n";
   const FileExtraction out = extract_debug(source, "app.tsx", config);

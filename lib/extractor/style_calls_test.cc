@@ -15,16 +15,16 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr std::string_view kImports =
-    "import { css, css as c, cva, sva } from 'styled-system/css';\n"
-    "import * as p from 'styled-system/css';\n"
-    "import { button, button as b } from 'styled-system/recipes';\n"
-    "import * as recipes from 'styled-system/recipes';\n"
-    "import { stack } from 'styled-system/patterns';\n"
-    "import { token } from 'styled-system/tokens';\n"
-    "import { styled, styled as s } from 'styled-system/jsx';\n";
+    "import { css, css as c, cva, sva } from 'doduda-vezovi/css';\n"
+    "import * as p from 'doduda-vezovi/css';\n"
+    "import { button, button as b } from 'doduda-vezovi/recipes';\n"
+    "import * as recipes from 'doduda-vezovi/recipes';\n"
+    "import { stack } from 'doduda-vezovi/patterns';\n"
+    "import { token } from 'doduda-vezovi/tokens';\n"
+    "import { styled, styled as s } from 'doduda-vezovi/jsx';\n";
 
 FileExtraction run(std::string_view body, bool jsx = false) {
-  const ExtractorConfig config = styled_system_config(jsx);
+  const ExtractorConfig config = design_system_config(jsx);
   return extract_debug(std::string(kImports) + std::string(body), "file.tsx", config);
 }
 
@@ -176,7 +176,7 @@ TEST(StyleCallArguments, DetailsOfADetailedVisitor) {
   EXPECT_TRUE(out.calls[1].details.raw);
 
   // The plain extraction keeps no details.
-  const ExtractorConfig config = styled_system_config(false);
+  const ExtractorConfig config = design_system_config(false);
   const FileExtraction plain = extract(std::string(kImports) + "css.raw({ color: 'red' });\n", "a.ts", config);
   ASSERT_EQ(plain.calls.size(), 1u);
   EXPECT_FALSE(plain.calls[0].details.raw);
@@ -195,7 +195,7 @@ TEST(StyleCallArguments, TokenCallSites) {
 }
 
 TEST(StyleCallSites, InspectionSitesOfArguments) {
-  const ExtractorConfig config = styled_system_config(false);
+  const ExtractorConfig config = design_system_config(false);
   const std::string source =
       std::string(kImports) + "declare const x: any;\ncss(...a);\ncss({ color: 'red', margin: x });\n";
   const FileExtraction out = extract_verbose(source, "a.ts", config);

@@ -10,7 +10,7 @@ namespace {
 using namespace testing;
 
 ExtractorConfig jsx_config() {
-  ExtractorConfig config = styled_system_config(true);
+  ExtractorConfig config = design_system_config(true);
   config.jsx_matchers.style_prop_names = {"color", "margin"};
   // A recipe's JSX name with its variant as an own prop.
   config.jsx->names->insert("Button");
@@ -36,12 +36,12 @@ std::string usages_of(std::string_view source, const ExtractorConfig& config = j
 }
 
 constexpr std::string_view kImports =
-    "import { Box, styled, Stack } from 'styled-system/jsx';\n"
-    "import { styled as s } from 'styled-system/jsx';\n"
-    "import * as p from 'styled-system/jsx';\n"
-    "import * as P from 'styled-system/jsx';\n"
-    "import { Button } from 'styled-system/jsx';\n"
-    "import X from 'styled-system/jsx';\n";
+    "import { Box, styled, Stack } from 'doduda-vezovi/jsx';\n"
+    "import { styled as s } from 'doduda-vezovi/jsx';\n"
+    "import * as p from 'doduda-vezovi/jsx';\n"
+    "import * as P from 'doduda-vezovi/jsx';\n"
+    "import { Button } from 'doduda-vezovi/jsx';\n"
+    "import X from 'doduda-vezovi/jsx';\n";
 
 TEST(JsxUsage, ElementsAndTheirStyleProps) {
   struct Case {
@@ -76,7 +76,7 @@ TEST(JsxUsage, ElementsAndTheirStyleProps) {
 
 TEST(JsxUsage, AGivenDefaultImportIsNeverAStyleElement) {
   const std::vector<MatchedImport> matched = {
-      {"styled-system/jsx", "default", "X", ImportSpecifierKind::Default, MatchCategory::Jsx}};
+      {"doduda-vezovi/jsx", "default", "X", ImportSpecifierKind::Default, MatchCategory::Jsx}};
   for (const char* source : {"<X color='red'/>", "<X.Y color='red'/>"})
     EXPECT_TRUE(extract_jsx_with_imports(source, "a.tsx", matched, jsx_config()).jsx.empty()) << source;
   // Imported from the file itself, a default import is no match, so X is a local component.

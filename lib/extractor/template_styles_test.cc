@@ -13,8 +13,8 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 ExtractorConfig template_config(bool jsx = true) {
-  ExtractorConfig config = testing::styled_system_config(jsx);
-  config.jsx = Matcher{{"styled-system/jsx"}, std::nullopt};
+  ExtractorConfig config = testing::design_system_config(jsx);
+  config.jsx = Matcher{{"doduda-vezovi/jsx"}, std::nullopt};
   JsxMatchers block;
   block.style_prop_names = {"color", "p", "bg", "fontSize", "hidden"};
   block.element_names = {"MyBox", "Stack"};
@@ -37,7 +37,7 @@ std::vector<std::string> usages_of(std::string_view path, std::string_view sourc
 
 constexpr std::string_view kVueScript =
     "<script setup lang=\"ts\">\n"
-    "import { Box } from 'styled-system/jsx'\n"
+    "import { Box } from 'doduda-vezovi/jsx'\n"
     "const size = 2\n"
     "const fontSize = \"12px\"\n"
     "</script>\n";
@@ -63,7 +63,7 @@ TEST(TemplateStyles, AVueElementWithStaticAndBoundProps) {
 
 TEST(TemplateStyles, OnlyWithAJsxFrameworkAndOnlyForComponentFiles) {
   EXPECT_THAT(usages_of("a.vue", vue("<Box color=\"red\"/>"), template_config(false)), IsEmpty());
-  EXPECT_THAT(usages_of("a.ts", "import { Box } from 'styled-system/jsx';\nconst t = `<Box color=\"red\"/>`;\n"),
+  EXPECT_THAT(usages_of("a.ts", "import { Box } from 'doduda-vezovi/jsx';\nconst t = `<Box color=\"red\"/>`;\n"),
               IsEmpty());
 }
 
@@ -112,7 +112,7 @@ TEST(TemplateStyles, ElementsWithoutAnImport) {
   EXPECT_THAT(usages_of("a.vue", vue("<Stack/>")), ElementsAre(R"(Stack Stack pattern {})"));
 }
 
-constexpr std::string_view kSvelteScript = "<script>\nimport { Box } from 'styled-system/jsx'\nlet size = 2\n</script>\n";
+constexpr std::string_view kSvelteScript = "<script>\nimport { Box } from 'doduda-vezovi/jsx'\nlet size = 2\n</script>\n";
 
 TEST(TemplateStyles, SvelteMarkup) {
   const std::string before_and_after = "<Box color=\"red\"/>\n" + std::string(kSvelteScript) +
@@ -127,21 +127,21 @@ TEST(TemplateStyles, SvelteMarkup) {
 
 TEST(TemplateStyles, AstroAndMdxElements) {
   const std::string astro =
-      "---\nimport { Box } from 'styled-system/jsx'\nconst size = 4\n---\n<Box p={size} color=\"a&amp;b\" />\n";
+      "---\nimport { Box } from 'doduda-vezovi/jsx'\nconst size = 4\n---\n<Box p={size} color=\"a&amp;b\" />\n";
   EXPECT_THAT(usages_of("a.astro", astro), ElementsAre(R"(Box Box component {"p":4,"color":"a&amp;b"} bound)"));
 
   const std::string mdx =
-      "import { Box } from 'styled-system/jsx'\n\n<Box color=\"&amp;&#x41;&#X41;&deg;\" p={2} />\n";
+      "import { Box } from 'doduda-vezovi/jsx'\n\n<Box color=\"&amp;&#x41;&#X41;&deg;\" p={2} />\n";
   EXPECT_THAT(usages_of("a.mdx", mdx), ElementsAre("Box Box component {\"color\":\"&AA\xc2\xb0\",\"p\":2} bound"));
 }
 
 TEST(TemplateStyles, NamespaceImportsAndTagRules) {
-  const std::string ns = "<script setup>\nimport * as ns from 'styled-system/jsx'\n</script>\n"
+  const std::string ns = "<script setup>\nimport * as ns from 'doduda-vezovi/jsx'\n</script>\n"
                          "<template><ns.Box color=\"red\"/><ns color=\"red\"/></template>\n";
   EXPECT_THAT(usages_of("a.vue", ns), ElementsAre(R"(Box ns component {"color":"red"} bound)"));
 
-  ExtractorConfig config = testing::styled_system_config(true);
-  config.jsx = Matcher{{"styled-system/jsx"}, std::nullopt};
+  ExtractorConfig config = testing::design_system_config(true);
+  config.jsx = Matcher{{"doduda-vezovi/jsx"}, std::nullopt};
   JsxMatchers block;
   block.style_prop_names = {"color", "p"};
   block.tag_rules.push_back(MatchTagRule{NameMatcher{std::string("Card")}, std::nullopt, true,

@@ -57,13 +57,13 @@ inline ImportRecord value_import(std::string module, std::vector<ImportSpecifier
 }
 
 // The css, recipe, pattern, tokens and jsx modules of a generated design system.
-inline ExtractorConfig styled_system_config(bool jsx_enabled) {
+inline ExtractorConfig design_system_config(bool jsx_enabled) {
   ExtractorConfig config;
-  config.css = Matcher{{"styled-system/css"}, NameSet{"css", "cva", "sva", "cx"}};
-  config.recipe = Matcher{{"styled-system/recipes"}, std::nullopt};
-  config.pattern = Matcher{{"styled-system/patterns"}, std::nullopt};
-  config.tokens = Matcher{{"styled-system/tokens"}, NameSet{"token"}};
-  config.jsx = Matcher{{"styled-system/jsx"}, NameSet{"Box", "styled", "Stack"}};
+  config.css = Matcher{{"doduda-vezovi/css"}, NameSet{"css", "cva", "sva", "cx"}};
+  config.recipe = Matcher{{"doduda-vezovi/recipes"}, std::nullopt};
+  config.pattern = Matcher{{"doduda-vezovi/patterns"}, std::nullopt};
+  config.tokens = Matcher{{"doduda-vezovi/tokens"}, NameSet{"token"}};
+  config.jsx = Matcher{{"doduda-vezovi/jsx"}, NameSet{"Box", "styled", "Stack"}};
   config.jsx_factories = std::vector<std::string>{"styled"};
   config.jsx_kinds = {{"Stack", JsxKind::Pattern}};
   config.jsx_enabled = jsx_enabled;

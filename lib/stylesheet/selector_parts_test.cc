@@ -68,7 +68,7 @@ TEST(AncestorContextSelector, TakesTheFirstSelectorWithADetachedAmpersand) {
     std::optional<std::string> expected;
   } cases[] = {
       {{"&:hover", ".dark &"}, ".dark"},
-      {{"[data-theme=dark] &", ".x"}, "[data-theme=dark]"},
+      {{"[data-mode=night] &", ".x"}, "[data-mode=night]"},
       {{".a &:hover"}, ".a:hover"},
       {{".a & .b &"}, ".a .b"},
       {{"[x='a &'] .b"}, std::nullopt},

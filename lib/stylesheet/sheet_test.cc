@@ -216,7 +216,7 @@ TEST(BaseLayer, TextsThatWouldBreakTheSheetAreLeftOutWithAWarning) {
 }
 
 constexpr std::string_view kThemes = R"j({
-  "conditions": {"hover": "&:hover", "dark": ".dark &, [data-theme=dark] &"},
+  "conditions": {"hover": "&:hover", "dark": ".dark &, [data-mode=night] &"},
   "theme": {"tokens": {"colors": {"red": {"value": "#f00"}, "fg": {"value": "{colors.red}"}},
                        "sizes": {"sm": {"value": "1px"}}},
             "semanticTokens": {"colors": {"text": {"value": {"base": "{colors.red}", "_dark": "#fff"}}}}},
@@ -228,7 +228,7 @@ TEST(TokensLayer, ConditionsBecomeSelectorsAndThemesNeedStaticCss) {
   CssOutput out = emit_css(f.inputs(), testing::options());
   EXPECT_VALID_CSS(out.css);
   EXPECT_THAT(body_of(out, CascadeLayer::Tokens),
-              HasSubstr("  :where(.dark, [data-theme=dark]) {\n    --colors-text: #fff;\n  }\n"));
+              HasSubstr("  :where(.dark, [data-mode=night]) {\n    --colors-text: #fff;\n  }\n"));
   EXPECT_THAT(out.css, Not(HasSubstr("data-korvo-theme")));
 
   SheetFixture all(std::string(kThemes).replace(1, 0, R"("staticCss": {"themes": ["ocean"]},)"));
@@ -445,8 +445,8 @@ TEST(Preflight, ScopedAtElementLevelIncludingTheSupportsRule) {
 // How condition selectors written against a parent become the selector that holds
 // the variables: under the root, and under a theme's own selector.
 TEST(TokenVariableRules, ConditionPartsAgainstTheRootAndAThemeSelector) {
-  const Condition dark{{"[data-theme=dark] &"}};
-  const Condition both{{".dark &, [data-theme=dark] &"}};
+  const Condition dark{{"[data-mode=night] &"}};
+  const Condition both{{".dark &, [data-mode=night] &"}};
   const Condition cls{{"&.dark"}};
   const Condition media{{"@media print"}};
   const Condition two{{".a &", "b"}};
@@ -458,8 +458,8 @@ TEST(TokenVariableRules, ConditionPartsAgainstTheRootAndAThemeSelector) {
     std::string expected;
   };
   const Case cases[] = {
-      {std::nullopt, {&dark}, "[data-theme=dark] {\n  --x: 1;\n}\n"},
-      {std::nullopt, {&both}, ":where(.dark, [data-theme=dark]) {\n  --x: 1;\n}\n"},
+      {std::nullopt, {&dark}, "[data-mode=night] {\n  --x: 1;\n}\n"},
+      {std::nullopt, {&both}, ":where(.dark, [data-mode=night]) {\n  --x: 1;\n}\n"},
       {std::nullopt, {&cls}, ".dark {\n  --x: 1;\n}\n"},
       {std::nullopt, {&media}, "@media print {\n  :where(:root, :host) {\n    --x: 1;\n  }\n}\n"},
       {std::nullopt, {&two}, ".a b {\n  --x: 1;\n}\n"},

@@ -43,7 +43,7 @@ TEST(PatternTable, LooksUpNamesThenExpressionsInNameOrder) {
   EXPECT_EQ(name_of("VStack"), "stack");
   EXPECT_EQ(name_of("Grid"), "grid");
   // grid comes before stack in name order, and both expressions match.
-  EXPECT_EQ(name_of("HStack"), "grid");
+  EXPECT_EQ(name_of("ShelfStack"), "grid");
   EXPECT_EQ(name_of("Other"), "none");
 }
 

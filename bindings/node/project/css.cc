@@ -11,6 +11,7 @@
 #include "bindings/node/to_js.h"
 #include "lib/compiler/css_services.h"
 #include "lib/compiler/file_io.h"
+#include "lib/config/model_queries.h"
 #include "lib/fs/path.h"
 #include "lib/tracing/setup.h"
 #include "lib/tracing/tracing.h"
@@ -186,7 +187,7 @@ JsResult<napi_value> write_split_css_body(napi_env env, napi_callback_info info)
                                                                 kOutdir | kCwd | kLayers, true));
   compiler::SplitCssOutput split = run_split(env, *state, options.service);
   const std::string root =
-      compiler::resolve_output_path(options.cwd, state->config.cwd, options.outdir.value_or(state->config.outdir));
+      compiler::resolve_output_path(options.cwd, state->config.cwd, options.outdir.value_or(std::string(config::output_folder(state->config))));
   std::vector<std::string> paths;
   paths.reserve(split.files.size());
   for (const stylesheet::CssFile& file : split.files) {

@@ -1,5 +1,5 @@
-import { css } from 'styled-system/css';
-import { Grid } from 'styled-system/jsx';
+import { css } from 'shop-styles/css';
+import { Grid } from 'shop-styles/jsx';
 import { Header } from './components/Header';
 import { ProductCard, type Product } from './components/ProductCard';
 import { SmallGhostButton } from './components/Button';

@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { button } from 'styled-system/recipes';
+import { button } from 'shop-styles/recipes';
 
 export function Button(props: { tone?: 'primary' | 'ghost'; size?: 'sm' | 'md'; children: ReactNode }) {
   const { tone = 'primary', size = 'md', children } = props;

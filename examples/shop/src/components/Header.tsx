@@ -1,5 +1,5 @@
-import { css } from 'styled-system/css';
-import { stack } from 'styled-system/patterns';
+import { css } from 'shop-styles/css';
+import { stack } from 'shop-styles/patterns';
 import { headingSize, pagePadding } from '../theme';
 
 const bar = css({

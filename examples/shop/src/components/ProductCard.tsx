@@ -1,6 +1,6 @@
-import { css, cx } from 'styled-system/css';
-import { card } from 'styled-system/recipes';
-import { Stack } from 'styled-system/jsx';
+import { css, cx } from 'shop-styles/css';
+import { card } from 'shop-styles/recipes';
+import { Stack } from 'shop-styles/jsx';
 import { Button } from './Button';
 
 export interface Product {
