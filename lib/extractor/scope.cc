@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "lib/extractor/arg_shapes.h"
+#include "lib/extractor/cross_file_state.h"
 #include "lib/extractor/destructure.h"
 #include "lib/extractor/evaluate.h"
 #include "lib/extractor/nesting.h"
@@ -177,17 +178,6 @@ std::optional<BindingValue> compute_binding_value(ScopeTables& tables, uint32_t 
   return value;
 }
 
-// The analysis writes reference and symbol ids into the identifiers, slots
-// the tree keeps for exactly that, and reads them back; ids left by an
-// earlier analysis of the same tree must not count.
-js::Semantic analyze_fresh(const js::Program& program) {
-  auto& tree = const_cast<js::Program&>(program);
-  for (js::Node* node : tree.nodes) {
-    if (auto* id = js::dyn_cast<js::Identifier>(node)) id->semantic_id = js::kNoId;
-  }
-  return js::Semantic::analyze(tree);
-}
-
 Diagnostic scope_diagnostic(const ScopeTables& tables, DiagnosticSeverity severity, uint32_t start, uint32_t end,
                             std::string code, std::string message) {
   Diagnostic d;
@@ -205,7 +195,7 @@ Diagnostic scope_diagnostic(const ScopeTables& tables, DiagnosticSeverity severi
 
 ScopeTables::ScopeTables(const ScopeTablesInput& input)
     : program_(input.program),
-      semantic_(analyze_fresh(*input.program)),
+      semantic_(js::Semantic::analyze(*input.program)),
       config_(input.config),
       tokens_(input.tokens),
       cross_file_(input.cross_file),

@@ -371,8 +371,9 @@ struct Program : Node {
   // Every node of the tree, by node_id, in pre-order: a parent before its
   // children, and children in source order.
   List<Node> nodes;
-  // Set by semantic analysis, which clears the ids an earlier analysis left.
-  bool analyzed = false;
+  // Set by semantic analysis, which clears the ids an earlier analysis left
+  // (mutable for the same reason as the ids).
+  mutable bool analyzed = false;
 
   std::string_view text_of(Span s) const { return source_text.substr(s.start - base_offset, s.size()); }
   std::string_view text_of(const Node* n) const { return text_of(n->span()); }
@@ -661,8 +662,9 @@ struct TSModuleBlock : Node { List<Statement> body; };
 struct Identifier : Node {
   std::string_view name;  // decoded when written with escapes
   // The semantic analysis stores the reference id of an IdentifierReference and
-  // the symbol id of a BindingIdentifier here.
-  uint32_t semantic_id = kNoId;
+  // the symbol id of a BindingIdentifier here; it writes it into a tree it is
+  // given as const, so the slot is mutable.
+  mutable uint32_t semantic_id = kNoId;
   uint32_t reference_id() const { return semantic_id; }
   uint32_t symbol_id() const { return semantic_id; }
 };

@@ -84,7 +84,7 @@ class SemanticBuilder {
 
  public:
 
-  void run(Program& program) {
+  void run(const Program& program) {
     s_.program_ = &program;
     // The walk reads the ids it writes (a hoisted function is declared once): start clean.
     if (program.analyzed) {
@@ -103,9 +103,13 @@ class SemanticBuilder {
     ref_atoms_.reserve(nodes / 4 + 16);
     const uint32_t root = enter_scope(&program, kScopeTop);
     for (Node* child : program.body) hoist_function(child);
-    for_each_child(&program, [&](Node* c) {
-      if (!inert(c)) visit(c);
-    });
+    // The program's children, in the order for_each_child gives them.
+    auto visit_child = [&](Node* c) {
+      if (c && !inert(c)) visit(c);
+    };
+    visit_child(program.hashbang);
+    for (Node* c : program.directives) visit_child(c);
+    for (Node* c : program.body) visit_child(c);
     leave_scope(root);
     finish();
   }
@@ -113,7 +117,7 @@ class SemanticBuilder {
  private:
   // ------------------------------------------------------------ scopes
 
-  uint32_t enter_scope(Node* node, uint32_t flags) {
+  uint32_t enter_scope(const Node* node, uint32_t flags) {
     const uint32_t id = static_cast<uint32_t>(s_.scopes_.size());
     s_.scopes_.push_back({current_, node, flags});
     s_.node_scope_[node->node_id] = id;
@@ -993,7 +997,7 @@ class SemanticBuilder {
   std::vector<uint32_t>& ref_atoms_ = *ref_atoms_pool_;  // by reference id
 };
 
-Semantic Semantic::analyze(Program& program) {
+Semantic Semantic::analyze(const Program& program) {
   Semantic s;
   SemanticBuilder(s).run(program);
   return s;

@@ -83,7 +83,7 @@ struct Reference {
 
 struct Scope {
   uint32_t parent = kNoId;
-  Node* node = nullptr;  // the node that makes it (Program for the root)
+  const Node* node = nullptr;  // the node that makes it (Program for the root)
   uint32_t flags = 0;
 };
 
@@ -100,9 +100,10 @@ struct UnresolvedName {
 
 class Semantic {
  public:
-  // Analyses the program and writes reference and symbol ids into its
-  // identifiers. Works on recovered trees with duplicate or invalid declarations.
-  static Semantic analyze(Program& program);
+  // Analyses the program and writes reference and symbol ids into the mutable
+  // id slots of its identifiers; nothing else of the tree changes. Works on
+  // recovered trees with duplicate or invalid declarations.
+  static Semantic analyze(const Program& program);
 
   // An empty analysis, to be assigned one. Moves keep the lists that results
   // point into; copies are not offered.
@@ -158,7 +159,7 @@ class Semantic {
   uint32_t atom_of(std::string_view name) const;
   static uint64_t binding_key(uint32_t scope, uint32_t atom) { return (uint64_t{scope} << 32) | atom; }
 
-  Program* program_ = nullptr;
+  const Program* program_ = nullptr;
   std::vector<Symbol> symbols_;
   std::vector<Reference> references_;
   std::vector<Scope> scopes_;
