@@ -94,7 +94,7 @@ void run(benchmark::State& state, Cache cache) {
       } else if (cache == Cache::EmptiedPerFile) {
         host->module_cache().erase(p.tokens_path());
       }
-      FileExtraction out = extract(file.source, file.path, config);
+      FileExtraction out = extract(file.source, file.path, config, {});
       calls += out.calls.size();
       std::shared_ptr<const ModuleRecord> record = host->module_cache().find(p.tokens_path());
       if (record != seen) ++analyses;

@@ -111,7 +111,7 @@ void BM_Extract(benchmark::State& state) {
   for (auto _ : state) {
     for (size_t i = 0; i < app().size(); ++i) {
       const std::string path = "src/components/Component" + std::to_string(i) + ".tsx";
-      korvo::extractor::FileExtraction out = korvo::extractor::extract(app()[i], path, config());
+      korvo::extractor::FileExtraction out = korvo::extractor::extract(app()[i], path, config(), {});
       usages += out.jsx.size() + out.calls.size();
       benchmark::DoNotOptimize(out);
     }

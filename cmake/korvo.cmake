@@ -1,6 +1,6 @@
 # Helpers shared by every folder: one library per lib/<area>, tests beside it.
 
-set(KORVO_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+set(KORVO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
 if(KORVO_SANITIZE)
   string(REPLACE "," ";" _korvo_san_list "${KORVO_SANITIZE}")

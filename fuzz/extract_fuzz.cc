@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const kPaths[] = {"a.tsx", "a.ts", "a.js", "a.vue", "a.svelte", "a.astro", "a.mdx", "a.d.ts"};
   const char* path = kPaths[data[0] % 8];
   const std::string source(reinterpret_cast<const char*>(data + 1), size - 1);
-  (void)korvo::extractor::extract_debug(source, path, config());
-  (void)korvo::extractor::extract_verbose(source, path, config());
-  (void)korvo::extractor::parse_and_scan_imports(source, path, true, true);
+  (void)korvo::extractor::extract(source, path, config(), {.keep_details = true, .keep_matched = true});
+  (void)korvo::extractor::extract(source, path, config(), {.inspect = true});
+  (void)korvo::extractor::parse_and_scan_imports(source, path, {.include_reexports = true, .include_raw_references = true});
   return 0;
 }

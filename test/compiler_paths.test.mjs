@@ -18,9 +18,9 @@ test('scan uses the configuration unless told otherwise', () => {
   // Given excludes replace the defaults, so the output folder is scanned
   // (an empty list still leaves declaration files out).
   assert.deepEqual(compiler.scan({ exclude: [] }).map((f) => path.relative(dir, f)),
-    ['src/a.tsx', 'src/b.ts', 'doduda-vezovi/gen.ts']);
+    ['doduda-vezovi/gen.ts', 'src/a.tsx', 'src/b.ts']);
   assert.deepEqual(compiler.scan({ exclude: ['**/b.ts'] }).map((f) => path.relative(dir, f)),
-    ['src/a.tsx', 'src/types.d.ts', 'doduda-vezovi/gen.ts']);
+    ['doduda-vezovi/gen.ts', 'src/a.tsx', 'src/types.d.ts']);
   assert.deepEqual(compiler.scan({ cwd: path.join(dir, 'src'), include: ['*.css'] }), [path.join(dir, 'src/c.css')]);
   assert.throws(() => compiler.scan({ include: null }), /ScanOptions\.include/);
 });

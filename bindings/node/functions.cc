@@ -50,34 +50,33 @@ JsResult<napi_value> flush_tracing_body(napi_env env, napi_callback_info) {
   return undefined_to_js(env);
 }
 
-template <extractor::FileExtraction (*Extract)(std::string_view, std::string_view, const extractor::ExtractorConfig&),
-          JsResult<napi_value> (*Convert)(napi_env, extractor::FileExtraction)>
+template <ExtractForm Form>
 JsResult<napi_value> extract_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 3));
   KORVO_JS_ASSIGN(SourceArgs text, source_args(env, args[0], args[1]));
   KORVO_JS_ASSIGN(Matchers matchers, matchers_from_js(env, args[2]));
   tracing::ensure_tracing_from_env();
   const extractor::ExtractorConfig config = build_extractor_config(std::move(matchers));
-  return Convert(env, Extract(text.source, text.path, config));
+  return extract_source_to_js(env, text, config, Form);
 }
 
-template <class Extraction,
-          Extraction (*Core)(std::string_view, std::string_view, std::span<const extractor::MatchedImport>,
-                             const extractor::ExtractorConfig&),
-          JsResult<napi_value> (*Convert)(napi_env, Extraction)>
+template <extractor::HandedImports::Stage Stage>
 JsResult<napi_value> extract_with_imports_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 4));
   KORVO_JS_ASSIGN(SourceArgs text, source_args(env, args[0], args[1]));
   KORVO_JS_ASSIGN(std::vector<extractor::MatchedImport> matched, matched_imports_from_js(env, args[2]));
   KORVO_JS_ASSIGN(Matchers matchers, matchers_from_js(env, args[3]));
   const extractor::ExtractorConfig config = build_extractor_config(std::move(matchers));
-  return Convert(env, Core(text.source, text.path, matched, config));
+  extractor::FileExtraction out =
+      extractor::extract(text.source, text.path, config, {.handed = extractor::HandedImports{matched, Stage}});
+  if constexpr (Stage == extractor::HandedImports::Stage::Jsx) return jsx_extraction_to_js(env, std::move(out));
+  return call_extraction_to_js(env, std::move(out));
 }
 
 JsResult<napi_value> scan_imports_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
   KORVO_JS_ASSIGN(SourceArgs text, source_args(env, args[0], args[1]));
-  return import_scan_to_js(env, extractor::parse_and_scan_imports(text.source, text.path, false, false));
+  return import_scan_to_js(env, extractor::parse_and_scan_imports(text.source, text.path));
 }
 
 JsResult<napi_value> match_imports_body(napi_env env, napi_callback_info info) {
@@ -89,6 +88,15 @@ JsResult<napi_value> match_imports_body(napi_env env, napi_callback_info info) {
 }
 
 }  // namespace
+
+JsResult<napi_value> extract_source_to_js(napi_env env, const SourceArgs& text,
+                                          const extractor::ExtractorConfig& config, ExtractForm form) {
+  if (form == ExtractForm::Debug) {
+    return extract_debug_result_to_js(
+        env, extractor::extract(text.source, text.path, config, {.keep_details = true, .keep_matched = true}));
+  }
+  return extract_result_to_js(env, extractor::extract(text.source, text.path, config, {}));
+}
 
 napi_value js_start_tracing(napi_env env, napi_callback_info info) {
   return js_callback<start_tracing_body>(env, info);
@@ -103,14 +111,16 @@ napi_value js_flush_tracing(napi_env env, napi_callback_info info) {
   return js_callback<flush_tracing_body>(env, info);
 }
 napi_value js_extract(napi_env env, napi_callback_info info) {
-  return js_callback<extract_body<extractor::extract, extract_result_to_js>>(env, info);
+  return js_callback<extract_body<ExtractForm::Plain>>(env, info);
 }
 napi_value js_extract_debug(napi_env env, napi_callback_info info) {
-  return js_callback<extract_body<extractor::extract_debug, extract_debug_result_to_js>>(env, info);
+  return js_callback<extract_body<ExtractForm::Debug>>(env, info);
 }
-napi_value js_extract_jsx(napi_env env, napi_callback_info info) { return js_callback<extract_with_imports_body<extractor::JsxExtraction, extractor::extract_jsx_with_imports, jsx_extraction_to_js>>(env, info); }
+napi_value js_extract_jsx(napi_env env, napi_callback_info info) {
+  return js_callback<extract_with_imports_body<extractor::HandedImports::Stage::Jsx>>(env, info);
+}
 napi_value js_extract_calls(napi_env env, napi_callback_info info) {
-  return js_callback<extract_with_imports_body<extractor::CallExtraction, extractor::extract_calls_with_imports, call_extraction_to_js>>(env, info);
+  return js_callback<extract_with_imports_body<extractor::HandedImports::Stage::Calls>>(env, info);
 }
 napi_value js_scan_imports(napi_env env, napi_callback_info info) {
   return js_callback<scan_imports_body>(env, info);

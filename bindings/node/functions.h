@@ -4,7 +4,18 @@
 
 #include <node_api.h>
 
+#include <cstdint>
+
+#include "bindings/node/from_js.h"
+#include "bindings/node/js_error.h"
+#include "lib/extractor/extractor_config.h"
+
 namespace korvo::node {
+
+// `extract` and `extractDebug`, of the module and of class `Extractor`.
+enum class ExtractForm : uint8_t { Plain, Debug };
+JsResult<napi_value> extract_source_to_js(napi_env env, const SourceArgs& text,
+                                          const extractor::ExtractorConfig& config, ExtractForm form);
 
 napi_value js_start_tracing(napi_env env, napi_callback_info info);
 napi_value js_shutdown_tracing(napi_env env, napi_callback_info info);

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "bindings/node/from_js.h"
+#include "bindings/node/functions.h"
 #include "bindings/node/instance.h"
 #include "bindings/node/matchers.h"
 #include "bindings/node/records_from_js.h"
 #include "bindings/node/to_js.h"
-#include "lib/extractor/extract.h"
 #include "lib/extractor/import_match.h"
 #include "lib/tracing/setup.h"
 
@@ -30,14 +30,13 @@ JsResult<napi_value> constructor_body(napi_env env, napi_callback_info info) {
   return args.self;
 }
 
-template <extractor::FileExtraction (*Extract)(std::string_view, std::string_view, const extractor::ExtractorConfig&),
-          JsResult<napi_value> (*Convert)(napi_env, extractor::FileExtraction)>
+template <ExtractForm Form>
 JsResult<napi_value> extract_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
   KORVO_JS_ASSIGN(const extractor::ExtractorConfig* config, unwrap_extractor_this(env, args.self));
   KORVO_JS_ASSIGN(SourceArgs text, source_args(env, args[0], args[1]));
   tracing::ensure_tracing_from_env();
-  return Convert(env, Extract(text.source, text.path, *config));
+  return extract_source_to_js(env, text, *config, Form);
 }
 
 JsResult<napi_value> match_imports_body(napi_env env, napi_callback_info info) {
@@ -49,8 +48,8 @@ JsResult<napi_value> match_imports_body(napi_env env, napi_callback_info info) {
 
 constexpr ClassProperty kProperties[] = {
     {"constructor", js_callback<constructor_body>, kMethodAttributes, true},
-    {"extract", js_callback<extract_body<extractor::extract, extract_result_to_js>>},
-    {"extractDebug", js_callback<extract_body<extractor::extract_debug, extract_debug_result_to_js>>},
+    {"extract", js_callback<extract_body<ExtractForm::Plain>>},
+    {"extractDebug", js_callback<extract_body<ExtractForm::Debug>>},
     {"matchImports", js_callback<match_imports_body>},
 };
 

@@ -388,11 +388,11 @@ JsResult<napi_value> extract_debug_result_to_js(napi_env env, extractor::FileExt
   return parse_json_text(env, out.text());
 }
 
-JsResult<napi_value> jsx_extraction_to_js(napi_env env, extractor::JsxExtraction extraction) {
+JsResult<napi_value> jsx_extraction_to_js(napi_env env, extractor::FileExtraction extraction) {
   return list_with_diagnostics_to_js(env, "jsx", extraction.jsx, write_jsx, extraction.diagnostics);
 }
 
-JsResult<napi_value> call_extraction_to_js(napi_env env, extractor::CallExtraction extraction) {
+JsResult<napi_value> call_extraction_to_js(napi_env env, extractor::FileExtraction extraction) {
   return list_with_diagnostics_to_js(env, "calls", extraction.calls, write_call, extraction.diagnostics);
 }
 

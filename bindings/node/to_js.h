@@ -74,8 +74,9 @@ JsResult<napi_value> extracted_jsx_to_js(napi_env env, std::vector<extractor::Ex
 JsResult<napi_value> import_records_to_js(napi_env env, std::vector<extractor::ImportRecord> imports);
 JsResult<napi_value> matched_imports_to_js(napi_env env, std::vector<extractor::MatchedImport> matched);
 // {jsx, diagnostics}, {calls, diagnostics} and {imports, diagnostics}.
-JsResult<napi_value> jsx_extraction_to_js(napi_env env, extractor::JsxExtraction extraction);
-JsResult<napi_value> call_extraction_to_js(napi_env env, extractor::CallExtraction extraction);
+// `jsx` or `calls`, each with the diagnostics.
+JsResult<napi_value> jsx_extraction_to_js(napi_env env, extractor::FileExtraction extraction);
+JsResult<napi_value> call_extraction_to_js(napi_env env, extractor::FileExtraction extraction);
 JsResult<napi_value> import_scan_to_js(napi_env env, extractor::ImportScan scan);
 // {calls, jsx, diagnostics} of a file's extraction; the rest is dropped.
 JsResult<napi_value> extract_result_to_js(napi_env env, extractor::FileExtraction extraction);

@@ -108,10 +108,10 @@ using PlainValue = T;
 template <class V>
 struct TokenEntry {
   V value{};
-  std::optional<std::string> description;
-  std::optional<std::string> type;
-  std::optional<Deprecated> deprecated;
-  std::optional<JsonMap> extensions;
+  std::optional<std::string> description{};
+  std::optional<std::string> type{};
+  std::optional<Deprecated> deprecated{};
+  std::optional<JsonMap> extensions{};
   bool operator==(const TokenEntry&) const = default;
 };
 

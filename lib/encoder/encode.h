@@ -70,10 +70,10 @@ struct NestedKeyReport {
 struct AtomSink {
   // When present, atoms are appended in walk order, duplicates included;
   // otherwise they go to `set`.
-  std::optional<std::vector<Atom>> list;
-  ConditionNames conditions;
-  AtomSet set;
-  std::optional<NestedKeyReport> nested_report;
+  std::optional<std::vector<Atom>> list{};
+  ConditionNames conditions{};
+  AtomSet set{};
+  std::optional<NestedKeyReport> nested_report{};
   // Set whenever a leaf is reached below two property keys.
   bool nested = false;
 };

@@ -5,7 +5,7 @@
 #include "lib/shared/content_hash.h"
 #include "lib/extractor/adapter.h"
 #include "lib/extractor/imports.h"
-#include "lib/extractor/later_stages.h"
+#include "lib/extractor/scope.h"
 #include "lib/js/parser.h"
 #include "lib/shared/limits.h"
 
@@ -151,10 +151,15 @@ ModuleRecord load_module(CrossFileContext& context, std::string_view path, std::
   const js::Program& program = *parsed.program;
 
   std::vector<MatchedImport> matched;
-  if (config) matched = match_import_records(collect_imports(program, false, false), *config);
+  if (config) matched = match_import_records(collect_imports(program), *config);
 
-  ScopeTablesPtr tables = build_scope_tables(ScopeTablesInput{&program, path, matched, name_prefix, config, tokens,
-                                                              &context, nullptr, nullptr, nullptr});
+  ScopeTablesPtr tables = build_scope_tables(ScopeTablesInput{.program = &program,
+                                                              .importer_path = path,
+                                                              .matched = matched,
+                                                              .name_prefix = name_prefix,
+                                                              .config = config,
+                                                              .tokens = tokens,
+                                                              .cross_file = &context});
   ModuleRecord record;
   static_cast<ModuleExports&>(record) = analyze_module_exports(program, tables.get(), matched);
   if (tables) {

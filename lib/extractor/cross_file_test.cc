@@ -514,7 +514,7 @@ class ExtractAcrossFilesTest : public CrossFileTest {
     tree.file("src/app.tsx", source);
     ExtractorConfig settings = config;
     settings.cross_file_host = host;
-    return extract(source, tree.path("src/app.tsx"), settings);
+    return extract(source, tree.path("src/app.tsx"), settings, {});
   }
   static std::string first_arg(const FileExtraction& out) {
     if (out.calls.empty() || out.calls[0].args.empty()) return "no call";
@@ -575,7 +575,7 @@ TEST_F(ExtractAcrossFilesTest, WithoutAHostNothingIsFollowed) {
   tree.file("src/tokens.ts", "export const gap = 2;");
   const std::string app = "import { css } from 'doduda-vezovi/css';\nimport { gap } from './tokens';\ncss({ gap, p: 1 });\n";
   tree.file("src/app.tsx", app);
-  const FileExtraction out = extract(app, tree.path("src/app.tsx"), config);
+  const FileExtraction out = extract(app, tree.path("src/app.tsx"), config, {});
   EXPECT_EQ(first_arg(out), R"({"p":1})");
   EXPECT_EQ(fs->reads[tree.path("src/tokens.ts")], 0);
 }

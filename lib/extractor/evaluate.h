@@ -3,6 +3,31 @@
 // gives a value tree that keeps unknown parts, choices and dynamic object
 // entries with their spans. Both run with or without the file's scope tables
 // and never fail: what cannot be known is absent or Unknown.
+//
+// The four value models, and which evaluator owns which expressions:
+// - LiteralValue (lib/literal), made by the plain evaluator (scope_eval.cc):
+//   every expression with a static answer: literals, templates, unary,
+//   binary, logical and conditional operators, member reads, arrays, objects,
+//   identifiers through their declarations, and calls of `token()` and the
+//   other engine functions, of pure functions and of `.raw` forms. A new
+//   expression kind with a plain value goes here.
+// - EvalValue (eval_value.h), made by the value-tree evaluator (eval.cc):
+//   only identifiers, arrays, objects, conditional and logical operators,
+//   member access, optional chains and `.raw` calls, the places where a part
+//   may stay unknown or a choice must be kept with its span; it hands every
+//   other expression to the plain evaluator. Extend it only for structure
+//   that a plain value cannot carry.
+// - BindingValue (binding_value.h), made from a declaration's initialiser
+//   (binding_value.cc): arrays, objects, conditional and logical operators,
+//   members, identifiers and calls, kept symbolic so that a value holding a
+//   pattern's raw call can cross declarations and modules and become an
+//   EvalValue where it is used. Everything else is lowered by evaluation.
+// - PureExpr (pure_function.h), a small function of the user's code compiled
+//   once (pure_function_compile.cc) and evaluated per call with static
+//   arguments (pure_function_eval.cc): literals, templates, operators,
+//   members, arrays, objects, calls of other pure functions and destructured
+//   parameters with defaults. A kind that may appear in such a body goes
+//   here as well as into the plain evaluator.
 #pragma once
 
 #include <optional>

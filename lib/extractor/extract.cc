@@ -4,9 +4,13 @@
 
 #include "absl/container/flat_hash_set.h"
 #include "lib/extractor/adapter.h"
-#include "lib/extractor/later_stages.h"
+#include "lib/extractor/call_bindings.h"
 #include "lib/extractor/program_scan.h"
+#include "lib/extractor/scope.h"
+#include "lib/extractor/stage_state.h"
+#include "lib/extractor/style_calls.h"
 #include "lib/extractor/style_tree.h"
+#include "lib/extractor/template_styles.h"
 #include "lib/tracing/tracing.h"
 
 namespace korvo::extractor {
@@ -23,15 +27,22 @@ std::optional<std::string_view> optional_text(const std::optional<std::string>& 
   return std::string_view(*text);
 }
 
+// What one call runs with: the options, and the cross-file memo in use.
+struct CallContext {
+  const ExtractOptions& options;
+  CrossFileState* cross_file = nullptr;
+};
+
+// The declarations of `import_sources`; none leaves the map empty.
 ExtractState make_state(const ExtractorConfig& config, std::span<const MatchedImport> matched,
-                        std::span<const ImportRecord> imports, bool with_import_sources, ScopeTables* scope) {
+                        std::optional<std::span<const ImportRecord>> import_sources, ScopeTables* scope) {
   ExtractState state;
   state.config = &config;
   state.scope = scope;
   state.matched_by_local.reserve(matched.size());
   for (const MatchedImport& m : matched) state.matched_by_local.insert_or_assign(m.alias, &m);
-  if (with_import_sources) {
-    for (const ImportRecord& record : imports) {
+  if (import_sources) {
+    for (const ImportRecord& record : *import_sources) {
       if (record.type_only) continue;
       for (const ImportSpecifier& spec : record.specifiers) state.import_sources.insert_or_assign(spec.local, &record);
     }
@@ -63,29 +74,42 @@ void append(std::vector<T>& to, std::vector<T>&& from) {
   to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
-bool gate_allows_calls(const ExtractorConfig& config, const ExtractContext& context, const js::Program& program,
+bool gate_allows_calls(const ExtractorConfig& config, const ExtractOptions& options, const js::Program& program,
                        std::span<const MatchedImport> matched, bool& stop) {
   stop = false;
   if (!config.jsx_enabled) {
     const bool styled = std::any_of(matched.begin(), matched.end(),
                                     [](const MatchedImport& m) { return m.category != MatchCategory::Jsx; });
     if (styled) return true;
-    if (context.recipe_raw && calls_an_imported_name(program)) return true;
+    if (options.recipe_raw && calls_an_imported_name(program)) return true;
     stop = true;
     return false;
   }
   if (!matched.empty()) return true;
-  return context.recipe_raw && calls_an_imported_name(program);
+  return options.recipe_raw && calls_an_imported_name(program);
 }
+
+struct ScopeSettings {
+  CrossFileContext* cross_file = nullptr;
+  const LineIndex* line_index = nullptr;
+  const ExtractOptions* callbacks = nullptr;  // none: no raw-call callbacks
+};
 
 ScopeTablesPtr scope_tables_for(const js::Program& program, std::string_view path,
                                 std::span<const MatchedImport> matched, const ExtractorConfig& config,
-                                CrossFileContext* cross_file, const LineIndex* line_index,
-                                const ExtractContext* callbacks) {
-  return build_scope_tables(ScopeTablesInput{&program, path, matched, optional_text(config.name_prefix), &config,
-                                             config.token_dictionary.get(), cross_file, line_index,
-                                             callbacks ? callbacks->pattern_raw : nullptr,
-                                             callbacks ? callbacks->recipe_raw : nullptr});
+                                const ScopeSettings& settings) {
+  return build_scope_tables(ScopeTablesInput{
+      .program = &program,
+      .importer_path = path,
+      .matched = matched,
+      .name_prefix = optional_text(config.name_prefix),
+      .config = &config,
+      .tokens = config.token_dictionary.get(),
+      .cross_file = settings.cross_file,
+      .line_index = settings.line_index,
+      .pattern_raw = settings.callbacks ? settings.callbacks->pattern_raw : nullptr,
+      .recipe_raw = settings.callbacks ? settings.callbacks->recipe_raw : nullptr,
+  });
 }
 
 std::vector<ImportReference> import_references_of(std::span<const ImportRecord> imports, const ScopeTables* scope) {
@@ -111,7 +135,7 @@ bool valid_chunk(std::string_view source, const sfc::ScriptChunk& chunk) {
 }
 
 void extract_chunks(std::string_view source, const ComponentSource& component, std::string_view path,
-                    const ExtractorConfig& config, ExtractContext& context, SiteCollector* sites,
+                    const ExtractorConfig& config, const CallContext& context, SiteCollector* sites,
                     FileExtraction& out) {
   const LineIndex source_index(source);
   // Owned keys: the records they come from move as the lists grow.
@@ -136,7 +160,7 @@ void extract_chunks(std::string_view source, const ComponentSource& component, s
       push_js_parse_error(out.diagnostics, source_index, error.message, span);
     }
     const js::Program& program = *parsed.program;
-    std::vector<ImportRecord> imports = collect_imports(program, false, false);
+    std::vector<ImportRecord> imports = collect_imports(program);
     std::vector<MatchedImport> matched = match_file_imports(config, path, imports, context.cross_file);
     const bool goes_on = config.jsx_enabled ? !matched.empty()
                                             : std::any_of(matched.begin(), matched.end(), [](const MatchedImport& m) {
@@ -146,11 +170,12 @@ void extract_chunks(std::string_view source, const ComponentSource& component, s
 
     std::optional<CrossFileContext> cross_file;
     if (context.cross_file) cross_file.emplace(CrossFileContext{context.cross_file});
-    ScopeTablesPtr scope = scope_tables_for(program, path, matched, config, cross_file ? &*cross_file : nullptr,
-                                            &source_index, &context);
-    const ExtractState state = make_state(config, matched, imports, false, scope.get());
+    ScopeTablesPtr scope = scope_tables_for(
+        program, path, matched, config,
+        {.cross_file = cross_file ? &*cross_file : nullptr, .line_index = &source_index, .callbacks = &context.options});
+    const ExtractState state = make_state(config, matched, std::nullopt, scope.get());
     CallStageOutput calls;
-    extract_style_calls(statements_of(program), state, &source_index, sites, false, true, calls);
+    extract_style_calls(statements_of(program), state, {.line_index = &source_index, .sites = sites}, calls);
 
     append(out.calls, std::move(calls.calls));
     append(out.diagnostics, std::move(calls.diagnostics));
@@ -180,10 +205,9 @@ void relink_property_sites(const std::vector<ExtractedCall>& calls, std::vector<
   }
 }
 
-}  // namespace
-
 FileExtraction extract_program(std::string_view source, const ComponentSource& component, std::string_view path,
-                               const ExtractorConfig& config, ExtractContext& context) {
+                               const ExtractorConfig& config, const CallContext& context) {
+  const ExtractOptions& options = context.options;
   FileExtraction out;
   js::ParseResult parsed = parse_component(component, path);
   const js::Program& program = *parsed.program;
@@ -192,7 +216,7 @@ FileExtraction extract_program(std::string_view source, const ComponentSource& c
   std::vector<ImportRecord> imports;
   {
     KORVO_SPAN(span, Level::Trace, "extract", "scan_imports");
-    imports = collect_imports(program, false, false);
+    imports = collect_imports(program);
     KORVO_EVENT(Level::Trace, "extract", "scan_imports", {"import_count", imports.size()});
   }
   const ImportInsertion insertion = import_insert_offset(program, component);
@@ -210,14 +234,14 @@ FileExtraction extract_program(std::string_view source, const ComponentSource& c
     out.star_reexports = std::move(exports.star_reexports);
   }
   auto keep_import_details = [&] {
-    if (!context.keep_details) return;
+    if (!options.keep_details) return;
     out.imports = std::move(imports);
     out.import_insert_offset = insertion.offset;
     out.needs_frontmatter = insertion.needs_frontmatter;
   };
 
   bool stop = false;
-  const bool run_calls = gate_allows_calls(config, context, program, out.matched, stop);
+  const bool run_calls = gate_allows_calls(config, options, program, out.matched, stop);
   if (stop) {
     keep_import_details();
     return out;
@@ -229,30 +253,41 @@ FileExtraction extract_program(std::string_view source, const ComponentSource& c
   ScopeTablesPtr scope;
   {
     KORVO_SPAN(span, Level::Trace, "parse", "resolve_scopes", {"path", path});
-    scope = scope_tables_for(program, path, out.matched, config, cross_file ? &*cross_file : nullptr, &line_index,
-                             &context);
+    scope = scope_tables_for(
+        program, path, out.matched, config,
+        {.cross_file = cross_file ? &*cross_file : nullptr, .line_index = &line_index, .callbacks = &options});
   }
-  const ExtractState state = make_state(config, out.matched, imports, any_tag_rule_has_from(config), scope.get());
+  const ExtractState state =
+      make_state(config, out.matched, any_tag_rule_has_from(config) ? std::optional(std::span(imports)) : std::nullopt,
+                 scope.get());
   SiteCollector collector;
-  SiteCollector* sites = context.inspect ? &collector : nullptr;
+  SiteCollector* sites = options.inspect ? &collector : nullptr;
+  const bool detailed = options.keep_details && !options.inspect;
 
   CallStageOutput calls;
   if (run_calls) {
     KORVO_SPAN(span, Level::Trace, "extract", "extract_calls");
-    extract_style_calls(statements_of(program), state, &line_index, sites, context.keep_details && !context.inspect,
-                        true, calls);
+    extract_style_calls(statements_of(program), state,
+                        {.line_index = &line_index, .sites = sites, .detailed = detailed}, calls);
     KORVO_EVENT(Level::Trace, "extract", "extract_calls", {"call_count", calls.calls.size()});
   }
   if (config.jsx_enabled) {
     {
       KORVO_SPAN(span, Level::Trace, "extract", "extract_jsx");
-      out.jsx = extract_jsx_usages(program, imports, state, context.keep_details && !context.inspect, sites);
+      out.jsx = extract_jsx_usages(program, imports, state, {.keep_details = detailed, .sites = sites});
       KORVO_EVENT(Level::Trace, "extract", "extract_jsx", {"jsx_count", out.jsx.size()});
     }
     KORVO_SPAN(span, Level::Trace, "extract", "extract_templates");
-    std::vector<ExtractedJsx> templates = extract_templates(TemplateStageInput{
-        source, &component, path, out.matched, &config, &program, scope.get(), context.keep_details, sites,
-        out.jsx.size()});
+    std::vector<ExtractedJsx> templates = extract_templates(TemplateStageInput{.source = source,
+                                                                               .component = &component,
+                                                                               .path = path,
+                                                                               .matched = out.matched,
+                                                                               .config = &config,
+                                                                               .program = &program,
+                                                                               .scope = scope.get(),
+                                                                               .keep_details = options.keep_details,
+                                                                               .sites = sites,
+                                                                               .jsx_count = out.jsx.size()});
     KORVO_EVENT(Level::Trace, "extract", "extract_templates", {"template_count", templates.size()});
     append(out.jsx, std::move(templates));
   }
@@ -269,7 +304,7 @@ FileExtraction extract_program(std::string_view source, const ComponentSource& c
   }
   dedupe_token_references(out.token_references);
 
-  if (context.keep_details) {
+  if (options.keep_details) {
     if (scope && !out.calls.empty()) {
       CallSpanSet spans;
       spans.reserve(out.calls.size());
@@ -286,12 +321,12 @@ FileExtraction extract_program(std::string_view source, const ComponentSource& c
 }
 
 FileExtraction extract_file(std::string_view source, std::string_view path, const ExtractorConfig& config,
-                            ExtractContext& context) {
+                            const CallContext& context) {
   const ComponentSource component = split_component_source(source, path);
   FileExtraction out = extract_program(source, component, path, config, context);
-  if (!context.skip_script_chunks && !component.script_chunks.empty()) {
+  if (!context.options.skip_script_chunks && !component.script_chunks.empty()) {
     SiteCollector collector;
-    extract_chunks(source, component, path, config, context, context.inspect ? &collector : nullptr, out);
+    extract_chunks(source, component, path, config, context, context.options.inspect ? &collector : nullptr, out);
     append(out.property_sites, std::move(collector.property_sites));
     append(out.dynamic_sites, std::move(collector.dynamic_sites));
     std::stable_sort(out.calls.begin(), out.calls.end(),
@@ -310,8 +345,6 @@ FileExtraction extract_file(std::string_view source, std::string_view path, cons
   return out;
 }
 
-namespace {
-
 std::optional<CrossFileState> state_for(const ExtractorConfig& config) {
   if (!config.cross_file_host) return std::nullopt;
   CrossFileState state;
@@ -319,27 +352,20 @@ std::optional<CrossFileState> state_for(const ExtractorConfig& config) {
   return state;
 }
 
-FileExtraction run_entry(std::string_view source, std::string_view path, const ExtractorConfig& config,
-                         ExtractContext& context) {
-  std::optional<CrossFileState> state;
-  if (!context.cross_file) {
-    state = state_for(config);
-    if (state) context.cross_file = &*state;
+// The caller's cross-file memo, else one of the call's own when the settings
+// hold a host.
+struct CallCrossFile {
+  std::optional<CrossFileState> own;
+  CrossFileState* state = nullptr;
+  CallCrossFile(const ExtractorConfig& config, CrossFileState* given) : state(given) {
+    if (state) return;
+    own = state_for(config);
+    if (own) state = &*own;
   }
-  return extract_file(source, path, config, context);
-}
-
-// The entry points that take matched imports from the caller keep a cross-file
-// memo of their own.
-struct OwnCrossFile {
-  std::optional<CrossFileState> state;
-  std::optional<CrossFileContext> context;
-  explicit OwnCrossFile(const ExtractorConfig& config) : state(state_for(config)) {
-    if (state) context.emplace(CrossFileContext{&*state});
-  }
-  CrossFileContext* get() { return context ? &*context : nullptr; }
 };
 
+// The tree borrows the component's masked text, which a move of a short
+// string would relocate: the two stay where they were made.
 struct ParsedFile {
   ComponentSource component;
   js::ParseResult parsed;
@@ -348,102 +374,112 @@ struct ParsedFile {
       : component(split_component_source(source, path)),
         parsed(parse_component(component, path)),
         diagnostics(push_parse_diagnostics(component, parsed.errors)) {}
+  ParsedFile(const ParsedFile&) = delete;
+  ParsedFile& operator=(const ParsedFile&) = delete;
   const js::Program& program() const { return *parsed.program; }
 };
 
-void drop_inspection_fields(FileExtraction& out) {
-  out.matched.clear();
-  out.property_sites.clear();
-  out.dynamic_sites.clear();
-}
-
-}  // namespace
-
-FileExtraction extract(std::string_view source, std::string_view path, const ExtractorConfig& config) {
-  KORVO_SPAN(span, Level::Trace, "extract", "extract", {"path", path}, {"source_len", source.size()});
-  ExtractContext context;
-  FileExtraction out = run_entry(source, path, config, context);
-  drop_inspection_fields(out);
-  return out;
-}
-
-FileExtraction extract_debug(std::string_view source, std::string_view path, const ExtractorConfig& config) {
-  KORVO_SPAN(span, Level::Trace, "extract", "extract_debug", {"path", path}, {"source_len", source.size()});
-  ExtractContext context;
-  context.keep_details = true;
-  return run_entry(source, path, config, context);
-}
-
-FileExtraction extract_verbose(std::string_view source, std::string_view path, const ExtractorConfig& config) {
-  KORVO_SPAN(span, Level::Trace, "extract", "extract_verbose", {"path", path}, {"source_len", source.size()});
-  ExtractContext context;
-  context.inspect = true;
-  return run_entry(source, path, config, context);
-}
-
-FileExtraction extract_with_callbacks(std::string_view source, std::string_view path, const ExtractorConfig& config,
-                                      CrossFileState* cross_file, PatternRawCallback* pattern_raw,
-                                      RecipeRawCallback* recipe_raw) {
-  KORVO_SPAN(span, Level::Trace, "extract", "extract", {"path", path}, {"source_len", source.size()},
-             {"pattern_raw_transform", true});
-  ExtractContext context{cross_file, pattern_raw, recipe_raw};
-  FileExtraction out = extract_file(source, path, config, context);
-  drop_inspection_fields(out);
-  return out;
-}
-
-FileExtraction extract_for_transform(std::string_view source, std::string_view path, const ExtractorConfig& config,
-                                     CrossFileState* cross_file, PatternRawCallback* pattern_raw,
-                                     RecipeRawCallback* recipe_raw) {
-  KORVO_SPAN(span, Level::Trace, "extract", "extract_transform", {"path", path}, {"source_len", source.size()});
-  ExtractContext context{cross_file, pattern_raw, recipe_raw};
-  context.keep_details = true;
-  context.skip_script_chunks = true;
-  FileExtraction out = extract_file(source, path, config, context);
-  drop_inspection_fields(out);
-  return out;
-}
-
-JsxExtraction extract_jsx_with_imports(std::string_view source, std::string_view path,
-                                       std::span<const MatchedImport> matched, const ExtractorConfig& config) {
-  JsxExtraction out;
+// Only the JSX and template stages, over matched imports handed in; the
+// diagnostics are the parse diagnostics alone.
+FileExtraction extract_handed_jsx(std::string_view source, std::string_view path,
+                                  std::span<const MatchedImport> matched, const ExtractorConfig& config,
+                                  CrossFileState* cross_file_state) {
+  FileExtraction out;
   if (!config.jsx_enabled) return out;
   ParsedFile file(source, path);
   const js::Program& program = file.program();
   out.diagnostics = std::move(file.diagnostics);
-  OwnCrossFile cross_file(config);
-  ScopeTablesPtr scope = scope_tables_for(program, path, matched, config, cross_file.get(), nullptr, nullptr);
+  std::optional<CrossFileContext> cross_file;
+  if (cross_file_state) cross_file.emplace(CrossFileContext{cross_file_state});
+  ScopeTablesPtr scope =
+      scope_tables_for(program, path, matched, config, {.cross_file = cross_file ? &*cross_file : nullptr});
   const bool with_sources = any_tag_rule_has_from(config);
-  std::vector<ImportRecord> imports = collect_imports(program, false, false);
-  const ExtractState extract_state = make_state(config, matched, imports, with_sources, scope.get());
-  out.jsx = extract_jsx_usages(program, imports, extract_state, true, nullptr);
-  append(out.jsx, extract_templates(TemplateStageInput{source, &file.component, path, matched, &config, &program,
-                                                       scope.get(), true, nullptr, out.jsx.size()}));
+  std::vector<ImportRecord> imports = collect_imports(program);
+  const ExtractState extract_state =
+      make_state(config, matched, with_sources ? std::optional(std::span(imports)) : std::nullopt, scope.get());
+  out.jsx = extract_jsx_usages(program, imports, extract_state, {.keep_details = true});
+  append(out.jsx, extract_templates(TemplateStageInput{.source = source,
+                                                       .component = &file.component,
+                                                       .path = path,
+                                                       .matched = matched,
+                                                       .config = &config,
+                                                       .program = &program,
+                                                       .scope = scope.get(),
+                                                       .keep_details = true,
+                                                       .jsx_count = out.jsx.size()}));
   return out;
 }
 
-CallExtraction extract_calls_with_imports(std::string_view source, std::string_view path,
-                                          std::span<const MatchedImport> matched, const ExtractorConfig& config) {
-  CallExtraction out;
+// Only the call stage, over matched imports handed in; its diagnostics come
+// before the parse diagnostics.
+FileExtraction extract_handed_calls(std::string_view source, std::string_view path,
+                                    std::span<const MatchedImport> matched, const ExtractorConfig& config,
+                                    CrossFileState* cross_file_state) {
+  FileExtraction out;
   ParsedFile file(source, path);
   const js::Program& program = file.program();
-  OwnCrossFile cross_file(config);
-  ScopeTablesPtr scope = scope_tables_for(program, path, matched, config, cross_file.get(), nullptr, nullptr);
-  const ExtractState extract_state = make_state(config, matched, {}, false, scope.get());
+  std::optional<CrossFileContext> cross_file;
+  if (cross_file_state) cross_file.emplace(CrossFileContext{cross_file_state});
+  ScopeTablesPtr scope =
+      scope_tables_for(program, path, matched, config, {.cross_file = cross_file ? &*cross_file : nullptr});
+  const ExtractState extract_state = make_state(config, matched, std::nullopt, scope.get());
   const LineIndex line_index(file.component.script_text());
   CallStageOutput calls;
-  extract_style_calls(statements_of(program), extract_state, &line_index, nullptr, true, false, calls);
+  extract_style_calls(statements_of(program), extract_state,
+                      {.line_index = &line_index, .detailed = true, .token_sites = false}, calls);
   out.calls = std::move(calls.calls);
   out.diagnostics = std::move(calls.diagnostics);
   append(out.diagnostics, std::move(file.diagnostics));
   return out;
 }
 
-ImportScan parse_and_scan_imports(std::string_view source, std::string_view path, bool include_reexports,
-                                  bool include_raw_references) {
+FileExtraction run(std::string_view source, std::string_view path, const ExtractorConfig& config,
+                   const ExtractOptions& options) {
+  CallCrossFile cross_file(config, options.cross_file);
+  if (options.handed) {
+    const HandedImports& handed = *options.handed;
+    return handed.stage == HandedImports::Stage::Jsx
+               ? extract_handed_jsx(source, path, handed.matched, config, cross_file.state)
+               : extract_handed_calls(source, path, handed.matched, config, cross_file.state);
+  }
+  FileExtraction out = extract_file(source, path, config, CallContext{options, cross_file.state});
+  if (!options.keep_matched) {
+    out.matched.clear();
+    out.property_sites.clear();
+    out.dynamic_sites.clear();
+  }
+  return out;
+}
+
+}  // namespace
+
+FileExtraction extract(std::string_view source, std::string_view path, const ExtractorConfig& config,
+                       const ExtractOptions& options) {
+  if (options.handed) return run(source, path, config, options);
+  if (options.inspect) {
+    KORVO_SPAN(span, Level::Trace, "extract", "extract_verbose", {"path", path}, {"source_len", source.size()});
+    return run(source, path, config, options);
+  }
+  if (options.skip_script_chunks) {
+    KORVO_SPAN(span, Level::Trace, "extract", "extract_transform", {"path", path}, {"source_len", source.size()});
+    return run(source, path, config, options);
+  }
+  if (options.keep_details) {
+    KORVO_SPAN(span, Level::Trace, "extract", "extract_debug", {"path", path}, {"source_len", source.size()});
+    return run(source, path, config, options);
+  }
+  if (options.pattern_raw) {
+    KORVO_SPAN(span, Level::Trace, "extract", "extract", {"path", path}, {"source_len", source.size()},
+               {"pattern_raw_transform", true});
+    return run(source, path, config, options);
+  }
+  KORVO_SPAN(span, Level::Trace, "extract", "extract", {"path", path}, {"source_len", source.size()});
+  return run(source, path, config, options);
+}
+
+ImportScan parse_and_scan_imports(std::string_view source, std::string_view path, ImportScanOptions options) {
   ParsedFile file(source, path);
-  return ImportScan{collect_imports(file.program(), include_reexports, include_raw_references),
-                    std::move(file.diagnostics)};
+  return ImportScan{collect_imports(file.program(), options), std::move(file.diagnostics)};
 }
 
 }  // namespace korvo::extractor

@@ -1,90 +1,65 @@
 // The extraction driver: runs the stages of extraction over one source file in
-// a fixed order and gathers what they find into one FileExtraction. No entry
-// point fails: what cannot be parsed or evaluated becomes a diagnostic.
+// a fixed order and gathers what they find into one FileExtraction. It never
+// fails: what cannot be parsed or evaluated becomes a diagnostic.
 #pragma once
 
-#include <functional>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <variant>
 #include <vector>
 
-#include "absl/container/flat_hash_map.h"
 #include "lib/extractor/cross_file_state.h"
 #include "lib/extractor/extractor_config.h"
+#include "lib/extractor/import_match.h"
+#include "lib/extractor/imports.h"
+#include "lib/extractor/raw_callbacks.h"
 #include "lib/extractor/records.h"
-#include "lib/extractor/sites.h"
-#include "lib/extractor/source.h"
-#include "lib/literal/literal_value.h"
 #include "lib/shared/diagnostic.h"
 
 namespace korvo::extractor {
 
-class ScopeTables;
+// Matched imports that a caller hands in in place of the file's own, and the
+// one stage that then runs over them. Only `jsx` or `calls` and the
+// diagnostics of the result are filled.
+struct HandedImports {
+  enum class Stage : uint8_t { Jsx, Calls };
+  std::span<const MatchedImport> matched;
+  Stage stage = Stage::Jsx;
+};
 
-// Applies a pattern's raw transform: (pattern name, argument) -> value or diagnostic.
-using PatternRawResult = std::variant<literal::LiteralValue, Diagnostic>;
-using PatternRawCallback =
-    std::function<PatternRawResult(std::string_view pattern, const literal::LiteralValue& argument)>;
-// Evaluates `recipe.raw(...)`: (recipe kind, definition, props) -> class-name object.
-using RecipeRawCallback = std::function<std::optional<literal::LiteralValue>(
-    std::string_view kind, const literal::LiteralValue& definition, const literal::LiteralValue& props)>;
-
-// How a caller switches extra work on; lives for one call.
-struct ExtractContext {
-  CrossFileState* cross_file = nullptr;  // present when the settings hold a host
+// What one call keeps and what it may call back into; lives for the call.
+struct ExtractOptions {
+  // The caller's cross-file memo; without one, a call whose settings hold a
+  // host keeps a memo of its own.
+  CrossFileState* cross_file = nullptr;
   PatternRawCallback* pattern_raw = nullptr;
+  // Also makes calls of imported names candidates for recipe calls.
   RecipeRawCallback* recipe_raw = nullptr;
-  bool inspect = false;       // collect property and dynamic sites; argument details off
-  bool keep_details = false;  // keep what rewriting needs
+  // What rewriting needs: import records and references, call bindings, the
+  // import insertion offset and the detailed fields of every call.
+  bool keep_details = false;
+  // Property and dynamic sites for inspection; argument details are then off.
+  bool inspect = false;
+  // The matched imports stay in the result (otherwise they are dropped).
+  bool keep_matched = false;
+  // The extra module chunks of a component file are not read.
   bool skip_script_chunks = false;
+  std::optional<HandedImports> handed;
 };
 
-// What the call, JSX and template stages of one program read.
-struct ExtractState {
-  absl::flat_hash_map<std::string_view, const MatchedImport*> matched_by_local;
-  const ExtractorConfig* config = nullptr;
-  // Local name -> its declaration; built only when some tag rule has a `from`.
-  absl::flat_hash_map<std::string_view, const ImportRecord*> import_sources;
-  ScopeTables* scope = nullptr;  // may be absent
-};
+// Its trace span names the kind of call: "extract_verbose" when inspecting,
+// "extract_transform" when chunks are skipped, "extract_debug" when details are
+// kept, else "extract" (with `pattern_raw_transform` when a pattern callback is
+// given); a call with handed imports opens none.
+FileExtraction extract(std::string_view source, std::string_view path, const ExtractorConfig& config,
+                       const ExtractOptions& options);
 
-FileExtraction extract(std::string_view source, std::string_view path, const ExtractorConfig& config);
-FileExtraction extract_debug(std::string_view source, std::string_view path, const ExtractorConfig& config);
-FileExtraction extract_verbose(std::string_view source, std::string_view path, const ExtractorConfig& config);
-// The project's per-file extraction.
-FileExtraction extract_with_callbacks(std::string_view source, std::string_view path, const ExtractorConfig& config,
-                                      CrossFileState* cross_file, PatternRawCallback* pattern_raw,
-                                      RecipeRawCallback* recipe_raw);
-// The source transform's extraction: details kept, component chunks skipped.
-FileExtraction extract_for_transform(std::string_view source, std::string_view path, const ExtractorConfig& config,
-                                     CrossFileState* cross_file, PatternRawCallback* pattern_raw,
-                                     RecipeRawCallback* recipe_raw);
-FileExtraction extract_file(std::string_view source, std::string_view path, const ExtractorConfig& config,
-                            ExtractContext& context);
-FileExtraction extract_program(std::string_view source, const ComponentSource& component, std::string_view path,
-                               const ExtractorConfig& config, ExtractContext& context);
-
-struct JsxExtraction {
-  std::vector<ExtractedJsx> jsx;
-  Diagnostics diagnostics;
-};
-struct CallExtraction {
-  std::vector<ExtractedCall> calls;
-  Diagnostics diagnostics;
-};
 struct ImportScan {
   std::vector<ImportRecord> imports;
   Diagnostics diagnostics;
 };
-
-// With matched imports that the caller hands in.
-JsxExtraction extract_jsx_with_imports(std::string_view source, std::string_view path,
-                                       std::span<const MatchedImport> matched, const ExtractorConfig& config);
-CallExtraction extract_calls_with_imports(std::string_view source, std::string_view path,
-                                          std::span<const MatchedImport> matched, const ExtractorConfig& config);
-ImportScan parse_and_scan_imports(std::string_view source, std::string_view path, bool include_reexports,
-                                  bool include_raw_references);
+// Splits and parses the file and collects its imports, without matching them.
+ImportScan parse_and_scan_imports(std::string_view source, std::string_view path, ImportScanOptions options = {});
 
 }  // namespace korvo::extractor

@@ -12,7 +12,7 @@ using namespace testing;
 
 TEST(ExtractDriver, AFileWithoutStyleImportsStillReportsExportsAndParseErrors) {
   const ExtractorConfig config = design_system_config(false);
-  const FileExtraction out = extract("import x from 'react';\nexport const a = 1;\nconst = ;\n", "a.ts", config);
+  const FileExtraction out = extract("import x from 'react';\nexport const a = 1;\nconst = ;\n", "a.ts", config, {});
   EXPECT_TRUE(out.calls.empty());
   EXPECT_TRUE(out.jsx.empty());
   EXPECT_EQ(out.exports, std::vector<std::string>{"a"});
@@ -27,7 +27,7 @@ TEST(ExtractDriver, AFileWithoutStyleImportsStillReportsExportsAndParseErrors) {
 TEST(ExtractDriver, MatchedImportsAndDetailsOfTheDebugForm) {
   const ExtractorConfig config = design_system_config(false);
   const std::string source = "'use client'\nimport { css } from '../doduda-vezovi/css';\ncss({ color: 'red' });\n";
-  const FileExtraction out = extract_debug(source, "a.tsx", config);
+  const FileExtraction out = extract(source, "a.tsx", config, kDebug);
   ASSERT_EQ(out.matched.size(), 1u);
   EXPECT_EQ(out.matched[0].name, "css");
   EXPECT_EQ(out.matched[0].category, MatchCategory::Css);
@@ -39,7 +39,7 @@ TEST(ExtractDriver, MatchedImportsAndDetailsOfTheDebugForm) {
   EXPECT_EQ(out.import_references[0].local, "css");
 
   // The plain form drops the matched imports and keeps no details.
-  const FileExtraction plain = extract(source, "a.tsx", config);
+  const FileExtraction plain = extract(source, "a.tsx", config, {});
   EXPECT_TRUE(plain.matched.empty());
   EXPECT_TRUE(plain.imports.empty());
   EXPECT_EQ(plain.import_insert_offset, 0u);
@@ -48,7 +48,7 @@ TEST(ExtractDriver, MatchedImportsAndDetailsOfTheDebugForm) {
 
 TEST(ExtractDriver, AStoppedPipelineKeepsItsImportsButIsNotComplete) {
   const ExtractorConfig config = design_system_config(false);
-  const FileExtraction out = extract_debug("#!/usr/bin/env node\nimport React from 'react';\n", "a.js", config);
+  const FileExtraction out = extract("#!/usr/bin/env node\nimport React from 'react';\n", "a.js", config, kDebug);
   EXPECT_TRUE(out.matched.empty());
   ASSERT_EQ(out.imports.size(), 1u);
   EXPECT_EQ(out.import_insert_offset, 20u);
@@ -58,19 +58,19 @@ TEST(ExtractDriver, AStoppedPipelineKeepsItsImportsButIsNotComplete) {
 
 TEST(ExtractDriver, JsxUsagesNeedAJsxFramework) {
   const std::string source = "import { Box } from 'doduda-vezovi/jsx';\nexport const A = () => <Box color='red'/>;\n";
-  EXPECT_TRUE(extract(source, "a.tsx", design_system_config(false)).jsx.empty());
-  const FileExtraction out = extract(source, "a.tsx", design_system_config(true));
+  EXPECT_TRUE(extract(source, "a.tsx", design_system_config(false), {}).jsx.empty());
+  const FileExtraction out = extract(source, "a.tsx", design_system_config(true), {});
   ASSERT_EQ(out.jsx.size(), 1u);
   EXPECT_EQ(out.jsx[0].name, "Box");
   // With JSX on and nothing matched, local components are still looked at.
-  const FileExtraction local = extract("const A = () => <Card color='red'/>;", "a.tsx", design_system_config(true));
+  const FileExtraction local = extract("const A = () => <Card color='red'/>;", "a.tsx", design_system_config(true), {});
   ASSERT_EQ(local.jsx.size(), 1u);
   EXPECT_FALSE(local.jsx[0].from_binding);
 }
 
 TEST(ExtractDriver, ParseErrorsOfAstroModuleChunksArePlacedInTheWholeFile) {
   const std::string source = "---\nconst a = 1;\n---\n<div/>\n<script>\nimport x from 'y';\nconst = ;\n</script>\n";
-  const FileExtraction out = extract(source, "p.astro", design_system_config(true));
+  const FileExtraction out = extract(source, "p.astro", design_system_config(true), {});
   ASSERT_FALSE(out.diagnostics.empty());
   const Diagnostic& d = out.diagnostics.back();
   EXPECT_EQ(d.code, "js_parse_error");
@@ -83,8 +83,8 @@ TEST(ExtractDriver, ParseErrorsOfAstroModuleChunksArePlacedInTheWholeFile) {
 TEST(ExtractDriver, TheTransformFormSkipsModuleChunks) {
   const std::string source = "<div/>\n<script>\nimport x from 'y';\nconst = ;\n</script>\n";
   const ExtractorConfig config = design_system_config(true);
-  EXPECT_FALSE(extract(source, "p.astro", config).diagnostics.empty());
-  const FileExtraction out = extract_for_transform(source, "p.astro", config, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(extract(source, "p.astro", config, {}).diagnostics.empty());
+  const FileExtraction out = extract(source, "p.astro", config, {.keep_details = true, .skip_script_chunks = true});
   EXPECT_TRUE(out.diagnostics.empty());
   EXPECT_TRUE(out.needs_frontmatter);
   EXPECT_EQ(out.import_insert_offset, 0u);
@@ -92,21 +92,21 @@ TEST(ExtractDriver, TheTransformFormSkipsModuleChunks) {
 
 TEST(ExtractDriver, ImportScanWithReexportsAndRawReferences) {
   const ImportScan scan =
-      parse_and_scan_imports("export * from 'a'; const b = require('b'); import('c');", "a.js", true, true);
+      parse_and_scan_imports("export * from 'a'; const b = require('b'); import('c');", "a.js", {.include_reexports = true, .include_raw_references = true});
   ASSERT_EQ(scan.imports.size(), 3u);
   EXPECT_EQ(scan.imports[0].kind, ImportKind::StarReexport);
   EXPECT_EQ(scan.imports[1].module, "b");
   EXPECT_EQ(scan.imports[2].module, "c");
   EXPECT_TRUE(scan.diagnostics.empty());
-  EXPECT_TRUE(parse_and_scan_imports("export * from 'a';", "a.js", false, false).imports.empty());
+  EXPECT_TRUE(parse_and_scan_imports("export * from 'a';", "a.js").imports.empty());
 }
 
 TEST(ExtractDriver, JsxWithGivenImportsIsEmptyWithoutAFramework) {
   const std::vector<MatchedImport> matched = {
       {"doduda-vezovi/jsx", "Box", "Box", ImportSpecifierKind::Named, MatchCategory::Jsx}};
   const std::string source = "<Box color='red'/>";
-  EXPECT_TRUE(extract_jsx_with_imports(source, "a.tsx", matched, design_system_config(false)).jsx.empty());
-  const JsxExtraction out = extract_jsx_with_imports(source, "a.tsx", matched, design_system_config(true));
+  EXPECT_TRUE(extract(source, "a.tsx", design_system_config(false), {.handed = HandedImports{matched, HandedImports::Stage::Jsx}}).jsx.empty());
+  const FileExtraction out = extract(source, "a.tsx", design_system_config(true), {.handed = HandedImports{matched, HandedImports::Stage::Jsx}});
   ASSERT_EQ(out.jsx.size(), 1u);
   EXPECT_TRUE(out.jsx[0].from_binding);
   EXPECT_EQ(out.jsx[0].attributes.size(), 1u);  // details kept
@@ -116,14 +116,14 @@ TEST(ExtractDriver, DeeplyNestedInputGivesADiagnosticNotACrash) {
   std::string jsx = "import { Box } from 'doduda-vezovi/jsx';\nconst a = ";
   for (int i = 0; i < 100000; ++i) jsx += "<Box color='red'>";
   for (int i = 0; i < 100000; ++i) jsx += "</Box>";
-  const FileExtraction deep_jsx = extract(jsx, "a.tsx", design_system_config(true));
+  const FileExtraction deep_jsx = extract(jsx, "a.tsx", design_system_config(true), {});
   EXPECT_FALSE(deep_jsx.diagnostics.empty());
 
   std::string pattern = "export const { ";
   for (int i = 0; i < 100000; ++i) pattern += "a: { ";
   for (int i = 0; i < 100000; ++i) pattern += "} ";
   pattern += "} = x;\n";
-  const FileExtraction deep_pattern = extract(pattern, "a.ts", design_system_config(false));
+  const FileExtraction deep_pattern = extract(pattern, "a.ts", design_system_config(false), {});
   EXPECT_FALSE(deep_pattern.diagnostics.empty());
 }
 
@@ -153,7 +153,7 @@ TEST(ExtractDriver, TheStageGateDecidesWhichStagesRun) {
     };
     auto stages = [&](std::string_view source, const ExtractorConfig& config, RecipeRawCallback* callback) {
       spans->names.clear();
-      (void)extract_with_callbacks(source, "a.tsx", config, nullptr, nullptr, callback);
+      (void)extract(source, "a.tsx", config, {.recipe_raw = callback});
       std::string out;
       for (const char* stage : {"resolve_scopes", "extract_calls", "extract_jsx", "extract_templates"})
         if (spans->opened(stage)) out += std::string(out.empty() ? "" : " ") + stage;

@@ -9,7 +9,7 @@
 
 #include "absl/container/flat_hash_map.h"
 #include "lib/extractor/eval_value.h"
-#include "lib/extractor/extract.h"
+#include "lib/extractor/stage_state.h"
 #include "lib/extractor/matchers.h"
 #include "lib/js/ast.h"
 

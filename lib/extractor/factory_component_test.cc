@@ -30,11 +30,10 @@ std::vector<std::string> components_of(std::string_view body, const ExtractorCon
       "import { styled, styled as s } from 'doduda-vezovi/jsx';\nimport { css } from 'doduda-vezovi/css';\n" +
       std::string(body);
   js::ParseResult parsed = js::parse(source, js::SourceType::typescript(js::ModuleKind::Module, true));
-  const std::vector<ImportRecord> imports = collect_imports(*parsed.program, false, false);
+  const std::vector<ImportRecord> imports = collect_imports(*parsed.program);
   const std::vector<MatchedImport> matched = match_import_records(imports, config);
   ScopeTablesPtr scope = build_scope_tables(
-      ScopeTablesInput{parsed.program, "a.tsx", matched, std::nullopt, &config, nullptr, nullptr, nullptr, nullptr,
-                       nullptr});
+      ScopeTablesInput{.program = parsed.program, .importer_path = "a.tsx", .matched = matched, .config = &config});
   ExtractState state;
   state.config = &config;
   state.scope = scope.get();
@@ -117,7 +116,7 @@ TEST(FactoryComponents, JsxElementsUseTheirBaseAndDefaults) {
       "import { styled } from 'doduda-vezovi/jsx';\n"
       "const Button = styled('button', { base: { color: 'red' } }, { defaultProps: { size: 'sm' } });\n"
       "export const App = () => <Button />;\n";
-  const FileExtraction out = extract_debug(source, "app.tsx", config);
+  const FileExtraction out = extract(source, "app.tsx", config, testing::kDebug);
   ASSERT_EQ(out.jsx.size(), 1u);
   EXPECT_EQ(out.jsx[0].name, "styled.button");
   EXPECT_EQ(out.jsx[0].alias, "Button");

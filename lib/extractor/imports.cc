@@ -104,13 +104,12 @@ void collect_raw_references(const js::Program& program, std::vector<ImportRecord
 
 }  // namespace
 
-std::vector<ImportRecord> collect_imports(const js::Program& program, bool include_reexports,
-                                          bool include_raw_references) {
+std::vector<ImportRecord> collect_imports(const js::Program& program, ImportScanOptions options) {
   std::vector<ImportRecord> out;
   for (const js::Node* statement : program.body) {
     if (const auto* decl = js::dyn_cast<js::ImportDeclaration>(statement)) {
       out.push_back(declaration_record(*decl));
-    } else if (!include_reexports) {
+    } else if (!options.include_reexports) {
       continue;
     } else if (const auto* all = js::dyn_cast<js::ExportAllDeclaration>(statement)) {
       if (auto record = star_reexport_record(*all)) out.push_back(std::move(*record));
@@ -118,7 +117,7 @@ std::vector<ImportRecord> collect_imports(const js::Program& program, bool inclu
       if (auto record = named_reexport_record(*named)) out.push_back(std::move(*record));
     }
   }
-  if (include_raw_references) collect_raw_references(program, out);
+  if (options.include_raw_references) collect_raw_references(program, out);
   return out;
 }
 

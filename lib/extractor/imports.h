@@ -46,10 +46,13 @@ struct ImportRecord {
   bool operator==(const ImportRecord&) const = default;
 };
 
-// The records of the top-level statements in order; then, with
-// `include_raw_references`, every `require("x")` and `import("x")` of the whole
-// program in walk order. Re-exports count only with `include_reexports`.
-std::vector<ImportRecord> collect_imports(const js::Program& program, bool include_reexports,
-                                          bool include_raw_references);
+struct ImportScanOptions {
+  bool include_reexports = false;       // named and star re-exports count as imports
+  bool include_raw_references = false;  // so do `require("x")` and `import("x")`
+};
+
+// The records of the top-level statements in order; then the raw references
+// of the whole program in walk order.
+std::vector<ImportRecord> collect_imports(const js::Program& program, ImportScanOptions options = {});
 
 }  // namespace korvo::extractor

@@ -48,7 +48,7 @@ TEST(CollectImports, DeclarationsOfEveryForm) {
   for (const Case& c : cases) {
     Parsed p = parse_ts(c.source);
     EXPECT_TRUE(p.result.errors.empty()) << c.source;
-    EXPECT_EQ(describe(collect_imports(p.program(), false, false)), c.expected) << c.source;
+    EXPECT_EQ(describe(collect_imports(p.program())), c.expected) << c.source;
   }
 }
 
@@ -63,7 +63,7 @@ TEST(CollectImports, ReexportsWhenAskedFor) {
     export { local };
     const local = 1;
   )");
-  const std::vector<ImportRecord> records = collect_imports(p.program(), true, false);
+  const std::vector<ImportRecord> records = collect_imports(p.program(), {.include_reexports = true});
   EXPECT_EQ(describe(records),
             "value ./b [default default as Button] [named x as default]\n"
             "star ./c\n"
@@ -83,14 +83,14 @@ TEST(CollectImports, RawReferencesComeAfterDeclarations) {
     import "last";
     const g = () => require(require("inner"));
   )");
-  EXPECT_EQ(describe(collect_imports(p.program(), false, true)),
+  EXPECT_EQ(describe(collect_imports(p.program(), {.include_raw_references = true})),
             "sideEffect last\nsideEffect a\nsideEffect b\nsideEffect c\nsideEffect d\nsideEffect inner\n");
 }
 
 TEST(CollectImports, SpansCoverDeclarationsAndSpecifiers) {
   const std::string text = R"(import { a as b } from "m"; const x = require("r");)";
   Parsed p = parse_ts(text);
-  const std::vector<ImportRecord> records = collect_imports(p.program(), false, true);
+  const std::vector<ImportRecord> records = collect_imports(p.program(), {.include_raw_references = true});
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(text.substr(records[0].span.start, records[0].span.end - records[0].span.start),
             R"(import { a as b } from "m";)");

@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "lib/extractor/ast_util.h"
-#include "lib/extractor/later_stages.h"
+#include "lib/extractor/evaluate.h"
 #include "lib/extractor/pure_function_compile.h"
+#include "lib/extractor/scope.h"
+#include "lib/extractor/value_tree.h"
 #include "lib/shared/limits.h"
 
 namespace korvo::extractor {

@@ -20,14 +20,16 @@
 #include "lib/extractor/binding_value.h"
 #include "lib/extractor/cross_file_host.h"
 #include "lib/extractor/eval_value.h"
-#include "lib/extractor/extract.h"
+#include "lib/extractor/extractor_config.h"
 #include "lib/extractor/import_match.h"
 #include "lib/extractor/pure_function.h"
+#include "lib/extractor/raw_callbacks.h"
 #include "lib/extractor/scope_records.h"
 #include "lib/extractor/source.h"
 #include "lib/js/ast.h"
 #include "lib/js/semantic.h"
 #include "lib/literal/literal_value.h"
+#include "lib/shared/diagnostic.h"
 
 namespace korvo::tokens {
 class DesignTokenDictionary;

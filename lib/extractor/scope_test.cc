@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/extractor/cross_file_state.h"
 #include "lib/extractor/eval_test_support.h"
 #include "lib/extractor/pure_function_compile.h"
 

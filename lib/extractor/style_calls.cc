@@ -122,10 +122,9 @@ bool is_empty_object_literal(const js::Node* argument) {
 
 class CallVisitor final : public js::Visitor {
  public:
-  CallVisitor(const ExtractState& state, CallStageOutput& out, const LineIndex* line_index, bool token_sites,
-              SiteCollector* sites, bool detailed)
-      : state_(state), out_(out), line_index_(line_index), token_sites_(token_sites), sites_(sites),
-        detailed_(detailed) {}
+  CallVisitor(const ExtractState& state, const CallStageOptions& options, CallStageOutput& out)
+      : state_(state), out_(out), line_index_(options.line_index), token_sites_(options.token_sites),
+        sites_(options.sites), detailed_(options.detailed) {}
 
  protected:
   void visit_call_expression(js::CallExpression* call) override {
@@ -382,9 +381,8 @@ std::optional<CalleeMatch> classify_style_call(const js::CallExpression& call, c
 }
 
 void extract_style_calls(std::span<js::Node* const> statements, const ExtractState& state,
-                         const LineIndex* line_index, SiteCollector* sites, bool detailed, bool token_sites,
-                         CallStageOutput& out) {
-  CallVisitor visitor(state, out, line_index, token_sites, sites, detailed);
+                         const CallStageOptions& options, CallStageOutput& out) {
+  CallVisitor visitor(state, options, out);
   for (js::Node* statement : statements) visitor.visit(statement);
 }
 

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "lib/extractor/extract.h"
 #include "lib/extractor/records.h"
+#include "lib/extractor/sites.h"
+#include "lib/extractor/source.h"
+#include "lib/extractor/stage_state.h"
 #include "lib/js/ast.h"
 
 namespace korvo::extractor {
@@ -20,11 +22,15 @@ struct CallStageOutput {
   Diagnostics diagnostics;
   std::vector<TokenReference> token_sites;
 };
-// Walks the statements in order; `token_sites` off switches the token-site
-// collection off. `detailed` keeps the evaluated arguments and their details.
+struct CallStageOptions {
+  const LineIndex* line_index = nullptr;  // places diagnostics by line and column
+  SiteCollector* sites = nullptr;         // inspection only
+  bool detailed = false;                  // keep the evaluated arguments and their details
+  bool token_sites = true;                // record the sites of `token(...)` calls
+};
+// Walks the statements in order.
 void extract_style_calls(std::span<js::Node* const> statements, const ExtractState& state,
-                         const LineIndex* line_index, SiteCollector* sites, bool detailed, bool token_sites,
-                         CallStageOutput& out);
+                         const CallStageOptions& options, CallStageOutput& out);
 
 // What the callee of a style call says about it.
 struct CalleeMatch {

@@ -25,7 +25,7 @@ constexpr std::string_view kImports =
 
 FileExtraction run(std::string_view body, bool jsx = false) {
   const ExtractorConfig config = design_system_config(jsx);
-  return extract_debug(std::string(kImports) + std::string(body), "file.tsx", config);
+  return extract(std::string(kImports) + std::string(body), "file.tsx", config, kDebug);
 }
 
 // name, alias, category, raw, factory member, recipe name of every call.
@@ -177,7 +177,7 @@ TEST(StyleCallArguments, DetailsOfADetailedVisitor) {
 
   // The plain extraction keeps no details.
   const ExtractorConfig config = design_system_config(false);
-  const FileExtraction plain = extract(std::string(kImports) + "css.raw({ color: 'red' });\n", "a.ts", config);
+  const FileExtraction plain = extract(std::string(kImports) + "css.raw({ color: 'red' });\n", "a.ts", config, {});
   ASSERT_EQ(plain.calls.size(), 1u);
   EXPECT_FALSE(plain.calls[0].details.raw);
   EXPECT_THAT(plain.calls[0].details.arg_spans, IsEmpty());
@@ -198,7 +198,7 @@ TEST(StyleCallSites, InspectionSitesOfArguments) {
   const ExtractorConfig config = design_system_config(false);
   const std::string source =
       std::string(kImports) + "declare const x: any;\ncss(...a);\ncss({ color: 'red', margin: x });\n";
-  const FileExtraction out = extract_verbose(source, "a.ts", config);
+  const FileExtraction out = extract(source, "a.ts", config, kVerbose);
   ASSERT_EQ(out.calls.size(), 1u);
   EXPECT_THAT(out.calls[0].details.arg_values, IsEmpty());  // inspection keeps no details
   ASSERT_EQ(out.dynamic_sites.size(), 2u);

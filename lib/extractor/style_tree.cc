@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "lib/extractor/ast_util.h"
-#include "lib/extractor/later_stages.h"
+#include "lib/extractor/arg_shapes.h"
+#include "lib/extractor/evaluate.h"
+#include "lib/extractor/property_sites.h"
+#include "lib/extractor/scope.h"
+#include "lib/extractor/value_tree.h"
 #include "lib/shared/text.h"
 
 namespace korvo::extractor {
@@ -178,12 +182,12 @@ JsxRuntimeNames collect_jsx_runtime_names(const js::Program& program, std::span<
 }
 
 JsxVisitor::JsxVisitor(const ExtractState& state, JsxRuntimeNames runtime_names,
-                       FactoryComponentTable factory_components, bool keep_details, SiteCollector* sites)
+                       FactoryComponentTable factory_components, const JsxStageOptions& options)
     : state_(state),
       runtime_names_(std::move(runtime_names)),
       factory_components_(std::move(factory_components)),
-      keep_details_(keep_details),
-      sites_(sites) {}
+      keep_details_(options.keep_details),
+      sites_(options.sites) {}
 
 void JsxVisitor::walk(const js::Program& program) {
   // The program's nodes are in source order, a parent before its children.
@@ -209,23 +213,24 @@ std::optional<JsxMatch> JsxVisitor::resolve_identifier_element(const js::Identif
     if (m.kind != ImportSpecifierKind::Named || !category_accepts_name(config, m.category, m.name) ||
         is_shadowed_import(name))
       return std::nullopt;
-    return JsxMatch{m.name, m.alias, nullptr, nullptr, true, true, m.category};
+    return JsxMatch{.name = m.name, .alias = m.alias, .from_binding = true, .category = m.category};
   }
   if (allow_factory_components && state_.scope && name.reference_id() != js::kNoId) {
     if (auto it = factory_components_.find(name.name); it != factory_components_.end()) {
       const FactoryComponent& component = it->second;
       if (component.symbol != UINT32_MAX &&
           reference_symbol(*state_.scope, name.reference_id()) == std::optional<uint32_t>(component.symbol)) {
-        return JsxMatch{component.factory + "." + component.element, std::string(name.name), &component, nullptr,
-                        true, true, MatchCategory::Jsx};
+        return JsxMatch{.name = component.factory + "." + component.element,
+                        .alias = std::string(name.name),
+                        .factory_component = &component,
+                        .from_binding = true};
       }
     }
   }
   const bool style_element = is_configured_element_name(config.jsx_matchers, name.name);
   if (!style_element && !matches_style_element_name(config.jsx_matchers, name.name, config.jsx_enabled))
     return std::nullopt;
-  return JsxMatch{std::string(name.name), std::string(name.name), nullptr, nullptr, style_element, false,
-                  MatchCategory::Jsx};
+  return JsxMatch{.name = std::string(name.name), .alias = std::string(name.name), .style_element = style_element};
 }
 
 std::optional<JsxMatch> JsxVisitor::resolve_member_element(const js::Identifier& root,
@@ -242,12 +247,14 @@ std::optional<JsxMatch> JsxVisitor::resolve_member_element(const js::Identifier&
         } else if (!is_configured_element_name(config.jsx_matchers, joined)) {
           return std::nullopt;
         }
-        return JsxMatch{std::move(joined), m.alias, nullptr, nullptr, true, true, m.category};
+        return JsxMatch{.name = std::move(joined), .alias = m.alias, .from_binding = true, .category = m.category};
       }
       case ImportSpecifierKind::Namespace: {
         if (path.empty() || !category_accepts_name(config, m.category, path.front())) return std::nullopt;
-        return JsxMatch{join_dotted_path(path.front(), path.subspan(1)), m.alias, nullptr, nullptr, true, true,
-                        m.category};
+        return JsxMatch{.name = join_dotted_path(path.front(), path.subspan(1)),
+                        .alias = m.alias,
+                        .from_binding = true,
+                        .category = m.category};
       }
       case ImportSpecifierKind::Default:
         return std::nullopt;
@@ -257,8 +264,7 @@ std::optional<JsxMatch> JsxVisitor::resolve_member_element(const js::Identifier&
   const bool style_element = is_configured_element_name(config.jsx_matchers, joined);
   if (!style_element && !matches_style_element_name(config.jsx_matchers, joined, config.jsx_enabled))
     return std::nullopt;
-  return JsxMatch{std::move(joined), std::string(root.name), nullptr, nullptr, style_element, false,
-                  MatchCategory::Jsx};
+  return JsxMatch{.name = std::move(joined), .alias = std::string(root.name), .style_element = style_element};
 }
 
 std::optional<JsxMatch> JsxVisitor::apply_tag_rule(std::optional<JsxMatch> match, std::string_view element_text,
@@ -270,7 +276,7 @@ std::optional<JsxMatch> JsxVisitor::apply_tag_rule(std::optional<JsxMatch> match
   if (!rule->keep) return std::nullopt;
   const SharedNameSet* props = rule->props && *rule->props ? rule->props : nullptr;
   if (!match)
-    match = JsxMatch{std::string(element_text), std::string(root), nullptr, nullptr, false, false, MatchCategory::Jsx};
+    match = JsxMatch{.name = std::string(element_text), .alias = std::string(root), .style_element = false};
   match->props_filter = props;
   return match;
 }
@@ -463,8 +469,7 @@ void JsxVisitor::visit_call_expression(const js::CallExpression& call) {
   std::optional<JsxMatch> match;
   if (const auto* str = js::dyn_cast<js::StringLiteral>(type)) {
     if (is_configured_element_name(block, str->value))
-      match = JsxMatch{std::string(str->value), std::string(str->value), nullptr, nullptr, true, false,
-                       MatchCategory::Jsx};
+      match = JsxMatch{.name = std::string(str->value), .alias = std::string(str->value)};
   } else if (const auto* id = js::dyn_cast<js::Identifier>(type); id && id->kind == js::NodeKind::IdentifierReference) {
     match = resolve_identifier_element(*id, false);
     if (!block.tag_rules.empty()) match = apply_tag_rule(std::move(match), id->name, id->name);
@@ -507,11 +512,11 @@ void JsxVisitor::visit_call_expression(const js::CallExpression& call) {
 }
 
 std::vector<ExtractedJsx> extract_jsx_usages(const js::Program& program, std::span<const ImportRecord> imports,
-                                             const ExtractState& state, bool keep_details, SiteCollector* sites) {
+                                             const ExtractState& state, const JsxStageOptions& options) {
   JsxRuntimeNames runtime_names = collect_jsx_runtime_names(program, imports);
   FactoryComponentTable factory_components =
       collect_factory_components(std::span<js::Node* const>(program.body.begin(), program.body.end()), state);
-  JsxVisitor visitor(state, std::move(runtime_names), std::move(factory_components), keep_details, sites);
+  JsxVisitor visitor(state, std::move(runtime_names), std::move(factory_components), options);
   visitor.walk(program);
   return visitor.take_usages();
 }

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "absl/container/flat_hash_set.h"
-#include "lib/extractor/extract.h"
 #include "lib/extractor/factory_component.h"
+#include "lib/extractor/imports.h"
+#include "lib/extractor/records.h"
+#include "lib/extractor/sites.h"
+#include "lib/extractor/stage_state.h"
 #include "lib/js/ast.h"
 
 namespace korvo::extractor {
@@ -37,10 +40,15 @@ struct JsxMatch {
   MatchCategory category = MatchCategory::Jsx;
 };
 
+struct JsxStageOptions {
+  bool keep_details = false;       // what rewriting needs of each usage
+  SiteCollector* sites = nullptr;  // inspection only
+};
+
 class JsxVisitor {
  public:
   JsxVisitor(const ExtractState& state, JsxRuntimeNames runtime_names, FactoryComponentTable factory_components,
-             bool keep_details, SiteCollector* sites);
+             const JsxStageOptions& options);
 
   // Every element and runtime call of the program, in source order.
   void walk(const js::Program& program);
@@ -71,7 +79,7 @@ class JsxVisitor {
 
 // The whole JSX stage of one program: runtime names, factory components, the walk.
 std::vector<ExtractedJsx> extract_jsx_usages(const js::Program& program, std::span<const ImportRecord> imports,
-                                             const ExtractState& state, bool keep_details, SiteCollector* sites);
+                                             const ExtractState& state, const JsxStageOptions& options);
 
 // `root.p1.p2` of a JSX member name; none when it is rooted at `this`.
 struct MemberPath {

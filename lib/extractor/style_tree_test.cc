@@ -32,7 +32,7 @@ std::string describe(const std::vector<ExtractedJsx>& usages) {
 }
 
 std::string usages_of(std::string_view source, const ExtractorConfig& config = jsx_config()) {
-  return describe(extract_debug(source, "a.tsx", config).jsx);
+  return describe(extract(source, "a.tsx", config, kDebug).jsx);
 }
 
 constexpr std::string_view kImports =
@@ -78,7 +78,7 @@ TEST(JsxUsage, AGivenDefaultImportIsNeverAStyleElement) {
   const std::vector<MatchedImport> matched = {
       {"doduda-vezovi/jsx", "default", "X", ImportSpecifierKind::Default, MatchCategory::Jsx}};
   for (const char* source : {"<X color='red'/>", "<X.Y color='red'/>"})
-    EXPECT_TRUE(extract_jsx_with_imports(source, "a.tsx", matched, jsx_config()).jsx.empty()) << source;
+    EXPECT_TRUE(extract(source, "a.tsx", jsx_config(), {.handed = HandedImports{matched, HandedImports::Stage::Jsx}}).jsx.empty()) << source;
   // Imported from the file itself, a default import is no match, so X is a local component.
   EXPECT_EQ(usages_of(std::string(kImports) + "<X color='red'/>"), "X/X/jsx/component/local {\"color\":\"red\"}\n");
 }
@@ -106,7 +106,7 @@ TEST(JsxUsage, EvaluatedPropsSpreadsAndUnknowns) {
   const std::string source = std::string(kImports) +
                              "const c = 'blue';\n"
                              "<Box color={c} margin={m} {...props} />";
-  const FileExtraction out = extract_debug(source, "a.tsx", jsx_config());
+  const FileExtraction out = extract(source, "a.tsx", jsx_config(), kDebug);
   ASSERT_EQ(out.jsx.size(), 1u);
   EXPECT_EQ(literal::literal_to_json_value(out.jsx[0].data).dump(), R"({"color":"blue"})");
   ASSERT_TRUE(out.jsx[0].value.has_value());
@@ -122,8 +122,8 @@ TEST(JsxUsage, EvaluatedPropsSpreadsAndUnknowns) {
 
 TEST(JsxUsage, DetailsOfAttributes) {
   const FileExtraction out =
-      extract_debug(std::string(kImports) + "<styled.button color=\"a\" onClick={f} {...rest} x={'lit'}></styled.button>",
-                    "a.tsx", jsx_config());
+      extract(std::string(kImports) + "<styled.button color=\"a\" onClick={f} {...rest} x={'lit'}></styled.button>",
+                    "a.tsx", jsx_config(), kDebug);
   ASSERT_EQ(out.jsx.size(), 1u);
   const ExtractedJsx& usage = out.jsx[0];
   ASSERT_EQ(usage.attributes.size(), 4u);
@@ -140,7 +140,7 @@ TEST(JsxUsage, DetailsOfAttributes) {
   EXPECT_TRUE(usage.closing_span.has_value());
   EXPECT_TRUE(usage.value.has_value());
 
-  const FileExtraction plain = extract(std::string(kImports) + "<Box color='a'/>", "a.tsx", jsx_config());
+  const FileExtraction plain = extract(std::string(kImports) + "<Box color='a'/>", "a.tsx", jsx_config(), {});
   ASSERT_EQ(plain.jsx.size(), 1u);
   EXPECT_TRUE(plain.jsx[0].attributes.empty());
   EXPECT_FALSE(plain.jsx[0].value.has_value());
@@ -148,7 +148,7 @@ TEST(JsxUsage, DetailsOfAttributes) {
 
 TEST(JsxUsage, InspectionSitesOfAttributes) {
   const std::string source = std::string(kImports) + "<Box color='red' margin onClick={f}/>;\n<Box color='x'/>";
-  const FileExtraction out = extract_verbose(source, "a.tsx", jsx_config());
+  const FileExtraction out = extract(source, "a.tsx", jsx_config(), kVerbose);
   ASSERT_EQ(out.jsx.size(), 2u);
   ASSERT_EQ(out.property_sites.size(), 3u);
   const PropertySite& color = out.property_sites[0];
@@ -212,7 +212,7 @@ TEST(CompiledJsx, RuntimeCallsOfEveryForm) {
       {"import type { jsx } from 'react/jsx-runtime'; jsx(Box, {})", 0},
   };
   for (const Case& c : cases) {
-    const FileExtraction out = extract_debug(std::string(kImports) + c.source, "a.tsx", jsx_config());
+    const FileExtraction out = extract(std::string(kImports) + c.source, "a.tsx", jsx_config(), kDebug);
     EXPECT_EQ(out.jsx.size(), c.usages) << c.source;
     for (const ExtractedJsx& u : out.jsx) {
       EXPECT_EQ(u.form, JsxUsageForm::Call) << c.source;
@@ -227,7 +227,7 @@ TEST(CompiledJsx, PropsLoseChildrenKeyRefAndNonStyleProps) {
                       "_jsx(Box, { color: 'red', children: 'x', key: 'k', ref: r, onClick: f })"),
             "Box/Box/jsx/component/bound {\"color\":\"red\"}\n");
   const std::string source = runtime + std::string(kImports) + "_jsx(Box, props)";
-  const FileExtraction out = extract_debug(source, "a.tsx", jsx_config());
+  const FileExtraction out = extract(source, "a.tsx", jsx_config(), kDebug);
   ASSERT_EQ(out.jsx.size(), 1u);
   EXPECT_TRUE(out.jsx[0].data.entries().empty());
   // A global has no value at all; it still holds its place.
@@ -241,13 +241,13 @@ TEST(CompiledJsx, AConfiguredStringElementAndTheTagOfAFactoryMember) {
   ExtractorConfig config = jsx_config();
   config.jsx_matchers.element_names = {"div"};
   FileExtraction out =
-      extract_debug("import { jsx } from 'react/jsx-runtime'; jsx('div', {}); jsx(x.y, {});", "a.tsx", config);
+      extract("import { jsx } from 'react/jsx-runtime'; jsx('div', {}); jsx(x.y, {});", "a.tsx", config, kDebug);
   ASSERT_EQ(out.jsx.size(), 1u);
   EXPECT_EQ(out.jsx[0].name, "div");
   EXPECT_FALSE(out.jsx[0].from_binding);
 
-  out = extract_debug(std::string(kImports) + "import { jsx } from 'react/jsx-runtime'; jsx(styled.section, {}, c)",
-                      "a.tsx", jsx_config());
+  out = extract(std::string(kImports) + "import { jsx } from 'react/jsx-runtime'; jsx(styled.section, {}, c)",
+                      "a.tsx", jsx_config(), kDebug);
   ASSERT_EQ(out.jsx.size(), 1u);
   EXPECT_EQ(out.jsx[0].tag, "section");
   EXPECT_EQ(out.jsx[0].arguments.size(), 3u);

@@ -123,9 +123,13 @@ std::optional<literal::LiteralValue> evaluate_template_expression(std::string_vi
   const ExtractorConfig& config = *context.config;
   std::optional<std::string_view> prefix;
   if (config.name_prefix) prefix = *config.name_prefix;
-  ScopeTablesPtr tables = build_scope_tables(ScopeTablesInput{parsed.program, context.path, context.matched, prefix,
-                                                              &config, config.token_dictionary.get(),
-                                                              context.cross_file, nullptr, nullptr, nullptr});
+  ScopeTablesPtr tables = build_scope_tables(ScopeTablesInput{.program = parsed.program,
+                                                              .importer_path = context.path,
+                                                              .matched = context.matched,
+                                                              .name_prefix = prefix,
+                                                              .config = &config,
+                                                              .tokens = config.token_dictionary.get(),
+                                                              .cross_file = context.cross_file});
   const js::List<js::Node>& body = parsed.program->body;
   for (uint32_t i = body.size(); i-- > 0;) {
     const auto* variables = js::dyn_cast<js::VariableDeclaration>(body[i]);

@@ -114,7 +114,7 @@ class TagScanner {
     if (!rule) return true;
     if (!rule->keep) return false;
     const SharedNameSet* filter = rule->props && *rule->props ? rule->props : nullptr;
-    if (!match) match = JsxMatch{std::string(name), std::string(name), nullptr, nullptr, false, false, MatchCategory::Jsx};
+    if (!match) match = JsxMatch{.name = std::string(name), .alias = std::string(name), .style_element = false};
     match->props_filter = filter;
     return true;
   }

@@ -377,23 +377,23 @@ std::optional<JsxMatch> resolve_template_element(std::string_view tag, std::span
     if (m.category != MatchCategory::Jsx || m.alias != head) continue;
     if (m.kind == ImportSpecifierKind::Named && rest.empty()) {
       if (category_accepts_name(config, MatchCategory::Jsx, m.name)) {
-        return JsxMatch{m.name, m.alias, nullptr, nullptr, true, true, MatchCategory::Jsx};
+        return JsxMatch{.name = m.name, .alias = m.alias, .from_binding = true};
       }
     } else if (m.kind == ImportSpecifierKind::Namespace && !rest.empty()) {
       if (category_accepts_name(config, MatchCategory::Jsx, rest.substr(0, rest.find('.')))) {
-        return JsxMatch{std::string(rest), m.alias, nullptr, nullptr, true, true, MatchCategory::Jsx};
+        return JsxMatch{.name = std::string(rest), .alias = m.alias, .from_binding = true};
       }
     }
   }
   const JsxMatchers& block = config.jsx_matchers;
   if (matches_style_element_name(block, tag, config.jsx_enabled)) {
-    return JsxMatch{std::string(tag), std::string(tag), nullptr, nullptr, is_configured_element_name(block, tag),
-                    false, MatchCategory::Jsx};
+    return JsxMatch{
+        .name = std::string(tag), .alias = std::string(tag), .style_element = is_configured_element_name(block, tag)};
   }
   if (!brace_mode && tag.find('-') != std::string_view::npos) {
     std::string pascal = pascal_case(tag);
     if (is_configured_element_name(block, pascal)) {
-      return JsxMatch{std::move(pascal), std::string(tag), nullptr, nullptr, true, false, MatchCategory::Jsx};
+      return JsxMatch{.name = std::move(pascal), .alias = std::string(tag)};
     }
   }
   return std::nullopt;
@@ -470,7 +470,7 @@ std::vector<ExtractedJsx> extract_templates(const TemplateStageInput& input) {
   scan.context = &context;
   const auto& rules = config.jsx_matchers.tag_rules;
   if (std::any_of(rules.begin(), rules.end(), [](const MatchTagRule& r) { return r.from.has_value(); })) {
-    imports = collect_imports(*input.program, false, false);
+    imports = collect_imports(*input.program);
     for (const ImportRecord& record : imports) {
       if (record.type_only) continue;
       for (const ImportSpecifier& spec : record.specifiers) scan.import_sources.insert_or_assign(spec.local, record.module);

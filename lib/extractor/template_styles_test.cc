@@ -32,7 +32,7 @@ std::vector<std::string> usages_of(const FileExtraction& out) {
 }
 std::vector<std::string> usages_of(std::string_view path, std::string_view source,
                                    const ExtractorConfig& config = template_config()) {
-  return usages_of(extract(source, path, config));
+  return usages_of(extract(source, path, config, {}));
 }
 
 constexpr std::string_view kVueScript =
@@ -47,7 +47,7 @@ std::string vue(std::string_view markup) { return std::string(kVueScript) + "<te
 TEST(TemplateStyles, AVueElementWithStaticAndBoundProps) {
   const std::string source = vue("  <Box color=\"red\" :p=\"2\"/>");
   const ExtractorConfig config = template_config();
-  const FileExtraction out = extract(source, "a.vue", config);
+  const FileExtraction out = extract(source, "a.vue", config, {});
   ASSERT_EQ(out.jsx.size(), 1u);
   const ExtractedJsx& usage = out.jsx[0];
   EXPECT_THAT(usages_of(out), ElementsAre(R"(Box Box component {"color":"red","p":2} bound)"));
@@ -55,7 +55,7 @@ TEST(TemplateStyles, AVueElementWithStaticAndBoundProps) {
   EXPECT_FALSE(usage.value.has_value());
   EXPECT_EQ(source.substr(usage.span.start, usage.span.end - usage.span.start), "<Box color=\"red\" :p=\"2\"/>");
 
-  const FileExtraction detailed = extract_debug(source, "a.vue", config);
+  const FileExtraction detailed = extract(source, "a.vue", config, testing::kDebug);
   ASSERT_EQ(detailed.jsx.size(), 1u);
   EXPECT_EQ(detailed.jsx[0].form, JsxUsageForm::Template);
   EXPECT_TRUE(detailed.jsx[0].value.has_value());
@@ -172,7 +172,7 @@ TEST(TemplateSites, VueAttributesUnderInspection) {
   const ExtractorConfig config = template_config();
   const std::string source =
       vue("<Box color=\"red\" :p=\"unknown\" :bg=\"size\"/>\n<Box :p=\"{ base: 1, md: x }\" hidden onClick=\"f\"/>");
-  const FileExtraction out = extract_verbose(source, "a.vue", config);
+  const FileExtraction out = extract(source, "a.vue", config, testing::kVerbose);
   auto text = [&](Span s) { return source.substr(s.start, s.end - s.start); };
   std::vector<std::string> sites;
   for (const PropertySite& site : out.property_sites) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "lib/extractor/cross_file_host.h"
+#include "lib/extractor/extract.h"
 #include "lib/extractor/extractor_config.h"
 #include "lib/extractor/imports.h"
 
@@ -32,6 +33,10 @@ class TableHost : public CrossFileHost {
   void clear_resolver_cache() override {}
   size_t host_cache_len() override { return 0; }
 };
+
+// The extractions that keep the matched imports: with details, and for inspection.
+inline constexpr ExtractOptions kDebug{.keep_details = true, .keep_matched = true};
+inline constexpr ExtractOptions kVerbose{.inspect = true, .keep_matched = true};
 
 inline ImportSpecifier named(std::string imported, std::string local = {}, bool type_only = false) {
   ImportSpecifier s;

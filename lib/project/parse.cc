@@ -121,7 +121,8 @@ PreparedFile prepare_file(const system::System& system, std::string_view path, s
     return recipe_raw_evaluation(system, kind, definition, props);
   };
   extractor::FileExtraction extraction =
-      extractor::extract_with_callbacks(*text, path, system.extractor, cross_file, &pattern_raw, &recipe_raw);
+      extractor::extract(*text, path, system.extractor,
+                         {.cross_file = cross_file, .pattern_raw = &pattern_raw, .recipe_raw = &recipe_raw});
 
   PreparedFile out;
   FileEntry& entry = out.entry;

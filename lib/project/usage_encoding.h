@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lib/encoder/encode.h"
-#include "lib/extractor/extract.h"
+#include "lib/extractor/raw_callbacks.h"
 #include "lib/extractor/records.h"
 #include "lib/extractor/source.h"
 #include "lib/project/project.h"

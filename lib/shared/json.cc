@@ -21,11 +21,11 @@ constexpr size_t kMaxReasonBytes = 160;
 struct OpenContainer {
   Json* value;
   Json* slot = nullptr;  // an object's member awaiting its value
-  std::unique_ptr<absl::flat_hash_map<std::string, size_t>> keys;
+  std::unique_ptr<absl::flat_hash_map<std::string, size_t>> keys{};
   // An object's members are gathered here and moved into it when it closes:
   // the object's own storage holds `pair<const string, Json>`, which a growing
   // vector copies deeply instead of moving.
-  std::vector<std::pair<std::string, Json>> members;
+  std::vector<std::pair<std::string, Json>> members{};
 };
 
 // Builds the value from the parser's events. nlohmann's parser is iterative,

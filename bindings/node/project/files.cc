@@ -221,8 +221,8 @@ JsResult<napi_value> extract_file_source_body(napi_env env, napi_callback_info i
   tracing::ensure_tracing_from_env();
   std::optional<extractor::CrossFileState> cross_file = project::cross_file_state_for(state->project);
   extractor::FileExtraction extraction =
-      extractor::extract_with_callbacks(text.source, text.path, state->project.system->extractor,
-                                        cross_file ? &*cross_file : nullptr, nullptr, nullptr);
+      extractor::extract(text.source, text.path, state->project.system->extractor,
+                         {.cross_file = cross_file ? &*cross_file : nullptr});
   return extract_result_to_js(env, std::move(extraction));
 }
 
