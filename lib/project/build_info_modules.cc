@@ -166,7 +166,7 @@ void link_modules(const Project& project, std::span<const BuildInfoDesignSystemD
     const FileEntry& entry = project.files.find(key)->second;
     if (!entry.source || entry.source->empty()) continue;
     const std::vector<extractor::ImportRecord> records =
-        extractor::parse_and_scan_imports(*entry.source, key, true, true).imports;
+        extractor::parse_and_scan_imports(*entry.source, key, {.include_reexports = true, .include_raw_references = true}).imports;
     auto module = info.modules.find(std::string(key));
     if (module == info.modules.end()) continue;
 
