@@ -87,7 +87,7 @@ test('pipes and devices among the sources give a diagnostic and the other files 
   // hang or fill the child; both are bounded here.
   const results = inBoundedProcess(`
     const compiler = korvo.Compiler.fromConfig(JSON.stringify({ cwd: ${JSON.stringify(dir)},
-      include: ['src/**/*.tsx'], importMap: { css: ['styled-system/css'] } }));
+      include: ['src/**/*.tsx'], importMap: { css: ['doduda-vezovi/css'] } }));
     const paths = [...compiler.scan(), ${JSON.stringify(path.join(dir, 'src/e.tsx'))}];
     const parsed = compiler.parseFiles(paths).map((r) => [path.basename(r.path), r.cssCalls, r.diagnostics.map((d) => d.code + ' ' + d.message.split(': ').pop())]);
     const thrown = [];
