@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "lib/config/read_rules.h"
+#include "lib/shared/json_record.h"
 #include "lib/tokens/category.h"
 
 namespace korvo::compiler {
@@ -207,17 +207,21 @@ Json array_of(const std::vector<T>& items, Write write) {
 
 // ---- reading the usage sources
 
-constexpr config::FieldInfo kUsageSourceFields[] = {{"path", true}, {"source", true}};
+constexpr json_record::RecordShape<2> kUsageSource = {
+    "struct UsageSource", "struct UsageSource with 2 elements", {{{"path", true}, {"source", true}}}};
 
-Result<void> read_usage_source_field(UsageSource& record, size_t index, const Json& value) {
-  Result<std::string> text = config::read_string(value);
-  if (!text.ok()) return std::move(text).error();
-  (index == 0 ? record.path : record.source) = std::move(text).value();
-  return {};
+Result<UsageSource> read_usage_source(Json&& value) {
+  UsageSource out;
+  Result<json_record::FieldsMet<2>> read =
+      json_record::read_record(std::move(value), kUsageSource, [&out](size_t index, Json&& field) -> Result<void> {
+        Result<std::string> text = json_record::read_string(std::move(field));
+        if (!text) return std::move(text).error();
+        (index == 0 ? out.path : out.source) = std::move(text).value();
+        return {};
+      });
+  if (!read) return std::move(read).error();
+  return out;
 }
-
-constexpr config::RecordDef<UsageSource, const Json> kUsageSource = {
-    "UsageSource", kUsageSourceFields, read_usage_source_field, config::SequenceForm::kArray};
 
 }  // namespace
 
@@ -250,8 +254,8 @@ Json usage_requirements_json(const UsageRequirements& requirements) {
   return out;
 }
 
-Result<std::vector<UsageSource>> read_usage_sources(const Json& value) {
-  return config::read_list(value, [](const Json& element) { return config::read_record_as(element, kUsageSource); });
+Result<std::vector<UsageSource>> read_usage_sources(Json value) {
+  return json_record::read_list(std::move(value), read_usage_source);
 }
 
 }  // namespace korvo::compiler

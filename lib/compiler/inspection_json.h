@@ -33,6 +33,6 @@ struct UsageSource {
 
 // An array of {path, source} objects (other keys ignored) or [path, source]
 // pairs; the error is the JSON reader's text.
-Result<std::vector<UsageSource>> read_usage_sources(const Json& value);
+Result<std::vector<UsageSource>> read_usage_sources(Json value);
 
 }  // namespace korvo::compiler

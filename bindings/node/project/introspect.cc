@@ -125,8 +125,8 @@ JsResult<napi_value> resolve_utility_value_body(napi_env env, napi_callback_info
 JsResult<napi_value> inspect_usage_requirements_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
-  KORVO_JS_ASSIGN(const Json value, json_value_from_js(env, args[0]));
-  Result<std::vector<compiler::UsageSource>> sources = compiler::read_usage_sources(value);
+  KORVO_JS_ASSIGN(Json value, json_value_from_js(env, args[0]));
+  Result<std::vector<compiler::UsageSource>> sources = compiler::read_usage_sources(std::move(value));
   if (!sources.ok()) return JsError::generic(std::move(sources).error().message);
 
   project::Project scratch = project::inspect_usage_requirements(state->project);
