@@ -82,8 +82,7 @@ BENCHMARK(BM_InspectSource)->Unit(benchmark::kMicrosecond);
 void BM_InspectSourceJson(benchmark::State& state) {
   const Fixture& f = fixture();
   for (auto _ : state) {
-    const Json json = inspection_report_json(inspect_source(f.system, f.config, "/src/cards.tsx", f.source));
-    benchmark::DoNotOptimize(json.dump());
+    benchmark::DoNotOptimize(inspection_report_json(inspect_source(f.system, f.config, "/src/cards.tsx", f.source)));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.source.size()));
 }

@@ -5,73 +5,87 @@
 #include <utility>
 
 #include "lib/shared/json_record.h"
+#include "lib/shared/json_text.h"
 #include "lib/tokens/category.h"
 
 namespace korvo::compiler {
 namespace {
 
-Json span_json(const Span& span) {
-  Json out = Json::object();
-  json_push_member(out, "start", span.start);
-  json_push_member(out, "end", span.end);
-  return out;
+void span(JsonText& out, const Span& span) { out.range(span.start, span.end); }
+
+void position(JsonText& out, const SourceLocation& at) {
+  out.begin_object().key("line").number(at.line).key("column").number(at.column).end_object();
 }
 
-Json position_json(const SourceLocation& at) {
-  Json out = Json::object();
-  json_push_member(out, "line", at.line);
-  json_push_member(out, "column", at.column);
-  return out;
+void range(JsonText& out, const SourceRange& range) {
+  out.begin_object();
+  position(out.key("start"), range.start);
+  position(out.key("end"), range.end);
+  out.end_object();
 }
 
-Json range_json(const SourceRange& range) {
-  Json out = Json::object();
-  json_push_member(out, "start", position_json(range.start));
-  json_push_member(out, "end", position_json(range.end));
-  return out;
+void string_list(JsonText& out, const std::vector<std::string>& texts) {
+  out.begin_array();
+  for (const std::string& text : texts) out.string(text);
+  out.end_array();
 }
 
-Json string_list(const std::vector<std::string>& texts) {
-  Json out = Json::array();
-  for (const std::string& text : texts) out.push_back(text);
-  return out;
-}
-
-Json label_json(const DiagnosticLabel& label) {
-  Json out = Json::object();
-  json_push_member(out, "message", label.message ? Json(*label.message) : Json(nullptr));
-  json_push_member(out, "span", label.span ? span_json(*label.span) : Json(nullptr));
-  json_push_member(out, "location", label.location ? range_json(*label.location) : Json(nullptr));
-  return out;
-}
-
-Json diagnostic_json(const Diagnostic& d) {
-  Json out = Json::object();
-  json_push_member(out, "code", d.code);
-  json_push_member(out, "message", d.message);
-  json_push_member(out, "severity", std::string(severity_text(d.severity)));
-  if (d.file) json_push_member(out, "file", *d.file);
-  if (d.category) json_push_member(out, "category", *d.category);
-  if (d.span) json_push_member(out, "span", span_json(*d.span));
-  if (d.location) json_push_member(out, "location", range_json(*d.location));
-  if (d.labels) {
-    Json labels = Json::array();
-    for (const DiagnosticLabel& label : *d.labels) labels.push_back(label_json(label));
-    json_push_member(out, "labels", std::move(labels));
+void label(JsonText& out, const DiagnosticLabel& label) {
+  out.begin_object();
+  out.key("message");
+  if (label.message) {
+    out.string(*label.message);
+  } else {
+    out.null();
   }
-  if (d.help) json_push_member(out, "help", string_list(*d.help));
-  return out;
+  out.key("span");
+  if (label.span) {
+    span(out, *label.span);
+  } else {
+    out.null();
+  }
+  out.key("location");
+  if (label.location) {
+    range(out, *label.location);
+  } else {
+    out.null();
+  }
+  out.end_object();
 }
 
-Json token_info_json(const tokens::TokenMatch& token) {
-  Json out = Json::object();
-  json_push_member(out, "path", token.path);
-  json_push_member(out, "category", std::string(tokens::token_category_name(token.category)));
-  json_push_member(out, "categoryPath", token.category_path);
-  if (token.modifier) json_push_member(out, "modifier", *token.modifier);
-  json_push_member(out, "semantic", token.semantic);
-  json_push_member(out, "semanticCategory", token.semantic_category);
-  return out;
+void diagnostic(JsonText& out, const Diagnostic& d) {
+  out.begin_object();
+  out.key("code").string(d.code);
+  out.key("message").string(d.message);
+  out.key("severity").string(severity_text(d.severity));
+  if (d.file) out.key("file").string(*d.file);
+  if (d.category) out.key("category").string(*d.category);
+  if (d.span) span(out.key("span"), *d.span);
+  if (d.location) range(out.key("location"), *d.location);
+  if (d.labels) {
+    out.key("labels").begin_array();
+    for (const DiagnosticLabel& l : *d.labels) label(out, l);
+    out.end_array();
+  }
+  if (d.help) string_list(out.key("help"), *d.help);
+  out.end_object();
+}
+
+void diagnostics(JsonText& out, const Diagnostics& list) {
+  out.begin_array();
+  for (const Diagnostic& d : list) diagnostic(out, d);
+  out.end_array();
+}
+
+void token_info(JsonText& out, const tokens::TokenMatch& token) {
+  out.begin_object();
+  out.key("path").string(token.path);
+  out.key("category").string(tokens::token_category_name(token.category));
+  out.key("categoryPath").string(token.category_path);
+  if (token.modifier) out.key("modifier").string(*token.modifier);
+  out.key("semantic").boolean(token.semantic);
+  out.key("semanticCategory").boolean(token.semantic_category);
+  out.end_object();
 }
 
 constexpr std::array<std::string_view, 8> kUsageKinds = {"token",    "property",    "recipe",          "pattern",
@@ -86,123 +100,120 @@ constexpr std::array<std::string_view, 4> kComponentKinds = {"jsx-component", "j
 constexpr std::array<std::string_view, 4> kDynamicKinds = {"value", "fallback", "property", "argument"};
 
 template <size_t N, class E>
-std::string name_of(const std::array<std::string_view, N>& names, E value) {
-  return std::string(names[static_cast<size_t>(value)]);
+std::string_view name_of(const std::array<std::string_view, N>& names, E value) {
+  return names[static_cast<size_t>(value)];
 }
 
-Json usage_json(const Usage& usage) {
-  Json out = Json::object();
-  json_push_member(out, "kind", name_of(kUsageKinds, usage.kind));
-  json_push_member(out, "name", usage.name);
-  json_push_member(out, "range", range_json(usage.range));
-  return out;
+void usage(JsonText& out, const Usage& u) {
+  out.begin_object();
+  out.key("kind").string(name_of(kUsageKinds, u.kind));
+  out.key("name").string(u.name);
+  range(out.key("range"), u.range);
+  out.end_object();
 }
 
-Json call_json(const InspectedCall& call) {
-  Json data = Json::array();
-  for (const InspectedArg& arg : call.data) {
-    Json entry = Json::object();
-    json_push_member(entry, "kind", arg.value ? "value" : "missing");
-    if (arg.value) json_push_member(entry, "value", *arg.value);
-    data.push_back(std::move(entry));
+void call(JsonText& out, const InspectedCall& c) {
+  out.begin_object();
+  out.key("category").string(extractor::match_category_name(c.category));
+  out.key("name").string(c.name);
+  out.key("alias").string(c.alias);
+  out.key("data").begin_array();
+  for (const InspectedArg& arg : c.data) {
+    out.begin_object().key("kind").string(arg.value ? "value" : "missing");
+    if (arg.value) out.key("value").json(*arg.value);
+    out.end_object();
   }
-  Json out = Json::object();
-  json_push_member(out, "category", std::string(extractor::match_category_name(call.category)));
-  json_push_member(out, "name", call.name);
-  json_push_member(out, "alias", call.alias);
-  json_push_member(out, "data", std::move(data));
-  json_push_member(out, "span", span_json(call.span));
-  json_push_member(out, "range", range_json(call.range));
-  return out;
+  out.end_array();
+  span(out.key("span"), c.span);
+  range(out.key("range"), c.range);
+  out.end_object();
 }
 
-Json jsx_json(const InspectedJsx& jsx) {
-  Json out = Json::object();
-  json_push_member(out, "category", std::string(extractor::match_category_name(jsx.category)));
-  json_push_member(out, "kind", std::string(extractor::jsx_kind_name(jsx.kind)));
-  json_push_member(out, "name", jsx.name);
-  json_push_member(out, "alias", jsx.alias);
-  json_push_member(out, "data", jsx.data);
-  json_push_member(out, "span", span_json(jsx.span));
-  json_push_member(out, "range", range_json(jsx.range));
-  return out;
+void jsx(JsonText& out, const InspectedJsx& j) {
+  out.begin_object();
+  out.key("category").string(extractor::match_category_name(j.category));
+  out.key("kind").string(extractor::jsx_kind_name(j.kind));
+  out.key("name").string(j.name);
+  out.key("alias").string(j.alias);
+  out.key("data").json(j.data);
+  span(out.key("span"), j.span);
+  range(out.key("range"), j.range);
+  out.end_object();
 }
 
-Json token_ref_json(const TokenRef& ref) {
-  Json out = Json::object();
-  json_push_member(out, "path", ref.path);
-  json_push_member(out, "span", span_json(ref.span));
-  json_push_member(out, "range", range_json(ref.range));
-  json_push_member(out, "needsCssVar", ref.needs_css_var);
-  json_push_member(out, "isVar", ref.is_var);
-  json_push_member(out, "resolved", ref.resolved);
-  if (ref.category) json_push_member(out, "category", *ref.category);
-  if (ref.token) json_push_member(out, "token", token_info_json(*ref.token));
-  return out;
+void token_ref(JsonText& out, const TokenRef& ref) {
+  out.begin_object();
+  out.key("path").string(ref.path);
+  span(out.key("span"), ref.span);
+  range(out.key("range"), ref.range);
+  out.key("needsCssVar").boolean(ref.needs_css_var);
+  out.key("isVar").boolean(ref.is_var);
+  out.key("resolved").boolean(ref.resolved);
+  if (ref.category) out.key("category").string(*ref.category);
+  if (ref.token) token_info(out.key("token"), *ref.token);
+  out.end_object();
 }
 
-Json component_entry_json(const ComponentEntry& entry) {
-  Json out = Json::object();
-  json_push_member(out, "kind", name_of(kComponentKinds, entry.kind));
-  json_push_member(out, "name", entry.name);
-  json_push_member(out, "span", span_json(entry.span));
-  json_push_member(out, "range", range_json(entry.range));
-  if (entry.recipe) json_push_member(out, "recipe", *entry.recipe);
-  if (entry.slot) json_push_member(out, "slot", *entry.slot);
-  if (entry.pattern) json_push_member(out, "pattern", *entry.pattern);
-  return out;
+void component_entry(JsonText& out, const ComponentEntry& entry) {
+  out.begin_object();
+  out.key("kind").string(name_of(kComponentKinds, entry.kind));
+  out.key("name").string(entry.name);
+  span(out.key("span"), entry.span);
+  range(out.key("range"), entry.range);
+  if (entry.recipe) out.key("recipe").string(*entry.recipe);
+  if (entry.slot) out.key("slot").string(*entry.slot);
+  if (entry.pattern) out.key("pattern").string(*entry.pattern);
+  out.end_object();
 }
 
-Json value_span_json(const ValueSpan& value) {
-  Json out = Json::object();
-  json_push_member(out, "value", value.value);
-  json_push_member(out, "span", span_json(value.span));
-  if (value.token) json_push_member(out, "token", token_info_json(*value.token));
-  return out;
-}
-
-Json style_entry_json(const StyleEntry& entry) {
-  Json owner = Json::object();
-  json_push_member(owner, "kind", entry.owner_kind == OwnerKind::Jsx ? "jsx" : "call");
-  json_push_member(owner, "index", entry.owner_index);
-  Json out = Json::object();
-  json_push_member(out, "kind", name_of(kEntryKinds, entry.kind));
-  json_push_member(out, "syntax", name_of(kSyntaxes, entry.syntax));
-  json_push_member(out, "origin", name_of(kOrigins, entry.origin));
-  json_push_member(out, "owner", std::move(owner));
-  json_push_member(out, "span", span_json(entry.span));
-  json_push_member(out, "range", range_json(entry.range));
-  if (entry.key_span) json_push_member(out, "keySpan", span_json(*entry.key_span));
-  if (entry.value_span) json_push_member(out, "valueSpan", span_json(*entry.value_span));
-  json_push_member(out, "path", string_list(entry.path));
-  json_push_member(out, "name", entry.name);
-  if (entry.canonical_name) json_push_member(out, "canonicalName", *entry.canonical_name);
-  if (entry.shorthand_of) json_push_member(out, "shorthandOf", *entry.shorthand_of);
-  json_push_member(out, "sourceValue", entry.source_value);
-  json_push_member(out, "resolvedValue", entry.resolved_value);
-  json_push_member(out, "fixable", entry.fixable ? "safe" : "report-only");
+void style_entry(JsonText& out, const StyleEntry& entry) {
+  out.begin_object();
+  out.key("kind").string(name_of(kEntryKinds, entry.kind));
+  out.key("syntax").string(name_of(kSyntaxes, entry.syntax));
+  out.key("origin").string(name_of(kOrigins, entry.origin));
+  out.key("owner").begin_object();
+  out.key("kind").string(entry.owner_kind == OwnerKind::Jsx ? "jsx" : "call");
+  out.key("index").number(entry.owner_index);
+  out.end_object();
+  span(out.key("span"), entry.span);
+  range(out.key("range"), entry.range);
+  if (entry.key_span) span(out.key("keySpan"), *entry.key_span);
+  if (entry.value_span) span(out.key("valueSpan"), *entry.value_span);
+  string_list(out.key("path"), entry.path);
+  out.key("name").string(entry.name);
+  if (entry.canonical_name) out.key("canonicalName").string(*entry.canonical_name);
+  if (entry.shorthand_of) out.key("shorthandOf").string(*entry.shorthand_of);
+  out.key("sourceValue").json(entry.source_value);
+  out.key("resolvedValue").json(entry.resolved_value);
+  out.key("fixable").string(entry.fixable ? "safe" : "report-only");
   if (!entry.value_spans.empty()) {
-    Json spans = Json::array();
-    for (const ValueSpan& value : entry.value_spans) spans.push_back(value_span_json(value));
-    json_push_member(out, "valueSpans", std::move(spans));
+    out.key("valueSpans").begin_array();
+    for (const ValueSpan& value : entry.value_spans) {
+      out.begin_object();
+      out.key("value").string(value.value);
+      span(out.key("span"), value.span);
+      if (value.token) token_info(out.key("token"), *value.token);
+      out.end_object();
+    }
+    out.end_array();
   }
-  return out;
+  out.end_object();
 }
 
-Json dynamic_value_json(const DynamicValue& value) {
-  Json out = Json::object();
-  json_push_member(out, "kind", name_of(kDynamicKinds, value.kind));
-  json_push_member(out, "path", string_list(value.path));
-  json_push_member(out, "span", span_json(value.span));
-  json_push_member(out, "range", range_json(value.range));
-  return out;
+void dynamic_value(JsonText& out, const DynamicValue& value) {
+  out.begin_object();
+  out.key("kind").string(name_of(kDynamicKinds, value.kind));
+  string_list(out.key("path"), value.path);
+  span(out.key("span"), value.span);
+  range(out.key("range"), value.range);
+  out.end_object();
 }
 
 template <class T, class Write>
-Json array_of(const std::vector<T>& items, Write write) {
-  Json out = Json::array();
-  for (const T& item : items) out.push_back(write(item));
-  return out;
+void array_of(JsonText& out, const std::vector<T>& items, Write write) {
+  out.begin_array();
+  for (const T& item : items) write(out, item);
+  out.end_array();
 }
 
 // ---- reading the usage sources
@@ -225,33 +236,34 @@ Result<UsageSource> read_usage_source(Json&& value) {
 
 }  // namespace
 
-Json diagnostics_json(const Diagnostics& diagnostics) { return array_of(diagnostics, diagnostic_json); }
-
-Json inspection_report_json(const InspectionReport& report) {
-  Json out = Json::object();
-  json_push_member(out, "usages", array_of(report.usages, usage_json));
-  json_push_member(out, "diagnostics", diagnostics_json(report.diagnostics));
-  json_push_member(out, "calls", array_of(report.calls, call_json));
-  json_push_member(out, "jsx", array_of(report.jsx, jsx_json));
-  json_push_member(out, "tokenRefs", array_of(report.token_refs, token_ref_json));
-  json_push_member(out, "componentEntries", array_of(report.component_entries, component_entry_json));
-  json_push_member(out, "styleEntries", array_of(report.style_entries, style_entry_json));
-  json_push_member(out, "dynamicValues", array_of(report.dynamic_values, dynamic_value_json));
-  return out;
+std::string inspection_report_json(const InspectionReport& report) {
+  JsonText out;
+  out.begin_object();
+  array_of(out.key("usages"), report.usages, usage);
+  diagnostics(out.key("diagnostics"), report.diagnostics);
+  array_of(out.key("calls"), report.calls, call);
+  array_of(out.key("jsx"), report.jsx, jsx);
+  array_of(out.key("tokenRefs"), report.token_refs, token_ref);
+  array_of(out.key("componentEntries"), report.component_entries, component_entry);
+  array_of(out.key("styleEntries"), report.style_entries, style_entry);
+  array_of(out.key("dynamicValues"), report.dynamic_values, dynamic_value);
+  out.end_object();
+  return std::move(out).take();
 }
 
-Json usage_requirements_json(const UsageRequirements& requirements) {
-  const auto requirement_json = [](const UsageRequirement& r) {
-    Json out = Json::object();
-    json_push_member(out, "kind", r.kind);
-    json_push_member(out, "name", r.name);
-    json_push_member(out, "reasons", string_list(r.reasons));
-    return out;
-  };
-  Json out = Json::object();
-  json_push_member(out, "requirements", array_of(requirements.requirements, requirement_json));
-  json_push_member(out, "diagnostics", diagnostics_json(requirements.diagnostics));
-  return out;
+std::string usage_requirements_json(const UsageRequirements& requirements) {
+  JsonText out;
+  out.begin_object();
+  array_of(out.key("requirements"), requirements.requirements, [](JsonText& o, const UsageRequirement& r) {
+    o.begin_object();
+    o.key("kind").string(r.kind);
+    o.key("name").string(r.name);
+    string_list(o.key("reasons"), r.reasons);
+    o.end_object();
+  });
+  diagnostics(out.key("diagnostics"), requirements.diagnostics);
+  out.end_object();
+  return std::move(out).take();
 }
 
 Result<std::vector<UsageSource>> read_usage_sources(Json value) {

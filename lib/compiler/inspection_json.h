@@ -1,6 +1,6 @@
-// The JSON forms of the two inspection answers, the report of one source text
-// and the usage requirements of a set of texts, with the diagnostic writer
-// they share, and the reading of the usage sources from JSON.
+// The JSON texts of the two inspection answers, the report of one source
+// text and the usage requirements of a set of texts, and the reading of the
+// usage sources from JSON.
 #pragma once
 
 #include <string>
@@ -14,17 +14,17 @@
 
 namespace korvo::compiler {
 
-// One object per diagnostic: code, message, severity, then file, category,
-// span, location, labels and help when set; every label has its message,
-// span and location, null when missing.
-Json diagnostics_json(const Diagnostics& diagnostics);
+// The JSON texts, written directly: a report can hold tens of thousands of
+// entries. Every diagnostic has its code, message and severity, then file,
+// category, span, location, labels and help when set; every label has its
+// message, span and location, null when missing.
 
 // {usages, diagnostics, calls, jsx, tokenRefs, componentEntries,
 // styleEntries, dynamicValues}.
-Json inspection_report_json(const InspectionReport& report);
+std::string inspection_report_json(const InspectionReport& report);
 
 // {requirements: [{kind, name, reasons}], diagnostics}.
-Json usage_requirements_json(const UsageRequirements& requirements);
+std::string usage_requirements_json(const UsageRequirements& requirements);
 
 struct UsageSource {
   std::string path;

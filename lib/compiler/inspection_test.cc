@@ -52,7 +52,7 @@ struct Inspected {
       : config(*config::read_user_config(*parse_json(project::testing::with_import_map(body)))),
         system(project::testing::system_of(body)),
         report(inspect_source(*system, config, "/src/a.tsx", source)),
-        json(inspection_report_json(report)) {}
+        json(system::testing::json(inspection_report_json(report))) {}
 
   // (kind, path joined by ".") of every style entry.
   std::vector<std::string> entries() const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bindings/node/from_js.h"
+#include "bindings/node/json_text.h"
 #include "bindings/node/project/compiler.h"
 #include "bindings/node/project/compiler_state.h"
 #include "bindings/node/records_from_js.h"
@@ -94,7 +95,7 @@ JsResult<napi_value> inspect_file_source_body(napi_env env, napi_callback_info i
   KORVO_JS_ASSIGN(const std::string source, string_from_js(env, args[1]));
   const compiler::InspectionReport report =
       compiler::inspect_source(*state->project.system, state->config, path, source);
-  return json_value_to_js(env, compiler::inspection_report_json(report));
+  return parse_json_text(env, compiler::inspection_report_json(report));
 }
 
 // A property without a utility resolves as a plain CSS property; null only
@@ -138,7 +139,7 @@ JsResult<napi_value> inspect_usage_requirements_body(napi_env env, napi_callback
   }
   const compiler::UsageRequirements requirements =
       compiler::usage_requirements(scratch, state->config, transforms.css_hosts());
-  return json_value_to_js(env, compiler::usage_requirements_json(requirements));
+  return parse_json_text(env, compiler::usage_requirements_json(requirements));
 }
 
 constexpr ClassProperty kProperties[] = {
