@@ -83,6 +83,7 @@ test('config, configFingerprint and tokenDictionary report what construction fix
     'colors.zed': 'var(--colors-zed)',
   });
   assert.equal(tokens.values['colors.zed'], '#000');
+  assert.equal(Compiler.fromConfig('{}').tokenDictionary(), null);
 });
 
 test('spec: the design system as one object, keys and number forms fixed', () => {

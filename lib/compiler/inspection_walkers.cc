@@ -344,6 +344,51 @@ void Walker::style_object(std::span<const LiteralEntry> entries, StyleSyntax syn
   style_object_entries(entries, syntax, pattern_props);
 }
 
+template <class Visit>
+void Walker::walk_recipe_styles(const LiteralValue& value, bool slots, Visit& visit) {
+  if (!value.is_object()) return;
+  if (!slots) return visit(value.entries());
+  for (const LiteralEntry& slot : value.entries()) {
+    if (!slot.value.is_object()) continue;
+    path_.push(slot.key);
+    visit(slot.value.entries());
+    path_.pop();
+  }
+}
+
+template <class Visit>
+void Walker::walk_recipe_config(std::span<const LiteralEntry> config, bool slots, Visit visit) {
+  for (const LiteralEntry& e : config) {
+    path_.push(e.key);
+    if (e.key == "base") {
+      walk_recipe_styles(e.value, slots, visit);
+    } else if (e.key == "variants" && e.value.is_object()) {
+      for (const LiteralEntry& variant : e.value.entries()) {
+        if (!variant.value.is_object()) continue;
+        path_.push(variant.key);
+        for (const LiteralEntry& option : variant.value.entries()) {
+          path_.push(option.key);
+          walk_recipe_styles(option.value, slots, visit);
+          path_.pop();
+        }
+        path_.pop();
+      }
+    } else if (e.key == "compoundVariants" && e.value.is_array()) {
+      for (size_t i = 0; i < e.value.items().size(); ++i) {
+        const LiteralValue& compound = e.value.items()[i];
+        const LiteralValue* css = compound.is_object() ? compound.find("css") : nullptr;
+        if (css == nullptr) continue;
+        path_.push_index(i);
+        path_.push("css");
+        walk_recipe_styles(*css, slots, visit);
+        path_.pop();
+        path_.pop();
+      }
+    }
+    path_.pop();
+  }
+}
+
 void Walker::recipe_config_style_entries(std::span<const LiteralEntry> config, bool slots) {
   walk_recipe_config(config, slots, [this](std::span<const LiteralEntry> style) {
     style_object(style, StyleSyntax::RecipeCall);
