@@ -54,14 +54,18 @@ struct Inspected {
         report(inspect_source(*system, config, "/src/a.tsx", source)),
         json(system::testing::json(inspection_report_json(report))) {}
 
+  static std::string joined(const Json& path) {
+    std::string out;
+    for (const Json& segment : path) {
+      if (!out.empty()) out.push_back('.');
+      out.append(segment.get_ref<const std::string&>());
+    }
+    return out;
+  }
   // (kind, path joined by ".") of every style entry.
   std::vector<std::string> entries() const {
     std::vector<std::string> out;
-    for (const Json& e : json["styleEntries"]) {
-      std::string path;
-      for (const Json& segment : e["path"]) path += (path.empty() ? "" : ".") + segment.get<std::string>();
-      out.push_back(e["kind"].get<std::string>() + " " + path);
-    }
+    for (const Json& e : json["styleEntries"]) out.push_back(e["kind"].get<std::string>() + " " + joined(e["path"]));
     return out;
   }
   std::vector<std::string> usages() const {
@@ -71,9 +75,7 @@ struct Inspected {
   }
   const Json& entry(std::string_view path) const {
     for (const Json& e : json["styleEntries"]) {
-      std::string joined;
-      for (const Json& segment : e["path"]) joined += (joined.empty() ? "" : ".") + segment.get<std::string>();
-      if (joined == path) return e;
+      if (joined(e["path"]) == path) return e;
     }
     static const Json none;
     ADD_FAILURE() << "no entry at " << path;
@@ -181,10 +183,12 @@ TEST(Inspection, TokenReferencesInStringsArePlacedInTheSource) {
   std::vector<std::string> refs;
   for (const Json& r : inspected.json["tokenRefs"]) {
     const uint32_t start = r["span"]["start"], end = r["span"]["end"];
-    refs.push_back(r["path"].get<std::string>() + " " + source.substr(start, end - start) + " " +
-                   (r["resolved"].get<bool>() ? "resolved" : "unresolved") +
-                   (r.contains("category") ? " " + r["category"].get<std::string>() : "") +
-                   (r.contains("token") ? " token" : ""));
+    std::string text = r["path"].get<std::string>();
+    text.append(" ").append(source, start, end - start);
+    text.append(r["resolved"].get<bool>() ? " resolved" : " unresolved");
+    if (r.contains("category")) text.append(" ").append(r["category"].get_ref<const std::string&>());
+    if (r.contains("token")) text.append(" token");
+    refs.push_back(std::move(text));
   }
   EXPECT_THAT(refs, ElementsAre(
                         // Written plainly: exactly the path.
