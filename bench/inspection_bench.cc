@@ -66,7 +66,7 @@ const Fixture& fixture() {
 void BM_Extract(benchmark::State& state) {
   const Fixture& f = fixture();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(extractor::extract_verbose(f.source, "/src/cards.tsx", f.system.extractor));
+    benchmark::DoNotOptimize(extractor::extract(f.source, "/src/cards.tsx", f.system.extractor, {.inspect = true}));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.source.size()));
 }

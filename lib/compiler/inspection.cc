@@ -290,7 +290,8 @@ void check_condition_order(const system::System& system, const stylesheet::Write
 
 InspectionReport inspect_source(const system::System& system, const config::UserConfig& config,
                                 std::string_view path, std::string_view source) {
-  extractor::FileExtraction extraction = extractor::extract(source, path, system.extractor, {.inspect = true, .keep_matched = true});
+  extractor::FileExtraction extraction =
+      extractor::extract(source, path, system.extractor, {.inspect = true, .keep_matched = true});
   const extractor::LineIndex lines(source);
   InspectionReport report;
   report.diagnostics = std::move(extraction.diagnostics);
