@@ -1,6 +1,7 @@
 #include "lib/project/build_info_modules.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "lib/extractor/resolver_host.h"
 #include "lib/fs/path.h"
 #include "lib/shared/limits.h"
+#include "lib/shared/parallel.h"
 
 namespace korvo::project {
 namespace {
@@ -149,7 +151,7 @@ class Exports {
 }  // namespace
 
 void link_modules(const Project& project, std::span<const BuildInfoDesignSystemDependency> dependencies,
-                  BuildInfo& info) {
+                  size_t threads, BuildInfo& info) {
   // The parsed files in path order: the first of several that write one path
   // alike owns it, whatever order the store keeps.
   std::vector<std::string_view> keys;
@@ -162,43 +164,54 @@ void link_modules(const Project& project, std::span<const BuildInfoDesignSystemD
 
   absl::btree_set<std::string> stars;
   absl::flat_hash_set<std::string_view> importers;
+  std::vector<std::pair<std::string_view, const std::string*>> scanned;
   for (std::string_view key : keys) {
     const FileEntry& entry = project.files.find(key)->second;
-    if (!entry.source || entry.source->empty()) continue;
-    const std::vector<extractor::ImportRecord> records =
-        extractor::parse_and_scan_imports(*entry.source, key, {.include_reexports = true, .include_raw_references = true}).imports;
-    auto module = info.modules.find(std::string(key));
-    if (module == info.modules.end()) continue;
-
-    absl::btree_set<std::string_view> imports;
-    for (const extractor::ImportRecord& record : records) {
-      if (record.type_only) continue;
-      const std::optional<std::string_view> target = resolution.resolve(key, record.module);
-      if (target && *target != key) imports.insert(*target);
-    }
-    module->second.imports.assign(imports.begin(), imports.end());
-
-    for (const BuildInfoDesignSystemDependency& d : dependencies) {
-      const extractor::DesignSystemModuleMatch match =
-          extractor::match_design_system_modules(records, d.package_roots, d.exclude_modules);
-      if (match.star_reexport) stars.insert(d.name);
-      std::vector<std::string> list;
-      if (!match.selections) {
-        list = {"*"};
-      } else if (match.selections->empty()) {
-        continue;
-      } else {
-        std::vector<std::string_view> texts;
-        for (const extractor::DesignSystemSelection& s : *match.selections) {
-          texts.push_back(s.name);
-          if (s.subpath) texts.push_back(*s.subpath);
-        }
-        list = extractor::sorted_unique_strings(texts);
-      }
-      module->second.dependency_imports.insert_or_assign(d.name, std::move(list));
-      importers.insert(key);
-    }
+    if (entry.source && !entry.source->empty()) scanned.emplace_back(key, entry.source.get());
   }
+  // The second parse of every source is most of the writer's time; it runs
+  // on every thread, while resolution through the host stays on this one.
+  const std::function<std::vector<extractor::ImportRecord>(size_t, size_t)> scan = [&](size_t, size_t i) {
+    return extractor::parse_and_scan_imports(*scanned[i].second, scanned[i].first,
+                                             {.include_reexports = true, .include_raw_references = true})
+        .imports;
+  };
+  const std::function<void(size_t, std::vector<extractor::ImportRecord>&&)> link =
+      [&](size_t i, std::vector<extractor::ImportRecord>&& records) {
+        const std::string_view key = scanned[i].first;
+        auto module = info.modules.find(std::string(key));
+        if (module == info.modules.end()) return;
+
+        absl::btree_set<std::string_view> imports;
+        for (const extractor::ImportRecord& record : records) {
+          if (record.type_only) continue;
+          const std::optional<std::string_view> target = resolution.resolve(key, record.module);
+          if (target && *target != key) imports.insert(*target);
+        }
+        module->second.imports.assign(imports.begin(), imports.end());
+
+        for (const BuildInfoDesignSystemDependency& d : dependencies) {
+          const extractor::DesignSystemModuleMatch match =
+              extractor::match_design_system_modules(records, d.package_roots, d.exclude_modules);
+          if (match.star_reexport) stars.insert(d.name);
+          std::vector<std::string> list;
+          if (!match.selections) {
+            list = {"*"};
+          } else if (match.selections->empty()) {
+            continue;
+          } else {
+            std::vector<std::string_view> texts;
+            for (const extractor::DesignSystemSelection& s : *match.selections) {
+              texts.push_back(s.name);
+              if (s.subpath) texts.push_back(*s.subpath);
+            }
+            list = extractor::sorted_unique_strings(texts);
+          }
+          module->second.dependency_imports.insert_or_assign(d.name, std::move(list));
+          importers.insert(key);
+        }
+      };
+  produce_in_parallel<std::vector<extractor::ImportRecord>>(scanned.size(), threads, scan, link);
   info.star_reexport_dependencies.assign(stars.begin(), stars.end());
 
   // Every stored file takes part in the export walk; restored ones export nothing.

@@ -3,6 +3,7 @@
 // names, and which module defines each exported name, re-exports followed.
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 #include "lib/project/build_info.h"
@@ -13,8 +14,9 @@ namespace korvo::project {
 // Fills the `imports` and `dependencyImports` of the modules already in
 // `info`, and its `exports`, `sharedExports` and `starReexportDependencies`.
 // Asks the cross-file host to resolve and canonicalise, never to clear its
-// caches.
+// caches, and only from the calling thread; the sources are scanned for
+// their imports on `threads` threads.
 void link_modules(const Project& project, std::span<const BuildInfoDesignSystemDependency> dependencies,
-                  BuildInfo& info);
+                  size_t threads, BuildInfo& info);
 
 }  // namespace korvo::project

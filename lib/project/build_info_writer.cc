@@ -136,7 +136,8 @@ std::vector<uint32_t> positions_of(const NamedPositions<Entry>& named, std::stri
 
 Result<BuildInfo> serialize_build_info(const Project& project, std::string_view korvo,
                                        std::span<const BuildInfoDesignSystemDependency> dependencies,
-                                       uint64_t index_space) {
+                                       const BuildInfoWriteOptions& options) {
+  const uint64_t index_space = options.index_space;
   BuildInfo info;
   info.korvo = std::string(korvo);
   info.config_fingerprint = project.system->fingerprint ? *project.system->fingerprint : std::string();
@@ -239,7 +240,7 @@ Result<BuildInfo> serialize_build_info(const Project& project, std::string_view 
     info.modules.emplace(std::string(path), std::move(module));
   }
 
-  link_modules(project, dependencies, info);
+  link_modules(project, dependencies, options.threads, info);
   for (const BuildInfoDesignSystemDependency& d : dependencies) info.design_system_dependencies.push_back(d.name);
   info.strings = table.take();
   return info;

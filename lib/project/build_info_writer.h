@@ -5,6 +5,7 @@
 // left out, so that applying and writing again never doubles it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -18,12 +19,18 @@ namespace korvo::project {
 // How many entries an index space can number: indices are unsigned 32-bit.
 inline constexpr uint64_t kBuildInfoIndexSpace = uint64_t{1} << 32;
 
+struct BuildInfoWriteOptions {
+  // The sources are scanned again for their imports on this many threads.
+  size_t threads = 1;
+  // Smaller than the format's only in tests.
+  uint64_t index_space = kBuildInfoIndexSpace;
+};
+
 // Reads the project and changes nothing in it, its caches and its
 // cross-file host included. Fails only when a table would need more entries
-// than `index_space` (smaller than the format's only in tests), never with
-// an index that wrapped around.
+// than the index space, never with an index that wrapped around.
 Result<BuildInfo> serialize_build_info(const Project& project, std::string_view korvo,
                                        std::span<const BuildInfoDesignSystemDependency> dependencies,
-                                       uint64_t index_space = kBuildInfoIndexSpace);
+                                       const BuildInfoWriteOptions& options = {});
 
 }  // namespace korvo::project

@@ -188,6 +188,20 @@ TEST(BuildInfoWriter, TheSameAtomsAlwaysWriteTheSameText) {
   EXPECT_THAT(small, HasSubstr(R"({"p":0,"v":1},{"p":0,"v":1,"i":true})"));
 }
 
+TEST(BuildInfoWriter, ScanningOnSeveralThreadsWritesTheSame) {
+  Project p = project_of();
+  for (int i = 0; i < 64; ++i) {
+    const std::string next = "./f" + std::to_string((i + 1) % 64);
+    parse_file(p, "f" + std::to_string(i) + ".ts",
+               "import { x } from '" + next + "';\nimport 'ds-kit/a" + std::to_string(i % 3) + "';\nexport const y = 1;\n",
+               {});
+  }
+  const BuildInfoDesignSystemDependency deps[] = {{"ds", {"ds-kit"}, {}}};
+  const std::string one = build_info_to_json(*serialize_build_info(p, "k", deps, {.threads = 1})).dump();
+  EXPECT_EQ(build_info_to_json(*serialize_build_info(p, "k", deps, {.threads = 4})).dump(), one);
+  EXPECT_THAT(one, HasSubstr(R"("f0.ts":{"imports":["f1.ts"],"dependencyImports":{"ds":["*"]}})"));
+}
+
 TEST(BuildInfoWriter, WritingChangesNothingInTheProject) {
   auto host = std::make_shared<FakeHost>();
   Project p = project_with_host(host);
@@ -212,11 +226,11 @@ TEST(BuildInfoWriter, ATableThatOutgrowsItsIndexSpaceIsAnError) {
   Project p = project_of();
   store_atoms(p, "a.ts", atoms({atom("color", "red"), atom("color", "blue")}));
   // Three texts, two atoms.
-  EXPECT_TRUE(serialize_build_info(p, "k", {}, 3).ok());
-  const Result<BuildInfo> strings = serialize_build_info(p, "k", {}, 2);
+  EXPECT_TRUE(serialize_build_info(p, "k", {}, {.index_space = 3}).ok());
+  const Result<BuildInfo> strings = serialize_build_info(p, "k", {}, {.index_space = 2});
   ASSERT_FALSE(strings.ok());
   EXPECT_EQ(strings.error().message, "build information can number at most 2 strings, and this project has more");
-  EXPECT_THAT(serialize_build_info(p, "k", {}, 1).error().message, HasSubstr("at most 1 atoms"));
+  EXPECT_THAT(serialize_build_info(p, "k", {}, {.index_space = 1}).error().message, HasSubstr("at most 1 atoms"));
 }
 
 }  // namespace

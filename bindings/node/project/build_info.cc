@@ -12,6 +12,7 @@
 #include "lib/project/build_info_json.h"
 #include "lib/project/build_info_reader.h"
 #include "lib/project/build_info_writer.h"
+#include "lib/shared/parallel.h"
 
 namespace korvo::node {
 namespace {
@@ -57,7 +58,9 @@ JsResult<napi_value> serialize_build_info_body(napi_env env, napi_callback_info 
   if (!is_nullish(env, args[1])) {
     KORVO_JS_ASSIGN(dependencies, list_from_js(env, args[1], dependency_from_js));
   }
-  Result<project::BuildInfo> record = project::serialize_build_info(state->project, korvo, dependencies);
+  project::BuildInfoWriteOptions options;
+  options.threads = worker_threads(state->project.files.size(), kThreadsVariable);
+  Result<project::BuildInfo> record = project::serialize_build_info(state->project, korvo, dependencies, options);
   if (!record) return JsError::generic(std::move(record).error().message);
   return json_value_to_js(env, project::build_info_to_json(*record));
 }

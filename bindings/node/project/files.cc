@@ -63,9 +63,6 @@ JsResult<napi_value> traced_parse(napi_env env, CompilerState& state, const std:
 
 // ---- file store
 
-// Lowers the number of threads that parseFiles uses; 1 parses on the calling thread alone.
-constexpr const char* kThreadsVariable = "KORVO_THREADS";
-
 // A run of files read before they are parsed: this many, or fewer once
 // their texts pass this many bytes.
 constexpr size_t kReadAheadFiles = 256;
