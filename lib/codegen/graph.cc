@@ -73,8 +73,10 @@ constexpr std::array<ArtifactDependency, kArtifactCount> build_rows() {
       {kCodeKeys, kCx},
       // Its variable names follow the custom-property prefix and hashing.
       {with({K::kHash, K::kPrefix, K::kTokens}), kTokens},
-      // The file describes conditions, themes, recipes and patterns besides the tokens.
-      {ChangeKeySet::of({K::kConditions, K::kPatterns, K::kRecipes, K::kThemes, K::kTokens}), kSpecs},
+      // The file describes conditions, themes, recipes and patterns besides the
+      // tokens, whose variable names follow the custom-property prefix and hashing.
+      {ChangeKeySet::of({K::kConditions, K::kHash, K::kPatterns, K::kPrefix, K::kRecipes, K::kThemes, K::kTokens}),
+       kSpecs},
       {kCodeKeys, kCssIndex},
       // It lists the theme conditions too.
       {with({K::kConditions, K::kThemes, K::kTokens}), kConditions},

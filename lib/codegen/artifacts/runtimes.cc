@@ -89,7 +89,9 @@ function mergeRecipes(recipeA?: RuntimeRecipe, recipeB?: RuntimeRecipe): Runtime
   })
 }
 
-export function createRecipe(config: Record<string, any>): RuntimeRecipe {
+// Generic in what it returns, so that a recipe module can type its recipe
+// with the declarations it exports.
+export function createRecipe<T = RuntimeRecipe>(config: Record<string, any>): T {
   const { name, className, variantMap, variantKeys, defaults, compounds } = normalize(config)
   const recipeCss = /* @__PURE__ */ createSerializeCss({
     hash: hashing,
@@ -134,14 +136,14 @@ export function createRecipe(config: Record<string, any>): RuntimeRecipe {
     __recipe__: true,
     __getCompoundVariantClasses__: compoundClasses,
     merge: (other: RuntimeRecipe) => mergeRecipes(recipe, other),
-  })
+  }) as unknown as T
 }
 
-export function createSlotRecipe(config: Record<string, any>): SlotRecipeRuntime {
+export function createSlotRecipe<T = SlotRecipeRuntime>(config: Record<string, any>): T {
   const { name, className, slots, variantMap, variantKeys, defaults, compounds } = normalize(config)
   const slotFns = slots.map((slot): [string, RuntimeRecipe] => [
     slot,
-    createRecipe({
+    createRecipe<RuntimeRecipe>({
       name,
       className: className + '__' + slot,
       variantMap,
@@ -156,7 +158,7 @@ export function createSlotRecipe(config: Record<string, any>): SlotRecipeRuntime
   }
   const getVariantProps = (props?: Props): Props => withDefaults(defaults, props || {})
   const recipe = attach(memo(slotRecipeFn), name, variantKeys, variantMap, getVariantProps)
-  return Object.assign(recipe, { __recipe__: false, classNameMap: {} })
+  return Object.assign(recipe, { __recipe__: false, classNameMap: {} }) as unknown as T
 })";
 
 }  // namespace
