@@ -20,7 +20,7 @@ const tsc = path.join(root, 'node_modules', 'typescript', 'bin', 'tsc');
 function designSystem(extra = {}) {
   return {
     include: ['src/**/*.{ts,tsx}'],
-    outdir: 'styled-system',
+    outdir: 'doduda-vezovi',
     jsxFramework: 'react',
     importMap,
     conditions: { hover: '&:hover', dark: '.dark &' },
@@ -61,10 +61,10 @@ function designSystem(extra = {}) {
 }
 
 const kUsage = `
-import { css, cva, sva, cx } from './styled-system/css/index{EXT}';
-import { token } from './styled-system/tokens/index{EXT}';
-import { button } from './styled-system/recipes/index{EXT}';
-import { getTheme } from './styled-system/themes/index{EXT}';
+import { css, cva, sva, cx } from './doduda-vezovi/css/index{EXT}';
+import { token } from './doduda-vezovi/tokens/index{EXT}';
+import { button } from './doduda-vezovi/recipes/index{EXT}';
+import { getTheme } from './doduda-vezovi/themes/index{EXT}';
 
 const a: string = css({ color: 'red', p: '1', _hover: { color: 'blue' }, md: { mt: '2' } });
 const b: string = css({ display: 'flex' }, { display: 'block' });
@@ -102,7 +102,7 @@ function writeVariant(variant) {
   // Framework packages and their types resolve as in an application.
   fs.symlinkSync(path.join(root, 'node_modules'), path.join(dir, 'node_modules'), 'dir');
   const compiler = Compiler.fromConfig(JSON.stringify({ ...designSystem(variant), cwd: dir }));
-  const written = compiler.writeArtifacts({ outdir: 'styled-system' });
+  const written = compiler.writeArtifacts({ outdir: 'doduda-vezovi' });
   const ext = importExtension(variant);
   write(dir, `usage.ts`, kUsage.replaceAll('{EXT}', ext));
   return { dir, compiler, written };
@@ -135,7 +135,7 @@ function listFiles(dir, pattern) {
       else if (pattern.test(entry.name) && !jsx.test(path.relative(dir, full))) out.push(path.relative(dir, full));
     }
   };
-  walk(path.join(dir, 'styled-system'));
+  walk(path.join(dir, 'doduda-vezovi'));
   return out.sort();
 }
 
@@ -144,10 +144,10 @@ function listFiles(dir, pattern) {
 async function loadRuntime(dir, variant) {
   const ext = variant.outExtension === 'ts' ? 'ts' : variant.outExtension;
   if (variant.forceImportExtension && ext !== 'ts') {
-    const load = (stem) => import(pathToFileURL(path.join(dir, 'styled-system', `${stem}.${ext}`)).href);
+    const load = (stem) => import(pathToFileURL(path.join(dir, 'doduda-vezovi', `${stem}.${ext}`)).href);
     return { css: await load('css/index'), themes: await load('themes/index') };
   }
-  const entry = write(dir, 'entry.ts', `export * from './styled-system/css/index'; export * as themes from './styled-system/themes/index';\n`);
+  const entry = write(dir, 'entry.ts', `export * from './doduda-vezovi/css/index'; export * as themes from './doduda-vezovi/themes/index';\n`);
   const out = path.join(dir, 'bundle.mjs');
   esbuild.buildSync({
     entryPoints: [entry], bundle: true, format: 'esm', platform: 'node', outfile: out, logLevel: 'silent',
@@ -187,7 +187,7 @@ const kStyles = [
 // rules the call makes.
 function compiledClasses(extra, style) {
   const config = designSystem(extra);
-  const source = `import { css } from 'styled-system/css';\nexport const a = css(${JSON.stringify(style)});\n`;
+  const source = `import { css } from 'doduda-vezovi/css';\nexport const a = css(${JSON.stringify(style)});\n`;
   const { css } = korvo.compile({ files: [{ path: '/virtual/a.ts', content: source }], config, cwd: '/virtual' });
   const compiler = Compiler.fromConfig(JSON.stringify({ ...config, cwd: '/virtual' }));
   compiler.parseFileSource('/virtual/a.ts', source);

@@ -94,7 +94,9 @@ void generate_types_artifact(const CodegenContext& context, bool force_import_ex
   push("types/system",
        types_module({type_import_1("Registered", "./register"), type_import_1("TokenValue", "./tokens")},
                     system_types_body(system)),
-       keys({ChangeKey::kConditions, ChangeKey::kTokens, ChangeKey::kUtilities}));
+       // The theme conditions and the style-prop setting reach it too.
+       keys({ChangeKey::kConditions, ChangeKey::kJsxStyleProps, ChangeKey::kThemes, ChangeKey::kTokens,
+             ChangeKey::kUtilities}));
 
   push("types/pattern",
        types_module({type_import_3("ConditionalValue", "SystemProperties", "SystemStyleObject", "./system")},
