@@ -1,6 +1,9 @@
 'use strict';
 // `npm run demo`: builds the example React app in examples/shop into
-// examples/shop/styled.css with the module's own API, and says what it did.
+// examples/shop/styled.css and its generated modules (examples/shop/<outdir>)
+// with the module's own API, type-checks the example's sources against those
+// modules with tsc, and says what it did.
+const { spawnSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 
@@ -39,6 +42,7 @@ function build({ dir = example, outfile = 'styled.css' } = {}) {
   const target = path.join(dir, outfile);
   const before = fs.existsSync(target) ? fs.readFileSync(target, 'utf8') : null;
   const written = compiler.writeCss({ outfile });
+  const artifacts = compiler.writeArtifacts({ outdir: config.outdir });
   const elapsed = Number(process.hrtime.bigint() - started) / 1e6;
 
   const diagnostics = [...parsed.flatMap((r) => r.diagnostics), ...written.diagnostics];
@@ -56,9 +60,18 @@ function build({ dir = example, outfile = 'styled.css' } = {}) {
     bytes: Buffer.byteLength(written.css),
     layers: Object.keys(written.layerRanges),
     changed: before !== written.css,
+    artifacts: { outdir: path.join(dir, config.outdir), count: artifacts.length },
     diagnostics: unique,
     ms: elapsed,
   };
+}
+
+// tsc over the example's sources and the generated modules they import; the
+// text of its errors, empty when there are none.
+function typeCheck(dir = example) {
+  const tsc = path.join(__dirname, '..', 'node_modules', 'typescript', 'bin', 'tsc');
+  const r = spawnSync(process.execPath, [tsc, '--project', path.join(dir, 'tsconfig.json')], { encoding: 'utf8' });
+  return r.status === 0 ? '' : `${r.stdout}${r.stderr}`.trim() || `tsc exited with ${r.status}`;
 }
 
 function report(result) {
@@ -75,6 +88,7 @@ function report(result) {
   }
   const state = result.changed ? 'wrote' : 'unchanged';
   console.log(`  ${state} ${rel(result.path)}: ${result.bytes} bytes, layers ${result.layers.join(', ')}`);
+  console.log(`  generated ${result.artifacts.count} module files in ${rel(result.artifacts.outdir)}`);
   console.log(`  done in ${result.ms.toFixed(1)} ms`);
 }
 
@@ -82,6 +96,13 @@ if (require.main === module) {
   const result = build();
   report(result);
   if (result.diagnostics.some((d) => d.severity === 'error')) process.exit(1);
+  const started = process.hrtime.bigint();
+  const errors = typeCheck();
+  if (errors) {
+    console.log(`  the example does not type-check against its generated modules:\n${errors}`);
+    process.exit(1);
+  }
+  console.log(`  the example type-checks against them (tsc, ${(Number(process.hrtime.bigint() - started) / 1e9).toFixed(1)} s)`);
 }
 
-module.exports = { build, report, example };
+module.exports = { build, report, typeCheck, example };

@@ -1,5 +1,6 @@
 // The example app that `npm run demo` builds: its stylesheet must be valid CSS
-// holding what the sources use, and a second build must leave the file alone.
+// holding what the sources use, a second build must leave the file alone, and
+// its sources type-check against the modules generated for it.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -14,7 +15,7 @@ const demo = require('../scripts/demo.js');
 
 test('the example builds into valid CSS, once', () => {
   const dir = project();
-  fs.cpSync(demo.example, dir, { recursive: true, filter: (src) => !src.endsWith('styled.css') });
+  fs.cpSync(demo.example, dir, { recursive: true, filter: (src) => !src.endsWith('styled.css') && !src.includes('shop-styles') });
   const first = demo.build({ dir });
   assert.deepEqual(first.diagnostics, []);
   assert.equal(first.changed, true);
@@ -44,4 +45,15 @@ test('the example builds into valid CSS, once', () => {
   const second = demo.build({ dir });
   assert.equal(second.changed, false);
   assert.equal(fs.statSync(first.path).mtimeMs, before);
+});
+
+test('the example type-checks against the modules generated for it', () => {
+  const dir = project();
+  fs.cpSync(demo.example, dir, { recursive: true, filter: (src) => !src.includes('shop-styles') });
+  fs.symlinkSync(path.join(demo.example, '..', '..', 'node_modules'), path.join(dir, 'node_modules'), 'dir');
+  assert.match(demo.typeCheck(dir), /Cannot find module 'shop-styles\/css'/);
+  const built = demo.build({ dir });
+  assert.ok(built.artifacts.count > 20);
+  assert.ok(fs.existsSync(path.join(dir, 'shop-styles', 'css', 'css.js')));
+  assert.equal(demo.typeCheck(dir), '');
 });
