@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lib/config/config_reader.h"
+#include "lib/js/parser.h"
 #include "lib/project/test_support.h"
 #include "lib/system/test_support.h"
 
@@ -222,5 +223,60 @@ TEST(CodegenServices, EveryArtifactWhoseFilesChangeDependsOnTheChangedKey) {
 }
 
 }  // namespace change_keys
+
+// Names and settings that hold quotes, backticks, "${", backslashes and line
+// breaks stay data in every generated module: each one still parses.
+TEST(CodegenServices, HostileNamesLeaveEveryModuleParsable) {
+  constexpr std::string_view kHostile = R"json(
+    "jsxFramework": "react",
+    "separator": "`${x}'\"\n",
+    "prefix": "p'\"`${y}",
+    "conditions": {"x\"),alert(1),(\"": "&:hover", "a,b": "&:focus", "q'`${z}\\": "&.q"},
+    "theme": {
+      "tokens": {"colors": {"r'ed\"": {"value": "#f00"}}},
+      "viewTransitions": {"f\"a'de\n": {}},
+      "positionTry": {"t`op${x}": {}},
+      "recipes": {"but'ton\"": {"className": "b\"tn", "variants": {"si`ze": {"s'm": {"color": "red"}}}}}
+    },
+    "themes": {"da\"rk'\n": {"tokens": {"colors": {"r'ed\"": {"value": "#a00"}}}}},
+    "patterns": {"st'ack\"": {"properties": {"ga`p": {"type": "string"}}}},
+    "utilities": {"color": {"values": "colors", "className": "c'\"`"}}
+  )json";
+  GenerateArtifactOptions overlay_options;
+  overlay_options.overlay = codegen::CodegenOverlay{"j'sx\n", "r\"ec", "p`at${a}", "c'ss\\", "h\"elp'ers\n",
+                                                    {"but'ton\""}, {"st'ack\""}, true, false};
+  for (const char* extension : {"js", "ts"}) {
+    const std::string body = std::string(kHostile) + R"(, "outExtension": ")" + extension + "\"";
+    const Fixture fixture(body);
+    for (GenerateArtifactOptions options : {GenerateArtifactOptions{}, overlay_options}) {
+      const ArtifactListResult result = generate_all_artifacts(fixture.project, fixture.config, std::move(options));
+      ASSERT_TRUE(std::holds_alternative<std::vector<ArtifactOutput>>(result))
+          << codegen::codegen_error_message(std::get<codegen::CodegenError>(result));
+      for (const ArtifactOutput& artifact : std::get<std::vector<ArtifactOutput>>(result)) {
+        for (const ArtifactFileOutput& file : artifact.files) {
+          const std::string_view path = file.path;
+          js::SourceType type;
+          if (path.ends_with(".json")) {
+            EXPECT_TRUE(parse_json(file.code).ok()) << path;
+            continue;
+          }
+          if (path.ends_with(".d.ts") || path.ends_with(".d.mts")) {
+            type = js::SourceType{js::Language::TypeScriptDeclaration, js::ModuleKind::Module, false};
+          } else if (path.ends_with(".ts")) {
+            type = js::SourceType::typescript(js::ModuleKind::Module, false);
+          } else if (path.ends_with(".tsx")) {
+            type = js::SourceType::typescript(js::ModuleKind::Module, true);
+          } else {
+            type = js::SourceType::javascript(js::ModuleKind::Module, true);
+          }
+          const js::ParseResult parsed = js::parse(file.code, type);
+          EXPECT_TRUE(parsed.ok()) << extension << " " << path << ": "
+                                   << (parsed.ok() ? "" : parsed.errors.front().message) << "\n" << file.code;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvo::compiler

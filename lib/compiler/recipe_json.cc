@@ -1,5 +1,6 @@
 #include "lib/compiler/recipe_json.h"
 
+#include <cmath>
 #include <string>
 #include <variant>
 
@@ -40,7 +41,9 @@ void add_class_name(Json& object, const Compound& compound) {
 Json variant_value_json(const recipes::VariantValue& value) {
   if (const auto* text = std::get_if<std::string>(&value)) return *text;
   if (const auto* flag = std::get_if<bool>(&value)) return *flag;
-  return literal::literal_to_json_value(literal::LiteralValue::number(std::get<double>(value)));
+  // A floating-point number even when integral; null when not finite.
+  const double number = std::get<double>(value);
+  return std::isfinite(number) ? Json(number) : Json(nullptr);
 }
 
 Json recipe_definition_json(const recipes::Recipe& recipe) {

@@ -33,7 +33,7 @@ void expand(const DesignTokenDictionary& dictionary, std::string_view text, std:
     const DesignToken* token = dictionary.token_by_var_ref(reference);
     const bool expandable = token != nullptr && token->value.view() != reference &&
                             std::find(path.begin(), path.end(), token) == path.end() &&
-                            path.size() < kMaxReferenceDepth && out.size() < kMaxResolvedValueBytes;
+                            path.size() <= kMaxReferenceDepth && out.size() < kMaxResolvedValueBytes;
     if (expandable) {
       path.push_back(token);
       expand(dictionary, token->value.view(), path, out);
@@ -273,10 +273,10 @@ std::vector<std::pair<std::string, std::vector<std::string>>> category_token_nam
   return out;
 }
 
-std::string resolve_token_references(const DesignTokenDictionary& dictionary, std::string_view value) {
+std::string resolve_token_references(const DesignTokenDictionary& dictionary, const DesignToken& token) {
   std::string out;
-  std::vector<const DesignToken*> path;
-  expand(dictionary, value, path, out);
+  std::vector<const DesignToken*> path = {&token};
+  expand(dictionary, token.value.view(), path, out);
   return out;
 }
 
@@ -290,7 +290,7 @@ Json token_spec_entry(const DesignToken& token, const config::UserConfig& config
     if (theme) entry["theme"] = *theme;
     if (condition) entry["condition"] = *condition;
   }
-  entry["value"] = resolve_token_references(dictionary, token.value.view());
+  entry["value"] = resolve_token_references(dictionary, token);
   Json refs = Json::array();
   std::vector<std::string_view> seen;
   for (const DesignToken* target : direct_references(dictionary, token.value.view())) {

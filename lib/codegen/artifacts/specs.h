@@ -24,11 +24,12 @@ Json build_design_system_spec(const config::UserConfig& config, const system::Ty
 std::vector<std::pair<std::string, std::vector<std::string>>> category_token_names(
     const tokens::DesignTokenDictionary& dictionary);
 
-// The value with its variable references replaced by the values of the
-// tokens they name, through chains of references; a reference to a token
-// already being expanded stays as written, and so does every reference once
-// the text has grown past a bound.
-std::string resolve_token_references(const tokens::DesignTokenDictionary& dictionary, std::string_view value);
+// The value of `token` with its variable references replaced by the values
+// of the tokens they name, through chains of references; a reference to a
+// token already being expanded (the token itself included) stays as written,
+// and so does every reference once the text has grown past a bound.
+std::string resolve_token_references(const tokens::DesignTokenDictionary& dictionary,
+                                     const tokens::DesignToken& token);
 
 // {"token", "theme"?, "condition"?, "value", "refs"?} of one token.
 Json token_spec_entry(const tokens::DesignToken& token, const config::UserConfig& config,
