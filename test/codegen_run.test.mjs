@@ -241,3 +241,51 @@ test('class names follow hashing and the prefix at run time as in the stylesheet
     for (const style of kStyles) assertSameClasses(runtime, variant, style);
   }
 });
+
+test('the naming helpers, the pattern and recipe runtimes and tokens behave as the stylesheet names things', { skip }, async () => {
+  const variant = { outExtension: 'mjs', forceImportExtension: true, prefix: 'tw' };
+  const { dir } = writeVariant(variant);
+  const load = (stem) => import(pathToFileURL(path.join(dir, 'doduda-vezovi', `${stem}.mjs`)).href);
+  const css = await load('css/index');
+  // The stylesheet's own names for the same values (vt_, --pt_, kf_ and the hash of the stable text).
+  assert.equal(css.viewTransition('fade'), 'tw-vt_fade');
+  assert.equal(css.positionTry('top'), '--tw-pt_top');
+  assert.equal(css.keyframes({ to: { opacity: 1 }, from: { opacity: 0 } }), 'tw-kf_feVUdh');
+  assert.equal(css.keyframes('fade'), 'tw-kf_PJLV');
+  assert.equal(css.viewTransition({ extra: 1 }), css.viewTransition({}));
+  assert.equal(css.viewTransition({}), 'tw-vt_PJLV');
+  assert.equal(css.firstThatWorks('grid', 'flex'), 'firstThatWorks(grid, flex)');
+
+  const patterns = await load('patterns/runtime');
+  for (const unit of ['1.5rem', '-2px', '10%', '3e2px']) assert.ok(patterns.isCssUnit(unit), unit);
+  for (const other of ['px', 'calc(1px)', 'var(--x)', 3]) assert.ok(!patterns.isCssUnit(other), String(other));
+  assert.ok(patterns.isCssFunction('min(1px, 2px)') && patterns.isCssFunction('calc(100% - 2px)'));
+  assert.ok(patterns.isCssVar('var(--a)') && !patterns.isCssVar('var(--)'));
+  assert.deepEqual(patterns.getPatternStyles({ defaultValues: (s) => ({ gap: s.wide ? '2' : '1', p: '1' }) }, { wide: 1, p: '3' }),
+    { gap: '2', p: '3', wide: 1 });
+  assert.deepEqual(patterns.getPatternStyles({}, { a: 1 }), { a: 1 });
+
+  const recipes = await load('recipes/runtime');
+  const button = recipes.createRecipe({
+    name: 'button', className: 'btn', variantMap: { size: ['sm'] }, defaultVariants: { size: 'sm' },
+    compoundVariants: [{ size: 'sm', className: 'special' }],
+  });
+  assert.equal(button.__name__, 'button');
+  assert.deepEqual(button.variantKeys, ['size']);
+  assert.ok(button().split(' ').includes('tw-special'), button());
+  assert.throws(() => button({ size: { base: 'sm' } }), {
+    message: '[recipe:btn:size] Conditions are not supported when using compound variants.',
+  });
+  const card = recipes.createSlotRecipe({ name: 'card', className: 'card', slots: ['root', 'label'], variantMap: {} });
+  assert.deepEqual(Object.keys(card()), ['root', 'label']);
+  assert.match(card().root, /^tw-card__root/);
+  assert.match(card().label, /^tw-card__label/);
+
+  const tokens = await load('tokens/index');
+  assert.equal(tokens.token('spacing.1'), '4px');
+  // A token that a theme changes has no one value: its variable stands for it.
+  assert.equal(tokens.token('colors.red'), 'var(--tw-colors-red)');
+  assert.equal(tokens.token('colors.missing', 'fallback'), 'fallback');
+  assert.equal(tokens.token.var('colors.red'), 'var(--tw-colors-red)');
+  assert.equal(tokens.token.var('constructor', 'x'), 'x');
+});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/codegen/artifacts/css_function.h"
+#include "lib/codegen/artifacts/index_modules.h"
 #include "lib/system/test_support.h"
 
 namespace korvo::codegen {
@@ -182,6 +183,15 @@ TEST(Dispatcher, NamesThatCollideAfterCaseConversionKeepTwoFiles) {
   const std::string index = setup.code(ArtifactId::kThemes, "themes/index.js");
   EXPECT_THAT(index, HasSubstr("'./theme-foo-bar.json'"));
   EXPECT_THAT(index, HasSubstr(paths[1].substr(7)));
+}
+
+TEST(IndexModules, OwnedPathsSortedOnceThenGeneratedNamesInOrder) {
+  EXPECT_THAT(overlay_owned_paths("ui/patterns", {"stack", "box", "stack", "myBox"}),
+              ElementsAre("ui/patterns/box", "ui/patterns/my-box", "ui/patterns/stack"));
+  EXPECT_THAT(overlay_owned_paths("", {"stack"}), IsEmpty());
+  EXPECT_EQ(print_module(build_index_module(overlay_owned_paths("ui", {"stack", "box"}), {"flex", "grid"}),
+                         OutputKind::kJs, false, OutExtension::kJs),
+            "export * from 'ui/box';\nexport * from 'ui/stack';\nexport * from './flex';\nexport * from './grid';");
 }
 
 TEST(ConditionsModule, NamesAsOneJsonArrayAndBreakpointKeysBySize) {
