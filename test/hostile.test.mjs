@@ -107,3 +107,17 @@ test('pipes and devices among the sources give a diagnostic and the other files 
   assert.equal(results.read, null);
   assert.equal(results.css, true);
 });
+
+test('globalCss nested a thousand levels deep compiles in linear time', () => {
+  // Cubic before: 200 levels took 0.1 s, 990 levels 17 s.
+  const { ms, deepest } = inBoundedProcess(`
+    let o = { color: 'red' };
+    for (let i = 0; i < 990; i++) o = { '&:hover': o, ...(i % 3 ? {} : { margin: 0 }) };
+    const start = Date.now();
+    const { css } = korvo.compile({ config: { globalCss: { body: o, p: { '& span': o } } } });
+    const ms = Date.now() - start;
+    console.log(JSON.stringify({ ms, deepest: ['body', 'p span'].map((s) => css.includes(s + ':hover'.repeat(990) + ' {')) }));
+  `, { seconds: 30 });
+  assert.ok(ms < 1000, `${ms} ms`);
+  assert.deepEqual(deepest, [true, true]);
+});

@@ -154,7 +154,7 @@ RuleScope seed_scope(std::string selector) {
 
 std::vector<RuleScope> apply_conditions(const RuleScope& seed, std::span<const Condition* const> conditions) {
   if (conditions.empty()) return {seed};
-  return expand_shared_rule_scopes(seed, conditions);
+  return expand_shared_rule_scopes({seed}, conditions);
 }
 
 std::vector<RuleScope> apply_atom_conditions(const WriterContext& context, const RuleScope& seed,

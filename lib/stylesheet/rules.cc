@@ -121,12 +121,43 @@ void add_records(RuleGroup& group, const std::vector<RuleRecord>& records) {
   for (const RuleRecord& r : records) insert_rule(group, r.target, r.declarations);
 }
 
-std::vector<RuleScope> scopes_under(const RuleScope& seed, const std::vector<const Condition*>& chain) {
-  return apply_conditions(seed, chain);
-}
+// The rule targets of one level, built on first use. A level entered through a
+// condition keeps its parent's selector, so its targets are the parent's
+// expanded by that one condition: a deep run of conditions costs one condition
+// per level instead of the whole chain again.
+class LevelTargets {
+ public:
+  LevelTargets(std::string_view selector, const std::vector<const Condition*>& chain, const LevelTargets* parent)
+      : selector_(selector), chain_(chain), length_(chain.size()), parent_(parent) {}
+
+  const std::vector<RuleScope>& get() const {
+    if (targets_) return *targets_;
+    // The nearest level above that has its targets, or the first that must build them.
+    std::vector<const LevelTargets*> pending{this};
+    while (pending.back()->parent_ != nullptr && !pending.back()->targets_) pending.push_back(pending.back()->parent_);
+    const LevelTargets* top = pending.back();
+    if (!top->targets_) {
+      top->targets_ = apply_conditions(seed_scope(std::string(top->selector_)),
+                                       std::span<const Condition* const>(chain_.data(), top->length_));
+    }
+    for (size_t i = pending.size() - 1; i-- > 0;) {
+      const LevelTargets* level = pending[i];
+      level->targets_ = expand_shared_rule_scopes(
+          *pending[i + 1]->targets_, std::span<const Condition* const>(&chain_[level->length_ - 1], 1));
+    }
+    return *targets_;
+  }
+
+ private:
+  std::string_view selector_;
+  const std::vector<const Condition*>& chain_;  // this level's chain is its first `length_` entries
+  size_t length_;
+  const LevelTargets* parent_;
+  mutable std::optional<std::vector<RuleScope>> targets_;
+};
 
 void expand_style_level(const WriterContext& context, RuleGroup& group, std::string_view selector, const Json& style,
-                        std::vector<const Condition*>& chain, uint32_t& depth) {
+                        std::vector<const Condition*>& chain, uint32_t& depth, const LevelTargets* parent) {
   DepthGuard guard(depth);
   if (guard.exceeded() || !style.is_object()) return;
   std::vector<PendingDeclaration> declarations;
@@ -191,10 +222,9 @@ void expand_style_level(const WriterContext& context, RuleGroup& group, std::str
   }
 
   sort_declarations(declarations);
-  RuleScope seed = seed_scope(std::string(selector));
-  std::vector<RuleScope> targets = scopes_under(seed, chain);
+  const LevelTargets targets(selector, chain, parent);
   if (!declarations.empty()) {
-    for (const RuleScope& t : targets) insert_rule(group, t, declarations);
+    for (const RuleScope& t : targets.get()) insert_rule(group, t, declarations);
   }
   if (!atoms.empty()) {
     // Atoms from different producers start their numbering anew; keep them apart.
@@ -202,16 +232,17 @@ void expand_style_level(const WriterContext& context, RuleGroup& group, std::str
       atoms[i].order = i;
       atoms[i].secondary_order = 0;
     }
-    atom_rules(context, group, atoms, targets, false);
+    atom_rules(context, group, atoms, targets.get(), false);
   }
   for (auto& [condition, decls] : blocks) {
-    chain.push_back(condition);
-    for (const RuleScope& t : scopes_under(seed, chain)) insert_rule(group, t, decls);
-    chain.pop_back();
+    const Condition* block = condition;
+    for (const RuleScope& t : expand_shared_rule_scopes(targets.get(), std::span<const Condition* const>(&block, 1))) {
+      insert_rule(group, t, decls);
+    }
   }
   for (const Nested& n : nested) {
     if (n.condition) chain.push_back(n.condition);
-    expand_style_level(context, group, n.selector, *n.value, chain, depth);
+    expand_style_level(context, group, n.selector, *n.value, chain, depth, n.condition != nullptr ? &targets : nullptr);
     if (n.condition) chain.pop_back();
   }
 }
@@ -507,7 +538,7 @@ RuleGroup utility_rules(const WriterContext& context, std::span<const UtilityAto
 void expand_style_rules(const WriterContext& context, RuleGroup& group, std::string_view selector, const Json& style,
                         std::vector<const Condition*>& chain) {
   uint32_t depth = 0;
-  expand_style_level(context, group, selector, style, chain, depth);
+  expand_style_level(context, group, selector, style, chain, depth, nullptr);
 }
 
 void write_group(SheetWriter& writer, RuleGroup& group) {

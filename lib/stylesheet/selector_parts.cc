@@ -245,8 +245,7 @@ std::vector<std::string> strip_reference_selector(std::span<const std::string_vi
 namespace {
 
 template <class Levels, class Get>
-std::vector<RuleScope> expand_scopes(const RuleScope& base, const Levels& levels, Get&& get) {
-  std::vector<RuleScope> work{base};
+std::vector<RuleScope> expand_scopes(std::vector<RuleScope> work, const Levels& levels, Get&& get) {
   for (const auto& entry : levels) {
     const Condition& level = get(entry);
     std::vector<RuleScope> next;
@@ -277,11 +276,12 @@ std::vector<RuleScope> expand_scopes(const RuleScope& base, const Levels& levels
 }  // namespace
 
 std::vector<RuleScope> expand_rule_scopes(const RuleScope& base, std::span<const Condition> levels) {
-  return expand_scopes(base, levels, [](const Condition& c) -> const Condition& { return c; });
+  return expand_scopes({base}, levels, [](const Condition& c) -> const Condition& { return c; });
 }
 
-std::vector<RuleScope> expand_shared_rule_scopes(const RuleScope& base, std::span<const Condition* const> levels) {
-  return expand_scopes(base, levels, [](const Condition* c) -> const Condition& { return *c; });
+std::vector<RuleScope> expand_shared_rule_scopes(std::vector<RuleScope> bases,
+                                                 std::span<const Condition* const> levels) {
+  return expand_scopes(std::move(bases), levels, [](const Condition* c) -> const Condition& { return *c; });
 }
 
 }  // namespace korvo::stylesheet

@@ -90,7 +90,10 @@ struct RuleScope {
 // The scopes of `base` under each nesting level in turn: the cartesian product of the
 // levels' alternatives, earlier levels varying slowest.
 std::vector<RuleScope> expand_rule_scopes(const RuleScope& base, std::span<const Condition> levels);
-// The same for levels held elsewhere (resolved conditions are shared, not copied).
-std::vector<RuleScope> expand_shared_rule_scopes(const RuleScope& base, std::span<const Condition* const> levels);
+// The same for levels held elsewhere (resolved conditions are shared, not copied),
+// starting from several scopes: expanding the scopes of a shorter chain by the
+// rest of it gives the scopes of the whole chain.
+std::vector<RuleScope> expand_shared_rule_scopes(std::vector<RuleScope> bases,
+                                                 std::span<const Condition* const> levels);
 
 }  // namespace korvo::stylesheet

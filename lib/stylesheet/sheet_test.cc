@@ -194,6 +194,50 @@ TEST(BaseLayer, GlobalCssVarsFontFacesAndPositionTry) {
             "}\n");
 }
 
+// Targets reused from the level above must equal those built from the selector
+// and the whole chain: alternatives multiply in order, selectors nest inside.
+TEST(BaseLayer, NestedConditionsAndSelectorsCombineEveryAlternative) {
+  SheetFixture f(R"j({
+    "conditions": {"hf": {"&:hover": "@slot", "&:focus": "@slot"}, "pr": "@media print"},
+    "globalCss": {"a": {"color": "red",
+      "_hf": {"color": "blue", "_pr": {"color": "green", "& b": {"_hf": {"margin": 0, "_pr": {"top": 0}}, "left": 0}}},
+      ".x &": {"_hf": {"_hf": {"right": 0}}}}}
+  })j");
+  CssOutput out = emit_css(f.inputs(), testing::options());
+  EXPECT_VALID_CSS(out.css);
+  EXPECT_EQ(body_of(out, CascadeLayer::Base),
+            "@layer base {\n"
+            "  :root {\n"
+            "    --made-with-korvo: '\xF0\x9F\x8E\xA8';\n"
+            "  }\n"
+            "  a {\n"
+            "    color: red;\n"
+            "  }\n"
+            "  a:focus, a:hover {\n"
+            "    color: blue;\n"
+            "  }\n"
+            "  .x a:focus:focus, .x a:focus:hover, .x a:hover:focus, .x a:hover:hover {\n"
+            "    right: 0;\n"
+            "  }\n"
+            "  @media print {\n"
+            "    a:focus, a:hover {\n"
+            "      color: green;\n"
+            "    }\n"
+            "    a:focus b, a:hover b {\n"
+            "      left: 0;\n"
+            "    }\n"
+            "    a:focus b:focus, a:focus b:hover, a:hover b:focus, a:hover b:hover {\n"
+            "      margin: 0;\n"
+            "    }\n"
+            "    @media print {\n"
+            "      a:focus b:focus, a:focus b:hover, a:hover b:focus, a:hover b:hover {\n"
+            "        top: 0;\n"
+            "      }\n"
+            "    }\n"
+            "  }\n"
+            "}\n");
+}
+
 // Texts from source files and the configuration must never close a rule or a layer.
 TEST(BaseLayer, TextsThatWouldBreakTheSheetAreLeftOutWithAWarning) {
   SheetFixture f(R"j({
