@@ -121,3 +121,22 @@ test('globalCss nested a thousand levels deep compiles in linear time', () => {
   assert.ok(ms < 1000, `${ms} ms`);
   assert.deepEqual(deepest, [true, true]);
 });
+
+test('long token reference chains and cycles are read in linear time, a cycle reported once', () => {
+  // Quadratic before: a 20,000-long chain took a second, 100,000 half a minute.
+  const { ms, codes } = inBoundedProcess(`
+    const n = 50000;
+    const colors = {}, sizes = {};
+    for (let i = 0; i < n; i++) {
+      colors['c' + i] = { value: i === n - 1 ? '#fff' : '{colors.c' + (i + 1) + '}' };
+      sizes['s' + i] = { value: '{sizes.s' + ((i + 1) % n) + '}' };
+    }
+    const config = JSON.stringify({ theme: { tokens: { colors, sizes } } });
+    const start = Date.now();
+    const compiler = korvo.Compiler.fromConfig(config);
+    const ms = Date.now() - start;
+    console.log(JSON.stringify({ ms, codes: compiler.compile().diagnostics.map((d) => d.code) }));
+  `, { seconds: 60 });
+  assert.ok(ms < 6000, `${ms} ms`);
+  assert.deepEqual(codes, ['config_token_circular_reference']);
+});

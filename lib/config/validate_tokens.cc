@@ -1,5 +1,6 @@
 #include "lib/config/validate_tokens.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -200,11 +201,85 @@ void validate_tokens(const Json& tree, std::string_view tree_name, TokenIndex& i
   }
 }
 
+namespace {
+
+// The strongly connected components of the reference graph (Tarjan's
+// algorithm, without recursion): `component[n]` numbers the component of
+// node n. A component of two or more nodes, or one whose node refers to
+// itself, is a cycle.
+std::vector<uint32_t> reference_components(const RefGraph& g) {
+  constexpr uint32_t kNone = UINT32_MAX;
+  const size_t n = g.nodes.size();
+  std::vector<uint32_t> order(n, kNone), low(n, 0), component(n, kNone);
+  std::vector<uint32_t> stack;
+  struct Frame {
+    uint32_t node;
+    size_t next_ref;
+  };
+  std::vector<Frame> frames;
+  uint32_t counter = 0, components = 0;
+  for (uint32_t root = 0; root < n; ++root) {
+    if (order[root] != kNone) continue;
+    frames.push_back({root, 0});
+    order[root] = low[root] = counter++;
+    stack.push_back(root);
+    while (!frames.empty()) {
+      Frame& f = frames.back();
+      const std::vector<uint32_t>& refs = g.nodes[f.node].refs;
+      if (f.next_ref < refs.size()) {
+        const uint32_t to = refs[f.next_ref++];
+        if (order[to] == kNone) {
+          order[to] = low[to] = counter++;
+          stack.push_back(to);
+          frames.push_back({to, 0});
+        } else if (component[to] == kNone) {
+          low[f.node] = std::min(low[f.node], order[to]);
+        }
+        continue;
+      }
+      const uint32_t node = f.node;
+      frames.pop_back();
+      if (!frames.empty()) low[frames.back().node] = std::min(low[frames.back().node], low[node]);
+      if (low[node] != order[node]) continue;
+      uint32_t member;
+      do {
+        member = stack.back();
+        stack.pop_back();
+        component[member] = components;
+      } while (member != node);
+      ++components;
+    }
+  }
+  return component;
+}
+
+}  // namespace
+
+// Each token's own references are checked, and each cycle is reported once,
+// from its first token by path: the whole graph is walked a fixed number of
+// times, so long chains and cycles cost no more than their length.
 void check_token_references(const TokenIndex& index, Diagnostics& diagnostics) {
   RefGraph g = build_graph(index);
-  std::vector<uint32_t> visited(g.nodes.size(), 0);
-  uint32_t epoch = 0;
-  std::vector<uint32_t> stack;
+  const std::vector<uint32_t> component = reference_components(g);
+  // Per component, its first token by path and the first token by path that
+  // refers to it; none where the component is no cycle.
+  constexpr uint32_t kNone = UINT32_MAX;
+  std::vector<uint32_t> first(g.nodes.size(), kNone), closing(g.nodes.size(), kNone);
+  for (const auto& [t_path, refs] : index.references) {
+    const uint32_t t = g.ids.at(t_path);
+    if (first[component[t]] == kNone) first[component[t]] = t;
+  }
+  for (const auto& [p_path, refs] : index.references) {
+    const uint32_t p = g.ids.at(p_path);
+    const uint32_t head = first[component[p]];
+    if (closing[component[p]] != kNone) continue;
+    for (uint32_t ref : g.nodes[p].refs) {
+      if (ref == head) {
+        closing[component[p]] = p;
+        break;
+      }
+    }
+  }
   for (const auto& [t_path, refs] : index.references) {
     const uint32_t t = g.ids.at(t_path);
     if (refs.contains(t_path)) {
@@ -212,36 +287,20 @@ void check_token_references(const TokenIndex& index, Diagnostics& diagnostics) {
     }
     auto origin = index.origins.find(t_path);
     const std::string_view tree_name = origin == index.origins.end() ? "tokens" : std::string_view(origin->second);
-
-    // The search starts at the token itself: its own key may hold a "/" (a
-    // size named 1/2), and only the references were cut at their modifier.
-    ++epoch;
-    stack.clear();
-    stack.push_back(t);
-    while (!stack.empty()) {
-      const uint32_t p = stack.back();
-      stack.pop_back();
-      if (visited[p] == epoch) continue;
-      visited[p] = epoch;
+    for (uint32_t p : g.nodes[t].refs) {
       const RefGraph::Node& node = g.nodes[p];
       if (!node.defined) {
         report(diagnostics, "config_token_missing_reference",
                cat("Missing token: `", g.paths[p], "` used in `theme.", tree_name, ".", t_path, "`"));
-        continue;
-      }
-      if (node.text) {
+      } else if (node.text) {
         report(diagnostics, "config_token_unknown_reference",
                cat("Unknown token reference: `", g.paths[p], "` used in `", *node.text, "`"));
       }
-      for (uint32_t ref : node.refs) {
-        if (ref == t) {
-          report(diagnostics, "config_token_circular_reference",
-                 cat("Circular token reference: `", t_path, "` -> `", g.paths[p], "` -> ... -> `", t_path,
-                              "`"));
-          break;
-        }
-        stack.push_back(ref);
-      }
+    }
+    const uint32_t c = component[t];
+    if (first[c] == t && closing[c] != kNone) {
+      report(diagnostics, "config_token_circular_reference",
+             cat("Circular token reference: `", t_path, "` -> `", g.paths[closing[c]], "` -> ... -> `", t_path, "`"));
     }
   }
 }

@@ -94,9 +94,9 @@ TEST(ValidateTokens, ValueTextsOfArraysAndObjectsJoinTheirParts) {
 }
 
 TEST(ValidateTokens, UnknownReferencesToBraceStrings) {
-  // colors.b is a bare string with braces: reported once from each token that reaches it.
+  // colors.b is a bare string with braces: reported once from each token that refers to it.
   EXPECT_EQ(check_theme(R"({"tokens": {"colors": {"a": {"value": "{colors.b}"}, "b": "{colors.a}",
-                                                   "c": {"value": "{colors.a}"}}}})"),
+                                                   "c": {"value": "{colors.a}"}, "d": {"value": "{colors.b}"}}}})"),
             (Found{missing_value("tokens.colors.b"),
                    {"config_token_unknown_reference", "Unknown token reference: `colors.b` used in `{colors.a}`"},
                    {"config_token_unknown_reference", "Unknown token reference: `colors.b` used in `{colors.a}`"}}));
@@ -109,11 +109,16 @@ TEST(ValidateTokens, UnknownReferencesToBraceStrings) {
 TEST(ValidateTokens, SelfAndCircularReferences) {
   EXPECT_EQ(check_theme(R"({"tokens": {"colors": {"a": {"value": "{colors.a}"}}}})"),
             (Found{{"config_token_self_reference", "Self token reference: `colors.a`"}, circular("colors.a", "colors.a")}));
+  // A cycle is reported once, from its first token by path, naming the token that closes it.
   EXPECT_EQ(check_theme(R"({"tokens": {"colors": {"b": {"value": "{colors.a}"}, "a": {"value": "{colors.b}"}}}})"),
-            (Found{circular("colors.a", "colors.b"), circular("colors.b", "colors.a")}));
-  // a -> b -> c -> a: each token on the cycle reports it from itself.
+            (Found{circular("colors.a", "colors.b")}));
   EXPECT_EQ(check_theme(R"({"tokens": {"c": {"a": {"value": "{c.b}"}, "b": {"value": "{c.c}"}, "c": {"value": "{c.a}"}}}})"),
-            (Found{circular("c.a", "c.c"), circular("c.b", "c.a"), circular("c.c", "c.b")}));
+            (Found{circular("c.a", "c.c")}));
+  // Two cycles, one entered from a token outside it, and one sharing a token with a
+  // self-reference: each cycle once, the self-reference as well.
+  EXPECT_EQ(check_theme(R"({"tokens": {"x": {"value": "{y}"}, "y": {"value": "{z}"}, "z": {"value": "{y} {z}"},
+                                       "p": {"value": "{q}"}, "q": {"value": "{p}"}}})"),
+            (Found{circular("p", "q"), circular("y", "z"), {"config_token_self_reference", "Self token reference: `z`"}}));
 }
 
 TEST(ValidateTokens, MissingReferencesAndDefaults) {
@@ -124,10 +129,11 @@ TEST(ValidateTokens, MissingReferencesAndDefaults) {
   // A reference into the other tree is found; a missing one names the referring token's tree.
   EXPECT_EQ(check_theme(R"({"tokens": {"colors": {"a": {"value": "{colors.s}"}, "q": {"value": "red"}}},
                            "semanticTokens": {"colors": {"s": {"value": {"base": "{colors.q}", "_dark": "{colors.z}"}}}}})"),
-            (Found{missing_ref("colors.z", "tokens.colors.a"), missing_ref("colors.z", "semanticTokens.colors.s")}));
-  // A missing token is reported from every token that reaches it.
-  EXPECT_EQ(check_theme(R"({"tokens": {"c": {"a": {"value": "{c.b}"}, "b": {"value": "{c.x}"}}}})"),
-            (Found{missing_ref("c.x", "tokens.c.a"), missing_ref("c.x", "tokens.c.b")}));
+            (Found{missing_ref("colors.z", "semanticTokens.colors.s")}));
+  // A missing token is reported from every token that refers to it, not from those that
+  // only reach it through another token.
+  EXPECT_EQ(check_theme(R"({"tokens": {"c": {"a": {"value": "{c.b}"}, "b": {"value": "{c.x}"}, "d": {"value": "{c.x}"}}}})"),
+            (Found{missing_ref("c.x", "tokens.c.b"), missing_ref("c.x", "tokens.c.d")}));
 }
 
 TEST(ValidateTokens, ATokenWhoseKeyHoldsASlashIsSearchedFromItself) {
@@ -166,11 +172,16 @@ TEST(ValidateTokens, ALaterTreeReplacesNodeAndOriginAndAddsReferences) {
   EXPECT_EQ(index.values.at("b"), "{x}");
 }
 
-TEST(ValidateTokens, LongReferenceChainsAndDeepTreesStayFast) {
-  // Each token of a 3,000-long chain searches the rest of it once.
+TEST(ValidateTokens, LongReferenceChainsCyclesAndDeepTreesStayLinear) {
+  // A 50,000-long chain ending in a missing token and a 50,000-long cycle: each
+  // token searched the rest of its chain before, which took seconds.
+  constexpr int kLength = 50000;
   Json colors = Json::object();
-  for (int i = 0; i < 3000; ++i) {
+  Json sizes = Json::object();
+  for (int i = 0; i < kLength; ++i) {
     json_push_member(colors, "c" + std::to_string(i), Json::object({{"value", "{colors.c" + std::to_string(i + 1) + "}"}}));
+    json_push_member(sizes, "s" + std::to_string(i),
+                     Json::object({{"value", "{sizes.s" + std::to_string((i + 1) % kLength) + "}"}}));
   }
   Json deep = Json::object();
   Json* at = &deep;
@@ -179,12 +190,15 @@ TEST(ValidateTokens, LongReferenceChainsAndDeepTreesStayFast) {
   TokenIndex index;
   Diagnostics diagnostics;
   Json tree = Json::object();
-  tree.get_ref<Json::object_t&>().reserve(2);  // a growing object copies its members
+  tree.get_ref<Json::object_t&>().reserve(3);  // a growing object copies its members
   tree["colors"] = std::move(colors);
+  tree["sizes"] = std::move(sizes);
   tree["deep"] = std::move(deep);
   validate_tokens(tree, "tokens", index, diagnostics);
   check_token_references(index, diagnostics);
-  EXPECT_EQ(diagnostics.size(), 3001u);  // colors.c3000 is missing, reached from every token
+  ASSERT_EQ(diagnostics.size(), 2u);
+  EXPECT_EQ(diagnostics[0].message, "Missing token: `colors.c50000` used in `theme.tokens.colors.c49999`");
+  EXPECT_EQ(diagnostics[1].message, "Circular token reference: `sizes.s0` -> `sizes.s49999` -> ... -> `sizes.s0`");
 }
 
 }  // namespace
