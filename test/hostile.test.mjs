@@ -140,3 +140,18 @@ test('long token reference chains and cycles are read in linear time, a cycle re
   assert.ok(ms < 6000, `${ms} ms`);
   assert.deepEqual(codes, ['config_token_circular_reference']);
 });
+
+test('fromConfig refuses callbacks that are no object before reading them', () => {
+  for (const callbacks of [5, true, 'theme', Symbol('x'), 10n]) {
+    assert.throws(() => compilerFor({}, null, callbacks), {
+      message: `Expected an object, got ${typeof callbacks} for argument \`callbacks\``,
+      code: 'ObjectExpected',
+    });
+  }
+  for (const callbacks of [undefined, null, {}, Object.create(null)]) assert.ok(compilerFor({}, null, callbacks));
+  // Listing a long string's characters took 20 s and 1.9 GB before it failed.
+  const { message } = inBoundedProcess(`
+    try { korvo.Compiler.fromConfig('{}', null, 'x'.repeat(1 << 24)); } catch (e) { console.log(JSON.stringify({ message: e.message })); }
+  `, { seconds: 10, megabytes: 1024 });
+  assert.equal(message, 'Expected an object, got string for argument `callbacks`');
+});

@@ -46,6 +46,13 @@ JsResult<FromConfigArgs> read_arguments(napi_env env, const CallArgs& args) {
     out.cross_file = cross_file.value_or(true);
   }
   if (!is_nullish(env, args[2])) {
+    // Listing the properties of a primitive would list a string's characters.
+    napi_valuetype type = napi_undefined;
+    napi_typeof(env, args[2], &type);
+    if (type != napi_object && type != napi_function) {
+      return JsError{napi_object_expected,
+                     "Expected an object, got " + std::string(type_name(env, args[2])) + " for argument `callbacks`"};
+    }
     KORVO_JS_ASSIGN(const std::vector<std::string> names, property_names(env, args[2]));
     for (const std::string& name : names) {
       napi_value value = nullptr;
