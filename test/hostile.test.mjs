@@ -155,3 +155,27 @@ test('fromConfig refuses callbacks that are no object before reading them', () =
   `, { seconds: 10, megabytes: 1024 });
   assert.equal(message, 'Expected an object, got string for argument `callbacks`');
 });
+
+test('two thousand breakpoints compile in linear time and memory, every range still a condition', () => {
+  // Each pair of breakpoints names a range: 2,000 took 7 s and 1.4 GB when all two million were listed.
+  const { ms, peakMb, css } = inBoundedProcess(`
+    const breakpoints = {};
+    for (let i = 0; i < 2000; i++) breakpoints['b' + i] = (i + 1) + 'px';
+    const start = Date.now();
+    const compiler = korvo.Compiler.fromConfig(JSON.stringify({ jsxFramework: 'react', theme: { breakpoints },
+      importMap: { css: ['styled-system/css'], jsx: ['styled-system/jsx'] } }));
+    compiler.parseFileSource('/a.tsx', "import { css } from 'styled-system/css'; import { Box } from 'styled-system/jsx';\\n" +
+      "css({ b7ToB1999: { color: 'red' }, b3Only: { margin: 0 } }); export const A = () => <Box b5ToB9={{ top: 0 }} />;");
+    const { css } = compiler.compile();
+    console.log(JSON.stringify({ ms: Date.now() - start, peakMb: peakKb() >> 10, css }));
+  `, { seconds: 60 });
+  assert.ok(ms < 1000, `${ms} ms`);
+  assert.ok(peakMb < 400, `${peakMb} MB`);
+  for (const rule of [
+    '@media (width >= 0.5rem) and (width < 125rem) {\n    .b7ToB1999\\:color_red',
+    '@media (width >= 0.25rem) and (width < 0.3125rem) {\n    .b3Only\\:margin_0',
+    '@media (width >= 0.375rem) and (width < 0.625rem) {\n    .b5ToB9\\:top_0',
+  ]) {
+    assert.ok(css.includes(rule), rule);
+  }
+});

@@ -383,7 +383,7 @@ Result<Theme> read_theme(Json& value) {
   for (auto& [key, v] : aside) json_push_member(group, std::move(key), std::move(v));
   KORVO_CONFIG_TRY(read_record(group, kThemeGroupDef, theme));
 
-  theme.breakpoint_conditions = breakpoint_conditions(theme.breakpoints);
+  theme.breakpoint_conditions = BreakpointConditions(theme.breakpoints);
   container_conditions(theme.container_query_conditions, "", theme.containers);
   for (const auto& name : theme.container_names) {
     if (!name.empty()) container_conditions(theme.container_query_conditions, name, theme.containers);

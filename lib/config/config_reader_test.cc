@@ -535,9 +535,10 @@ TEST(ThemeReader, DerivesBreakpointConditions) {
   for (const char* json : {R"({"theme": {"breakpoints": {"sm": "640px", "md": "768px"}}})",
                            R"({"theme": {"breakpoints": {"md": "768px", "sm": "640px"}}})"}) {
     auto t = read_ok(json).theme;
-    ASSERT_EQ(t.breakpoint_conditions.size(), std::size(expected)) << json;
+    const SortedMap<std::string> listed = t.breakpoint_conditions.list();
+    ASSERT_EQ(listed.size(), std::size(expected)) << json;
     size_t i = 0;
-    for (const auto& [name, text] : t.breakpoint_conditions) {
+    for (const auto& [name, text] : listed) {
       EXPECT_EQ(name, expected[i][0]);
       EXPECT_EQ(text, expected[i][1]);
       ++i;
@@ -545,17 +546,17 @@ TEST(ThemeReader, DerivesBreakpointConditions) {
     EXPECT_TRUE(t.container_query_conditions.empty());
   }
   auto t = read_ok(R"({"theme": {"breakpoints": {"sm": "640px", "smDown": "700px"}}})").theme;
-  EXPECT_EQ(t.breakpoint_conditions.at("smDown"), "@media (width >= 43.75rem)");
+  EXPECT_EQ(t.breakpoint_conditions.find("smDown"), "@media (width >= 43.75rem)");
   t = read_ok(R"({"theme": {"breakpoints": {"a": "64em", "b": "1000px", "c": "80rem", "d": "1024", "e": "abc"}}})")
           .theme;
-  EXPECT_EQ(t.breakpoint_conditions.at("a"), "@media (width >= 64rem)");
-  EXPECT_EQ(t.breakpoint_conditions.at("b"), "@media (width >= 62.5rem)");
-  EXPECT_EQ(t.breakpoint_conditions.at("c"), "@media (width >= 80rem)");
-  EXPECT_EQ(t.breakpoint_conditions.at("d"), "@media (width >= 1024)");
-  EXPECT_EQ(t.breakpoint_conditions.at("eDown"), "@media (width < abc)");
+  EXPECT_EQ(t.breakpoint_conditions.find("a"), "@media (width >= 64rem)");
+  EXPECT_EQ(t.breakpoint_conditions.find("b"), "@media (width >= 62.5rem)");
+  EXPECT_EQ(t.breakpoint_conditions.find("c"), "@media (width >= 80rem)");
+  EXPECT_EQ(t.breakpoint_conditions.find("d"), "@media (width >= 1024)");
+  EXPECT_EQ(t.breakpoint_conditions.find("eDown"), "@media (width < abc)");
   EXPECT_TRUE(t.breakpoint_conditions.contains("dToE"));  // abc has no number and sorts last
   t = read_ok(R"({"theme": {"breakpoints": {"a": " 640px ", "b": "700px"}}})").theme;
-  EXPECT_EQ(t.breakpoint_conditions.at("a"), "@media (width >= 40rem)");
+  EXPECT_EQ(t.breakpoint_conditions.find("a"), "@media (width >= 40rem)");
   EXPECT_TRUE(t.breakpoint_conditions.contains("bToA"));  // the untrimmed size has no leading number
 }
 
@@ -700,8 +701,8 @@ TEST(RealisticConfig, ReadsEveryPart) {
 
   const Theme& t = c.theme;
   EXPECT_EQ(keys_of(t.breakpoints), (Keys{"lg", "md", "sm"}));
-  EXPECT_EQ(t.breakpoint_conditions.size(), 3 * 3 + 3u);
-  EXPECT_EQ(t.breakpoint_conditions.at("smToLg"), "@media (width >= 40rem) and (width < 64rem)");
+  EXPECT_EQ(t.breakpoint_conditions.list().size(), 3 * 3 + 3u);
+  EXPECT_EQ(t.breakpoint_conditions.find("smToLg"), "@media (width >= 40rem) and (width < 64rem)");
   EXPECT_EQ(t.container_query_conditions.size(), 3 * 7u);
   EXPECT_EQ(t.container_query_conditions.at("@sidebar/smToLg"),
             "@container sidebar (inline-size >= 24rem) and (inline-size < 48rem)");

@@ -77,8 +77,9 @@ std::vector<std::string> scan_exclude_globs(const UserConfig& config) {
 }
 
 std::vector<std::string> condition_names(const UserConfig& config) {
+  const SortedMap<std::string> ranges = config.theme.breakpoint_conditions.list();
   std::vector<std::string> names;
-  names.reserve(1 + config.conditions.size() + config.themes.size() + config.theme.breakpoint_conditions.size() +
+  names.reserve(1 + config.conditions.size() + config.themes.size() + ranges.size() +
                 config.theme.container_query_conditions.size());
   names.emplace_back("base");
   for (const auto& [name, query] : config.conditions) {
@@ -87,10 +88,24 @@ std::vector<std::string> condition_names(const UserConfig& config) {
   for (const auto& [name, theme] : config.themes) {
     if (!name.empty()) names.push_back(cat("_theme", capitalize(name).view()));
   }
-  for (const auto& [name, text] : config.theme.breakpoint_conditions) names.push_back(name);
+  for (const auto& [name, text] : ranges) names.push_back(name);
   for (const auto& [name, text] : config.theme.container_query_conditions) names.push_back(name);
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+ConditionNameSet condition_name_set(const UserConfig& config) {
+  ConditionNameSet names;
+  names.insert("base");
+  for (const auto& [name, query] : config.conditions) {
+    if (!name.empty()) names.insert(cat("_", name));
+  }
+  for (const auto& [name, theme] : config.themes) {
+    if (!name.empty()) names.insert(cat("_theme", capitalize(name).view()));
+  }
+  for (const auto& [name, text] : config.theme.container_query_conditions) names.insert(name);
+  names.set_breakpoints(config.theme.breakpoint_conditions);
   return names;
 }
 
@@ -110,7 +125,7 @@ std::optional<std::string> lookup(const SortedMap<std::string>& map, std::string
 }  // namespace
 
 std::optional<std::string> breakpoint_condition_value(const UserConfig& config, std::string_view name) {
-  return lookup(config.theme.breakpoint_conditions, name);
+  return config.theme.breakpoint_conditions.find(name);
 }
 
 std::optional<std::string> container_condition_value(const UserConfig& config, std::string_view name) {

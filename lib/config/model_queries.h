@@ -22,8 +22,11 @@ std::string_view output_folder(const UserConfig& config);
 std::vector<std::string> scan_exclude_globs(const UserConfig& config);
 
 // "base", "_{condition}", "_theme{Theme}" and every breakpoint and container
-// condition name: ascending bytes, each once.
+// condition name: ascending bytes, each once. As long as the square of the
+// breakpoints: for code that writes every name out.
 std::vector<std::string> condition_names(const UserConfig& config);
+// The same names as a set that answers breakpoint ranges without listing them.
+ConditionNameSet condition_name_set(const UserConfig& config);
 
 // "base", any key beginning with "@" or "_" or holding "&", and the
 // breakpoint and container condition names.

@@ -54,11 +54,19 @@ TEST(TrimOutdir, StripsLeadingDotSlashesAndTrailingSlashes) {
 TEST(ConditionNames, AscendWithoutDuplicates) {
   UserConfig config = read(R"({"conditions": {"hover": "&:hover", "": "&", "base": "&:b"},
                                "themes": {"dark": {}, "light": {}, "": {}, "élan": {}}})");
-  config.theme.breakpoint_conditions = {{"md", "@media a"}, {"mdDown", "@media b"}, {"base", "@media c"}};
+  config.theme.breakpoint_conditions = BreakpointConditions(SortedMap<std::string>{{"md", "1px"}, {"base", "0px"}});
   config.theme.container_query_conditions = {{"@/sm", "@container x"}};
-  EXPECT_THAT(condition_names(config),
-              ElementsAre("@/sm", "_base", "_hover", "_themeDark", "_themeLight", "_themeÉlan", "base", "md", "mdDown"));
+  const std::vector<std::string> names = condition_names(config);
+  EXPECT_THAT(names, ElementsAre("@/sm", "_base", "_hover", "_themeDark", "_themeLight", "_themeÉlan", "base",
+                                 "baseDown", "baseOnly", "baseToMd", "md", "mdDown", "mdOnly"));
   EXPECT_THAT(condition_names(UserConfig{}), ElementsAre("base"));
+  // The set holds the same names, and lists only those that are not breakpoint ranges.
+  const ConditionNameSet set = condition_name_set(config);
+  for (const std::string& name : names) EXPECT_TRUE(set.contains(name)) << name;
+  for (const char* other : {"mdToBase", "_md", "hover", ""}) EXPECT_FALSE(set.contains(other)) << other;
+  std::vector<std::string> listed(set.begin(), set.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_THAT(listed, ElementsAre("@/sm", "_base", "_hover", "_themeDark", "_themeLight", "_themeÉlan", "base"));
 }
 
 TEST(ConditionNames, IncludeTheBreakpointAndContainerConditionsOfTheReader) {
@@ -70,7 +78,7 @@ TEST(ConditionNames, IncludeTheBreakpointAndContainerConditionsOfTheReader) {
 
 TEST(IsConditionKey, RecognisesEveryForm) {
   UserConfig config;
-  config.theme.breakpoint_conditions = {{"md", "@media x"}};
+  config.theme.breakpoint_conditions = BreakpointConditions(SortedMap<std::string>{{"md", "1px"}});
   const std::pair<const char*, bool> cases[] = {
       {"base", true},  {"basement", false}, {"@media print", true}, {"_anything", true}, {"&:hover", true},
       {"a & b", true}, {"color", false},    {"md", true},           {"mdx", false},      {"", false},

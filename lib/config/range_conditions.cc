@@ -94,14 +94,6 @@ void container_conditions(SortedMap<std::string>& conditions, std::string_view n
   }
 }
 
-SortedMap<std::string> breakpoint_conditions(const SortedMap<std::string>& breakpoints) {
-  SortedMap<std::string> out;
-  for (const auto& range : range_conditions(breakpoints)) {
-    out.insert_or_assign(range.name, "@media " + range_query("width", range.min, range.max));
-  }
-  return out;
-}
-
 std::vector<std::string> sorted_condition_names(const Theme& theme) {
   std::vector<std::string> out{"base"};
   for (auto& [name, size] : sorted_size_entries(theme.breakpoints)) out.push_back(std::move(name));

@@ -40,10 +40,6 @@ std::string range_query(std::string_view property, const std::optional<std::stri
 void container_conditions(SortedMap<std::string>& conditions, std::string_view name,
                           const SortedMap<std::string>& sizes);
 
-// "@media {query}" on "width" for every range of `breakpoints`; of equal
-// names the last generated is kept.
-SortedMap<std::string> breakpoint_conditions(const SortedMap<std::string>& breakpoints);
-
 // "base", then the breakpoint names in size order.
 std::vector<std::string> sorted_condition_names(const Theme& theme);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/config/condition_names.h"
+
 namespace korvo::config {
 namespace {
 
@@ -61,7 +63,32 @@ TEST(RangeConditions, NameGeneratedTwiceKeepsTheLastText) {
   Sizes conditions;
   container_conditions(conditions, "", {{"md", "48rem"}, {"mdDown", "30rem"}});
   EXPECT_EQ(conditions.at("@/mdDown"), "@container (inline-size < 48rem)");
-  EXPECT_EQ(breakpoint_conditions({{"md", "48rem"}, {"mdDown", "30rem"}}).at("mdDown"), "@media (width < 48rem)");
+  EXPECT_EQ(BreakpointConditions({{"md", "48rem"}, {"mdDown", "30rem"}}).find("mdDown"), "@media (width < 48rem)");
+}
+
+// Names that several ranges generate, names holding "To", two names with one
+// capitalisation and sizes without a number: a lookup by name gives what a
+// map filled in generation order holds.
+TEST(BreakpointConditions, LookupsAgreeWithTheListedRanges) {
+  const Sizes cases[] = {
+      {{"md", "48rem"}, {"mdDown", "30rem"}, {"mdOnly", "60rem"}, {"mdToLg", "1px"}, {"lg", "64rem"}},
+      {{"aTo", "1px"}, {"b", "2px"}, {"aToB", "3px"}, {"B", "4px"}, {"To", "5px"}, {"", "6px"}},
+      {{"x", "auto"}, {"y", "10px"}, {"\xc3\x9f", "2px"}, {"SS", "3px"}, {"xToY", "-1px"}},
+  };
+  for (const Sizes& sizes : cases) {
+    const BreakpointConditions conditions(sizes);
+    SortedMap<std::string> expected;
+    for (const RangeCondition& range : range_conditions(sizes)) {
+      expected.insert_or_assign(range.name, "@media " + range_query("width", range.min, range.max));
+    }
+    EXPECT_EQ(conditions.list(), expected);
+    for (const auto& [name, text] : expected) EXPECT_EQ(conditions.find(name), text) << name;
+    for (std::string_view other : {"mdTo", "ToB", "mdToMd", "lgToMd", "bToAto", "Down", "xy", "mdDownDown"}) {
+      if (!expected.contains(other)) EXPECT_FALSE(conditions.contains(other)) << other;
+    }
+  }
+  EXPECT_TRUE(BreakpointConditions(Sizes{}).empty());
+  EXPECT_FALSE(BreakpointConditions(Sizes{}).contains(""));
 }
 
 TEST(RangeConditions, CapitalizesTheLaterNameFully) {

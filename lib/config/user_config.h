@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "lib/config/condition_names.h"
 #include "lib/config/ordered_map.h"
 #include "lib/config/token_tree.h"
 
@@ -202,7 +203,7 @@ struct Theme {
   std::vector<std::string> container_names;
   // Derived while reading, never read from JSON: condition name -> "@media ..."
   // for every breakpoint range, and "@{container}/{range}" -> "@container ...".
-  SortedMap<std::string> breakpoint_conditions;
+  BreakpointConditions breakpoint_conditions;
   SortedMap<std::string> container_query_conditions;
   Json keyframes;
   Tokens tokens;

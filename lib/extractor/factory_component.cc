@@ -138,7 +138,10 @@ class FactoryCollector {
       const EvalValue::Object* defaults = closed_object(property.value);
       if (!defaults) return std::nullopt;
       for (const EvalProperty& prop : defaults->properties) {
-        if (is_css_like_prop(prop.key) || !config_.prop_names.contains(prop.key)) return std::nullopt;
+        if (is_css_like_prop(prop.key)) return std::nullopt;
+        if (!config_.prop_names.contains(prop.key) && !config_.jsx_matchers.breakpoint_conditions.contains(prop.key)) {
+          return std::nullopt;
+        }
       }
       chosen = defaults;
     }

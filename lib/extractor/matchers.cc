@@ -115,9 +115,9 @@ bool map_lists(const TextMap<NameSet>& map, std::string_view element, std::strin
 }
 
 bool is_condition_key(const JsxMatchers& block, std::string_view key) {
-  if (key.empty()) return contains(block.known_conditions, key);
+  if (key.empty()) return contains(block.known_conditions, key) || block.breakpoint_conditions.contains(key);
   return key == "base" || key.front() == '@' || key.front() == '_' || key.find('&') != std::string_view::npos ||
-         contains(block.known_conditions, key);
+         contains(block.known_conditions, key) || block.breakpoint_conditions.contains(key);
 }
 
 }  // namespace
@@ -159,7 +159,7 @@ bool is_jsx_style_prop(const JsxMatchers& block, std::string_view element, std::
       break;
   }
   return block.style_prop_names.empty() || own || contains(block.style_prop_names, prop) || is_css_property(prop) ||
-         is_css_like_prop(prop);
+         is_css_like_prop(prop) || block.breakpoint_conditions.contains(prop);
 }
 
 std::optional<TagRuleMatch> find_tag_rule(const JsxMatchers& block, std::string_view element,

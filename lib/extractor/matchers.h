@@ -17,6 +17,7 @@
 #include "absl/container/flat_hash_map.h"
 #include "absl/container/flat_hash_set.h"
 #include "absl/hash/hash.h"
+#include "lib/config/condition_names.h"
 #include "lib/shared/text_map.h"
 #include "lib/extractor/eval_value.h"
 #include "lib/literal/literal_value.h"
@@ -81,6 +82,8 @@ struct JsxMatchers {
   TextMap<NameSet> blocked_props;
   NameSet style_prop_names;
   NameSet known_conditions;  // "base" included
+  // The breakpoint ranges, conditions and style props both, too many to list.
+  config::BreakpointConditions breakpoint_conditions;
   SharedRegexSet element_pattern_set;
   SharedRegexSet element_prop_rule_set;
   SharedRegexSet strict_pattern_set;

@@ -23,6 +23,10 @@ void ConditionTable::set_condition_value(std::string name, std::string query) {
   condition_values_.insert_or_assign(std::move(name), std::move(query));
 }
 
+void ConditionTable::set_breakpoint_conditions(config::BreakpointConditions breakpoints) {
+  breakpoints_ = std::move(breakpoints);
+}
+
 void ConditionTable::set_breakpoint_value(std::string name, std::string query) {
   breakpoint_values_.insert_or_assign(std::move(name), std::move(query));
 }
@@ -38,9 +42,14 @@ void ConditionTable::add_theme(std::string_view theme, std::string_view capitali
 }
 
 std::optional<std::string_view> ConditionTable::condition_value(std::string_view name) const {
-  auto it = condition_values_.find(name);
-  if (it == condition_values_.end()) return std::nullopt;
-  return std::string_view(it->second);
+  if (auto it = condition_values_.find(name); it != condition_values_.end()) return std::string_view(it->second);
+  auto cached = range_values_.find(name);
+  if (cached == range_values_.end()) {
+    std::optional<std::string> range = breakpoints_.find(name);
+    if (!range) return std::nullopt;
+    cached = range_values_.emplace(std::string(name), std::move(*range)).first;
+  }
+  return std::string_view(cached->second);
 }
 
 std::optional<std::string_view> ConditionTable::breakpoint_value(std::string_view name) const {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/config/condition_names.h"
 #include "lib/stylesheet/text_map.h"
 
 namespace korvo::stylesheet {
@@ -35,6 +36,8 @@ class ConditionTable {
  public:
   // The first and the second map of derived conditions (condition name -> query text).
   void set_condition_value(std::string name, std::string query);
+  // Breakpoint ranges of the first map, answered when asked for.
+  void set_breakpoint_conditions(config::BreakpointConditions breakpoints);
   void set_breakpoint_value(std::string name, std::string query);
   void set_condition(std::string name, ConditionQuery query);
   // Themes are added in name order; `capitalized` is the name with its first
@@ -57,6 +60,9 @@ class ConditionTable {
     std::string selector;
   };
   TextMap<std::string> condition_values_;
+  config::BreakpointConditions breakpoints_;
+  // The breakpoint ranges asked for so far; nodes keep the views handed out valid.
+  mutable std::map<std::string, std::string, std::less<>> range_values_;
   TextMap<std::string> breakpoint_values_;
   std::map<std::string, ConditionQuery, std::less<>> conditions_;
   TextMap<Theme> themes_;

@@ -41,7 +41,7 @@ void block_paths(const ConditionQuery& block, std::vector<std::string>& prefix, 
 
 ConditionTable condition_table(const config::UserConfig& config) {
   ConditionTable table;
-  for (const auto& [name, query] : config.theme.breakpoint_conditions) table.set_condition_value(name, query);
+  table.set_breakpoint_conditions(config.theme.breakpoint_conditions);
   for (const auto& [name, query] : config.theme.container_query_conditions) table.set_breakpoint_value(name, query);
   uint32_t depth = 0;
   for (const auto& [name, query] : config.conditions) table.set_condition(name, convert_query(query, depth));
@@ -141,7 +141,7 @@ WriterContext build_writer_context(const config::UserConfig& config, const utili
   WriterContext context(config, registry, utility_styles, tokens);
   context.conditions = condition_table(config);
   context.condition_order = config::sorted_condition_names(config.theme);
-  for (std::string& name : config::condition_names(config)) context.condition_names.insert(std::move(name));
+  context.condition_names = config::condition_name_set(config);
   return context;
 }
 

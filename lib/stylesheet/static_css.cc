@@ -137,10 +137,7 @@ std::vector<encoder::Atom> expand_static_css(const config::UserConfig& config, c
   auto css = static_css.find("css");
   if (css == static_css.end() || !css->is_array()) return {};
 
-  utility::ConditionSet condition_names;
-  for (std::string& name : config::condition_names(config)) {
-    if (!name.empty()) condition_names.insert(std::move(name));
-  }
+  const utility::ConditionSet condition_names = config::condition_name_set(config);
   std::vector<std::string> breakpoints = config::sorted_condition_names(config.theme);
   encoder::AtomSink sink;
   sink.conditions = encoder::ConditionNames::borrow(condition_names);

@@ -142,7 +142,7 @@ SystemOr<System> system_from_config(const config::UserConfig& config,
   std::vector<PreparedSlotRecipe> prepared_slot_recipes;
   std::vector<std::string> jsx_names;
   std::vector<std::string> breakpoint_names;
-  std::vector<std::string> condition_names;
+  utility::ConditionSet condition_names;
   const std::string jsx_factory = config.jsx_factory.empty() ? std::string("styled") : config.jsx_factory;
   {
     KORVO_SPAN(span, tracing::Level::Trace, "config", "config_entries");
@@ -170,7 +170,7 @@ SystemOr<System> system_from_config(const config::UserConfig& config,
     for (const PreparedSlotRecipe& recipe : prepared_slot_recipes) push_unique(jsx_names, seen, recipe.jsx_names);
 
     breakpoint_names = config::sorted_condition_names(config.theme);
-    condition_names = config::condition_names(config);
+    condition_names = config::condition_name_set(config);
   }
 
   if (!tokens) {
@@ -192,7 +192,7 @@ SystemOr<System> system_from_config(const config::UserConfig& config,
   }
 
   System system;
-  system.condition_set = utility::ConditionSet(condition_names.begin(), condition_names.end());
+  system.condition_set = std::move(condition_names);
 
   auto tag_rules = compile_jsx_match_tag_rules(config.jsx_match_tag);
   if (!tag_rules) return std::move(tag_rules).error();
@@ -205,7 +205,7 @@ SystemOr<System> system_from_config(const config::UserConfig& config,
       .jsx_names = jsx_names,
       .tag_rules = std::move(tag_rules).value(),
       .registry = registry,
-      .condition_names = condition_names,
+      .conditions = system.condition_set,
       .tokens = tokens,
       .class_prefix = class_prefix,
       .jsx_factory = jsx_factory,

@@ -136,16 +136,16 @@ void add_matcher_names(extractor::JsxMatchers& block, std::span<const std::strin
   for (const SharedRegex& regex : regexes) block.element_prop_rules.push_back({regex, accepted});
 }
 
-NameSet known_css_properties(const utility::UtilityRegistry& registry, std::span<const std::string> condition_names) {
+NameSet known_css_properties(const utility::UtilityRegistry& registry, const utility::ConditionSet& conditions) {
   const auto builtin = korvo::known_css_properties();
   NameSet names;
-  names.reserve(builtin.size() + registry.utilities.size() + registry.shorthands.size() + condition_names.size());
+  names.reserve(builtin.size() + registry.utilities.size() + registry.shorthands.size());
   for (std::string_view name : builtin) names.emplace(name);
   for (const auto& [name, entry] : registry.utilities) names.insert(name);
   if (registry.shorthands_enabled) {
     for (const auto& [name, target] : registry.shorthands) names.insert(name);
   }
-  for (const std::string& name : condition_names) {
+  for (const std::string& name : conditions) {
     if (name != "base") names.insert(name);
   }
   return names;
@@ -202,8 +202,9 @@ extractor::ExtractorConfig build_extraction_settings(ExtractionSettingsInput inp
     add_matcher_names(block, recipe.jsx_names, recipe.jsx_regexes, recipe.variant_names);
   }
   block.tag_rules = std::move(input.tag_rules);
-  block.style_prop_names = known_css_properties(input.registry, input.condition_names);
-  block.known_conditions = NameSet(input.condition_names.begin(), input.condition_names.end());
+  block.style_prop_names = known_css_properties(input.registry, input.conditions);
+  block.known_conditions = NameSet(input.conditions.begin(), input.conditions.end());
+  block.breakpoint_conditions = config.theme.breakpoint_conditions;
   if (config.jsx_style_props) {
     switch (*config.jsx_style_props) {
       case config::JsxStyleProps::kAll: block.style_props_mode = extractor::JsxStyleProps::All; break;

@@ -80,9 +80,10 @@ void add_matcher_names(extractor::JsxMatchers& block, std::span<const std::strin
                        std::span<const SharedRegex> regexes, std::span<const std::string> props);
 
 // The built-in CSS property names, every utility and (with shorthands on)
-// every shorthand of the registry, and every condition name but "base".
+// every shorthand of the registry, and every condition name but "base" and
+// the breakpoint ranges (answered from the breakpoints).
 extractor::NameSet known_css_properties(const utility::UtilityRegistry& registry,
-                                        std::span<const std::string> condition_names);
+                                        const utility::ConditionSet& conditions);
 
 extractor::NameSet default_css_function_names();
 extractor::NameSet single_name_set(std::string_view name);
@@ -97,7 +98,7 @@ struct ExtractionSettingsInput {
   std::span<const std::string> jsx_names;
   std::vector<extractor::MatchTagRule> tag_rules;
   const utility::UtilityRegistry& registry;
-  std::span<const std::string> condition_names;
+  const utility::ConditionSet& conditions;
   std::shared_ptr<const tokens::DesignTokenDictionary> tokens;
   std::string_view class_prefix;
   std::string_view jsx_factory;

@@ -339,6 +339,7 @@ bool next_pattern_prop_entry(const System& system, const LiteralEntry& entry,
   if (is_variant_name(key, variants)) return false;
   if (key == "css" || ends_in_css(key)) return true;
   if (system.extractor.jsx_matchers.style_prop_names.contains(key)) return true;
+  if (system.extractor.jsx_matchers.breakpoint_conditions.contains(key)) return true;
   if (is_css_property(key)) return true;
   const utility::UtilityRegistry* utilities = system.utilities();
   return utilities != nullptr && utility::find_utility(*utilities, utility::resolve_shorthand(*utilities, key));

@@ -36,7 +36,7 @@ inline LiteralValue alternatives(std::initializer_list<std::string_view> branche
 
 inline utility::ConditionSet condition_set(std::initializer_list<std::string_view> names) {
   utility::ConditionSet set;
-  for (std::string_view n : names) set.emplace(n);
+  for (std::string_view n : names) set.insert(std::string(n));
   return set;
 }
 

@@ -1,0 +1,106 @@
+#include "lib/config/condition_names.h"
+
+#include <algorithm>
+
+#include "lib/config/range_conditions.h"
+#include "lib/shared/text.h"
+
+namespace korvo::config {
+namespace {
+
+constexpr uint32_t kNoBound = UINT32_MAX;
+
+}  // namespace
+
+struct BreakpointConditions::Index {
+  std::vector<std::pair<std::string, std::string>> sorted;  // (name, size) in size order
+  TextMap<uint32_t> position;                               // name -> its place in `sorted`
+  TextMap<std::vector<uint32_t>> capitalized;               // capitalised name -> places, ascending
+};
+
+BreakpointConditions::BreakpointConditions(const SortedMap<std::string>& breakpoints) {
+  if (breakpoints.empty()) return;
+  auto index = std::make_shared<Index>();
+  index->sorted = sorted_size_entries(breakpoints);
+  for (uint32_t i = 0; i < index->sorted.size(); ++i) {
+    index->position.emplace(index->sorted[i].first, i);
+    index->capitalized[capitalize(index->sorted[i].first).view()].push_back(i);
+  }
+  index_ = std::move(index);
+}
+
+// The ranges are generated breakpoint by breakpoint in size order, and for
+// each: its own, "Down", "Only", then "To" each later one. Of the ranges a
+// name can stand for, the one generated last is kept, as a map filled in that
+// order would keep it.
+std::optional<BreakpointConditions::Range> BreakpointConditions::find_range(std::string_view name) const {
+  if (!index_) return std::nullopt;
+  const Index& x = *index_;
+  const uint32_t count = static_cast<uint32_t>(x.sorted.size());
+  // (breakpoint, kind, later breakpoint) in generation order.
+  std::optional<std::tuple<uint32_t, uint32_t, uint32_t>> best;
+  auto offer = [&](uint32_t i, uint32_t kind, uint32_t j) {
+    const auto candidate = std::make_tuple(i, kind, j);
+    if (!best || *best < candidate) best = candidate;
+  };
+  auto position = [&](std::string_view text) -> std::optional<uint32_t> {
+    auto it = x.position.find(text);
+    return it == x.position.end() ? std::nullopt : std::optional<uint32_t>(it->second);
+  };
+  if (auto i = position(name)) offer(*i, 0, 0);
+  for (const auto& [suffix, kind] : {std::pair<std::string_view, uint32_t>{"Down", 1}, {"Only", 2}}) {
+    if (!name.ends_with(suffix)) continue;
+    if (auto i = position(name.substr(0, name.size() - suffix.size()))) offer(*i, kind, 0);
+  }
+  for (size_t at = name.find("To"); at != std::string_view::npos; at = name.find("To", at + 1)) {
+    const std::optional<uint32_t> i = position(name.substr(0, at));
+    if (!i) continue;
+    auto later = x.capitalized.find(name.substr(at + 2));
+    if (later == x.capitalized.end() || later->second.back() <= *i) continue;
+    offer(*i, 3, later->second.back());
+  }
+  if (!best) return std::nullopt;
+  const auto [i, kind, j] = *best;
+  switch (kind) {
+    case 0: return Range{i, kNoBound, false};
+    case 1: return Range{i, i, true};
+    case 2: return Range{i, i + 1 < count ? i + 1 : kNoBound, false};
+    default: return Range{i, j, false};
+  }
+}
+
+std::string BreakpointConditions::text_of(const Range& range) const {
+  const auto& sorted = index_->sorted;
+  std::optional<std::string> min, max;
+  if (range.down) {
+    max = sorted[range.high].second;
+  } else {
+    min = sorted[range.low].second;
+    if (range.high != kNoBound) max = sorted[range.high].second;
+  }
+  return "@media " + range_query("width", min, max);
+}
+
+std::optional<std::string> BreakpointConditions::find(std::string_view name) const {
+  std::optional<Range> range = find_range(name);
+  if (!range) return std::nullopt;
+  return text_of(*range);
+}
+
+SortedMap<std::string> BreakpointConditions::list() const {
+  SortedMap<std::string> out;
+  if (!index_) return out;
+  SortedMap<std::string> sizes;
+  for (const auto& [name, size] : index_->sorted) sizes.insert_or_assign(name, size);
+  for (const RangeCondition& range : range_conditions(sizes)) {
+    out.insert_or_assign(range.name, "@media " + range_query("width", range.min, range.max));
+  }
+  return out;
+}
+
+bool BreakpointConditions::operator==(const BreakpointConditions& other) const {
+  if (!index_ || !other.index_) return !index_ && !other.index_;
+  return index_ == other.index_ || index_->sorted == other.index_->sorted;
+}
+
+}  // namespace korvo::config

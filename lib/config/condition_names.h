@@ -1,0 +1,82 @@
+// The breakpoint conditions of a theme and the set of condition names, both
+// answered by name: k breakpoints name 3k + k(k-1)/2 ranges, so only the
+// callers that write every name out (generated code, listings) list them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "lib/config/ordered_map.h"
+#include "lib/shared/text_map.h"
+
+namespace korvo::config {
+
+// Condition name -> "@media ..." for every range of a theme's breakpoints (each
+// breakpoint m: m, mDown, mOnly and mTo<Later> for every later breakpoint); of
+// two ranges with one name, the one generated last counts.
+class BreakpointConditions {
+ public:
+  BreakpointConditions() = default;
+  explicit BreakpointConditions(const SortedMap<std::string>& breakpoints);
+
+  bool empty() const { return index_ == nullptr; }
+  bool contains(std::string_view name) const { return find_range(name).has_value(); }
+  std::optional<std::string> find(std::string_view name) const;
+  // Every name with its text, by name: as long as the square of the breakpoints.
+  SortedMap<std::string> list() const;
+
+  bool operator==(const BreakpointConditions& other) const;
+
+ private:
+  struct Range {
+    uint32_t low = 0;   // the position of the lower bound, or of the upper bound for a "Down" range
+    uint32_t high = 0;  // the position of the upper bound; `kNoBound` when there is none
+    bool down = false;
+  };
+  struct Index;
+  std::optional<Range> find_range(std::string_view name) const;
+  std::string text_of(const Range& range) const;
+
+  std::shared_ptr<const Index> index_;  // shared by copies; none without breakpoints
+};
+
+// The names a style may use as conditions: those held one by one ("base",
+// "_{condition}", "_theme{Name}", container conditions, or any given set) and
+// the breakpoint ranges, answered from the breakpoints.
+class ConditionNameSet {
+ public:
+  ConditionNameSet() = default;
+  template <class It>
+  ConditionNameSet(It first, It last) : names_(first, last) {}
+  ConditionNameSet(std::initializer_list<std::string> names) : names_(names) {}
+
+  void insert(std::string name) {
+    removed_.erase(name);
+    names_.insert(std::move(name));
+  }
+  void erase(std::string_view name) {
+    if (auto it = names_.find(name); it != names_.end()) names_.erase(it);
+    if (breakpoints_.contains(name)) removed_.insert(std::string(name));
+  }
+  void set_breakpoints(BreakpointConditions breakpoints) { breakpoints_ = std::move(breakpoints); }
+  bool contains(std::string_view name) const {
+    if (names_.contains(name)) return true;
+    return breakpoints_.contains(name) && !removed_.contains(name);
+  }
+  bool empty() const { return names_.empty() && breakpoints_.empty(); }
+  // The names held one by one: every name but the breakpoint ranges.
+  TextSet::const_iterator begin() const { return names_.begin(); }
+  TextSet::const_iterator end() const { return names_.end(); }
+
+ private:
+  TextSet names_;
+  BreakpointConditions breakpoints_;
+  TextSet removed_;  // breakpoint ranges taken out one by one
+};
+
+}  // namespace korvo::config
