@@ -147,6 +147,8 @@ PreparedFile prepare_file(const system::System& system, std::string_view path, s
 
   entry.source = std::move(text);
   entry.atoms = encoder::take_encoded_atoms(std::move(state.sink));
+  // The sink reserved a slot per style leaf; the store keeps one per atom.
+  entry.atoms.rehash(0);
   entry.recipe_usage = std::move(state.usage);
   entry.extraction_lists = ExtractionLists{std::move(extraction.exports), std::move(extraction.reexports),
                                            std::move(extraction.star_reexports)};

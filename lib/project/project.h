@@ -21,6 +21,7 @@
 #include "absl/container/flat_hash_map.h"
 #include "absl/container/flat_hash_set.h"
 #include "absl/container/inlined_vector.h"
+#include "absl/container/node_hash_map.h"
 #include "lib/encoder/atom.h"
 #include "lib/encoder/encode.h"
 #include "lib/extractor/cross_file_host.h"
@@ -154,7 +155,9 @@ struct Project {
   explicit Project(SharedSystem system);
 
   SharedSystem system;
-  PathMap<FileEntry> files;
+  // Entries are large and a batch reserves room for all its paths at once:
+  // nodes keep the table's empty slots small.
+  absl::node_hash_map<std::string, FileEntry, PathHash, PathEq> files;
   PathMap<Diagnostics> read_failures;
   // The atom index (keys) with its counts.
   AtomCounts atom_counts;
