@@ -60,11 +60,7 @@ class Project {
   };
   const std::vector<File>& files() const { return files_; }
   std::string tokens_path() const { return tree_.path("src/theme/tokens.ts"); }
-  ExtractorConfig config_with(std::shared_ptr<CrossFileHost> host) const {
-    ExtractorConfig config = config_;
-    config.cross_file_host = std::move(host);
-    return config;
-  }
+  const ExtractorConfig& config() const { return config_; }
 
  private:
   resolver::testing::TempTree tree_;
@@ -85,16 +81,14 @@ void run(benchmark::State& state, Cache cache) {
   size_t analyses = 0;
   for (auto _ : state) {
     auto host = std::make_shared<ResolverHost>();
-    ExtractorConfig config = p.config_with(host);
     std::shared_ptr<const ModuleRecord> seen;
     for (const Project::File& file : p.files()) {
       if (cache == Cache::FreshHostPerFile) {
         host = std::make_shared<ResolverHost>();
-        config.cross_file_host = host;
       } else if (cache == Cache::EmptiedPerFile) {
         host->module_cache().erase(p.tokens_path());
       }
-      FileExtraction out = extract(file.source, file.path, config, {});
+      FileExtraction out = extract(file.source, file.path, p.config(), {.host = host.get()});
       calls += out.calls.size();
       std::shared_ptr<const ModuleRecord> record = host->module_cache().find(p.tokens_path());
       if (record != seen) ++analyses;

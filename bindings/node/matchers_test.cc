@@ -32,7 +32,6 @@ TEST(BuildExtractorConfig, JsxFrameworkChoosesClassAttributeAndSwitchesJsxOn) {
     const extractor::ExtractorConfig config = build_extractor_config(std::move(m));
     EXPECT_EQ(config.class_attribute, c.attribute) << c.framework.value_or("(absent)");
     EXPECT_EQ(config.jsx_enabled, c.jsx) << c.framework.value_or("(absent)");
-    EXPECT_EQ(config.cross_file_host, nullptr);
     EXPECT_EQ(config.token_dictionary, nullptr);
   }
 }

@@ -288,10 +288,10 @@ void check_condition_order(const system::System& system, const stylesheet::Write
 
 }  // namespace
 
-InspectionReport inspect_source(const system::System& system, const config::UserConfig& config,
-                                std::string_view path, std::string_view source) {
+InspectionReport inspect_source(const system::System& system, extractor::CrossFileHost* host,
+                                const config::UserConfig& config, std::string_view path, std::string_view source) {
   extractor::FileExtraction extraction =
-      extractor::extract(source, path, system.extractor, {.inspect = true, .keep_matched = true});
+      extractor::extract(source, path, system.extractor, {.host = host, .inspect = true, .keep_matched = true});
   const extractor::LineIndex lines(source);
   InspectionReport report;
   report.diagnostics = std::move(extraction.diagnostics);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lib/config/user_config.h"
+#include "lib/extractor/cross_file_host.h"
 #include "lib/extractor/matchers.h"
 #include "lib/shared/diagnostic.h"
 #include "lib/shared/json.h"
@@ -152,8 +153,9 @@ struct InspectionReport {
   std::vector<DynamicValue> dynamic_values;
 };
 
-// Never fails: what the text gets wrong becomes a diagnostic or a missing value.
-InspectionReport inspect_source(const system::System& system, const config::UserConfig& config,
-                                std::string_view path, std::string_view source);
+// Never fails: what the text gets wrong becomes a diagnostic or a missing
+// value. Imported values are followed through `host` when there is one.
+InspectionReport inspect_source(const system::System& system, extractor::CrossFileHost* host,
+                                const config::UserConfig& config, std::string_view path, std::string_view source);
 
 }  // namespace korvo::compiler

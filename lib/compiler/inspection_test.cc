@@ -51,7 +51,7 @@ struct Inspected {
   explicit Inspected(std::string_view source, std::string_view body = kConfig)
       : config(*config::read_user_config(*parse_json(project::testing::with_import_map(body)))),
         system(project::testing::system_of(body)),
-        report(inspect_source(*system, config, "/src/a.tsx", source)),
+        report(inspect_source(*system, nullptr, config, "/src/a.tsx", source)),
         json(system::testing::json(inspection_report_json(report))) {}
 
   static std::string joined(const Json& path) {

@@ -31,9 +31,10 @@ struct CrossFileLedger {
   bool order_dependent = false;
 };
 
-// One per top-level extraction, when the settings hold a host.
+// One per top-level extraction or batch, when the caller has a host.
 struct CrossFileState {
-  std::shared_ptr<CrossFileHost> host;
+  // Borrowed: the project, or whoever made the state, owns the host.
+  CrossFileHost* host = nullptr;
   // Present while extracting ahead: lookups write into it, and only records
   // that any order of extraction would build go into the host's module cache.
   CrossFileLedger* ledger = nullptr;

@@ -51,7 +51,7 @@ class CrossFileTest : public ::testing::Test {
   // One top-level extraction: a fresh per-extraction memo each time.
   CrossFileResolution lookup(std::string_view importer, std::string_view specifier, std::string_view name) {
     CrossFileState state;
-    state.host = host;
+    state.host = host.get();
     CrossFileContext context{&state};
     const std::string importer_path = tree.path(importer);
     LookupRequest request{importer_path, specifier, name, std::nullopt, &config, nullptr};
@@ -193,7 +193,7 @@ TEST_F(CrossFileTest, UnresolvedSpecifiersAreRecordedAndRememberedPerExtraction)
   EXPECT_THAT(answer.unresolved, ElementsAre(UnresolvedImport{tree.path("app.ts"), "./nowhere"}));
 
   CrossFileState state;
-  state.host = host;
+  state.host = host.get();
   CrossFileContext context{&state};
   const std::string importer = tree.path("app.ts");
   LookupRequest request{importer, "./nowhere", "x", std::nullopt, &config, nullptr};
@@ -208,7 +208,7 @@ TEST_F(CrossFileTest, UnresolvedSpecifiersAreRecordedAndRememberedPerExtraction)
 
 TEST_F(CrossFileTest, ImporterWithoutFolderGivesTheEmptyAnswer) {
   CrossFileState state;
-  state.host = host;
+  state.host = host.get();
   CrossFileContext context{&state};
   LookupRequest request{"/", "./a", "x", std::nullopt, &config, nullptr};
   const CrossFileResolution answer = host->lookup_export(context, request);
@@ -241,7 +241,7 @@ TEST_F(CrossFileTest, WithinOneExtractionAModuleIsReadOnce) {
   tree.file("app.ts");
   tree.file("tokens.ts", "export const a = 1; export const b = 2;");
   CrossFileState state;
-  state.host = host;
+  state.host = host.get();
   CrossFileContext context{&state};
   const std::string importer = tree.path("app.ts");
   for (std::string_view name : {"a", "b", "a"}) {
@@ -512,9 +512,7 @@ class ExtractAcrossFilesTest : public CrossFileTest {
  protected:
   FileExtraction extract_app(std::string_view source) {
     tree.file("src/app.tsx", source);
-    ExtractorConfig settings = config;
-    settings.cross_file_host = host;
-    return extract(source, tree.path("src/app.tsx"), settings, {});
+    return extract(source, tree.path("src/app.tsx"), config, {.host = host.get()});
   }
   static std::string first_arg(const FileExtraction& out) {
     if (out.calls.empty() || out.calls[0].args.empty()) return "no call";

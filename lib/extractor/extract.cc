@@ -345,22 +345,15 @@ FileExtraction extract_file(std::string_view source, std::string_view path, cons
   return out;
 }
 
-std::optional<CrossFileState> state_for(const ExtractorConfig& config) {
-  if (!config.cross_file_host) return std::nullopt;
-  CrossFileState state;
-  state.host = config.cross_file_host;
-  return state;
-}
-
-// The caller's cross-file memo, else one of the call's own when the settings
-// hold a host.
+// The caller's cross-file memo, else one of the call's own when it is given a host.
 struct CallCrossFile {
   std::optional<CrossFileState> own;
   CrossFileState* state = nullptr;
-  CallCrossFile(const ExtractorConfig& config, CrossFileState* given) : state(given) {
-    if (state) return;
-    own = state_for(config);
-    if (own) state = &*own;
+  explicit CallCrossFile(const ExtractOptions& options) : state(options.cross_file) {
+    if (state || !options.host) return;
+    own.emplace();
+    own->host = options.host;
+    state = &*own;
   }
 };
 
@@ -435,7 +428,7 @@ FileExtraction extract_handed_calls(std::string_view source, std::string_view pa
 
 FileExtraction run(std::string_view source, std::string_view path, const ExtractorConfig& config,
                    const ExtractOptions& options) {
-  CallCrossFile cross_file(config, options.cross_file);
+  CallCrossFile cross_file(options);
   if (options.handed) {
     const HandedImports& handed = *options.handed;
     return handed.stage == HandedImports::Stage::Jsx

@@ -30,9 +30,11 @@ struct HandedImports {
 
 // What one call keeps and what it may call back into; lives for the call.
 struct ExtractOptions {
-  // The caller's cross-file memo; without one, a call whose settings hold a
-  // host keeps a memo of its own.
+  // The caller's cross-file memo, which holds its host; without one, a call
+  // given a host keeps a memo of its own. With neither, imported names have
+  // no value and nothing is resolved.
   CrossFileState* cross_file = nullptr;
+  CrossFileHost* host = nullptr;  // borrowed for the call
   PatternRawCallback* pattern_raw = nullptr;
   // Also makes calls of imported names candidates for recipe calls.
   RecipeRawCallback* recipe_raw = nullptr;

@@ -35,8 +35,6 @@ struct ExtractorConfig {
   // Keys of a factory component's `defaultProps` that count as its props.
   NameSet prop_names;
   std::shared_ptr<const tokens::DesignTokenDictionary> token_dictionary;
-  // Installed by the compiler's owner; none for the free extraction functions.
-  std::shared_ptr<CrossFileHost> cross_file_host;
   bool jsx_enabled = false;  // a JSX framework is configured
 
   // The category's matcher; null for Jsx without one.

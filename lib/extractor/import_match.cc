@@ -48,13 +48,10 @@ bool worth_resolving(const ExtractorConfig& config, const ImportRecord& record) 
   return false;
 }
 
-std::optional<std::string> resolve_with_hosts(const ExtractorConfig& config, std::string_view importer,
-                                              std::string_view module, const CrossFileState* cross_file) {
-  if (cross_file && cross_file->host) {
-    if (auto path = cross_file->host->resolve_specifier(importer, module)) return path;
-  }
-  if (config.cross_file_host) return config.cross_file_host->resolve_specifier(importer, module);
-  return std::nullopt;
+std::optional<std::string> resolve_with_host(std::string_view importer, std::string_view module,
+                                             const CrossFileState* cross_file) {
+  if (!cross_file || !cross_file->host) return std::nullopt;
+  return cross_file->host->resolve_specifier(importer, module);
 }
 
 void match_specifiers(const ExtractorConfig& config, const ImportRecord& record, const Candidates& candidates,
@@ -86,7 +83,7 @@ std::vector<MatchedImport> match_records(const ExtractorConfig& config, std::str
     Candidates candidates = candidates_for(config, record.module);
     if (candidates.empty()) {
       if (!resolve || !worth_resolving(config, record)) continue;
-      std::optional<std::string> path = resolve_with_hosts(config, importer, record.module, cross_file);
+      std::optional<std::string> path = resolve_with_host(importer, record.module, cross_file);
       if (!path) continue;
       candidates = candidates_for(config, *path);
       if (candidates.empty()) continue;

@@ -81,44 +81,32 @@ TEST(MatchImportRecords, AnEmptyModuleEntryMatchesEveryImport) {
 
 TEST(MatchFileImports, UnmatchedModulesAreResolvedThroughTheHost) {
   ExtractorConfig config = example_config();
-  auto host = std::make_shared<TableHost>();
-  host->resolutions[{"/app/src/a.tsx", "@/css"}] = "/app/gen-styles/css/index.mjs";
-  config.cross_file_host = host;
+  TableHost host;
+  host.resolutions[{"/app/src/a.tsx", "@/css"}] = "/app/gen-styles/css/index.mjs";
+  CrossFileState state;
+  state.host = &host;
   const std::vector<ImportRecord> records = {value_import("@/css", {named("css")}),
                                              value_import("react", {named("useState")})};
-  EXPECT_EQ(match_file_imports(config, "/app/src/a.tsx", records, nullptr),
+  EXPECT_EQ(match_file_imports(config, "/app/src/a.tsx", records, &state),
             std::vector<MatchedImport>{matched("@/css", "css", "css", MatchCategory::Css)});
   // The recipe matcher has no name set, so `react` is worth asking about too.
-  EXPECT_EQ(host->resolve_calls, 2);
+  EXPECT_EQ(host.resolve_calls, 2);
 
-  ExtractorConfig without_host = example_config();
-  EXPECT_TRUE(match_file_imports(without_host, "/app/src/a.tsx", records, nullptr).empty());
+  EXPECT_TRUE(match_file_imports(config, "/app/src/a.tsx", records, nullptr).empty());
+  CrossFileState without_host;
+  EXPECT_TRUE(match_file_imports(config, "/app/src/a.tsx", records, &without_host).empty());
 }
 
 TEST(MatchFileImports, NoQuestionForImportsThatCannotMatch) {
   ExtractorConfig config = example_config();
   config.recipe.names = NameSet{"button"};
-  auto host = std::make_shared<TableHost>();
-  config.cross_file_host = host;
+  TableHost host;
+  CrossFileState state;
+  state.host = &host;
   const std::vector<ImportRecord> records = {value_import("react", {named("useState"), default_import("React")}),
                                              value_import("./x", {named("css", "", true)})};
-  EXPECT_TRUE(match_file_imports(config, "/a.ts", records, nullptr).empty());
-  EXPECT_EQ(host->resolve_calls, 0);
-}
-
-TEST(MatchFileImports, TheStateHostComesFirstThenTheSettingsHost) {
-  ExtractorConfig config = example_config();
-  auto state_host = std::make_shared<TableHost>();
-  auto settings_host = std::make_shared<TableHost>();
-  settings_host->resolutions[{"/a.ts", "~/r"}] = "/gen-styles/recipes/index.ts";
-  config.cross_file_host = settings_host;
-  CrossFileState state;
-  state.host = state_host;
-  const ImportRecord record = value_import("~/r", {named("button")});
-  EXPECT_EQ(match_file_imports(config, "/a.ts", std::span(&record, 1), &state),
-            std::vector<MatchedImport>{matched("~/r", "button", "button", MatchCategory::Recipe)});
-  EXPECT_EQ(state_host->resolve_calls, 1);
-  EXPECT_EQ(settings_host->resolve_calls, 1);
+  EXPECT_TRUE(match_file_imports(config, "/a.ts", records, &state).empty());
+  EXPECT_EQ(host.resolve_calls, 0);
 }
 
 }  // namespace

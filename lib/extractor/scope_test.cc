@@ -50,7 +50,7 @@ struct CrossFile {
   CrossFileState state;
   CrossFileContext context;
   CrossFile() {
-    state.host = host;
+    state.host = host.get();
     context.state = &state;
   }
 };

@@ -52,9 +52,7 @@ struct BatchRun {
 
 BatchRun parse_all(const std::vector<std::string>& paths, size_t threads) {
   BatchRun run{{}, testing::project_of()};
-  Result<Project> installed =
-      set_host_callbacks(std::move(run.project), std::make_shared<extractor::ResolverHost>());
-  run.project = std::move(installed).value();
+  run.project = set_host_callbacks(std::move(run.project), std::make_shared<extractor::ResolverHost>());
   run.reports = parse_files_in_parallel(run.project, paths, read_text, threads);
   return run;
 }

@@ -77,9 +77,9 @@ bool has_failed_transform(const Diagnostics& diagnostics) {
 }  // namespace
 
 std::optional<extractor::CrossFileState> cross_file_state_for(const Project& project) {
-  if (!project.system || !project.system->extractor.cross_file_host) return std::nullopt;
+  if (!project.cross_file_host) return std::nullopt;
   extractor::CrossFileState state;
-  state.host = project.system->extractor.cross_file_host;
+  state.host = project.cross_file_host.get();
   return state;
 }
 

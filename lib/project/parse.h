@@ -60,7 +60,7 @@ ParseReport store_prepared_file(Project& project, const std::string& path, Prepa
 ParseReport file_parse(Project& project, std::string_view path, std::string_view source, uint64_t content_hash,
                        extractor::CrossFileState* cross_file, const TransformHooks& hooks, bool keep_in_place);
 
-// A fresh cross-file state when the project's System holds a host.
+// A fresh cross-file state over the project's host, when it has one.
 std::optional<extractor::CrossFileState> cross_file_state_for(const Project& project);
 
 }  // namespace korvo::project

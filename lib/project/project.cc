@@ -41,22 +41,15 @@ void push_nested_property_diagnostic(Diagnostics& list, const system::System& sy
 }
 
 Project build_project_system(system::System system) {
-  return Project(std::make_shared<system::System>(std::move(system)));
+  return Project(std::make_shared<const system::System>(std::move(system)));
 }
 
-Result<Project> set_host_callbacks(Project project, std::shared_ptr<extractor::CrossFileHost> host) {
-  if (!project.system || project.system.use_count() != 1) {
-    return Error("project system is uniquely owned during construction");
-  }
-  // The System was made mutable by build_project_system and nobody else sees it yet.
-  auto& system = const_cast<system::System&>(*project.system);
-  system.extractor.cross_file_host = std::move(host);
+Project set_host_callbacks(Project project, std::shared_ptr<extractor::CrossFileHost> host) {
+  project.cross_file_host = std::move(host);
   return project;
 }
 
-extractor::CrossFileHost* project_host(const Project& project) {
-  return project.system ? project.system->extractor.cross_file_host.get() : nullptr;
-}
+extractor::CrossFileHost* project_host(const Project& project) { return project.cross_file_host.get(); }
 
 void register_transform(Project& project) {
   ++project.transform_generation;

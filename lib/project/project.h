@@ -155,6 +155,8 @@ struct Project {
   explicit Project(SharedSystem system);
 
   SharedSystem system;
+  // Through it extraction reaches other modules; none when cross-file analysis is off.
+  std::shared_ptr<extractor::CrossFileHost> cross_file_host;
   // Entries are large and a batch reserves room for all its paths at once:
   // nodes keep the table's empty slots small.
   absl::node_hash_map<std::string, FileEntry, PathHash, PathEq> files;
@@ -204,9 +206,8 @@ struct Project {
 // A new project around a System that nobody else holds yet.
 Project build_project_system(system::System system);
 
-// Installs the cross-file host into the project's System; the project must be
-// the System's only holder.
-Result<Project> set_host_callbacks(Project project, std::shared_ptr<extractor::CrossFileHost> host);
+// The project with `host` as its cross-file host, in place of any before.
+Project set_host_callbacks(Project project, std::shared_ptr<extractor::CrossFileHost> host);
 
 // The installed cross-file host, or null.
 extractor::CrossFileHost* project_host(const Project& project);

@@ -8,6 +8,7 @@
 
 #include "lib/project/dependency_index.h"
 #include "lib/project/file_index.h"
+#include "lib/project/parse.h"
 #include "lib/project/test_support.h"
 #include "lib/system/atom_order.h"
 
@@ -144,16 +145,21 @@ TEST(ProjectStore, RegisteringTransformsRaisesTheGenerationAndKeepsFileSnapshots
   EXPECT_FALSE(p.static_utility_styles);
 }
 
-TEST(ProjectStore, HostInstallsOnlyWhileTheProjectOwnsItsSystem) {
+TEST(ProjectStore, TheProjectOwnsItsHostAndLeavesTheSharedSystemAlone) {
   Project p = project_of();
-  const SharedSystem second = p.system;
-  Result<Project> refused = set_host_callbacks(std::move(p), std::make_shared<FakeHost>());
-  ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().message, "project system is uniquely owned during construction");
-
-  Result<Project> installed = set_host_callbacks(build_project_system(system::System{}), std::make_shared<FakeHost>());
-  ASSERT_TRUE(installed.ok());
-  EXPECT_NE(project_host(*installed), nullptr);
+  const SharedSystem reader = p.system;  // another holder of the System
+  auto host = std::make_shared<FakeHost>();
+  p = set_host_callbacks(std::move(p), host);
+  EXPECT_EQ(project_host(p), host.get());
+  EXPECT_EQ(p.system, reader);
+  std::optional<extractor::CrossFileState> state = cross_file_state_for(p);
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->host, host.get());
+  // A replaced host is released; without one nothing is looked up across files.
+  p = set_host_callbacks(std::move(p), nullptr);
+  EXPECT_EQ(host.use_count(), 1);
+  EXPECT_EQ(project_host(p), nullptr);
+  EXPECT_FALSE(cross_file_state_for(p));
 }
 
 TEST(FileIndex, SharedAtomsAreCountedPerFile) {

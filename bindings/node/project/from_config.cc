@@ -212,9 +212,7 @@ JsResult<std::unique_ptr<CompilerState>> build_state(napi_env env, FromConfigArg
   std::shared_ptr<const resolver::FileSystem> fs = resolver::os_file_system();
   if (args.cross_file) {
     auto host = std::make_shared<extractor::ResolverHost>(fs, extractor::default_resolve_extensions());
-    Result<project::Project> installed = project::set_host_callbacks(std::move(project), std::move(host));
-    if (!installed.ok()) return JsError::generic(installed.error().message);
-    project = std::move(installed).value();
+    project = project::set_host_callbacks(std::move(project), std::move(host));
   }
 
   auto state = std::make_unique<CompilerState>(std::move(project));
