@@ -324,5 +324,47 @@ TEST(Inspection, ValuesNestedPastTheBoundAreCutShort) {
   EXPECT_THAT(report.token_refs, IsEmpty());
 }
 
+TEST(InspectionJson, OptionalKeysAreLeftOutAndLabelsAlwaysHaveAllThree) {
+  InspectionReport report;
+  report.diagnostics.push_back(Diagnostic::warning("plain", "m"));
+  Diagnostic full = Diagnostic::error("full", "n");
+  full.file = "/a.tsx";
+  full.span = Span{1, 2};
+  full.labels = std::vector<DiagnosticLabel>{{}, {std::string("here"), Span{3, 4}, SourceRange{{1, 4}, {1, 5}}}};
+  full.help = std::vector<std::string>{"try"};
+  report.diagnostics.push_back(std::move(full));
+  Diagnostic no_labels = Diagnostic::info("empty", "o");
+  no_labels.labels = std::vector<DiagnosticLabel>{};
+  report.diagnostics.push_back(std::move(no_labels));
+  TokenRef ref;
+  ref.path = "colors.red";
+  ref.token = tokens::TokenMatch{"colors.red", "red", std::nullopt};
+  report.token_refs.push_back(ref);
+  StyleEntry entry;
+  entry.name = "color";
+  entry.source_value = entry.resolved_value = "red";
+  report.style_entries.push_back(entry);
+
+  const Json out = json(inspection_report_json(report));
+  EXPECT_EQ(out["diagnostics"], json(R"([
+    {"code": "plain", "message": "m", "severity": "warning"},
+    {"code": "full", "message": "n", "severity": "error", "file": "/a.tsx", "span": {"start": 1, "end": 2},
+     "labels": [{"message": null, "span": null, "location": null},
+                {"message": "here", "span": {"start": 3, "end": 4},
+                 "location": {"start": {"line": 1, "column": 4}, "end": {"line": 1, "column": 5}}}],
+     "help": ["try"]},
+    {"code": "empty", "message": "o", "severity": "info", "labels": []}])"));
+  EXPECT_EQ(out["tokenRefs"][0], json(R"({"path": "colors.red", "span": {"start": 0, "end": 0},
+    "range": {"start": {"line": 1, "column": 1}, "end": {"line": 1, "column": 1}},
+    "needsCssVar": false, "isVar": false, "resolved": false,
+    "token": {"path": "colors.red", "category": "colors", "categoryPath": "red", "semantic": false,
+              "semanticCategory": false}})"));
+  // No key span, value span or value spans: none of the three keys.
+  EXPECT_EQ(out["styleEntries"][0], json(R"({"kind": "unknown", "syntax": "css-call", "origin": "generated",
+    "owner": {"kind": "call", "index": 0}, "span": {"start": 0, "end": 0},
+    "range": {"start": {"line": 1, "column": 1}, "end": {"line": 1, "column": 1}},
+    "path": [], "name": "color", "sourceValue": "red", "resolvedValue": "red", "fixable": "report-only"})"));
+}
+
 }  // namespace
 }  // namespace korvo::compiler
