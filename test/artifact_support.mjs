@@ -1,7 +1,7 @@
 // Helpers of the tests that run generated artifacts: writing them into a
 // throwaway project, loading them in Node, running tsc over them, and
 // reading the class names and variables that a stylesheet defines.
-import { spawnSync } from 'node:child_process';
+import { execFile } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -65,15 +65,16 @@ export function renderedClasses(html) {
 const tsc = path.join(root, 'node_modules', 'typescript', 'bin', 'tsc');
 
 // Runs tsc --noEmit --strict over the files with the given extra flags in
-// `dir`; returns its output (empty when clean).
+// `dir`; resolves to its output (empty when clean). It runs beside other
+// work: a check of several design systems takes seconds.
 export function typeCheck(dir, files, flags = []) {
-  const r = spawnSync(
-    process.execPath,
-    [tsc, '--noEmit', '--strict', '--target', 'es2022', '--lib', 'es2022,dom', ...flags, ...files],
-    { cwd: dir, encoding: 'utf8' },
-  );
-  if (r.error) throw r.error;
-  return (r.stdout + r.stderr).trim();
+  const args = [tsc, '--noEmit', '--strict', '--target', 'es2022', '--lib', 'es2022,dom', ...flags, ...files];
+  return new Promise((resolve, reject) => {
+    execFile(process.execPath, args, { cwd: dir, encoding: 'utf8', maxBuffer: 64 << 20 }, (error, stdout, stderr) => {
+      if (error && typeof error.code !== 'number') reject(error);
+      else resolve((stdout + stderr).trim());
+    });
+  });
 }
 
 // The generated TypeScript sources and declarations below a folder, relative

@@ -143,6 +143,9 @@ constexpr std::string_view kAsProps = R"(export interface AsProps {
 
 constexpr std::string_view kForwardedComment =
     "// Filters the few forwarded keys; a nested conditional here hits TS2590 on components with many props.";
+// The pick is taken per element type (`T extends unknown`): picked from T's
+// constraint, the props of every element at once, the constraint checks of
+// the types built on it take tens of seconds.
 constexpr std::string_view kForwardedDoc =
     "/** Props `S`, with each forwarded prop that shares a style prop's name typed from the component. */";
 
@@ -166,8 +169,8 @@ std::string forwarded_props(std::string_view props) {
          "keyof " +
          p + ">\n\n" + std::string(kForwardedDoc) +
          "\nexport type WithForwardedProps<S, T extends ElementType, F extends string> = [ForwardedStyleKeys<T, F>] "
-         "extends [never]\n  ? S\n  : Assign<S, Pick<" +
-         p + ", ForwardedStyleKeys<T, F>>>";
+         "extends [never]\n  ? S\n  : Assign<S, T extends unknown ? Pick<" +
+         p + ", ForwardedStyleKeys<T, F>> : never>";
 }
 
 std::string join_blocks(std::initializer_list<std::string_view> blocks) {
