@@ -58,16 +58,17 @@ struct Dispatch {
   void patterns() {
     const config::UserConfig& config = context.config;
     const StemTable stems = pattern_stems(config);
+    const ModuleNameTable exported = pattern_module_names(config, stems);
     std::vector<std::string> names;
     ArtifactFiles modules;
     for (const auto& [name, pattern] : config.patterns) {
       if (owned(&CodegenOverlay::owned_patterns, name)) continue;
       const auto entry = context.type_data.patterns.find(name);
       const auto source = context.pattern_sources.find(name);
-      std::optional<CodeModule> module =
-          generate_pattern_module(context, name, pattern, entry != context.type_data.patterns.end() ? &entry->second : nullptr,
-                                  source != context.pattern_sources.end() ? std::optional<std::string_view>(source->second)
-                                                                          : std::nullopt);
+      std::optional<CodeModule> module = generate_pattern_module(
+          context, name, module_names_of(exported, name), pattern,
+          entry != context.type_data.patterns.end() ? &entry->second : nullptr,
+          source != context.pattern_sources.end() ? std::optional<std::string_view>(source->second) : std::nullopt);
       if (!module) continue;
       const std::string stem = stem_of(stems, name);
       names.push_back(stem);
@@ -92,20 +93,23 @@ struct Dispatch {
   void recipes() {
     const config::UserConfig& config = context.config;
     const RecipeStems stems = recipe_stems(config);
+    const RecipeNameTables exported = recipe_module_names(context, stems);
     std::vector<std::string> names;
     ArtifactFiles modules;
-    auto each = [&](const config::SortedMap<config::RecipeConfig>& recipes, const StemTable& table, bool slot) {
+    auto each = [&](const config::SortedMap<config::RecipeConfig>& recipes, const StemTable& table,
+                    const ModuleNameTable& names_of, bool slot) {
       for (const auto& [name, recipe] : recipes) {
         if (owned(&CodegenOverlay::owned_recipes, name)) continue;
         const std::string stem = stem_of(table, name);
-        std::optional<CodeModule> module = generate_recipe_module(context, name, stem, recipe, slot);
+        std::optional<CodeModule> module =
+            generate_recipe_module(context, name, module_names_of(names_of, name), recipe, slot);
         if (!module) continue;
         names.push_back(stem);
         push_module_files(modules, "recipes/" + stem, *module, extension, force, kRecipeFileKeys);
       }
     };
-    each(config.theme.recipes, stems.recipes, false);
-    each(config.theme.slot_recipes, stems.slot_recipes, true);
+    each(config.theme.recipes, stems.recipes, exported.recipes, false);
+    each(config.theme.slot_recipes, stems.slot_recipes, exported.slot_recipes, true);
     const bool owns = context.overlay != nullptr && !context.overlay->owned_recipes.empty();
     if (context.overlay == nullptr || !names.empty()) {
       push("recipes/runtime",

@@ -6,6 +6,7 @@
 #include "lib/config/range_conditions.h"
 #include "lib/system/condition_diagnostics.h"
 #include "lib/system/extraction_settings.h"
+#include "lib/system/pattern_source.h"
 #include "lib/system/recipe_literal.h"
 #include "lib/system/system.h"
 #include "lib/tokens/from_config.h"
@@ -150,6 +151,7 @@ SystemOr<System> system_from_config(const config::UserConfig& config,
     for (const auto& [name, pattern] : config.patterns) {
       auto definition = next_pattern_definition(name, pattern);
       if (!definition) return std::move(definition).error();
+      if (pattern.codegen_source) push_pattern_source_diagnostic(diagnostics, name, *pattern.codegen_source);
       patterns.push_back(std::move(definition).value());
     }
     auto recipes = prepare_recipes<recipes::Recipe>(config.theme.recipes, false, "theme.recipes",

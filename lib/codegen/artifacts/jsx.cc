@@ -3,6 +3,7 @@
 #include <set>
 
 #include "lib/codegen/artifacts/jsx_templates.h"
+#include "lib/codegen/artifacts/module_names.h"
 #include "lib/codegen/artifacts/names.h"
 #include "lib/codegen/artifacts/pattern_jsx_templates.h"
 #include "lib/codegen/artifacts/recipe_context_templates.h"
@@ -90,14 +91,14 @@ std::optional<CodeModule> generate_create_slot_recipe_context(const CodegenConte
                                                      context.type_data.jsx_style_props, sources_of(context)));
 }
 
-PatternJsxNames pattern_jsx_names(const CodegenContext& context, std::string_view name,
+PatternJsxNames pattern_jsx_names(const CodegenContext& context, std::string_view name, const ModuleNames& names,
                                   const config::PatternConfig& pattern, std::string_view stem) {
   PatternJsxNames n;
-  const std::string type = pascal_case(name);
+  const std::string& type = names.type;
   n.stem = std::string(stem);
-  n.function_name = safe_identifier(name);
-  n.raw_function = to_js_identifier(name) + "Raw";
-  n.component = safe_identifier(pattern.jsx_name ? *pattern.jsx_name : type);
+  n.function_name = names.binding;
+  n.raw_function = names.identifier + "Raw";
+  n.component = names.component;
   n.element = "div";
   if (const auto it = pattern.extra.find("jsxElement"); it != pattern.extra.end() && it->second.is_string()) {
     n.element = it->second.get<std::string>();
@@ -109,7 +110,7 @@ PatternJsxNames pattern_jsx_names(const CodegenContext& context, std::string_vie
   const std::vector<std::string>& blocklist =
       entry != context.type_data.patterns.end() ? entry->second.blocklist : pattern.blocklist;
   n.omitted_keys = "keyof " + n.properties_type;
-  for (const std::string& blocked : blocklist) n.omitted_keys += " | " + string_literal(blocked);
+  for (const std::string& blocked : blocklist) n.omitted_keys += " | " + jsgen::quote_js_string(blocked);
   Json keys = Json::array();
   for (const auto& [key, property] : pattern.properties) keys.push_back(key);
   n.property_keys = keys.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -120,6 +121,7 @@ void generate_jsx_patterns(const CodegenContext& context, bool force_import_exte
                            ChangeKeySet dependencies, ArtifactFiles& out) {
   if (!known_jsx_framework(context.config)) return;
   const StemTable stems = pattern_stems(context.config);
+  const ModuleNameTable exported = pattern_module_names(context.config, stems);
   const JsxSources sources = sources_of(context);
   const std::string merge_source = css_virtualized(context) ? context.overlay->css + "/css" : "../css/css";
   for (const auto& [name, pattern] : context.config.patterns) {
@@ -128,7 +130,7 @@ void generate_jsx_patterns(const CodegenContext& context, bool force_import_exte
       if (std::find(owned.begin(), owned.end(), name) != owned.end()) continue;
     }
     const std::string stem = stem_of(stems, name);
-    const PatternJsxNames names = pattern_jsx_names(context, name, pattern, stem);
+    const PatternJsxNames names = pattern_jsx_names(context, name, module_names_of(exported, name), pattern, stem);
     push_module_files(
         out, "jsx/" + stem,
         to_module(pattern_jsx_template(framework_of(context.config), names, factory_binding(context.config),

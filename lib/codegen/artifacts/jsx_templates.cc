@@ -2,6 +2,7 @@
 #include "lib/codegen/artifacts/jsx_templates.h"
 
 #include "lib/codegen/artifacts/names.h"
+#include "lib/codegen/placeholders.h"
 #include "lib/shared/json.h"
 
 namespace korvo::codegen {
@@ -530,9 +531,8 @@ TemplateImport type(std::vector<std::string> names, std::string source) {
 }
 
 std::string fill(std::string_view text, const JsxNames& names) {
-  std::string out = replace_all(text, "__FACTORY__", names.factory);
-  out = replace_all(out, "__COMPONENT__", names.component_type);
-  return replace_all(out, "__UPPER__", names.factory_type);
+  return fill_placeholders(
+      text, {{"__FACTORY__", names.factory}, {"__COMPONENT__", names.component_type}, {"__UPPER__", names.factory_type}});
 }
 
 }  // namespace
@@ -585,7 +585,7 @@ TemplateModule jsx_factory_template(config::JsxFrameworkKind framework, const Js
                      helper_types,
                      recipe_type,
                      factory_type};
-      out.text = fill(replace_all(kReactFactory, "createElement", "h"), names);
+      out.text = fill(fill_placeholders(kReactFactory, {{"createElement", "h"}}), names);
       break;
     case JsxFrameworkKind::kVue:
       out.imports = {value({"computed", "defineComponent", "h"}, "vue"),
@@ -596,7 +596,7 @@ TemplateModule jsx_factory_template(config::JsxFrameworkKind framework, const Js
                      helper_types,
                      recipe_type,
                      factory_type};
-      out.text = fill(replace_all(kVueFactory, "@TAGS@", kVueTags), names);
+      out.text = fill(fill_placeholders(kVueFactory, {{"@TAGS@", kVueTags}}), names);
       break;
     case JsxFrameworkKind::kSolid:
       out.imports = {value({"createMemo", "mergeProps", "splitProps"}, "solid-js"),

@@ -52,7 +52,7 @@ std::string vue(const PatternJsxNames& n, std::string_view factory, JsxStyleProp
             " }))\n    return () => {\n      const mergedProps = { ...attrs, ...cssProps.value }\n";
   }
   return "export const " + n.component + ": FunctionalComponent<" + p + "> = /* @__PURE__ */ defineComponent({\n" +
-         "  name: " + string_literal(n.component) + ",\n  inheritAttrs: false,\n  props: " + n.property_keys + ",\n" +
+         "  name: " + jsgen::quote_js_string(n.component) + ",\n  inheritAttrs: false,\n  props: " + n.property_keys + ",\n" +
          "  setup(props, { attrs, slots }) {\n" + setup + "      return h(" + factory_element(factory, n.element) +
          ", mergedProps, slots)\n    }\n  },\n}) as unknown as FunctionalComponent<" + p + ">";
 }
@@ -78,7 +78,7 @@ std::string solid(const PatternJsxNames& n, std::string_view factory, JsxStylePr
 }  // namespace
 
 std::string factory_element(std::string_view factory, std::string_view element) {
-  return std::string(factory) + "[" + string_literal(element) + "]";
+  return std::string(factory) + "[" + jsgen::quote_js_string(element) + "]";
 }
 
 TemplateModule pattern_jsx_template(JsxFrameworkKind framework, const PatternJsxNames& n, std::string_view factory,
@@ -128,7 +128,7 @@ TemplateModule pattern_jsx_template(JsxFrameworkKind framework, const PatternJsx
   }
   if (style_props == JsxStyleProps::kMinimal) out.imports.push_back(value({"mergeCss"}, std::string(merge_source)));
   out.text = "export interface " + n.props_type + " extends " + n.properties_type + ", DistributiveOmit<" +
-             n.html_props_type + "<" + string_literal(n.element) + ">, " + n.omitted_keys + "> {}\n\n" + component;
+             n.html_props_type + "<" + jsgen::quote_js_string(n.element) + ">, " + n.omitted_keys + "> {}\n\n" + component;
   return out;
 }
 

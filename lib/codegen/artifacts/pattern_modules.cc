@@ -3,8 +3,9 @@
 #include <set>
 
 #include "lib/codegen/artifacts/names.h"
+#include "lib/codegen/placeholders.h"
 #include "lib/codegen/json_text.h"
-#include "lib/js/parser.h"
+#include "lib/system/pattern_source.h"
 #include "lib/shared/text.h"
 
 namespace korvo::codegen {
@@ -25,17 +26,17 @@ std::string property_type_text(const config::PatternPropertyView& view, std::set
         } else if constexpr (std::is_same_v<T, config::TokenKind>) {
           used.insert("ConditionalValue");
           used.insert("TokenValue");
-          const std::string token = "TokenValue<" + string_literal(kind.category) + ">";
+          const std::string token = "TokenValue<" + jsgen::quote_js_string(kind.category) + ">";
           if (!kind.property) return "ConditionalValue<" + token + ">";
           used.insert("SystemProperties");
-          return "ConditionalValue<" + token + " | SystemProperties[" + string_literal(*kind.property) + "]>";
+          return "ConditionalValue<" + token + " | SystemProperties[" + jsgen::quote_js_string(*kind.property) + "]>";
         } else if constexpr (std::is_same_v<T, config::PropertyKind>) {
           if (!kind.property) {
             used.insert("ConditionalValue");
             return "ConditionalValue<unknown>";
           }
           used.insert("SystemProperties");
-          return "SystemProperties[" + string_literal(*kind.property) + "]";
+          return "SystemProperties[" + jsgen::quote_js_string(*kind.property) + "]";
         } else if constexpr (std::is_same_v<T, config::PrimitiveKind>) {
           used.insert("ConditionalValue");
           switch (kind.type) {
@@ -62,7 +63,7 @@ std::string property_config_text(const config::PatternPropertyConfig& property, 
   }
   if (property.property) {
     used.insert("SystemProperties");
-    return "SystemProperties[" + string_literal(*property.property) + "]";
+    return "SystemProperties[" + jsgen::quote_js_string(*property.property) + "]";
   }
   used.insert("ConditionalValue");
   return "ConditionalValue<unknown>";
@@ -81,22 +82,13 @@ std::vector<std::string> names_in_set(const std::set<std::string>& set, std::ini
 PatternConfigText pattern_config_text(std::string_view name, const std::optional<Json>& default_values,
                                       std::optional<std::string_view> source) {
   if (source && !trim(*source).empty()) {
-    constexpr std::string_view kPrefix = "export default ";
-    const std::string text = std::string(kPrefix) + std::string(*source);
-    const js::ParseResult parsed = js::parse(text, js::SourceType::javascript());
-    const js::Program& program = *parsed.program;
-    const js::Node* expression = nullptr;
-    if (parsed.ok() && program.body.size() == 1 && program.body[0]->is(js::NodeKind::ExportDefaultDeclaration)) {
-      const js::Node* declaration = static_cast<const js::ExportDefaultDeclaration*>(program.body[0])->declaration;
-      if (declaration != nullptr && js::is_expression(declaration->kind)) expression = declaration;
+    // The expression as written, by its span: a text inside it that looks
+    // like anything else stays what it is.
+    if (const std::optional<std::string_view> expression = system::pattern_source_expression(*source)) {
+      return {"(" + std::string(*expression) + ")", std::nullopt};
     }
-    if (expression == nullptr) {
-      return {std::nullopt, "the codegen source of pattern " + string_literal(name) +
-                                " is not one JavaScript expression (a configuration object)"};
-    }
-    const std::string_view span =
-        std::string_view(text).substr(expression->start - program.base_offset, expression->end - expression->start);
-    return {"(" + std::string(span) + ")", std::nullopt};
+    return {std::nullopt, "the codegen source of pattern " + jsgen::quote_js_string(name) +
+                              " is not one JavaScript expression (a configuration object)"};
   }
   std::string out = "{\"transform\":(s) => s";
   if (default_values) out += ",\"defaultValues\":" + compact_json(*default_values);
@@ -105,16 +97,17 @@ PatternConfigText pattern_config_text(std::string_view name, const std::optional
 }
 
 std::optional<CodeModule> generate_pattern_module(const CodegenContext& context, std::string_view name,
-                                                  const config::PatternConfig& pattern,
+                                                  const ModuleNames& names, const config::PatternConfig& pattern,
                                                   const config::PatternView* type_entry,
                                                   std::optional<std::string_view> codegen_source) {
-  const std::string identifier = safe_identifier(name);
-  const std::string raw_function = to_js_identifier(name) + "Raw";
-  const std::string config_name = to_js_identifier(name) + "Config";
-  const std::string base = pascal_case(name);
+  const std::string& identifier = names.binding;
+  const std::string raw_function = names.identifier + "Raw";
+  const std::string config_name = names.identifier + "Config";
+  const std::string& base = names.type;
   const std::string properties_type = base + "Properties";
   const std::string styles_type = base + "Styles";
-  const std::string rest_styles_type = replace_all(styles_type, "Styles", "RestStyles");
+  // Every "Styles" in the name: textStyles gives TextRestStylesRestStyles.
+  const std::string rest_styles_type = fill_placeholders(styles_type, {{"Styles", "RestStyles"}});
   const std::string function_type = base + "PatternFn";
 
   std::set<std::string> used = {"PatternRuntimeConfig", "SystemStyleObject"};
@@ -122,7 +115,7 @@ std::optional<CodeModule> generate_pattern_module(const CodegenContext& context,
   const auto member = [&](std::string_view key, std::string type, const std::optional<std::string>& description) {
     CodeMember m;
     if (description) m.jsdoc = JsDoc{.description = *description};
-    if (is_js_identifier(key)) {
+    if (jsgen::is_plain_identifier(key)) {
       m.key = KeyPlain{std::string(key)};
     } else {
       m.key = KeyQuoted{std::string(key)};
@@ -158,10 +151,12 @@ std::optional<CodeModule> generate_pattern_module(const CodegenContext& context,
   module.ts_header = "// @ts-nocheck";
 
   const PatternConfigText config = pattern_config_text(name, pattern.default_values, codegen_source);
-  // A source that is not one expression must not become module code: the
-  // module says what is wrong where the pattern is used.
+  // A source that is not one expression must not become module code (the
+  // configuration's diagnostics name it): the pattern says what is wrong
+  // when it is called, and the others in the index still load.
   const std::string config_value =
-      config.text ? *config.text : "(() => { throw new Error(" + string_literal(*config.problem) + ") })()";
+      config.text ? *config.text
+                  : "{ transform() { throw new Error(" + jsgen::quote_js_string(*config.problem) + ") } }";
   module.items.push_back(
       {ItemVisibility::kRuntime,
        ConstItem{config_name, std::nullopt, CodeType::raw("PatternRuntimeConfig<" + properties_type + ">"),
@@ -172,7 +167,7 @@ std::optional<CodeModule> generate_pattern_module(const CodegenContext& context,
     styles = "interface " + styles_type + " extends " + properties_type + " {}";
   } else {
     std::string omitted = "keyof " + properties_type;
-    for (const std::string& b : blocklist) omitted += " | " + string_literal(b);
+    for (const std::string& b : blocklist) omitted += " | " + jsgen::quote_js_string(b);
     styles = "type " + rest_styles_type + " = Omit<SystemStyleObject, " + omitted + ">\n\ninterface " + styles_type +
              " extends " + properties_type + ", " + rest_styles_type + " {}";
   }

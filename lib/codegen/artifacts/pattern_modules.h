@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/codegen/artifacts/module_names.h"
 #include "lib/codegen/code_model.h"
 #include "lib/codegen/context.h"
 
@@ -13,9 +14,10 @@ namespace korvo::codegen {
 
 // The module of "patterns/{stem}"; none when there is nothing to write.
 // `type_entry` is the pattern's record in the type data, when it has one;
-// `codegen_source` its codegenSource text.
+// `codegen_source` its codegenSource text; `names` come from
+// pattern_module_names.
 std::optional<CodeModule> generate_pattern_module(const CodegenContext& context, std::string_view name,
-                                                  const config::PatternConfig& pattern,
+                                                  const ModuleNames& names, const config::PatternConfig& pattern,
                                                   const config::PatternView* type_entry,
                                                   std::optional<std::string_view> codegen_source);
 

@@ -2,6 +2,7 @@
 #include "lib/codegen/artifacts/recipe_context_templates.h"
 
 #include "lib/codegen/artifacts/names.h"
+#include "lib/codegen/placeholders.h"
 
 namespace korvo::codegen {
 namespace {
@@ -792,7 +793,7 @@ TemplateModule recipe_context_template(JsxFrameworkKind framework, std::string_v
     case JsxFrameworkKind::kCustom:
       return out;
   }
-  out.text = recipe_types(framework) + "\n\n" + replace_all(body, "__FACTORY__", f);
+  out.text = recipe_types(framework) + "\n\n" + fill_placeholders(body, {{"__FACTORY__", f}});
   return out;
 }
 
@@ -870,12 +871,14 @@ TemplateModule slot_recipe_context_template(JsxFrameworkKind framework, std::str
     case JsxFrameworkKind::kCustom:
       return out;
   }
-  std::string locals =
-      replace_all(kSlotLocals, "@DEFAULTS@", framework == JsxFrameworkKind::kSolid ? "Props | (() => Props)" : "Props");
-  std::string text = locals + "\n\n" + replace_all(body, "@RESOLVE@", kSlotResolve);
-  text = replace_all(text, "@CLASS@", class_attribute ? "class" : "className");
-  text = replace_all(text, "__FACTORY__", f);
-  text = replace_all(text, "__RESOLVE_PROPS__", resolve_props_statement(style_props, class_attribute));
+  const std::string locals = fill_placeholders(
+      kSlotLocals, {{"@DEFAULTS@", framework == JsxFrameworkKind::kSolid ? "Props | (() => Props)" : "Props"}});
+  // The resolving block holds placeholders of its own: it goes in first.
+  const std::string joined = locals + "\n\n" + fill_placeholders(body, {{"@RESOLVE@", kSlotResolve}});
+  const std::string resolve_props = resolve_props_statement(style_props, class_attribute);
+  const std::string text = fill_placeholders(joined, {{"@CLASS@", class_attribute ? "class" : "className"},
+                                                      {"__FACTORY__", f},
+                                                      {"__RESOLVE_PROPS__", resolve_props}});
   out.text = slot_types(framework) + "\n\n" + text;
   return out;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/codegen/artifacts/names.h"
+#include "lib/codegen/placeholders.h"
 #include "lib/codegen/artifacts/specs.h"
 #include "lib/codegen/json_text.h"
 #include "lib/shared/json.h"
@@ -33,7 +34,7 @@ std::string selection_text(const config::VariantSelection& selection) {
       selection.value);
 }
 
-std::string replace_spaces(std::string_view text) { return replace_all(text, " ", "_"); }
+std::string replace_spaces(std::string_view text) { return fill_placeholders(text, {{" ", "_"}}); }
 
 }  // namespace
 
@@ -66,7 +67,7 @@ std::string compound_variant_class_name(std::string_view base,
 }
 
 std::optional<CodeModule> generate_recipe_module(const CodegenContext& context, std::string_view name,
-                                                 std::string_view stem, const config::RecipeConfig& recipe,
+                                                 const ModuleNames& names, const config::RecipeConfig& recipe,
                                                  bool slot_recipe) {
   const TypeData& data = context.type_data;
   const config::RecipeView* entry = nullptr;
@@ -75,9 +76,9 @@ std::optional<CodeModule> generate_recipe_module(const CodegenContext& context, 
   } else {
     if (auto it = data.recipes.recipes.find(name); it != data.recipes.recipes.end()) entry = &it->second;
   }
-  const std::string identifier = safe_identifier(name);
-  const std::string config_name = to_js_identifier(name) + "Config";
-  const std::string base = entry != nullptr ? entry->type_name : pascal_case(name);
+  const std::string& identifier = names.binding;
+  const std::string config_name = names.identifier + "Config";
+  const std::string& base = names.type;
   const std::string variant_type = base + "Variant";
   const std::string props_type = base + "VariantProps";
   const std::string map_type = base + "VariantMap";
@@ -91,7 +92,7 @@ std::optional<CodeModule> generate_recipe_module(const CodegenContext& context, 
       if (view.boolean) values.push_back("boolean");
       for (const std::string& option : view.options) {
         if (view.boolean && (option == "true" || option == "false")) continue;
-        values.push_back(string_literal(option));
+        values.push_back(jsgen::quote_js_string(option));
       }
       std::string joined;
       for (size_t i = 0; i < values.size(); ++i) joined += (i ? " | " : "") + values[i];

@@ -6,15 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "lib/codegen/artifacts/module_names.h"
 #include "lib/codegen/code_model.h"
 #include "lib/codegen/context.h"
 
 namespace korvo::codegen {
 
 // The module of "recipes/{stem}"; none when there is nothing to write. The
-// dispatcher has already left out the recipes the overlay owns.
+// dispatcher has already left out the recipes the overlay owns; `names`
+// come from recipe_module_names.
 std::optional<CodeModule> generate_recipe_module(const CodegenContext& context, std::string_view name,
-                                                 std::string_view stem, const config::RecipeConfig& recipe,
+                                                 const ModuleNames& names, const config::RecipeConfig& recipe,
                                                  bool slot_recipe);
 
 // The text of a compound variant's selection: a list is its items joined by "|".

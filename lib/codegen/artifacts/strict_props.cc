@@ -104,17 +104,17 @@ std::string_view global_keywords_type_name(std::string_view category) {
 
 std::string property_value_map_ref(std::string_view property) {
   if (strict_property_value_type(property) == nullptr) return "CssAny";
-  return "PropertyValueMap[" + string_literal(property) + "]";
+  return "PropertyValueMap[" + jsgen::quote_js_string(property) + "]";
 }
 
 std::string print_type_part(const TypeAlternative& part) {
   switch (part.kind) {
     case TypeAlternativeKind::CategoryTokens:
-      return "TokenValue<" + string_literal(part.text) + ">";
+      return "TokenValue<" + jsgen::quote_js_string(part.text) + ">";
     case TypeAlternativeKind::PropertyValues:
       return property_value_map_ref(part.text);
     case TypeAlternativeKind::Literal:
-      return string_literal(part.text);
+      return jsgen::quote_js_string(part.text);
     case TypeAlternativeKind::Primitive:
       switch (part.primitive) {
         case utility::PrimitiveType::String:
@@ -186,7 +186,7 @@ std::string keyword_value_type(std::span<const std::string_view> keywords, std::
   if (!extras.empty()) {
     items.assign(extras.begin(), extras.end());
   } else {
-    for (std::string_view k : keywords) items.push_back(string_literal(k));
+    for (std::string_view k : keywords) items.push_back(jsgen::quote_js_string(k));
   }
   if (property) items.push_back(property_value_map_ref(*property));
   if (items.empty()) return "WithEscapeHatch<CssGlobals | CssVars>";
@@ -236,7 +236,7 @@ std::string escape_keyword_type(const PropertyTypeInfo& entry, const std::map<st
   for (std::string_view k : escape->keywords) {
     if (!first) out += " | ";
     first = false;
-    append_string_literal(out, k);
+    jsgen::append_quoted_js_string(out, k);
   }
   out += ">";
   if (resolved == "transitionProperty") out += " | AnyString";

@@ -264,7 +264,7 @@ std::string conditions_block(const SystemTypesInput& input) {
     std::string out;
     for (size_t i = 0; i < names.size(); ++i) {
       if (i) out += '\n';
-      out += "  " + string_literal(names[i]) + ": string";
+      out += "  " + jsgen::quote_js_string(names[i]) + ": string";
     }
     return out;
   };
@@ -407,7 +407,7 @@ std::string property_value_map_type() {
     key.push_back(row.open ? '1' : '0');
     const auto [it, fresh] = first_with_list.emplace(std::move(key), row.property);
     if (!fresh) {
-      out += "PropertyValueMap[" + string_literal(it->second) + "]";
+      out += "PropertyValueMap[" + jsgen::quote_js_string(it->second) + "]";
       continue;
     }
     out += "CssGlobals";

@@ -2,6 +2,7 @@
 #include "lib/codegen/artifacts/type_modules.h"
 
 #include "lib/codegen/artifacts/names.h"
+#include "lib/codegen/placeholders.h"
 
 namespace korvo::codegen {
 namespace {
@@ -185,9 +186,7 @@ std::string join_blocks(std::initializer_list<std::string_view> blocks) {
 
 std::string fill_names(std::string_view text, std::string_view component, std::string_view factory_type,
                        std::string_view html_props) {
-  std::string out = replace_all(text, "__COMPONENT__", component);
-  out = replace_all(out, "__UPPER__", factory_type);
-  return replace_all(out, "__HTML_PROPS__", html_props);
+  return fill_placeholders(text, {{"__COMPONENT__", component}, {"__UPPER__", factory_type}, {"__HTML_PROPS__", html_props}});
 }
 
 std::string react_template() {
@@ -312,7 +311,7 @@ std::string template_text(std::string_view text) {
 }
 
 std::string registered(std::string_view name, std::string_view value) {
-  return "export type " + std::string(name) + " = Registered<" + string_literal(name) + ", " + std::string(value) + ">";
+  return "export type " + std::string(name) + " = Registered<" + jsgen::quote_js_string(name) + ", " + std::string(value) + ">";
 }
 
 const TokenCategoryTypes* find_category(std::span<const TokenCategoryTypes> categories, std::string_view name) {
@@ -344,9 +343,9 @@ std::string jsx_types_body(config::JsxFrameworkKind framework, std::string_view 
     case config::JsxFrameworkKind::kPreact:
       return fill_jsx_template(component, factory_type, html_props, kPreactPreamble);
     case config::JsxFrameworkKind::kSolid:
-      return replace_all(fill_jsx_template(component, factory_type, html_props, kSolidPreamble),
-                         "defaultProps?: Partial<TProps> & DataAttrs",
-                         "defaultProps?: MaybeAccessor<Partial<TProps> & DataAttrs>");
+      return fill_placeholders(fill_jsx_template(component, factory_type, html_props, kSolidPreamble),
+                               {{"defaultProps?: Partial<TProps> & DataAttrs",
+                                 "defaultProps?: MaybeAccessor<Partial<TProps> & DataAttrs>"}});
     case config::JsxFrameworkKind::kVue:
       return fill_names(vue_template(), component, factory_type, html_props);
     case config::JsxFrameworkKind::kCustom:
@@ -411,7 +410,7 @@ std::string register_types_body(std::span<const TokenCategoryTypes> categories,
   for (const std::string& name : register_token_imports(categories)) out += "\n  " + name + ": " + name;
   out += "\n}";
   if (design_system) {
-    const std::string module = string_literal(*design_system + "/types");
+    const std::string module = jsgen::quote_js_string(*design_system + "/types");
     out += "\n\nimport type {} from " + module + "\n\ndeclare module " + module +
            " {\n  interface Register {\n    system: KorvoSystem\n  }\n}";
   }
