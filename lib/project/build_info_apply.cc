@@ -18,8 +18,9 @@ struct Selection {
   Positions atoms, recipes, token_refs, view_transitions, position_try, keyframes;
 };
 
-bool selected(const std::optional<Positions>& set, uint64_t position) {
-  return !set || (position <= 0xffffffffu && set->contains(static_cast<uint32_t>(position)));
+// Without a set (no filter) everything is selected.
+bool selected(const Positions* set, uint64_t position) {
+  return set == nullptr || (position <= 0xffffffffu && set->contains(static_cast<uint32_t>(position)));
 }
 
 bool all_below(const Positions& set, uint64_t length) {
@@ -153,12 +154,27 @@ class Decoder {
 };
 
 template <class Record, class Decode>
-bool decode_selected(const std::vector<Record>& records, const std::optional<Positions>& set, uint64_t offset,
+bool decode_selected(const std::vector<Record>& records, const Positions* set, uint64_t offset,
                      Decode decode) {
   for (size_t i = 0; i < records.size(); ++i) {
     if (selected(set, offset + i) && !decode(records[i])) return false;
   }
   return true;
+}
+
+// The selected records made into entries, or none at the first whose name
+// index points past the table.
+template <class Entry, class Record, class Make>
+std::optional<std::vector<Entry>> decode_named(const std::vector<Record>& records, const Positions* set,
+                                               const Decoder& decode, uint32_t Record::*name, Make make) {
+  std::vector<Entry> out;
+  const bool decoded = decode_selected(records, set, 0, [&](const Record& r) {
+    const std::string* text = decode.text(r.*name);
+    if (text != nullptr) out.push_back(make(*text, r));
+    return text != nullptr;
+  });
+  if (!decoded) return std::nullopt;
+  return out;
 }
 
 }  // namespace
@@ -190,16 +206,15 @@ bool apply_build_info(Project& project, std::string_view name, const BuildInfo& 
       return false;
     }
   }
-  auto set = [&](Positions Selection::*kind) -> std::optional<Positions> {
-    if (!selection) return std::nullopt;
-    return std::move((*selection).*kind);
+  auto set = [&](const Positions Selection::*kind) -> const Positions* {
+    return selection ? &((*selection).*kind) : nullptr;
   };
-  const std::optional<Positions> atoms_set = set(&Selection::atoms);
-  const std::optional<Positions> recipes_set = set(&Selection::recipes);
-  const std::optional<Positions> refs_set = set(&Selection::token_refs);
-  const std::optional<Positions> transitions_set = set(&Selection::view_transitions);
-  const std::optional<Positions> position_try_set = set(&Selection::position_try);
-  const std::optional<Positions> keyframes_set = set(&Selection::keyframes);
+  const Positions* const atoms_set = set(&Selection::atoms);
+  const Positions* const recipes_set = set(&Selection::recipes);
+  const Positions* const refs_set = set(&Selection::token_refs);
+  const Positions* const transitions_set = set(&Selection::view_transitions);
+  const Positions* const position_try_set = set(&Selection::position_try);
+  const Positions* const keyframes_set = set(&Selection::keyframes);
 
   const Decoder decode(info.strings);
   AtomSet atoms;
@@ -247,36 +262,24 @@ bool apply_build_info(Project& project, std::string_view name, const BuildInfo& 
     return false;
   }
 
-  std::vector<ViewTransitionEntry> transitions;
-  if (!decode_selected(info.view_transitions, transitions_set, 0, [&](const BuildViewTransition& vt) {
-        const std::string* cls = decode.text(vt.cls);
-        if (cls != nullptr) transitions.push_back(ViewTransitionEntry{*cls, vt.group, vt.image_pair, vt.old, vt.new_});
-        return cls != nullptr;
-      })) {
-    return false;
-  }
-  std::vector<PositionTryEntry> position_try;
-  if (!decode_selected(info.position_try, position_try_set, 0, [&](const BuildPositionTry& pt) {
-        const std::string* ident = decode.text(pt.ident);
-        if (ident != nullptr) position_try.push_back(PositionTryEntry{*ident, pt.descriptors});
-        return ident != nullptr;
-      })) {
-    return false;
-  }
-  std::vector<KeyframesEntry> keyframes;
-  if (!decode_selected(info.keyframes, keyframes_set, 0, [&](const BuildKeyframe& kf) {
-        const std::string* n = decode.text(kf.name);
-        if (n != nullptr) keyframes.push_back(KeyframesEntry{*n, kf.stops});
-        return n != nullptr;
-      })) {
-    return false;
-  }
+  std::optional<std::vector<ViewTransitionEntry>> transitions = decode_named<ViewTransitionEntry>(
+      info.view_transitions, transitions_set, decode, &BuildViewTransition::cls,
+      [](const std::string& cls, const BuildViewTransition& vt) {
+        return ViewTransitionEntry{cls, vt.group, vt.image_pair, vt.old, vt.new_};
+      });
+  std::optional<std::vector<PositionTryEntry>> position_try = decode_named<PositionTryEntry>(
+      info.position_try, position_try_set, decode, &BuildPositionTry::ident,
+      [](const std::string& ident, const BuildPositionTry& pt) { return PositionTryEntry{ident, pt.descriptors}; });
+  std::optional<std::vector<KeyframesEntry>> keyframes = decode_named<KeyframesEntry>(
+      info.keyframes, keyframes_set, decode, &BuildKeyframe::name,
+      [](const std::string& n, const BuildKeyframe& kf) { return KeyframesEntry{n, kf.stops}; });
+  if (!transitions || !position_try || !keyframes) return false;
 
   // Nothing below can fail: the project changes only now.
   store_file_recipes(project, name, std::move(recipes));
-  store_file_view_transitions(project, name, std::move(transitions));
-  store_file_position_try(project, name, std::move(position_try));
-  store_file_keyframes(project, name, std::move(keyframes));
+  store_file_view_transitions(project, name, std::move(*transitions));
+  store_file_position_try(project, name, std::move(*position_try));
+  store_file_keyframes(project, name, std::move(*keyframes));
   std::string key(kBuildInfoPrefix);
   key += name;
   if (project.files.contains(key)) remove_file_entry(project, key);
