@@ -7,6 +7,7 @@
 #include "lib/extractor/evaluate.h"
 #include "lib/extractor/nesting.h"
 #include "lib/extractor/scope.h"
+#include "lib/js/precedence.h"
 #include "lib/shared/limits.h"
 #include "lib/shared/text.h"
 
@@ -15,43 +16,10 @@ namespace {
 
 using js::NodeKind;
 
-// The operator classes of the two binding tests: how loosely the expression
-// binds compared with `+` and with `&&`.
-bool looser_than_add(const js::Node* e) {
-  switch (e->kind) {
-    case NodeKind::ArrowFunctionExpression:
-    case NodeKind::SequenceExpression:
-    case NodeKind::YieldExpression:
-    case NodeKind::AssignmentExpression:
-    case NodeKind::ConditionalExpression:
-    case NodeKind::LogicalExpression:
-    case NodeKind::PrivateInExpression:
-      return true;
-    case NodeKind::BinaryExpression: {
-      using B = js::BinaryOperator;
-      const B op = js::cast<js::BinaryExpression>(e)->binary_operator;
-      return !(op == B::Addition || op == B::Subtraction || op == B::Multiplication || op == B::Division ||
-               op == B::Remainder || op == B::Exponential);
-    }
-    default:
-      return false;
-  }
-}
-
-bool looser_than_and(const js::Node* e) {
-  switch (e->kind) {
-    case NodeKind::ArrowFunctionExpression:
-    case NodeKind::SequenceExpression:
-    case NodeKind::YieldExpression:
-    case NodeKind::AssignmentExpression:
-    case NodeKind::ConditionalExpression:
-      return true;
-    case NodeKind::LogicalExpression:
-      return js::cast<js::LogicalExpression>(e)->logical_operator != js::LogicalOperator::And;
-    default:
-      return false;
-  }
-}
+// The two binding tests: whether the expression binds more loosely than `+`
+// and than `&&`, so that it needs parentheses beside them.
+bool looser_than_add(const js::Node* e) { return js::expression_precedence(*e) < js::Precedence::Additive; }
+bool looser_than_and(const js::Node* e) { return js::expression_precedence(*e) < js::Precedence::LogicalAnd; }
 
 std::optional<std::string> shape_static_text(const js::Node* e) {
   switch (e->kind) {

@@ -4,6 +4,7 @@
 #include "absl/container/inlined_vector.h"
 
 #include "lib/js/parser_impl.h"
+#include "lib/js/precedence.h"
 
 namespace korvo::js::detail {
 namespace {
@@ -19,24 +20,29 @@ enum FnFlags : uint32_t {
   kFnArrow = 1u << 7,
 };
 
-int binary_precedence(Tok k) {
+constexpr int level(Precedence p) { return static_cast<int>(p); }
+
+// The level of a binary or logical operator token; 0 for any other token,
+// which binds more loosely than every operator.
+int token_precedence(Tok k) {
   switch (k) {
-    case Tok::Question2: return 1;
-    case Tok::Pipe2: return 2;
-    case Tok::Amp2: return 3;
-    case Tok::Pipe: return 4;
-    case Tok::Caret: return 5;
-    case Tok::Amp: return 6;
-    case Tok::Eq2: case Tok::NotEq: case Tok::Eq3: case Tok::NotEq2: return 7;
+    case Tok::Question2: return level(Precedence::Coalesce);
+    case Tok::Pipe2: return level(Precedence::LogicalOr);
+    case Tok::Amp2: return level(Precedence::LogicalAnd);
+    case Tok::Pipe: return level(Precedence::BitwiseOr);
+    case Tok::Caret: return level(Precedence::BitwiseXor);
+    case Tok::Amp: return level(Precedence::BitwiseAnd);
+    case Tok::Eq2: case Tok::NotEq: case Tok::Eq3: case Tok::NotEq2: return level(Precedence::Equality);
     case Tok::Less: case Tok::Greater: case Tok::LessEq: case Tok::GreaterEq: case Tok::Instanceof: case Tok::In:
-      return 8;
-    case Tok::Shl: case Tok::Shr: case Tok::UShr: return 9;
-    case Tok::Plus: case Tok::Minus: return 10;
-    case Tok::Star: case Tok::Slash: case Tok::Percent: return 11;
-    case Tok::Star2: return 12;
+      return level(Precedence::Relational);
+    case Tok::Shl: case Tok::Shr: case Tok::UShr: return level(Precedence::Shift);
+    case Tok::Plus: case Tok::Minus: return level(Precedence::Additive);
+    case Tok::Star: case Tok::Slash: case Tok::Percent: return level(Precedence::Multiplicative);
+    case Tok::Star2: return level(Precedence::Exponential);
     default: return 0;
   }
 }
+static_assert(level(Precedence::Sequence) == 0, "no binary operator shares the level of `,`");
 
 BinaryOperator binary_operator(Tok k) {
   switch (k) {
@@ -465,13 +471,13 @@ Expression* Parser::parse_binary(int min_prec, Expression* left, uint32_t start)
   uint32_t chain = 0;
   for (;;) {
     if (at(Tok::Greater)) lex_.rescan_greater(tok_);
-    int prec = binary_precedence(tok_.kind);
+    int prec = token_precedence(tok_.kind);
     const bool type_op = ts_ && (at_contextual(Tok::As) || at_contextual(Tok::Satisfies)) && !tok_.newline_before;
-    if (type_op) prec = 8;
+    if (type_op) prec = level(Precedence::Relational);
     if (at(Tok::In) && has(kNoIn)) prec = 0;
     if (prec == 0 || prec <= min_prec) {
       // `**` is right-associative: an equal precedence continues on the right.
-      if (!(prec == 12 && min_prec == 12)) break;
+      if (!(prec == level(Precedence::Exponential) && min_prec == prec)) break;
     }
     check_depth(++chain);
     if (type_op) {
@@ -1355,7 +1361,7 @@ bool Parser::can_follow_type_arguments_in_expression() const {
     default:
       break;
   }
-  const bool binary = binary_precedence(tok_.kind) > 0 ||
+  const bool binary = token_precedence(tok_.kind) > 0 ||
                       ((at(Tok::As) || at(Tok::Satisfies)) && !tok_.escaped);
   return tok_.newline_before || binary || !starts_expression(tok_.kind);
 }

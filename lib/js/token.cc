@@ -16,6 +16,30 @@ constexpr std::string_view kDescriptions[] = {
 
 std::string_view token_description(Tok t) { return kDescriptions[static_cast<size_t>(t)]; }
 
+bool regex_may_follow(Tok word) {
+  switch (word) {
+    case Tok::Await:
+    case Tok::Case:
+    case Tok::Default:
+    case Tok::Delete:
+    case Tok::Do:
+    case Tok::Else:
+    case Tok::Extends:
+    case Tok::In:
+    case Tok::Instanceof:
+    case Tok::New:
+    case Tok::Of:
+    case Tok::Return:
+    case Tok::Throw:
+    case Tok::Typeof:
+    case Tok::Void:
+    case Tok::Yield:
+      return true;
+    default:
+      return false;
+  }
+}
+
 Tok keyword_kind(std::string_view name) {
   // A switch on length and first letter, then comparisons of constant size, which the compiler inlines.
   switch (name.size()) {

@@ -132,6 +132,15 @@ inline bool is_identifier_name(Tok t) { return t == Tok::Identifier || t >= Tok:
 // The keyword spelled by `name`, or Identifier.
 Tok keyword_kind(std::string_view name);
 
+// Whether a regular expression, rather than a division, may start right after
+// a word, for scanners that read script text without parsing it: true after
+// the keywords that an operand follows (`return`, `typeof`, `case`, `in`,
+// `of`, ...); false after names, among them the other contextual keywords
+// (`from / 2` divides), after the words that end an operand (`this`, `true`)
+// and after the keywords that a name, a bracket or a block follows.
+bool regex_may_follow(Tok word);
+inline bool regex_may_follow_word(std::string_view word) { return regex_may_follow(keyword_kind(word)); }
+
 struct Token {
   Tok kind = Tok::EndOfFile;
   bool newline_before = false;

@@ -41,7 +41,8 @@ TEST(ParseAstroTemplate, FindsTheFrontmatterFences) {
   EXPECT_EQ(t.frontmatter->template_start, 20u);
   EXPECT_EQ(top_kinds("---\nconst a = 1\n---\n<div/>"), std::vector<NodeKind>{NodeKind::Element});
 
-  for (std::string_view hidden : {"const s = '---'", "// ---", "/* --- */", "const t = `---`", "x = /---/"}) {
+  for (std::string_view hidden : {"const s = '---'", "// ---", "/* --- */", "const t = `---`", "x = /---/",
+                                  "if (x) return /---/.test(s)", "typeof /---/"}) {
     std::string source = "---\n" + std::string(hidden) + "\n---\n";
     auto r = astro::parse_astro_template(source, 128);
     ASSERT_TRUE(r.frontmatter) << hidden;

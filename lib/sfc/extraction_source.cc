@@ -3,17 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "lib/js/token.h"
 #include "lib/sfc/js.h"
 
 namespace korvo::sfc {
 namespace {
-
-bool sets_operand(std::string_view w) {
-  static constexpr std::string_view kWords[] = {
-      "in",    "of",    "do",     "let",    "var",    "new",    "from",   "void",    "case",      "else", "const",
-      "await", "yield", "throw",  "import", "export", "return", "typeof", "delete", "default", "instanceof"};
-  return std::find(std::begin(kWords), std::end(kWords), w) != std::end(kWords);
-}
 
 // Line feeds in the run of JavaScript whitespace at `p`, counted up to two.
 int blank_run_breaks(std::string_view t, size_t p) {
@@ -110,7 +104,7 @@ size_t scan_esm_statement(std::string_view t, size_t start, JsxUnitBudget& budge
     std::string_view text = t.substr(tok.start, tok.size());
     switch (tok.kind) {
       case TokenKind::Word:
-        operand = sets_operand(text);
+        operand = js::regex_may_follow_word(text);
         if (text == "import" && depth == 0) {
           size_t q = tok.end;
           while (size_t w = js_whitespace_length(t, q)) q += w;

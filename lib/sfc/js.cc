@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "lib/js/token.h"
+
 namespace korvo::sfc {
 namespace {
 
@@ -15,11 +17,6 @@ bool is_continuation(std::string_view t, size_t p) {
 
 bool one_of(std::string_view word, std::initializer_list<std::string_view> words) {
   return std::find(words.begin(), words.end(), word) != words.end();
-}
-
-bool is_regex_keyword(std::string_view w) {
-  return one_of(w, {"in", "of", "do", "new", "void", "case", "else", "await", "yield", "throw", "return",
-                    "typeof", "delete", "instanceof"});
 }
 
 bool is_control_keyword(std::string_view w) { return one_of(w, {"if", "for", "while", "with"}); }
@@ -150,7 +147,7 @@ struct DivisionRule {
     bool dot = false;
     switch (tok.kind) {
       case TokenKind::Word:
-        regex_allowed = !after_dot && is_regex_keyword(token_text(t, tok));
+        regex_allowed = !after_dot && js::regex_may_follow_word(token_text(t, tok));
         break;
       case TokenKind::Number:
       case TokenKind::String:

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "lib/js/token.h"
+
 namespace korvo::sfc {
 namespace {
 
@@ -76,6 +78,29 @@ TEST(NextToken, EndsAtTheEndOfTheText) {
   EXPECT_EQ(t.end, 9u);
 }
 
+// The scanners of component scripts, MDX statements and Astro frontmatter and
+// expressions all ask this one rule; they once kept word lists of their own,
+// and the rows with a reason are where those lists disagreed.
+TEST(RegexMayFollowWord, OnlyKeywordsThatAnOperandFollows) {
+  struct Case {
+    std::string_view word;
+    bool regex;
+  } cases[] = {
+      {"return", true}, {"typeof", true}, {"instanceof", true}, {"in", true},   {"of", true},
+      {"new", true},    {"delete", true}, {"void", true},       {"throw", true}, {"case", true},
+      {"do", true},     {"else", true},   {"await", true},      {"yield", true},
+      {"extends", true},  // `class extends /x/.constructor {}`
+      {"default", true},  // `export default /x/`
+      {"x", false},       {"this", false},  {"true", false},  {"null", false},  {"super", false},
+      {"from", false},    // a name as well: `from / 2` divides
+      {"let", false},     // likewise
+      {"var", false},     {"const", false}, {"import", false}, {"export", false},  // a name or a bracket follows
+      {"try", false},     {"finally", false},  // a block follows
+      {"if", false},      {"while", false},    // a bracket follows
+  };
+  for (const Case& c : cases) EXPECT_EQ(js::regex_may_follow_word(c.word), c.regex) << c.word;
+}
+
 TEST(ContinueTemplate, ResumesAfterASubstitution) {
   std::string_view text = "`a${x}b${y}c`";
   ScriptLexer lx{text, 5};
@@ -107,6 +132,8 @@ TEST(FindExpressionEnd, FindsTheMatchingBrace) {
       {"{ {a} }", true, 6},
       {"{a / b /}", true, 8},
       {"{\"\u00e9}\"}", true, 6},
+      {"{class extends /}/.constructor {}}", true, 33},
+      {"{export default /}/}", true, 19},
   };
   for (const Case& c : cases) {
     ExpressionEnd e = find_expression_end(c.text, 0);

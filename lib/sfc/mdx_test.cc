@@ -242,6 +242,8 @@ TEST(ScanEsmStatement, EndsAtABlankLineBetweenStatements) {
       {"import.meta\n\nnext", "import.meta"},
       {"export default f(\n\n)\n\nnext", "export default f(\n\n)"},
       {"export const a = 1", "export const a = 1"},
+      // `from` is a name here, so the slash divides and the template spans the blank line.
+      {"export const a = from / 2, b = `/\n\n`\n\nnext", "export const a = from / 2, b = `/\n\n`"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text.substr(0, scan_esm_statement(c.text, 0)), c.statement) << c.text;
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "lib/js/token.h"
 #include "lib/sfc/astro/parser.h"
 
 namespace korvo::sfc::astro {
@@ -97,12 +98,10 @@ std::optional<TemplateExpression> AstroParser::scan_template_expression(size_t n
           previous = Previous::Control;
           regex = true;
         } else if (one_of(w, {"do", "else", "try", "finally"})) {
-          regex = true;
+          regex = js::regex_may_follow_word(w);
           previous_class = BraceClass::BlockKeyword;
         } else if (one_of(w, {"new", "void", "await", "yield", "typeof", "delete"})) {
           previous = Previous::Prefix;
-          regex = true;
-        } else if (one_of(w, {"in", "of", "case", "throw", "return", "extends", "instanceof"})) {
           regex = true;
         } else if (w == "function") {
           regex = false;
@@ -110,7 +109,7 @@ std::optional<TemplateExpression> AstroParser::scan_template_expression(size_t n
                 prev_class == BraceClass::BlockClose || prev_class == BraceClass::BlockKeyword))
             previous = Previous::Function;
         } else {
-          regex = false;
+          regex = js::regex_may_follow_word(w);
         }
         break;
       }

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "lib/js/token.h"
 #include "lib/sfc/astro/parser.h"
 
 namespace korvo::sfc::astro {
@@ -40,8 +41,13 @@ std::optional<size_t> find_closing_fence(std::string_view t, size_t p) {
           state = State::Regex;
         } else if (c == '-' && t.substr(p, 3) == "---") {
           return p;
+        } else if (is_alnum_word(static_cast<unsigned char>(c))) {
+          size_t end = p + 1;
+          while (end < n && is_alnum_word(static_cast<unsigned char>(t[end]))) ++end;
+          regex = js::regex_may_follow_word(t.substr(p, end - p));
+          p = end - 1;
         } else {
-          regex = !is_alnum_word(static_cast<unsigned char>(c));
+          regex = true;
         }
         break;
       case State::Single:
