@@ -23,7 +23,8 @@ inline Json parse(std::string_view text) {
   return r.ok() ? std::move(r).value() : Json();
 }
 
-inline UserConfig read(std::string_view text) {
+// A configuration read from JSON text; a text that does not read fails the test.
+inline UserConfig config_from_json(std::string_view text) {
   auto r = read_user_config(parse(text));
   EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
   return r.ok() ? std::move(r).value() : UserConfig{};

@@ -14,7 +14,7 @@ namespace {
 using testing::ElementsAre;
 using Texts = std::vector<std::string>;
 
-using testing_support::read;
+using testing_support::config_from_json;
 
 TEST(ScanExcludeGlobs, AddsTheOutputFolderUnlessCoveredAndDeclarations) {
   struct Case {
@@ -52,7 +52,7 @@ TEST(TrimOutdir, StripsLeadingDotSlashesAndTrailingSlashes) {
 }
 
 TEST(ConditionNames, AscendWithoutDuplicates) {
-  UserConfig config = read(R"({"conditions": {"hover": "&:hover", "": "&", "base": "&:b"},
+  UserConfig config = config_from_json(R"({"conditions": {"hover": "&:hover", "": "&", "base": "&:b"},
                                "themes": {"dark": {}, "light": {}, "": {}, "élan": {}}})");
   config.theme.breakpoint_conditions = BreakpointConditions(SortedMap<std::string>{{"md", "1px"}, {"base", "0px"}});
   config.theme.container_query_conditions = {{"@/sm", "@container x"}};
@@ -70,7 +70,7 @@ TEST(ConditionNames, AscendWithoutDuplicates) {
 }
 
 TEST(ConditionNames, IncludeTheBreakpointAndContainerConditionsOfTheReader) {
-  const UserConfig config = read(R"({"theme": {"breakpoints": {"sm": "1px"}, "containers": {"a": "2px"},
+  const UserConfig config = config_from_json(R"({"theme": {"breakpoints": {"sm": "1px"}, "containers": {"a": "2px"},
                                                 "containerNames": ["card"]}})");
   EXPECT_THAT(condition_names(config), ElementsAre("@/a", "@/aDown", "@/aOnly", "@card/a", "@card/aDown",
                                                    "@card/aOnly", "base", "sm", "smDown", "smOnly"));
@@ -89,7 +89,7 @@ TEST(IsConditionKey, RecognisesEveryForm) {
 }
 
 TEST(ConditionValues, AreCopiesOfTheAtRuleTexts) {
-  const UserConfig config = read(R"({"theme": {"breakpoints": {"sm": "640px"}, "containers": {"sm": "640px"}}})");
+  const UserConfig config = config_from_json(R"({"theme": {"breakpoints": {"sm": "640px"}, "containers": {"sm": "640px"}}})");
   EXPECT_EQ(breakpoint_condition_value(config, "sm"), "@media (width >= 40rem)");
   EXPECT_EQ(breakpoint_condition_value(config, "@/sm"), std::nullopt);
   EXPECT_EQ(container_condition_value(config, "@/smDown"), "@container (inline-size < 40rem)");
@@ -97,16 +97,16 @@ TEST(ConditionValues, AreCopiesOfTheAtRuleTexts) {
 }
 
 TEST(ThemeOfCondition, FoldsOnlyTheFirstCharacter) {
-  UserConfig config = read(R"({"themes": {"dark": {}, "Dark": {}, "ßig": {}}})");
+  UserConfig config = config_from_json(R"({"themes": {"dark": {}, "Dark": {}, "ßig": {}}})");
   EXPECT_EQ(theme_of_condition(config, "_themeDark"), "Dark");  // the first in byte order
   EXPECT_EQ(theme_of_condition(config, "_themedark"), std::nullopt);
   EXPECT_EQ(theme_of_condition(config, "_themeSSig"), "ßig");
   EXPECT_EQ(theme_of_condition(config, "_theme"), std::nullopt);
   EXPECT_EQ(theme_of_condition(config, "_them"), std::nullopt);
   EXPECT_EQ(theme_of_condition(config, "themeDark"), std::nullopt);
-  config = read(R"({"themes": {"dark": {}}})");
+  config = config_from_json(R"({"themes": {"dark": {}}})");
   EXPECT_EQ(theme_of_condition(config, "_themeDark"), "dark");
-  config = read(R"({"themes": {"": {}}})");
+  config = config_from_json(R"({"themes": {"": {}}})");
   EXPECT_EQ(theme_of_condition(config, "_theme"), "");
 }
 

@@ -20,7 +20,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 using testing_support::parse;
-using testing_support::read;
+using testing_support::config_from_json;
 using testing_support::read_fixture;
 
 Json write(const UserConfig& config) {
@@ -66,7 +66,7 @@ TEST(SerializeUserConfig, ADefaultConfigurationWritesEveryMemberButTheTwoLeftOut
 }
 
 TEST(SerializeUserConfig, SortedMapsAscendByBytesAndExtrasFollowInTheirOrder) {
-  const Json out = write(read(R"({
+  const Json out = write(config_from_json(R"({
     "utilities": {"b": {}, "B": {}, "ab": {}, "a": {}},
     "patterns": {"z": {}, "Z": {}},
     "conditions": {"y": "&:y", "x": {"b": "&", "a": {"d": "@slot", "c": "@slot"}}},
@@ -122,14 +122,14 @@ TEST(SerializeUserConfig, UntaggedAlternativesWriteOnlyTheChosenOne) {
                            {"tag": {"kind": "regex", "source": "^A", "flags": ""}, "from": "x", "props": [], "ignore": false}]})"},
   };
   for (const auto& [input, expected] : cases) {
-    const Json out = write(read(input));
+    const Json out = write(config_from_json(input));
     const Json members = parse(expected);
     for (const auto& [key, value] : members.items()) EXPECT_EQ(out.value(key, Json()), value) << input;
   }
 }
 
 TEST(SerializeUserConfig, UtilitiesPatternsAndRecipes) {
-  const Json out = write(read(R"({
+  const Json out = write(config_from_json(R"({
     "utilities": {
       "p": {"property": "padding"},
       "one": {"shorthand": ["o"], "values": {"b": 1, "B": {"x": 1}, "a": null}},
@@ -181,7 +181,7 @@ TEST(SerializeVariantSelection, NonFiniteNumbersAreNullAlsoInLists) {
 }
 
 TEST(SerializeTokens, EntriesAlwaysHaveFiveMembers) {
-  const Json out = write(read(R"json({"theme": {"tokens": {
+  const Json out = write(config_from_json(R"json({"theme": {"tokens": {
       "colors": {"a": {"value": "#fff"}, "b": {"value": "#000", "deprecated": false, "extensions": {}},
                  "c": {"value": "red", "deprecated": "old", "description": "d", "type": "color",
                        "extensions": {"z": 1, "a": [2.5]}},
@@ -228,7 +228,7 @@ TEST(SerializeTokens, EntriesAlwaysHaveFiveMembers) {
 }
 
 TEST(SerializeTokens, SemanticValuesNestInStoredOrder) {
-  const Json out = write(read(R"({"theme": {"semanticTokens": {
+  const Json out = write(config_from_json(R"({"theme": {"semanticTokens": {
       "colors": {"fg": {"value": {"base": "red", "_dark": {"_hc": "#fff", "base": "blue"}, "_empty": {}}}},
       "spacing": {"page": {"value": {"base": 16, "_md": "2rem"}}},
       "sizes2": {"x": {"value": {"_a": 1}}}
@@ -260,7 +260,7 @@ TEST(SerializeTokens, NonFiniteNumbersAreNull) {
 }
 
 TEST(SerializeThemes, ThemesAscendByBytesWithBothTreesAlways) {
-  const Json out = write(read(R"({"themes": {"dark": {}, "Dark": {}, "darker": {}, "a": {"tokens": {"colors": {"x": {"value": "1"}}}}}})"));
+  const Json out = write(config_from_json(R"({"themes": {"dark": {}, "Dark": {}, "darker": {}, "a": {"tokens": {"colors": {"x": {"value": "1"}}}}}})"));
   EXPECT_THAT(keys(out["themes"]), ElementsAre("Dark", "a", "dark", "darker"));
   EXPECT_THAT(keys(out["themes"]["dark"]), ElementsAre("tokens", "semanticTokens"));
   EXPECT_THAT(keys(out["themes"]["dark"]["semanticTokens"]), ElementsAreArray(category_keys()));
@@ -269,7 +269,7 @@ TEST(SerializeThemes, ThemesAscendByBytesWithBothTreesAlways) {
 }
 
 TEST(SerializeTheme, PositionTryIsWrittenOnlyWhenItHasRules) {
-  const Json out = write(read(R"({"theme": {"positionTry": {"b": 1, "a": null}, "viewTransitions": {"v": {}}}})"));
+  const Json out = write(config_from_json(R"({"theme": {"positionTry": {"b": 1, "a": null}, "viewTransitions": {"v": {}}}})"));
   EXPECT_EQ(out["theme"]["positionTry"].dump(), R"({"a":null,"b":1})");
   EXPECT_THAT(keys(out["theme"]), testing::Contains("positionTry"));
   EXPECT_EQ(out["theme"]["viewTransitions"].dump(), R"({"v":{}})");
@@ -307,7 +307,7 @@ TEST(SerializeUserConfig, NestingPastTheBoundFailsInsteadOfOverflowing) {
 }
 
 TEST(ValidateUserConfig, ValidatesTheWrittenFormUnlessModeIsNone) {
-  UserConfig config = read(R"({"conditions": {"dark": ".dark"}, "themes": {"a b": {}}})");
+  UserConfig config = config_from_json(R"({"conditions": {"dark": ".dark"}, "themes": {"a b": {}}})");
   const Diagnostics found = validate_user_config(config);
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].code, "config_condition_selector_invalid");
@@ -321,7 +321,7 @@ TEST(ValidateUserConfig, ValidatesTheWrittenFormUnlessModeIsNone) {
 }
 
 TEST(RoundTrip, WritingAndReadingAgainGivesTheSameConfiguration) {
-  const UserConfig original = read(read_fixture());
+  const UserConfig original = config_from_json(read_fixture());
   const Json written = write(original);
   // Through the value, and through its pretty-printed text.
   auto again = read_user_config(written);
@@ -351,7 +351,7 @@ TEST(RoundTrip, OtherAlternativesReadBackAlike) {
                                             "borders": {"b": {"value": {"base": "none", "_y": {"color": "c", "width": "1px", "style": "none"}}}}}},
                "themes": {"t": [{"spacing": {"s": {"value": 1}}}, {"colors": {"c": {"value": "d"}}}]}})",
        }) {
-    const UserConfig original = read(text);
+    const UserConfig original = config_from_json(text);
     auto again = read_user_config(write(original));
     ASSERT_TRUE(again.ok()) << again.error().message;
     EXPECT_TRUE(*again == original) << text;

@@ -13,7 +13,7 @@ namespace {
 
 using testing::ElementsAre;
 
-using testing_support::read;
+using testing_support::config_from_json;
 
 template <class M>
 std::vector<std::string> keys_of(const M& map) {
@@ -40,7 +40,7 @@ TEST(TypeNames, TokenCategoriesAndUtilityValues) {
 }
 
 TEST(ViewRecipes, VariantsKeepTheirOrderAndTellBooleans) {
-  const UserConfig config = read(R"({"theme": {
+  const UserConfig config = config_from_json(R"({"theme": {
     "recipes": {"zed": {}, "button-group": {"deprecated": true,
       "variants": {"size": {"sm": {}, "true": {}}, "yes": {"yes": {}, "no": {}}, "flag": {"false": {}, "true": {}}, "none": {}}}},
     "slotRecipes": {"card": {"slots": ["root", "body"], "deprecated": "use panel", "variants": {"b": {"x": {}}}},
@@ -67,7 +67,7 @@ TEST(ViewRecipes, VariantsKeepTheirOrderAndTellBooleans) {
 }
 
 TEST(ViewPatterns, PropertyKindsFollowTheirType) {
-  const UserConfig config = read(R"({"patterns": {"stack": {"strict": true, "blocklist": ["display"], "deprecated": false,
+  const UserConfig config = config_from_json(R"({"patterns": {"stack": {"strict": true, "blocklist": ["display"], "deprecated": false,
     "properties": {
       "a": {"type": "token", "value": "spacing", "property": "gap", "description": "space"},
       "b": {"type": "token"},
@@ -111,7 +111,7 @@ TEST(ViewPatterns, PropertyKindsFollowTheirType) {
 }
 
 TEST(ViewConditionsAndKeyframes, CopyTheirNamesInOrder) {
-  const UserConfig config = read(R"({"conditions": {"hover": "&:hover"},
+  const UserConfig config = config_from_json(R"({"conditions": {"hover": "&:hover"},
     "theme": {"breakpoints": {"lg": "64rem", "sm": "40rem"}, "containerNames": ["b", "a"],
               "keyframes": {"spin": {}, "fade": {}}}})");
   const ConditionsView view = view_conditions_data(config);
@@ -120,7 +120,7 @@ TEST(ViewConditionsAndKeyframes, CopyTheirNamesInOrder) {
   EXPECT_EQ(view.condition_names.front(), "_hover");
   EXPECT_THAT(view_keyframe_names(config), ElementsAre("spin", "fade"));
   EXPECT_TRUE(view_keyframe_names(UserConfig{}).empty());
-  EXPECT_TRUE(view_keyframe_names(read(R"({"theme": {"keyframes": ["spin"]}})")).empty());
+  EXPECT_TRUE(view_keyframe_names(config_from_json(R"({"theme": {"keyframes": ["spin"]}})")).empty());
 }
 
 }  // namespace

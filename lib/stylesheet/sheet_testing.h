@@ -9,21 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/config/config_reader.h"
+#include "lib/config/config_test_support.h"
 #include "lib/encoder/atom.h"
 #include "lib/shared/json.h"
 #include "lib/stylesheet/lib.h"
 
 namespace korvo::stylesheet::testing {
 
-inline config::UserConfig config_from_json(std::string_view text) {
-  auto json = parse_json(text);
-  EXPECT_TRUE(json.ok()) << text;
-  if (!json.ok()) return {};
-  auto read = config::read_user_config(std::move(*json));
-  EXPECT_TRUE(read.ok()) << (read.ok() ? "" : read.error().message);
-  return read.ok() ? std::move(*read) : config::UserConfig{};
-}
+using config::testing_support::config_from_json;
 
 inline encoder::Atom atom(std::string property, encoder::AtomValue value,
                           std::initializer_list<std::string> conditions = {}, bool important = false) {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/config/config_reader.h"
+#include "lib/config/config_test_support.h"
 #include "lib/literal/literal_value.h"
 #include "lib/shared/json.h"
 #include "lib/system/style_encoding.h"
@@ -40,11 +40,7 @@ inline utility::ConditionSet condition_set(std::initializer_list<std::string_vie
   return set;
 }
 
-inline config::UserConfig config_from_json(std::string_view text) {
-  auto read = config::read_user_config(json(text));
-  EXPECT_TRUE(read.ok()) << (read.ok() ? "" : read.error().message);
-  return read.ok() ? std::move(*read) : config::UserConfig{};
-}
+using config::testing_support::config_from_json;
 
 // One atom as text: "cond1,cond2,property=value", then `suffix`, then "!"
 // when important.

@@ -7,20 +7,13 @@
 #include <memory>
 #include <string_view>
 
-#include "lib/config/config_reader.h"
+#include "lib/config/config_test_support.h"
 #include "lib/tokens/from_config.h"
 #include "lib/utility/registry.h"
 
 namespace korvo::utility::testing {
 
-inline config::UserConfig config_from_json(std::string_view text) {
-  auto json = parse_json(text);
-  EXPECT_TRUE(json.ok()) << text;
-  if (!json.ok()) return {};
-  auto read = config::read_user_config(std::move(*json));
-  EXPECT_TRUE(read.ok()) << (read.ok() ? "" : read.error().message);
-  return read.ok() ? std::move(*read) : config::UserConfig{};
-}
+using config::testing_support::config_from_json;
 
 inline TokenDictionaryRef dictionary_of(const config::UserConfig& config) {
   tokens::TokenBuildOutcome outcome = tokens::token_dictionary_from_config(config);
