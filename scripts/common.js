@@ -66,7 +66,6 @@ function build({ dir = 'build', type = 'Release', options = {}, targets = [] } =
   const cache = path.join(buildDir, 'CMakeCache.txt');
   const defs = {
     CMAKE_BUILD_TYPE: type,
-    KORVO_NODE_ADDON_API_DIR: path.resolve(root, require('node-addon-api').include_dir),
     KORVO_NODE_API_HEADERS_DIR: require('node-api-headers').include_dir,
     ...options,
   };

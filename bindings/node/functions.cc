@@ -7,11 +7,11 @@
 
 #include "bindings/node/from_js.h"
 #include "bindings/node/js_error.h"
-#include "bindings/node/matchers.h"
 #include "bindings/node/records_from_js.h"
 #include "bindings/node/to_js.h"
 #include "lib/extractor/extract.h"
 #include "lib/extractor/import_match.h"
+#include "lib/extractor/matcher_settings.h"
 #include "lib/tracing/setup.h"
 
 namespace korvo::node {
@@ -54,9 +54,9 @@ template <ExtractForm Form>
 JsResult<napi_value> extract_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 3));
   KORVO_JS_ASSIGN(SourceArgs text, source_args(env, args[0], args[1]));
-  KORVO_JS_ASSIGN(Matchers matchers, matchers_from_js(env, args[2]));
+  KORVO_JS_ASSIGN(extractor::Matchers matchers, matchers_from_js(env, args[2]));
   tracing::ensure_tracing_from_env();
-  const extractor::ExtractorConfig config = build_extractor_config(std::move(matchers));
+  const extractor::ExtractorConfig config = extractor::build_extractor_config(std::move(matchers));
   return extract_source_to_js(env, text, config, Form);
 }
 
@@ -65,8 +65,8 @@ JsResult<napi_value> extract_with_imports_body(napi_env env, napi_callback_info 
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 4));
   KORVO_JS_ASSIGN(SourceArgs text, source_args(env, args[0], args[1]));
   KORVO_JS_ASSIGN(std::vector<extractor::MatchedImport> matched, matched_imports_from_js(env, args[2]));
-  KORVO_JS_ASSIGN(Matchers matchers, matchers_from_js(env, args[3]));
-  const extractor::ExtractorConfig config = build_extractor_config(std::move(matchers));
+  KORVO_JS_ASSIGN(extractor::Matchers matchers, matchers_from_js(env, args[3]));
+  const extractor::ExtractorConfig config = extractor::build_extractor_config(std::move(matchers));
   extractor::FileExtraction out =
       extractor::extract(text.source, text.path, config, {.handed = extractor::HandedImports{matched, Stage}});
   if constexpr (Stage == extractor::HandedImports::Stage::Jsx) return jsx_extraction_to_js(env, std::move(out));
@@ -82,8 +82,8 @@ JsResult<napi_value> scan_imports_body(napi_env env, napi_callback_info info) {
 JsResult<napi_value> match_imports_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
   KORVO_JS_ASSIGN(ImportScanRecord scan, import_scan_from_js(env, args[0]));
-  KORVO_JS_ASSIGN(Matchers matchers, matchers_from_js(env, args[1]));
-  const extractor::ExtractorConfig config = build_match_sets(std::move(matchers));
+  KORVO_JS_ASSIGN(extractor::Matchers matchers, matchers_from_js(env, args[1]));
+  const extractor::ExtractorConfig config = extractor::build_match_sets(std::move(matchers));
   return matched_imports_to_js(env, extractor::match_import_records(scan.imports, config));
 }
 

@@ -31,17 +31,17 @@ JsResult<DiagnosticSeverity> severity_from_js(napi_env env, napi_value value) {
   return static_cast<DiagnosticSeverity>(index);
 }
 
-JsResult<MatcherRecord> matcher_from_js(napi_env env, napi_value value) {
+JsResult<extractor::MatcherRecord> matcher_from_js(napi_env env, napi_value value) {
   const FieldReader fields(env, value, "Matcher");
-  MatcherRecord out;
+  extractor::MatcherRecord out;
   KORVO_JS_ASSIGN(out.modules, fields.required("modules", string_list_from_js));
   KORVO_JS_ASSIGN(out.names, fields.optional("names", string_list_from_js));
   return out;
 }
 
-JsResult<TokenDictionaryRecord> token_dictionary_from_js(napi_env env, napi_value value) {
+JsResult<extractor::TokenDictionaryRecord> token_dictionary_from_js(napi_env env, napi_value value) {
   const FieldReader fields(env, value, "TokenDictionary");
-  TokenDictionaryRecord out;
+  extractor::TokenDictionaryRecord out;
   KORVO_JS_ASSIGN(out.values, fields.required("values", string_map_from_js));
   KORVO_JS_ASSIGN(out.vars, fields.required("vars", string_map_from_js));
   return out;
@@ -151,9 +151,9 @@ JsResult<SourceRange> source_range_from_js(napi_env env, napi_value value) {
   return out;
 }
 
-JsResult<Matchers> matchers_from_js(napi_env env, napi_value value) {
+JsResult<extractor::Matchers> matchers_from_js(napi_env env, napi_value value) {
   const FieldReader fields(env, value, "Matchers");
-  Matchers out;
+  extractor::Matchers out;
   KORVO_JS_ASSIGN(out.css, fields.required("css", matcher_from_js));
   KORVO_JS_ASSIGN(out.recipe, fields.required("recipe", matcher_from_js));
   KORVO_JS_ASSIGN(out.pattern, fields.required("pattern", matcher_from_js));

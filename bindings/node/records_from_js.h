@@ -11,9 +11,9 @@
 
 #include "bindings/node/from_js.h"
 #include "bindings/node/js_error.h"
-#include "bindings/node/matchers.h"
 #include "lib/extractor/import_match.h"
 #include "lib/extractor/imports.h"
+#include "lib/extractor/matcher_settings.h"
 #include "lib/shared/diagnostic.h"
 #include "lib/shared/json.h"
 
@@ -70,7 +70,7 @@ struct ResolveUtilityValueInput {
 };
 
 // Readers of whole arguments.
-JsResult<Matchers> matchers_from_js(napi_env env, napi_value value);
+JsResult<extractor::Matchers> matchers_from_js(napi_env env, napi_value value);
 JsResult<ImportScanRecord> import_scan_from_js(napi_env env, napi_value value);
 JsResult<std::vector<extractor::MatchedImport>> matched_imports_from_js(napi_env env, napi_value value);
 // Undefined and null give none.

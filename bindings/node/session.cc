@@ -6,10 +6,10 @@
 #include "bindings/node/from_js.h"
 #include "bindings/node/functions.h"
 #include "bindings/node/instance.h"
-#include "bindings/node/matchers.h"
 #include "bindings/node/records_from_js.h"
 #include "bindings/node/to_js.h"
 #include "lib/extractor/import_match.h"
+#include "lib/extractor/matcher_settings.h"
 #include "lib/tracing/setup.h"
 
 namespace korvo::node {
@@ -23,9 +23,9 @@ void finalize_extractor(napi_env, void* data, void*) {
 
 JsResult<napi_value> constructor_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
-  KORVO_JS_ASSIGN(Matchers matchers, matchers_from_js(env, args[0]));
+  KORVO_JS_ASSIGN(extractor::Matchers matchers, matchers_from_js(env, args[0]));
   tracing::ensure_tracing_from_env();
-  auto config = std::make_unique<extractor::ExtractorConfig>(build_extractor_config(std::move(matchers)));
+  auto config = std::make_unique<extractor::ExtractorConfig>(extractor::build_extractor_config(std::move(matchers)));
   KORVO_JS_CHECK(attach_instance(env, args.self, config.release(), finalize_extractor, kExtractorTag));
   return args.self;
 }

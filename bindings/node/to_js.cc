@@ -177,7 +177,7 @@ void write_file_hash(JsonText& out, const FileHash& file) {
   out.end_object();
 }
 
-void write_atom(JsonText& out, const AtomRecord& atom) {
+void write_atom(JsonText& out, const encoder::AtomRecord& atom) {
   out.begin_object();
   out.key("prop").string(atom.prop);
   out.key("value").json(atom.value);
@@ -546,7 +546,7 @@ JsResult<napi_value> parse_file_results_to_js(napi_env env, std::vector<ParseFil
   return list_to_js(env, std::move(results), write_parse_file_result);
 }
 
-JsResult<napi_value> atom_records_to_js(napi_env env, std::vector<AtomRecord> atoms) {
+JsResult<napi_value> atom_records_to_js(napi_env env, std::vector<encoder::AtomRecord> atoms) {
   return list_to_js(env, std::move(atoms), write_atom);
 }
 

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "bindings/node/atom_listing.h"
 #include "bindings/node/js_error.h"
 #include "lib/compiler/css_services.h"
+#include "lib/encoder/atom_listing.h"
 #include "lib/extractor/extract.h"
 #include "lib/extractor/records.h"
 #include "lib/shared/diagnostic.h"
@@ -152,7 +152,7 @@ JsResult<napi_value> css_files_to_js(napi_env env, std::vector<CssFileRecord> fi
 JsResult<napi_value> parse_file_result_to_js(napi_env env, ParseFileResult result);
 // A batch's results as one array, converted in one step.
 JsResult<napi_value> parse_file_results_to_js(napi_env env, std::vector<ParseFileResult> results);
-JsResult<napi_value> atom_records_to_js(napi_env env, std::vector<AtomRecord> atoms);
+JsResult<napi_value> atom_records_to_js(napi_env env, std::vector<encoder::AtomRecord> atoms);
 JsResult<napi_value> recipe_usages_to_js(napi_env env, std::vector<RecipeUsage> usages);
 JsResult<napi_value> codegen_artifact_to_js(napi_env env, CodegenArtifactRecord artifact);
 JsResult<napi_value> codegen_artifacts_to_js(napi_env env, std::vector<CodegenArtifactRecord> artifacts);

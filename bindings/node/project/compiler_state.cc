@@ -3,10 +3,10 @@
 #include <span>
 #include <utility>
 
-#include "bindings/node/atom_listing.h"
 #include "bindings/node/from_js.h"
 #include "bindings/node/project/compiler.h"
 #include "bindings/node/to_js.h"
+#include "lib/encoder/atom_listing.h"
 
 namespace korvo::node {
 namespace {
@@ -169,9 +169,9 @@ compiler::CallResult<Json> CallTransforms::call_utility(std::string_view id, con
   const auto it = state_.utility_callbacks.find(id);
   if (it == state_.utility_callbacks.end()) return call_failed("no function is registered");
   HandleScope scope(env_);
-  JsResult<napi_value> first = json_value_to_js(env_, utility_value_key(value));
+  JsResult<napi_value> first = json_value_to_js(env_, encoder::utility_value_key(value));
   if (!first.ok()) return call_failed(failure_reason(env_, first.error()));
-  JsResult<napi_value> second = json_value_to_js(env_, utility_value_key(raw));
+  JsResult<napi_value> second = json_value_to_js(env_, encoder::utility_value_key(raw));
   if (!second.ok()) return call_failed(failure_reason(env_, second.error()));
   const napi_value args[] = {first.value(), second.value()};
   return json_result(env_, call_registered(env_, it->second, args));

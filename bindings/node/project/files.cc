@@ -6,7 +6,6 @@
 #include <variant>
 #include <vector>
 
-#include "bindings/node/atom_listing.h"
 #include "bindings/node/from_js.h"
 #include "bindings/node/project/compiler.h"
 #include "bindings/node/project/compiler_state.h"
@@ -15,6 +14,7 @@
 #include "lib/compiler/recipe_json.h"
 #include "lib/compiler/scan_settings.h"
 #include "lib/compiler/source_paths.h"
+#include "lib/encoder/atom_listing.h"
 #include "lib/extractor/extract.h"
 #include "lib/fs/file_system.h"
 #include "lib/fs/path.h"
@@ -177,7 +177,7 @@ JsResult<napi_value> get_file_body(napi_env env, napi_callback_info info) {
   const std::optional<project::FileView> view = project::get_file(state->project, path);
   if (!view) return null_to_js(env);
   KORVO_JS_ASSIGN(napi_value path_value, string_to_js(env, path));
-  KORVO_JS_ASSIGN(napi_value atoms, atom_records_to_js(env, collect_sorted_entries(*view->atoms)));
+  KORVO_JS_ASSIGN(napi_value atoms, atom_records_to_js(env, encoder::collect_sorted_entries(*view->atoms)));
   KORVO_JS_ASSIGN(napi_value diagnostics, diagnostics_to_js(env, *view->diagnostics));
   KORVO_JS_ASSIGN(napi_value recipes,
                   recipe_usages_to_js(env, usages_of(*view->file_recipes, path, compiler::recipe_definition_json)));

@@ -3,12 +3,12 @@
 #include <utility>
 #include <vector>
 
-#include "bindings/node/atom_listing.h"
 #include "bindings/node/from_js.h"
 #include "bindings/node/project/compiler.h"
 #include "bindings/node/project/compiler_state.h"
 #include "bindings/node/to_js.h"
 #include "lib/compiler/recipe_json.h"
+#include "lib/encoder/atom_listing.h"
 #include "lib/system/static_css.h"
 #include "lib/system/usage_index.h"
 #include "lib/tracing/setup.h"
@@ -21,14 +21,14 @@ JsResult<napi_value> atoms_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   tracing::ensure_tracing_from_env();
-  std::vector<AtomRecord> records;
+  std::vector<encoder::AtomRecord> records;
   {
     const project::AtomCounts& index = state->project.atom_counts;
     KORVO_SPAN(span, tracing::Level::Trace, "css", "snapshot_atoms", {"atom_count", index.size()});
     encoder::AtomSet atoms;
     atoms.reserve(index.size());
     for (const auto& [atom, count] : index) atoms.insert(atom);
-    records = collect_sorted_entries(atoms);
+    records = encoder::collect_sorted_entries(atoms);
     tracing::flush_tracing();
   }
   return atom_records_to_js(env, std::move(records));
@@ -87,7 +87,7 @@ JsResult<napi_value> static_pattern_atoms_body(napi_env env, napi_callback_info 
       system::static_css_patterns(*state->project.system, state->config, transforms.pattern(), diagnostics);
   tracing::flush_tracing();
   encoder::AtomSet atoms(std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-  KORVO_JS_ASSIGN(napi_value atom_values, atom_records_to_js(env, collect_sorted_entries(atoms)));
+  KORVO_JS_ASSIGN(napi_value atom_values, atom_records_to_js(env, encoder::collect_sorted_entries(atoms)));
   KORVO_JS_ASSIGN(napi_value diagnostic_values, diagnostics_to_js(env, std::move(diagnostics)));
   return ObjectBuilder(env).add("atoms", atom_values).add("diagnostics", diagnostic_values).build();
 }

@@ -1,4 +1,4 @@
-#include "bindings/node/matchers.h"
+#include "lib/extractor/matcher_settings.h"
 
 #include <algorithm>
 #include <memory>
@@ -7,14 +7,14 @@
 #include "lib/tokens/dictionary.h"
 #include "lib/tokens/token.h"
 
-namespace korvo::node {
+namespace korvo::extractor {
 namespace {
 
-extractor::Matcher matcher_set(MatcherRecord record) {
-  extractor::Matcher out;
+Matcher matcher_set(MatcherRecord record) {
+  Matcher out;
   out.modules = std::move(record.modules);
   if (record.names) {
-    extractor::NameSet names;
+    NameSet names;
     names.reserve(record.names->size());
     for (std::string& name : *record.names) names.insert(std::move(name));
     out.names = std::move(names);
@@ -46,8 +46,8 @@ std::shared_ptr<const tokens::DesignTokenDictionary> rebuild_token_dictionary(co
       tokens::assemble_token_dictionary(std::move(list), std::nullopt));
 }
 
-extractor::ExtractorConfig build_match_sets(Matchers matchers) {
-  extractor::ExtractorConfig out;
+ExtractorConfig build_match_sets(Matchers matchers) {
+  ExtractorConfig out;
   out.css = matcher_set(std::move(matchers.css));
   out.recipe = matcher_set(std::move(matchers.recipe));
   out.pattern = matcher_set(std::move(matchers.pattern));
@@ -57,16 +57,16 @@ extractor::ExtractorConfig build_match_sets(Matchers matchers) {
   return out;
 }
 
-extractor::ExtractorConfig build_extractor_config(Matchers matchers) {
+ExtractorConfig build_extractor_config(Matchers matchers) {
   const bool jsx_enabled = matchers.jsx_framework.has_value();
   const bool class_attribute =
       jsx_enabled && (*matchers.jsx_framework == "vue" || *matchers.jsx_framework == "solid");
   std::optional<TokenDictionaryRecord> token_dictionary = std::move(matchers.token_dictionary);
-  extractor::ExtractorConfig out = build_match_sets(std::move(matchers));
+  ExtractorConfig out = build_match_sets(std::move(matchers));
   out.class_attribute = class_attribute ? "class" : "className";
   if (token_dictionary) out.token_dictionary = rebuild_token_dictionary(*token_dictionary);
   out.jsx_enabled = jsx_enabled;
   return out;
 }
 
-}  // namespace korvo::node
+}  // namespace korvo::extractor

@@ -1,7 +1,7 @@
-// The extraction settings of the stand-alone extraction entry points, built
-// from the `Matchers` record that JavaScript hands in: the import matchers of
-// the five categories, the JSX switches and the token dictionary rebuilt from
-// its values and variables. Plain C++, so that it is tested without Node.
+// The extraction settings of a stand-alone extraction (one without a design
+// system), built from the `Matchers` record that a caller hands in: the import
+// matchers of the five categories, the JSX switches and the token dictionary
+// rebuilt from its values and variables.
 #pragma once
 
 #include <optional>
@@ -11,7 +11,7 @@
 
 #include "lib/extractor/extractor_config.h"
 
-namespace korvo::node {
+namespace korvo::extractor {
 
 // One category's `Matcher` as read: modules in order, duplicates kept.
 struct MatcherRecord {
@@ -38,12 +38,12 @@ struct Matchers {
 
 // The complete settings: match sets, class attribute, JSX switch and token
 // dictionary; no cross-file host, and every configuration-only field empty.
-extractor::ExtractorConfig build_extractor_config(Matchers matchers);
+ExtractorConfig build_extractor_config(Matchers matchers);
 // Only what import matching reads: the five match sets and the JSX factories.
-extractor::ExtractorConfig build_match_sets(Matchers matchers);
+ExtractorConfig build_match_sets(Matchers matchers);
 
 // The dictionary of the given values and variables; a key's category is the
 // text before its first dot, a key without one is a custom category of its own.
 std::shared_ptr<const tokens::DesignTokenDictionary> rebuild_token_dictionary(const TokenDictionaryRecord& record);
 
-}  // namespace korvo::node
+}  // namespace korvo::extractor

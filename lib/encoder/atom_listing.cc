@@ -1,4 +1,4 @@
-#include "bindings/node/atom_listing.h"
+#include "lib/encoder/atom_listing.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace korvo::node {
+namespace korvo::encoder {
 namespace {
 
 // The value's ordering text is this letter, ":" and `text`; as the ":" is
@@ -16,22 +16,22 @@ struct ValueKey {
   std::string_view text;
 };
 
-ValueKey value_key(const encoder::AtomValue& value) {
+ValueKey value_key(const AtomValue& value) {
   switch (value.kind()) {
-    case encoder::AtomValueKind::Str:
-    case encoder::AtomValueKind::Token:
+    case AtomValueKind::Str:
+    case AtomValueKind::Token:
       return {'s', value.text()};
-    case encoder::AtomValueKind::Num:
+    case AtomValueKind::Num:
       return {'n', value.text()};
-    case encoder::AtomValueKind::Bool:
+    case AtomValueKind::Bool:
       return {'b', value.as_bool() ? "true" : "false"};
-    case encoder::AtomValueKind::Null:
+    case AtomValueKind::Null:
       return {'z', {}};
   }
   return {'z', {}};
 }
 
-bool atom_less(const encoder::Atom* a, const encoder::Atom* b) {
+bool atom_less(const Atom* a, const Atom* b) {
   if (const int c = a->property.compare(b->property); c != 0) return c < 0;
   const auto& ac = a->conditions;
   const auto& bc = b->conditions;
@@ -76,35 +76,35 @@ std::optional<Json> float_json(std::string_view text) {
 
 }  // namespace
 
-Json utility_value_key(const encoder::AtomValue& value) {
+Json utility_value_key(const AtomValue& value) {
   switch (value.kind()) {
-    case encoder::AtomValueKind::Null:
+    case AtomValueKind::Null:
       return Json(nullptr);
-    case encoder::AtomValueKind::Bool:
+    case AtomValueKind::Bool:
       return Json(value.as_bool());
-    case encoder::AtomValueKind::Num:
+    case AtomValueKind::Num:
       if (auto integer = integer_json(value.text())) return std::move(*integer);
       if (auto number = float_json(value.text())) return std::move(*number);
       return Json(std::string(value.text()));
-    case encoder::AtomValueKind::Str:
-    case encoder::AtomValueKind::Token:
+    case AtomValueKind::Str:
+    case AtomValueKind::Token:
       return Json(std::string(value.text()));
   }
   return Json(nullptr);
 }
 
-std::vector<AtomRecord> collect_sorted_entries(const encoder::AtomSet& atoms) {
-  std::vector<const encoder::Atom*> order;
+std::vector<AtomRecord> collect_sorted_entries(const AtomSet& atoms) {
+  std::vector<const Atom*> order;
   order.reserve(atoms.size());
-  for (const encoder::Atom& atom : atoms) order.push_back(&atom);
+  for (const Atom& atom : atoms) order.push_back(&atom);
   std::stable_sort(order.begin(), order.end(), atom_less);
   std::vector<AtomRecord> out;
   out.reserve(order.size());
-  for (const encoder::Atom* atom : order) {
+  for (const Atom* atom : order) {
     out.push_back(AtomRecord{atom->property, utility_value_key(atom->value),
                             std::vector<std::string>(atom->conditions.begin(), atom->conditions.end())});
   }
   return out;
 }
 
-}  // namespace korvo::node
+}  // namespace korvo::encoder

@@ -1,11 +1,11 @@
-#include "bindings/node/matchers.h"
+#include "lib/extractor/matcher_settings.h"
 
 #include <gtest/gtest.h>
 
 #include "lib/extractor/import_match.h"
 #include "lib/tokens/dictionary.h"
 
-namespace korvo::node {
+namespace korvo::extractor {
 namespace {
 
 Matchers base_matchers() {
@@ -29,7 +29,7 @@ TEST(BuildExtractorConfig, JsxFrameworkChoosesClassAttributeAndSwitchesJsxOn) {
   for (const Case& c : cases) {
     Matchers m = base_matchers();
     m.jsx_framework = c.framework;
-    const extractor::ExtractorConfig config = build_extractor_config(std::move(m));
+    const ExtractorConfig config = build_extractor_config(std::move(m));
     EXPECT_EQ(config.class_attribute, c.attribute) << c.framework.value_or("(absent)");
     EXPECT_EQ(config.jsx_enabled, c.jsx) << c.framework.value_or("(absent)");
     EXPECT_EQ(config.token_dictionary, nullptr);
@@ -40,7 +40,7 @@ TEST(BuildExtractorConfig, MatchSetsKeepModulesAndCollapseNames) {
   Matchers m = base_matchers();
   m.css.modules.push_back("doduda-vezovi/css");
   m.jsx_factories = std::vector<std::string>{"styled"};
-  const extractor::ExtractorConfig config = build_extractor_config(std::move(m));
+  const ExtractorConfig config = build_extractor_config(std::move(m));
   EXPECT_EQ(config.css.modules, (std::vector<std::string>{"doduda-vezovi/css", "doduda-vezovi/css"}));
   ASSERT_TRUE(config.tokens.names.has_value());
   EXPECT_EQ(config.tokens.names->size(), 1u);
@@ -55,27 +55,27 @@ TEST(BuildMatchSets, AbsentNamesAcceptAllAndEmptyNamesAcceptNone) {
   Matchers m = base_matchers();
   m.jsx = MatcherRecord{{"doduda-vezovi/jsx"}, std::nullopt};
   m.jsx_framework = "react";
-  const extractor::ExtractorConfig config = build_match_sets(std::move(m));
+  const ExtractorConfig config = build_match_sets(std::move(m));
   EXPECT_FALSE(config.jsx_enabled);  // only the match sets are built
   ASSERT_TRUE(config.jsx.has_value());
   const auto record = [](std::string module, std::string name) {
-    extractor::ImportRecord r;
+    ImportRecord r;
     r.module = std::move(module);
-    r.kind = extractor::ImportKind::Value;
-    r.specifiers.push_back(extractor::ImportSpecifier{name, name, {}, false, extractor::ImportSpecifierKind::Named});
+    r.kind = ImportKind::Value;
+    r.specifiers.push_back(ImportSpecifier{name, name, {}, false, ImportSpecifierKind::Named});
     return r;
   };
-  const std::vector<extractor::ImportRecord> imports = {
+  const std::vector<ImportRecord> imports = {
       record("../doduda-vezovi/recipes/button", "button"),  // absent names: counted
       record("doduda-vezovi/patterns", "stack"),            // empty names: not counted
       record("doduda-vezovi/tokens", "token"),
       record("doduda-vezovi/jsx", "Box"),
   };
-  const std::vector<extractor::MatchedImport> matched = extractor::match_import_records(imports, config);
+  const std::vector<MatchedImport> matched = match_import_records(imports, config);
   ASSERT_EQ(matched.size(), 3u);
-  EXPECT_EQ(matched[0].category, extractor::MatchCategory::Recipe);
-  EXPECT_EQ(matched[1].category, extractor::MatchCategory::Tokens);
-  EXPECT_EQ(matched[2].category, extractor::MatchCategory::Jsx);
+  EXPECT_EQ(matched[0].category, MatchCategory::Recipe);
+  EXPECT_EQ(matched[1].category, MatchCategory::Tokens);
+  EXPECT_EQ(matched[2].category, MatchCategory::Jsx);
 }
 
 TEST(RebuildTokenDictionary, KeysGiveCategoryPathValueAndVariable) {
@@ -113,4 +113,4 @@ TEST(RebuildTokenDictionary, TokensComeInKeyOrderWhateverTheInput) {
 }
 
 }  // namespace
-}  // namespace korvo::node
+}  // namespace korvo::extractor

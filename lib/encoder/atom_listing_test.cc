@@ -1,19 +1,16 @@
-#include "bindings/node/atom_listing.h"
+#include "lib/encoder/atom_listing.h"
 
 #include <gtest/gtest.h>
 
-namespace korvo::node {
+namespace korvo::encoder {
 namespace {
 
-using encoder::AtomValue;
-
-encoder::Atom atom(std::string property, AtomValue value, encoder::AtomConditions conditions = {},
-                   bool important = false) {
-  return encoder::make_atom(std::move(property), std::move(value), std::move(conditions), important);
+Atom atom(std::string property, AtomValue value, AtomConditions conditions = {}, bool important = false) {
+  return make_atom(std::move(property), std::move(value), std::move(conditions), important);
 }
 
-std::vector<std::string> listed(std::initializer_list<encoder::Atom> atoms) {
-  encoder::AtomSet set(atoms.begin(), atoms.end());
+std::vector<std::string> listed(std::initializer_list<Atom> atoms) {
+  AtomSet set(atoms.begin(), atoms.end());
   std::vector<std::string> out;
   for (const AtomRecord& record : collect_sorted_entries(set)) {
     std::string line = record.prop;
@@ -40,10 +37,10 @@ TEST(CollectSortedEntries, OrdersByPropertyThenConditionsThenValueText) {
 }
 
 TEST(CollectSortedEntries, ManyAtomsComeOutInTheSameOrderWhateverTheSet) {
-  std::vector<encoder::Atom> atoms;
+  std::vector<Atom> atoms;
   for (int i = 0; i < 200; ++i) atoms.push_back(atom("p" + std::to_string(i % 7), AtomValue::num(std::to_string(i))));
-  encoder::AtomSet forward(atoms.begin(), atoms.end());
-  encoder::AtomSet backward(atoms.rbegin(), atoms.rend());
+  AtomSet forward(atoms.begin(), atoms.end());
+  AtomSet backward(atoms.rbegin(), atoms.rend());
   std::vector<std::string> a;
   std::vector<std::string> b;
   for (const AtomRecord& r : collect_sorted_entries(forward)) a.push_back(r.prop + r.value.dump());
@@ -79,4 +76,4 @@ TEST(UtilityValueKey, NumbersBecomeIntegersFloatsOrText) {
 }
 
 }  // namespace
-}  // namespace korvo::node
+}  // namespace korvo::encoder
