@@ -81,12 +81,12 @@ CompileCssResult run_compile(std::optional<CompileInput> input) {
 }
 
 JsResult<napi_value> compile_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   std::optional<CompileInput> input;
   if (!is_nullish(env, args[0])) {
     KORVO_JS_ASSIGN(input, compile_input_from_js(env, args[0]));
   }
-  tracing::ensure_tracing_from_env();
+  const tracing::TracedCall traced;
   return compile_css_result_to_js(env, run_compile(std::move(input)));
 }
 

@@ -49,16 +49,15 @@ bool is_nullish(napi_env env, napi_value value) {
   return type == napi_undefined || type == napi_null;
 }
 
-JsResult<CallArgs> read_call_args(napi_env env, napi_callback_info info, size_t count) {
-  CallArgs out;
+JsResult<void> read_call_args_into(napi_env env, napi_callback_info info, napi_value& self, napi_value* args,
+                                   size_t count) {
   size_t argc = count;
-  const napi_status status = napi_get_cb_info(env, info, &argc, out.args, &out.self, nullptr);
+  const napi_status status = napi_get_cb_info(env, info, &argc, count == 0 ? nullptr : args, &self, nullptr);
   if (status != napi_ok) return napi_failure(env, status, "Failed to read the call's arguments");
   napi_value undefined = nullptr;
   napi_get_undefined(env, &undefined);
-  for (size_t i = std::min(argc, count); i < count; ++i) out.args[i] = undefined;
-  out.count = count;
-  return out;
+  for (size_t i = std::min(argc, count); i < count; ++i) args[i] = undefined;
+  return {};
 }
 
 JsResult<CallData> read_call_data(napi_env env, napi_callback_info info) {

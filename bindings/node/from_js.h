@@ -5,6 +5,8 @@
 
 #include <node_api.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -25,15 +27,24 @@ bool is_undefined(napi_env env, napi_value value);
 // Undefined or null: a whole optional argument that is not given.
 bool is_nullish(napi_env env, napi_value value);
 
-// The call's `this` and its first `count` arguments (at most four); a slot the
-// caller left out reads as undefined, further arguments are ignored.
+// The call's `this` and its first N arguments; a slot the caller left out
+// reads as undefined, further arguments are ignored.
+template <size_t N>
 struct CallArgs {
   napi_value self = nullptr;
-  napi_value args[4] = {};
-  size_t count = 0;
+  std::array<napi_value, N> args{};
   napi_value operator[](size_t i) const { return args[i]; }
 };
-JsResult<CallArgs> read_call_args(napi_env env, napi_callback_info info, size_t count);
+// Fills `self` and the `count` slots of `args`.
+JsResult<void> read_call_args_into(napi_env env, napi_callback_info info, napi_value& self, napi_value* args,
+                                   size_t count);
+template <size_t N>
+JsResult<CallArgs<N>> read_call_args(napi_env env, napi_callback_info info) {
+  static_assert(N <= 8, "no method of the module takes more arguments");
+  CallArgs<N> out;
+  KORVO_JS_CHECK(read_call_args_into(env, info, out.self, out.args.data(), N));
+  return out;
+}
 
 // The call's `this` and the data its callback was created with.
 struct CallData {

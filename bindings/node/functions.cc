@@ -27,7 +27,7 @@ JsResult<tracing::TraceOptions> trace_options_from_js(napi_env env, napi_value v
 }
 
 JsResult<napi_value> start_tracing_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   std::optional<tracing::TraceOptions> options;
   if (!is_nullish(env, args[0])) {
     KORVO_JS_ASSIGN(options, trace_options_from_js(env, args[0]));
@@ -52,17 +52,17 @@ JsResult<napi_value> flush_tracing_body(napi_env env, napi_callback_info) {
 
 template <ExtractForm Form>
 JsResult<napi_value> extract_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 3));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<3>(env, info));
   KORVO_JS_ASSIGN(SourceArgs text, source_args(env, args[0], args[1]));
   KORVO_JS_ASSIGN(extractor::Matchers matchers, matchers_from_js(env, args[2]));
-  tracing::ensure_tracing_from_env();
+  const tracing::TracedCall traced;
   const extractor::ExtractorConfig config = extractor::build_extractor_config(std::move(matchers));
   return extract_source_to_js(env, text, config, Form);
 }
 
 template <extractor::HandedImports::Stage Stage>
 JsResult<napi_value> extract_with_imports_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 4));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<4>(env, info));
   KORVO_JS_ASSIGN(SourceArgs text, source_args(env, args[0], args[1]));
   KORVO_JS_ASSIGN(std::vector<extractor::MatchedImport> matched, matched_imports_from_js(env, args[2]));
   KORVO_JS_ASSIGN(extractor::Matchers matchers, matchers_from_js(env, args[3]));
@@ -74,13 +74,13 @@ JsResult<napi_value> extract_with_imports_body(napi_env env, napi_callback_info 
 }
 
 JsResult<napi_value> scan_imports_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<2>(env, info));
   KORVO_JS_ASSIGN(SourceArgs text, source_args(env, args[0], args[1]));
   return import_scan_to_js(env, extractor::parse_and_scan_imports(text.source, text.path));
 }
 
 JsResult<napi_value> match_imports_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<2>(env, info));
   KORVO_JS_ASSIGN(ImportScanRecord scan, import_scan_from_js(env, args[0]));
   KORVO_JS_ASSIGN(extractor::Matchers matchers, matchers_from_js(env, args[1]));
   const extractor::ExtractorConfig config = extractor::build_match_sets(std::move(matchers));

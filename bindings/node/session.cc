@@ -22,9 +22,9 @@ void finalize_extractor(napi_env, void* data, void*) {
 }
 
 JsResult<napi_value> constructor_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(extractor::Matchers matchers, matchers_from_js(env, args[0]));
-  tracing::ensure_tracing_from_env();
+  const tracing::TracedCall traced;
   auto config = std::make_unique<extractor::ExtractorConfig>(extractor::build_extractor_config(std::move(matchers)));
   KORVO_JS_CHECK(attach_instance(env, args.self, config.release(), finalize_extractor, kExtractorTag));
   return args.self;
@@ -32,15 +32,15 @@ JsResult<napi_value> constructor_body(napi_env env, napi_callback_info info) {
 
 template <ExtractForm Form>
 JsResult<napi_value> extract_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<2>(env, info));
   KORVO_JS_ASSIGN(const extractor::ExtractorConfig* config, unwrap_extractor_this(env, args.self));
   KORVO_JS_ASSIGN(SourceArgs text, source_args(env, args[0], args[1]));
-  tracing::ensure_tracing_from_env();
+  const tracing::TracedCall traced;
   return extract_source_to_js(env, text, *config, Form);
 }
 
 JsResult<napi_value> match_imports_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(const extractor::ExtractorConfig* config, unwrap_extractor_this(env, args.self));
   KORVO_JS_ASSIGN(ImportScanRecord scan, import_scan_from_js(env, args[0]));
   return matched_imports_to_js(env, extractor::match_import_records(scan.imports, *config));

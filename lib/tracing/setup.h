@@ -96,4 +96,15 @@ void flush_tracing();
 bool shutdown_tracing();
 std::optional<std::string> take_timings_json();
 
+// One traced entry call: tracing is set up from the environment when
+// the call starts, and what the call recorded is flushed when it ends, on
+// every way out, after the call's own spans have closed.
+class TracedCall {
+ public:
+  TracedCall() { ensure_tracing_from_env(); }
+  ~TracedCall() { flush_tracing(); }
+  TracedCall(const TracedCall&) = delete;
+  TracedCall& operator=(const TracedCall&) = delete;
+};
+
 }  // namespace korvo::tracing

@@ -29,7 +29,7 @@ JsResult<project::BuildInfoDesignSystemDependency> dependency_from_js(napi_env e
 }
 
 JsResult<napi_value> apply_build_info_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 3));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<3>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const std::string name, string_from_js(env, args[0]));
   KORVO_JS_ASSIGN(Json value, json_value_from_js(env, args[1]));
@@ -45,13 +45,13 @@ JsResult<napi_value> apply_build_info_body(napi_env env, napi_callback_info info
 }
 
 JsResult<napi_value> build_info_schema_version_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<0>(env, info));
   KORVO_JS_CHECK(unwrap_compiler_this(env, args.self));
   return u32_to_js(env, project::kBuildInfoSchemaVersion);
 }
 
 JsResult<napi_value> serialize_build_info_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<2>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const std::string korvo, string_from_js(env, args[0]));
   std::vector<project::BuildInfoDesignSystemDependency> dependencies;

@@ -56,15 +56,14 @@ JsResult<std::vector<compiler::ArtifactOutput>> artifacts_or_error(compiler::Art
 }
 
 JsResult<napi_value> generate_artifact_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<2>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const std::string id, string_arg(env, args[0], "id"));
   KORVO_JS_ASSIGN(std::optional<GenerateArtifactOptions> options, generate_artifact_options_from_js(env, args[1]));
-  tracing::ensure_tracing_from_env();
+  const tracing::TracedCall traced;
   compiler::ArtifactResult result =
       compiler::generate_artifact_by_id(state->project, state->config, id, to_service_options(std::move(options)));
   if (auto* error = std::get_if<codegen::CodegenError>(&result)) return codegen_error(*error);
-  tracing::flush_tracing();
   compiler::ArtifactOutput artifact = std::get<compiler::ArtifactOutput>(std::move(result));
   // An artifact with nothing to write under this configuration is no artifact.
   if (artifact.files.empty()) return null_to_js(env);
@@ -72,28 +71,26 @@ JsResult<napi_value> generate_artifact_body(napi_env env, napi_callback_info inf
 }
 
 JsResult<napi_value> generate_artifacts_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(std::optional<GenerateArtifactOptions> options, generate_artifact_options_from_js(env, args[0]));
-  tracing::ensure_tracing_from_env();
+  const tracing::TracedCall traced;
   KORVO_JS_ASSIGN(std::vector<compiler::ArtifactOutput> artifacts,
                   artifacts_or_error(compiler::generate_all_artifacts(state->project, state->config,
                                                                       to_service_options(std::move(options)))));
-  tracing::flush_tracing();
   return codegen_artifacts_to_js(env, to_records(std::move(artifacts)));
 }
 
 JsResult<napi_value> generate_affected_artifacts_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<2>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   JsResult<std::vector<std::string>> keys = string_list_from_js(env, args[0]);
   if (!keys.ok()) return std::move(keys).error().on("generateAffectedArtifacts", "changedKeys");
   KORVO_JS_ASSIGN(std::optional<GenerateArtifactOptions> options, generate_artifact_options_from_js(env, args[1]));
-  tracing::ensure_tracing_from_env();
+  const tracing::TracedCall traced;
   KORVO_JS_ASSIGN(std::vector<compiler::ArtifactOutput> artifacts,
                   artifacts_or_error(compiler::affected_artifacts(state->project, state->config, keys.value(),
                                                                   to_service_options(std::move(options)))));
-  tracing::flush_tracing();
   return codegen_artifacts_to_js(env, to_records(std::move(artifacts)));
 }
 
@@ -125,7 +122,7 @@ JsResult<WriteArtifactsOptions> write_artifacts_options_from_js(napi_env env, na
 }
 
 JsResult<napi_value> write_artifacts_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(WriteArtifactsOptions options, write_artifacts_options_from_js(env, args[0]));
   std::vector<CodegenArtifact> artifacts;

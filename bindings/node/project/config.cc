@@ -15,26 +15,26 @@ namespace korvo::node {
 namespace {
 
 JsResult<napi_value> config_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<0>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   return json_value_to_js(env, state->config_json);
 }
 
 JsResult<napi_value> config_fingerprint_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<0>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   return string_to_js(env, *state->project.system->fingerprint);
 }
 
 JsResult<napi_value> spec_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<0>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   const Json spec = compiler::spec_json(compiler::spec_view(*state->project.system, state->config));
   return json_value_to_js(env, spec);
 }
 
 JsResult<napi_value> layers_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<0>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   const stylesheet::LayerNames names = compiler::layer_names(state->config);
   napi_value values[5] = {};
@@ -53,7 +53,7 @@ JsResult<napi_value> layers_body(napi_env env, napi_callback_info info) {
 // Both maps by ascending path, so that the same dictionary always gives the
 // same objects.
 JsResult<napi_value> token_dictionary_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<0>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   const std::shared_ptr<const tokens::DesignTokenDictionary> dictionary =
       state->project.system->extractor.token_dictionary;
@@ -73,7 +73,7 @@ JsResult<napi_value> token_dictionary_body(napi_env env, napi_callback_info info
 
 template <bool kStrip>
 JsResult<napi_value> layer_statements_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const std::string css, string_from_js(env, args[0]));
   const stylesheet::LayerNames names = compiler::layer_names(state->config);

@@ -81,56 +81,52 @@ using Service = compiler::CssOutput (*)(project::Project&, const config::UserCon
 // One service call inside its span, flushed before the span closes.
 compiler::CssOutput run_css(napi_env env, CompilerState& state, Service service,
                             const compiler::CssServiceOptions& options, bool layered) {
-  tracing::ensure_tracing_from_env();
+  const tracing::TracedCall traced;
   CallTransforms transforms(env, state);
   compiler::CssOutput out;
   if (layered) {
     const size_t layer_count = options.layers ? options.layers->size() : 0;
     KORVO_SPAN(span, tracing::Level::Trace, "css", "layer_css", {"layer_count", layer_count});
     out = service(state.project, state.config, transforms.css_hosts(), options);
-    tracing::flush_tracing();
   } else {
     KORVO_SPAN(span, tracing::Level::Trace, "css", "compile_css");
     out = service(state.project, state.config, transforms.css_hosts(), options);
-    tracing::flush_tracing();
   }
   return out;
 }
 
 compiler::CssOutput run_keyframes(napi_env env, CompilerState& state, const compiler::CssServiceOptions& options) {
-  tracing::ensure_tracing_from_env();
+  const tracing::TracedCall traced;
   CallTransforms transforms(env, state);
   KORVO_SPAN(span, tracing::Level::Trace, "css", "keyframe_css");
   compiler::CssOutput out = compiler::project_keyframe_css(state.project, state.config, transforms.css_hosts(), options);
-  tracing::flush_tracing();
   return out;
 }
 
 compiler::SplitCssOutput run_split(napi_env env, CompilerState& state, const compiler::CssServiceOptions& options) {
-  tracing::ensure_tracing_from_env();
+  const tracing::TracedCall traced;
   CallTransforms transforms(env, state);
   KORVO_SPAN(span, tracing::Level::Trace, "css", "get_split_css");
   compiler::SplitCssOutput out = compiler::project_split_css(state.project, state.config, transforms.css_hosts(), options);
-  tracing::flush_tracing();
   return out;
 }
 
 JsResult<napi_value> compile_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const CssOptions options, css_options_from_js(env, args[0], "CompileOptions", 0, false));
   return compile_css_result_to_js(env, to_compile_css_result(run_css(env, *state, compiler::project_css, options.service, false)));
 }
 
 JsResult<napi_value> keyframe_css_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const CssOptions options, css_options_from_js(env, args[0], "CompileOptions", 0, false));
   return compile_css_result_to_js(env, to_compile_css_result(run_keyframes(env, *state, options.service)));
 }
 
 JsResult<napi_value> layer_css_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const CssOptions options,
                   css_options_from_js(env, args[0], "LayerCssOptions", kLayersRequired, true));
@@ -147,7 +143,7 @@ JsResult<napi_value> write_css_result(napi_env env, CompilerState& state, const 
 }
 
 JsResult<napi_value> write_css_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const CssOptions options, css_options_from_js(env, args[0], "WriteCssOptions", kOutfile | kCwd, true));
   compiler::CssOutput output = run_css(env, *state, compiler::project_css, options.service, false);
@@ -155,7 +151,7 @@ JsResult<napi_value> write_css_body(napi_env env, napi_callback_info info) {
 }
 
 JsResult<napi_value> write_layer_css_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const CssOptions options, css_options_from_js(env, args[0], "WriteLayerCssOptions",
                                                                 kOutfile | kLayersRequired | kCwd, true));
@@ -171,7 +167,7 @@ JsResult<napi_value> css_files_value(napi_env env, std::vector<stylesheet::CssFi
 }
 
 JsResult<napi_value> split_css_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const CssOptions options, css_options_from_js(env, args[0], "CssOutputOptions", kLayers, false));
   compiler::SplitCssOutput split = run_split(env, *state, options.service);
@@ -181,7 +177,7 @@ JsResult<napi_value> split_css_body(napi_env env, napi_callback_info info) {
 }
 
 JsResult<napi_value> write_split_css_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const CssOptions options, css_options_from_js(env, args[0], "WriteSplitCssOptions",
                                                                 kOutdir | kCwd | kLayers, true));

@@ -11,7 +11,7 @@ namespace {
 
 // Reads nothing of the compiler, so it does not take it for the call.
 JsResult<napi_value> create_design_system_manifest_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_CHECK(unwrap_compiler_this(env, args.self));
   KORVO_JS_ASSIGN(Json value, json_value_from_js(env, args[0]));
   Result<project::ManifestInput> input = project::read_manifest_input(std::move(value));
@@ -20,7 +20,7 @@ JsResult<napi_value> create_design_system_manifest_body(napi_env env, napi_callb
 }
 
 JsResult<napi_value> design_system_manifest_schema_version_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<0>(env, info));
   KORVO_JS_CHECK(unwrap_compiler_this(env, args.self));
   return u32_to_js(env, project::kManifestSchemaVersion);
 }

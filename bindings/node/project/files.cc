@@ -49,14 +49,13 @@ JsResult<std::string> read_or_throw(const std::string& path) {
 
 JsResult<napi_value> traced_parse(napi_env env, CompilerState& state, const std::string& path,
                                   std::string_view source) {
-  tracing::ensure_tracing_from_env();
+  const tracing::TracedCall traced;
   CallTransforms transforms(env, state);
   project::ParseReport report = project::parse_file(state.project, path, source, transforms.hooks());
   ParseFileResult result;
   {
     KORVO_SPAN(span, tracing::Level::Trace, "css", "snapshot_parse_report", {"path", path});
     result = parse_result(path, std::move(report));
-    tracing::flush_tracing();
   }
   return parse_file_result_to_js(env, std::move(result));
 }
@@ -69,7 +68,7 @@ constexpr size_t kReadAheadFiles = 256;
 constexpr size_t kReadAheadBytes = size_t{4} << 20;
 
 JsResult<napi_value> parse_file_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const std::string path, path_arg(env, args[0], "path"));
   KORVO_JS_ASSIGN(const std::string source, read_or_throw(path));
@@ -77,7 +76,7 @@ JsResult<napi_value> parse_file_body(napi_env env, napi_callback_info info) {
 }
 
 JsResult<napi_value> parse_file_source_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<2>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const SourceArgs text, source_args(env, args[0], args[1]));
   KORVO_JS_CHECK(check_whole_path(text.path));
@@ -85,10 +84,10 @@ JsResult<napi_value> parse_file_source_body(napi_env env, napi_callback_info inf
 }
 
 JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const std::vector<std::string> paths, path_list_from_js(env, args[0]));
-  tracing::ensure_tracing_from_env();
+  const tracing::TracedCall traced;
   std::vector<ParseFileResult> results;
   results.reserve(paths.size());
   // Without registered transforms no JavaScript runs inside the batch, so
@@ -102,7 +101,6 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
     std::vector<project::ParseReport> reports =
         project::parse_files_in_parallel(state->project, paths, compiler::read_source_file, threads);
     for (size_t i = 0; i < paths.size(); ++i) results.push_back(parse_result(paths[i], std::move(reports[i])));
-    tracing::flush_tracing();
     return parse_file_results_to_js(env, std::move(results));
   }
   project::ParseBatch batch = project::begin_parse_batch(state->project, paths.size());
@@ -128,12 +126,11 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
     results.push_back(
         parse_result(path, project::parse_listed_file(state->project, path, *read, batch, transforms.hooks())));
   }
-  tracing::flush_tracing();
   return parse_file_results_to_js(env, std::move(results));
 }
 
 JsResult<napi_value> refresh_file_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const std::string path, path_arg(env, args[0], "path"));
   if (!project::is_tracked_path(state->project, path)) return bool_to_js(env, false);
@@ -143,7 +140,7 @@ JsResult<napi_value> refresh_file_body(napi_env env, napi_callback_info info) {
 }
 
 JsResult<napi_value> refresh_file_source_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<2>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const SourceArgs text, source_args(env, args[0], args[1]));
   KORVO_JS_CHECK(check_whole_path(text.path));
@@ -152,7 +149,7 @@ JsResult<napi_value> refresh_file_source_body(napi_env env, napi_callback_info i
 }
 
 JsResult<napi_value> remove_file_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
   return bool_to_js(env, project::remove_file(state->project, path));
@@ -171,7 +168,7 @@ std::vector<RecipeUsage> usages_of(const project::DefinitionMap<Definition>& def
 }
 
 JsResult<napi_value> get_file_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
   const std::optional<project::FileView> view = project::get_file(state->project, path);
@@ -193,29 +190,29 @@ JsResult<napi_value> get_file_body(napi_env env, napi_callback_info info) {
 }
 
 JsResult<napi_value> is_empty_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<0>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   return bool_to_js(env, project::is_project_empty(state->project));
 }
 
 JsResult<napi_value> file_manifest_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<0>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   return file_manifest_to_js(env, project::sorted_file_manifest(state->project));
 }
 
 JsResult<napi_value> affected_files_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<0>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   const std::vector<std::string> paths = project::affected_files(state->project);
   return string_list_to_js(env, paths);
 }
 
 JsResult<napi_value> extract_file_source_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<2>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const SourceArgs text, source_args(env, args[0], args[1]));
-  tracing::ensure_tracing_from_env();
+  const tracing::TracedCall traced;
   std::optional<extractor::CrossFileState> cross_file = project::cross_file_state_for(state->project);
   extractor::FileExtraction extraction =
       extractor::extract(text.source, text.path, state->project.system->extractor,
@@ -224,7 +221,7 @@ JsResult<napi_value> extract_file_source_body(napi_env env, napi_callback_info i
 }
 
 JsResult<napi_value> clear_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<0>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   project::clear_project(state->project);
   state->transform_caches.utility.clear();
@@ -235,7 +232,7 @@ JsResult<napi_value> clear_body(napi_env env, napi_callback_info info) {
 // ---- source paths and design-system imports
 
 JsResult<napi_value> resolve_source_path_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
   compiler::SourcePathResolver resolver(state->project, state->scan.settings);
@@ -243,7 +240,7 @@ JsResult<napi_value> resolve_source_path_body(napi_env env, napi_callback_info i
 }
 
 JsResult<napi_value> resolve_source_paths_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const std::vector<std::string> paths, string_list_from_js(env, args[0]));
   compiler::SourcePathResolver resolver(state->project, state->scan.settings);
@@ -287,7 +284,7 @@ JsResult<napi_value> answer_to_js(napi_env env,
 }
 
 JsResult<napi_value> design_system_import_selections_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const std::vector<compiler::DesignSystemImportQuery> queries,
                   list_from_js(env, args[0], import_query_from_js));
@@ -310,7 +307,7 @@ JsResult<compiler::ScanOverrides> scan_options_from_js(napi_env env, napi_value 
 }
 
 JsResult<napi_value> scan_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerState * state, unwrap_compiler_this(env, args.self));
   KORVO_JS_ASSIGN(const compiler::ScanOverrides overrides, scan_options_from_js(env, args[0]));
   Result<std::vector<std::string>> files = fs::scan_files(compiler::resolve_scan_options(state->config, overrides));
@@ -322,21 +319,21 @@ JsResult<napi_value> scan_body(napi_env env, napi_callback_info info) {
 }
 
 JsResult<napi_value> is_source_file_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerState * state, unwrap_compiler_this(env, args.self));
   KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
   return bool_to_js(env, compiler::is_source_file(state->scan, path));
 }
 
 JsResult<napi_value> exists_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_CHECK(unwrap_compiler_this(env, args.self));
   KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
   return bool_to_js(env, fs::path_exists(path));
 }
 
 JsResult<napi_value> dirname_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_CHECK(unwrap_compiler_this(env, args.self));
   KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
   std::string_view text = path;
@@ -350,7 +347,7 @@ JsResult<napi_value> dirname_body(napi_env env, napi_callback_info info) {
 }
 
 JsResult<napi_value> realpath_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_CHECK(unwrap_compiler_this(env, args.self));
   KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
   Result<std::string> canonical = fs::canonicalize_path(path);
@@ -358,14 +355,14 @@ JsResult<napi_value> realpath_body(napi_env env, napi_callback_info info) {
 }
 
 JsResult<napi_value> join_path_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_CHECK(unwrap_compiler_this(env, args.self));
   KORVO_JS_ASSIGN(const std::vector<std::string> segments, string_list_from_js(env, args[0]));
   return string_to_js(env, fs::join_path(segments));
 }
 
 JsResult<napi_value> read_file_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_CHECK(unwrap_compiler_this(env, args.self));
   KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
   Result<std::string> read = compiler::read_source_file(path);
@@ -374,7 +371,7 @@ JsResult<napi_value> read_file_body(napi_env env, napi_callback_info info) {
 }
 
 JsResult<napi_value> resolve_path_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<2>(env, info));
   KORVO_JS_ASSIGN(CompilerState * state, unwrap_compiler_this(env, args.self));
   KORVO_JS_ASSIGN(const std::string path, string_arg(env, args[0], "path"));
   std::string base = state->config.cwd;

@@ -37,7 +37,7 @@ struct FromConfigArgs {
   TextMap<JsReference> callbacks;  // released when construction ends, whatever happens
 };
 
-JsResult<FromConfigArgs> read_arguments(napi_env env, const CallArgs& args) {
+JsResult<FromConfigArgs> read_arguments(napi_env env, const CallArgs<3>& args) {
   FromConfigArgs out;
   KORVO_JS_ASSIGN(out.config, string_from_js(env, args[0]));
   if (!is_nullish(env, args[1])) {
@@ -226,9 +226,9 @@ JsResult<std::unique_ptr<CompilerState>> build_state(napi_env env, FromConfigArg
 }
 
 JsResult<napi_value> from_config_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 3));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<3>(env, info));
   KORVO_JS_ASSIGN(FromConfigArgs arguments, read_arguments(env, args));
-  tracing::ensure_tracing_from_env();
+  const tracing::TracedCall traced;
   KORVO_JS_ASSIGN(std::unique_ptr<CompilerState> state, build_state(env, arguments));
 
   napi_value instance = nullptr;

@@ -31,13 +31,13 @@ uint32_t clamp_count(size_t count) {
 }
 
 JsResult<napi_value> diagnostics_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<0>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   return diagnostics_to_js(env, state->project.system_diagnostics);
 }
 
 JsResult<napi_value> sources_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<0>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   Json out = Json::array();
   for (compiler::SourceGlob& glob : compiler::include_sources(state->config)) {
@@ -50,7 +50,7 @@ JsResult<napi_value> sources_body(napi_env env, napi_callback_info info) {
 }
 
 JsResult<napi_value> summary_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<0>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   const project::Project& project = state->project;
   KORVO_JS_ASSIGN(napi_value files, u32_to_js(env, clamp_count(project.files.size())));
@@ -74,7 +74,7 @@ JsResult<napi_value> suggestions_to_js(napi_env env, const std::vector<tokens::T
 }
 
 JsResult<napi_value> suggest_tokens_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<2>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const std::string property, string_from_js(env, args[0]));
   KORVO_JS_ASSIGN(const std::string value, string_from_js(env, args[1]));
@@ -82,14 +82,14 @@ JsResult<napi_value> suggest_tokens_body(napi_env env, napi_callback_info info) 
 }
 
 JsResult<napi_value> suggest_semantic_tokens_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const std::string name, string_from_js(env, args[0]));
   return suggestions_to_js(env, compiler::semantic_token_suggestions(*state->project.system, name));
 }
 
 JsResult<napi_value> inspect_file_source_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<2>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const std::string path, string_from_js(env, args[0]));
   KORVO_JS_ASSIGN(const std::string source, string_from_js(env, args[1]));
@@ -102,7 +102,7 @@ JsResult<napi_value> inspect_file_source_body(napi_env env, napi_callback_info i
 // A property without a utility resolves as a plain CSS property; null only
 // without any utility in the design system, or for a value without text.
 JsResult<napi_value> resolve_utility_value_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const ResolveUtilityValueInput input, resolve_utility_value_input_from_js(env, args[0]));
   const utility::UtilityRegistry* registry = state->project.system->utilities();
@@ -125,7 +125,7 @@ JsResult<napi_value> resolve_utility_value_body(napi_env env, napi_callback_info
 // The sources are parsed into a scratch project with fresh result caches,
 // so that neither the project nor the caches of the compiler change.
 JsResult<napi_value> inspect_usage_requirements_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(Json value, json_value_from_js(env, args[0]));
   Result<std::vector<compiler::UsageSource>> sources = compiler::read_usage_sources(std::move(value));

@@ -18,9 +18,9 @@ namespace korvo::node {
 namespace {
 
 JsResult<napi_value> atoms_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<0>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
-  tracing::ensure_tracing_from_env();
+  const tracing::TracedCall traced;
   std::vector<encoder::AtomRecord> records;
   {
     const project::AtomCounts& index = state->project.atom_counts;
@@ -29,7 +29,6 @@ JsResult<napi_value> atoms_body(napi_env env, napi_callback_info info) {
     atoms.reserve(index.size());
     for (const auto& [atom, count] : index) atoms.insert(atom);
     records = encoder::collect_sorted_entries(atoms);
-    tracing::flush_tracing();
   }
   return atom_records_to_js(env, std::move(records));
 }
@@ -43,9 +42,9 @@ void append_usages(std::vector<RecipeUsage>& out, const project::DefinitionMap<D
 // The configured definitions first, then those of the files, each in key order.
 template <bool kSlots>
 JsResult<napi_value> recipes_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<0>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
-  tracing::ensure_tracing_from_env();
+  const tracing::TracedCall traced;
   std::vector<RecipeUsage> usages;
   const project::Project& project = state->project;
   if constexpr (kSlots) {
@@ -53,39 +52,35 @@ JsResult<napi_value> recipes_body(napi_env env, napi_callback_info info) {
                {"recipe_count", project.config_slot_recipes.size() + project.slot_recipes.size()});
     append_usages(usages, project.config_slot_recipes, compiler::slot_recipe_definition_json);
     append_usages(usages, project.slot_recipes.by_source(), compiler::slot_recipe_definition_json);
-    tracing::flush_tracing();
   } else {
     KORVO_SPAN(span, tracing::Level::Trace, "css", "snapshot_recipes",
                {"recipe_count", project.config_recipes.size() + project.recipes.parsed().size()});
     append_usages(usages, project.config_recipes, compiler::recipe_definition_json);
     append_usages(usages, project.recipes.parsed().by_source(), compiler::recipe_definition_json);
-    tracing::flush_tracing();
   }
   return recipe_usages_to_js(env, std::move(usages));
 }
 
 JsResult<napi_value> encoded_recipes_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<0>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
-  tracing::ensure_tracing_from_env();
+  const tracing::TracedCall traced;
   Json json;
   {
     KORVO_SPAN(span, tracing::Level::Trace, "css", "snapshot_encoded_recipes");
     json = system::encoded_recipe_snapshot_json(system::encoded_recipe_snapshot(state->project.recipe_usage.merged));
-    tracing::flush_tracing();
   }
   return json_value_to_js(env, json);
 }
 
 JsResult<napi_value> static_pattern_atoms_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 0));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<0>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
-  tracing::ensure_tracing_from_env();
+  const tracing::TracedCall traced;
   CallTransforms transforms(env, *state);
   Diagnostics diagnostics;
   std::vector<encoder::Atom> found =
       system::static_css_patterns(*state->project.system, state->config, transforms.pattern(), diagnostics);
-  tracing::flush_tracing();
   encoder::AtomSet atoms(std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
   KORVO_JS_ASSIGN(napi_value atom_values, atom_records_to_js(env, encoder::collect_sorted_entries(atoms)));
   KORVO_JS_ASSIGN(napi_value diagnostic_values, diagnostics_to_js(env, std::move(diagnostics)));

@@ -15,7 +15,7 @@ enum class Kind { Pattern, Utility };
 
 template <Kind kind>
 JsResult<napi_value> register_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 2));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<2>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(std::string id, string_from_js(env, args[0]));
   KORVO_JS_ASSIGN(JsReference callback, JsReference::create(env, args[1]));
@@ -32,7 +32,7 @@ JsResult<napi_value> register_body(napi_env env, napi_callback_info info) {
 }
 
 JsResult<napi_value> register_source_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 3));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<3>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(std::string id, string_from_js(env, args[0]));
   std::optional<Json> filter_json;
