@@ -46,19 +46,19 @@ JsResult<CompileInput> compile_input_from_js(napi_env env, napi_value value) {
   return out;
 }
 
-CompileCssResult empty_result(Diagnostics diagnostics) {
-  CompileCssResult out;
+compiler::CssOutput empty_result(Diagnostics diagnostics) {
+  compiler::CssOutput out;
   out.diagnostics = std::move(diagnostics);
   return out;
 }
 
-CompileCssResult placeholder(std::string message) {
+compiler::CssOutput placeholder(std::string message) {
   Diagnostics diagnostics;
   diagnostics.push_back(Diagnostic::error(std::string(kPlaceholderCode), std::move(message)));
   return empty_result(std::move(diagnostics));
 }
 
-CompileCssResult run_compile(std::optional<CompileInput> input) {
+compiler::CssOutput run_compile(std::optional<CompileInput> input) {
   KORVO_SPAN(span, tracing::Level::Debug, "css", "compile");
   if (!input || !input->config) return placeholder("compile() requires a `config`");
   std::variant<ConfigRead, ConfigStop> read = read_config(*input->config);
@@ -77,7 +77,7 @@ CompileCssResult run_compile(std::optional<CompileInput> input) {
   }
   compiler::CssServiceOptions options;
   options.emit_layer_declaration = input->emit_layer_declaration;
-  return to_compile_css_result(compiler::project_css(project, steps.config, {}, options));
+  return compiler::project_css(project, steps.config, {}, options);
 }
 
 JsResult<napi_value> compile_body(napi_env env, napi_callback_info info) {

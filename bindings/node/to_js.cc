@@ -1,5 +1,6 @@
 #include "bindings/node/to_js.h"
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -170,7 +171,7 @@ void write_matched(JsonText& out, const extractor::MatchedImport& matched) {
   out.end_object();
 }
 
-void write_file_hash(JsonText& out, const FileHash& file) {
+void write_file_hash(JsonText& out, const project::FileHash& file) {
   out.begin_object();
   out.key("path").string(file.path);
   out.key("hash").string(file_hash_text(file.hash));
@@ -185,7 +186,7 @@ void write_atom(JsonText& out, const encoder::AtomRecord& atom) {
   out.end_object();
 }
 
-void write_recipe_usage(JsonText& out, const RecipeUsage& usage) {
+void write_recipe_usage(JsonText& out, const compiler::RecipeUsage& usage) {
   out.begin_object();
   out.key("file").string(usage.file);
   out.key("spanStart").number(usage.span_start);
@@ -193,13 +194,13 @@ void write_recipe_usage(JsonText& out, const RecipeUsage& usage) {
   out.end_object();
 }
 
-JsResult<napi_value> css_file_to_js(napi_env env, CssFileRecord file) {
+JsResult<napi_value> css_file_to_js(napi_env env, stylesheet::CssFile file) {
   KORVO_JS_ASSIGN(napi_value path, string_to_js(env, file.path));
-  KORVO_JS_ASSIGN(napi_value code, string_to_js(env, file.code));
+  KORVO_JS_ASSIGN(napi_value code, string_to_js(env, file.css));
   return ObjectBuilder(env).add("path", path).add("code", code).build();
 }
 
-JsResult<napi_value> codegen_file_to_js(napi_env env, CodegenFileRecord file) {
+JsResult<napi_value> codegen_file_to_js(napi_env env, compiler::ArtifactFileOutput file) {
   KORVO_JS_ASSIGN(napi_value path, string_to_js(env, file.path));
   KORVO_JS_ASSIGN(napi_value code, string_to_js(env, file.code));
   KORVO_JS_ASSIGN(napi_value dependencies, string_list_to_js(env, file.dependencies));
@@ -433,7 +434,7 @@ JsResult<napi_value> file_manifest_to_js(napi_env env, const project::FileManife
     JsonText out;
     out.begin_array();
     for (size_t i = 0; i < files.size(); ++i) {
-      write_file_hash(out, FileHash{std::string(files.path(i)), files.hash(i)});
+      write_file_hash(out, project::FileHash{std::string(files.path(i)), files.hash(i)});
     }
     out.end_array();
     return parse_json_text(env, out.text());
@@ -457,7 +458,7 @@ JsResult<napi_value> file_manifest_to_js(napi_env env, const project::FileManife
   return out;
 }
 
-JsResult<napi_value> css_manifest_to_js(napi_env env, CssManifest manifest) {
+JsResult<napi_value> css_manifest_to_js(napi_env env, compiler::CssManifest manifest) {
   KORVO_JS_ASSIGN(napi_value files, file_manifest_to_js(env, manifest.files));
   KORVO_JS_ASSIGN(napi_value tokens, string_list_to_js(env, manifest.tokens));
   return ObjectBuilder(env).add("files", files).add("tokens", tokens).build();
@@ -478,7 +479,8 @@ JsResult<napi_value> layer_ranges_to_js(napi_env env, const stylesheet::LayerRan
 
 // The five properties shared by the compile and the written result, after
 // `path`; the CSS text goes across as one string, not through JSON.
-JsResult<napi_value> css_result_object(napi_env env, std::optional<std::string_view> path, CompileCssResult& result) {
+JsResult<napi_value> css_result_object(napi_env env, std::optional<std::string_view> path,
+                                       compiler::CssOutput& result) {
   ObjectBuilder builder(env);
   if (path) {
     KORVO_JS_ASSIGN(napi_value path_value, string_to_js(env, *path));
@@ -498,69 +500,70 @@ JsResult<napi_value> css_result_object(napi_env env, std::optional<std::string_v
   return out;
 }
 
-CompileCssResult to_compile_css_result(compiler::CssOutput output) {
-  CompileCssResult out;
-  out.css = std::move(output.css);
-  out.manifest.files = std::move(output.manifest.files);
-  out.manifest.tokens = std::move(output.manifest.tokens);
-  out.layer_ranges = output.layer_ranges;
-  out.diagnostics = std::move(output.diagnostics);
-  out.source_map = std::move(output.source_map);
-  return out;
-}
-
-JsResult<napi_value> compile_css_result_to_js(napi_env env, CompileCssResult result) {
+JsResult<napi_value> compile_css_result_to_js(napi_env env, compiler::CssOutput result) {
   return css_result_object(env, std::nullopt, result);
 }
 
-JsResult<napi_value> written_css_result_to_js(napi_env env, WrittenCssResult written) {
-  return css_result_object(env, written.path, written.result);
+JsResult<napi_value> written_css_result_to_js(napi_env env, std::string_view path, compiler::CssOutput result) {
+  return css_result_object(env, path, result);
 }
 
-JsResult<napi_value> css_files_to_js(napi_env env, std::vector<CssFileRecord> files) {
+JsResult<napi_value> css_files_to_js(napi_env env, std::vector<stylesheet::CssFile> files) {
   return array_to_js(env, files, css_file_to_js);
 }
 
 namespace {
 
-void write_parse_file_result(JsonText& out, ParseFileResult& result) {
+uint32_t saturate_count(uint64_t count) {
+  return static_cast<uint32_t>(std::min<uint64_t>(count, std::numeric_limits<uint32_t>::max()));
+}
+
+void write_parse_file_result(JsonText& out, std::string_view path, project::ParseReport& report) {
   out.begin_object();
-  out.key("path").string(result.path);
-  out.key("cssCalls").number(result.css_calls);
-  out.key("cvaCalls").number(result.cva_calls);
-  out.key("svaCalls").number(result.sva_calls);
-  out.key("jsxUsages").number(result.jsx_usages);
-  write_list(out.key("diagnostics"), result.diagnostics, write_diagnostic);
+  out.key("path").string(path);
+  out.key("cssCalls").number(saturate_count(report.css_count));
+  out.key("cvaCalls").number(saturate_count(report.cva_count));
+  out.key("svaCalls").number(saturate_count(report.sva_count));
+  out.key("jsxUsages").number(saturate_count(report.jsx_count));
+  write_list(out.key("diagnostics"), report.diagnostics, write_diagnostic);
   out.end_object();
 }
 
 }  // namespace
 
-JsResult<napi_value> parse_file_result_to_js(napi_env env, ParseFileResult result) {
+JsResult<napi_value> parse_file_result_to_js(napi_env env, std::string_view path, project::ParseReport report) {
   JsonText out;
-  write_parse_file_result(out, result);
+  write_parse_file_result(out, path, report);
   return parse_json_text(env, out.text());
 }
 
-JsResult<napi_value> parse_file_results_to_js(napi_env env, std::vector<ParseFileResult> results) {
-  return list_to_js(env, std::move(results), write_parse_file_result);
+JsResult<napi_value> parse_file_results_to_js(napi_env env, std::span<const std::string> paths,
+                                              std::vector<project::ParseReport> reports) {
+  JsonText out;
+  out.begin_array();
+  for (size_t i = 0; i < reports.size(); ++i) {
+    write_parse_file_result(out, paths[i], reports[i]);
+    reports[i] = {};
+  }
+  out.end_array();
+  return parse_json_text(env, out.text());
 }
 
 JsResult<napi_value> atom_records_to_js(napi_env env, std::vector<encoder::AtomRecord> atoms) {
   return list_to_js(env, std::move(atoms), write_atom);
 }
 
-JsResult<napi_value> recipe_usages_to_js(napi_env env, std::vector<RecipeUsage> usages) {
+JsResult<napi_value> recipe_usages_to_js(napi_env env, std::vector<compiler::RecipeUsage> usages) {
   return list_to_js(env, std::move(usages), write_recipe_usage);
 }
 
-JsResult<napi_value> codegen_artifact_to_js(napi_env env, CodegenArtifactRecord artifact) {
+JsResult<napi_value> codegen_artifact_to_js(napi_env env, compiler::ArtifactOutput artifact) {
   KORVO_JS_ASSIGN(napi_value id, string_to_js(env, artifact.id));
   KORVO_JS_ASSIGN(napi_value files, array_to_js(env, artifact.files, codegen_file_to_js));
   return ObjectBuilder(env).add("id", id).add("files", files).build();
 }
 
-JsResult<napi_value> codegen_artifacts_to_js(napi_env env, std::vector<CodegenArtifactRecord> artifacts) {
+JsResult<napi_value> codegen_artifacts_to_js(napi_env env, std::vector<compiler::ArtifactOutput> artifacts) {
   return array_to_js(env, artifacts, codegen_artifact_to_js);
 }
 

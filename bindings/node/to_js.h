@@ -16,13 +16,17 @@
 #include <vector>
 
 #include "bindings/node/js_error.h"
+#include "lib/compiler/codegen_services.h"
 #include "lib/compiler/css_services.h"
+#include "lib/compiler/recipe_json.h"
 #include "lib/encoder/atom_listing.h"
 #include "lib/extractor/extract.h"
 #include "lib/extractor/records.h"
+#include "lib/project/parse.h"
 #include "lib/shared/diagnostic.h"
 #include "lib/shared/json.h"
 #include "lib/stylesheet/layers.h"
+#include "lib/stylesheet/lib.h"
 
 namespace korvo::node {
 
@@ -74,7 +78,6 @@ JsResult<napi_value> extracted_jsx_to_js(napi_env env, std::vector<extractor::Ex
 JsResult<napi_value> import_records_to_js(napi_env env, std::vector<extractor::ImportRecord> imports);
 JsResult<napi_value> matched_imports_to_js(napi_env env, std::vector<extractor::MatchedImport> matched);
 // {jsx, diagnostics}, {calls, diagnostics} and {imports, diagnostics}.
-// `jsx` or `calls`, each with the diagnostics.
 JsResult<napi_value> jsx_extraction_to_js(napi_env env, extractor::FileExtraction extraction);
 JsResult<napi_value> call_extraction_to_js(napi_env env, extractor::FileExtraction extraction);
 JsResult<napi_value> import_scan_to_js(napi_env env, extractor::ImportScan scan);
@@ -85,77 +88,25 @@ JsResult<napi_value> extract_debug_result_to_js(napi_env env, extractor::FileExt
 
 // ---- Records of CSS, files and artifacts.
 
-struct FileHash {
-  std::string path;
-  uint64_t hash = 0;  // written as 16 lowercase hexadecimal digits
-};
-
-struct CssManifest {
-  project::FileManifest files;
-  std::vector<std::string> tokens;
-};
-
-struct CompileCssResult {
-  std::string css;
-  CssManifest manifest;
-  stylesheet::LayerRanges layer_ranges;
-  Diagnostics diagnostics;
-  std::optional<std::string> source_map;
-};
-
-struct WrittenCssResult {
-  std::string path;
-  CompileCssResult result;
-};
-
-struct CssFileRecord {
-  std::string path;
-  std::string code;
-};
-
-struct ParseFileResult {
-  std::string path;
-  uint32_t css_calls = 0;
-  uint32_t cva_calls = 0;
-  uint32_t sva_calls = 0;
-  uint32_t jsx_usages = 0;
-  Diagnostics diagnostics;
-};
-
-struct RecipeUsage {
-  std::string file;
-  uint32_t span_start = 0;
-  Json recipe;
-};
-
-struct CodegenFileRecord {
-  std::string path;
-  std::string code;
-  std::vector<std::string> dependencies;
-};
-
-struct CodegenArtifactRecord {
-  std::string id;
-  std::vector<CodegenFileRecord> files;
-};
-
-// The record of a CSS service's output.
-CompileCssResult to_compile_css_result(compiler::CssOutput output);
-
-JsResult<napi_value> compile_css_result_to_js(napi_env env, CompileCssResult result);
-JsResult<napi_value> written_css_result_to_js(napi_env env, WrittenCssResult result);
-JsResult<napi_value> css_manifest_to_js(napi_env env, CssManifest manifest);
+// {css, manifest, layerRanges, diagnostics, sourceMap?}, and the same after
+// `path` for a written sheet.
+JsResult<napi_value> compile_css_result_to_js(napi_env env, compiler::CssOutput result);
+JsResult<napi_value> written_css_result_to_js(napi_env env, std::string_view path, compiler::CssOutput result);
+JsResult<napi_value> css_manifest_to_js(napi_env env, compiler::CssManifest manifest);
 JsResult<napi_value> layer_ranges_to_js(napi_env env, const stylesheet::LayerRanges& ranges);
 // [{path, hash}, ...] of a manifest.
 JsResult<napi_value> file_manifest_to_js(napi_env env, const project::FileManifest& files);
-JsResult<napi_value> css_files_to_js(napi_env env, std::vector<CssFileRecord> files);
-JsResult<napi_value> parse_file_result_to_js(napi_env env, ParseFileResult result);
-// A batch's results as one array, converted in one step.
-JsResult<napi_value> parse_file_results_to_js(napi_env env, std::vector<ParseFileResult> results);
+// [{path, code}, ...].
+JsResult<napi_value> css_files_to_js(napi_env env, std::vector<stylesheet::CssFile> files);
+// {path, cssCalls, cvaCalls, svaCalls, jsxUsages, diagnostics}, the counts
+// saturated to 32 bits; a batch's results as one array, converted in one step.
+JsResult<napi_value> parse_file_result_to_js(napi_env env, std::string_view path, project::ParseReport report);
+JsResult<napi_value> parse_file_results_to_js(napi_env env, std::span<const std::string> paths,
+                                              std::vector<project::ParseReport> reports);
 JsResult<napi_value> atom_records_to_js(napi_env env, std::vector<encoder::AtomRecord> atoms);
-JsResult<napi_value> recipe_usages_to_js(napi_env env, std::vector<RecipeUsage> usages);
-JsResult<napi_value> codegen_artifact_to_js(napi_env env, CodegenArtifactRecord artifact);
-JsResult<napi_value> codegen_artifacts_to_js(napi_env env, std::vector<CodegenArtifactRecord> artifacts);
+JsResult<napi_value> recipe_usages_to_js(napi_env env, std::vector<compiler::RecipeUsage> usages);
+JsResult<napi_value> codegen_artifact_to_js(napi_env env, compiler::ArtifactOutput artifact);
+JsResult<napi_value> codegen_artifacts_to_js(napi_env env, std::vector<compiler::ArtifactOutput> artifacts);
 
 // "0000000000000001" for 1.
 std::string file_hash_text(uint64_t hash);

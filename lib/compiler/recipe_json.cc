@@ -98,4 +98,49 @@ Json slot_recipe_definition_json(const recipes::SlotRecipe& recipe) {
   return out;
 }
 
+namespace {
+
+template <class Definition, class ToJson>
+void append_usages(std::vector<RecipeUsage>& out, const project::DefinitionMap<Definition>& definitions,
+                   ToJson to_json) {
+  for (const auto& [key, definition] : definitions) out.push_back(RecipeUsage{key.first, key.second, to_json(definition)});
+}
+
+template <class Definition, class ToJson>
+std::vector<RecipeUsage> usages_in_file(const project::DefinitionMap<Definition>& definitions, std::string_view path,
+                                        ToJson to_json) {
+  std::vector<RecipeUsage> out;
+  for (auto it = definitions.lower_bound(project::SourceKey{std::string(path), 0});
+       it != definitions.end() && it->first.first == path; ++it) {
+    out.push_back(RecipeUsage{it->first.first, it->first.second, to_json(it->second)});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<RecipeUsage> list_recipes(const project::Project& project) {
+  std::vector<RecipeUsage> out;
+  append_usages(out, project.config_recipes, recipe_definition_json);
+  append_usages(out, project.recipes.parsed().by_source(), recipe_definition_json);
+  return out;
+}
+
+std::vector<RecipeUsage> list_slot_recipes(const project::Project& project) {
+  std::vector<RecipeUsage> out;
+  append_usages(out, project.config_slot_recipes, slot_recipe_definition_json);
+  append_usages(out, project.slot_recipes.by_source(), slot_recipe_definition_json);
+  return out;
+}
+
+std::vector<RecipeUsage> list_file_recipes(const project::DefinitionMap<recipes::Recipe>& definitions,
+                                           std::string_view path) {
+  return usages_in_file(definitions, path, recipe_definition_json);
+}
+
+std::vector<RecipeUsage> list_file_slot_recipes(const project::DefinitionMap<recipes::SlotRecipe>& definitions,
+                                                std::string_view path) {
+  return usages_in_file(definitions, path, slot_recipe_definition_json);
+}
+
 }  // namespace korvo::compiler

@@ -32,22 +32,6 @@ compiler::GenerateArtifactOptions to_service_options(std::optional<GenerateArtif
   return out;
 }
 
-CodegenArtifactRecord to_record(compiler::ArtifactOutput artifact) {
-  CodegenArtifactRecord record{std::move(artifact.id), {}};
-  record.files.reserve(artifact.files.size());
-  for (compiler::ArtifactFileOutput& file : artifact.files) {
-    record.files.push_back(CodegenFileRecord{std::move(file.path), std::move(file.code), std::move(file.dependencies)});
-  }
-  return record;
-}
-
-std::vector<CodegenArtifactRecord> to_records(std::vector<compiler::ArtifactOutput> artifacts) {
-  std::vector<CodegenArtifactRecord> records;
-  records.reserve(artifacts.size());
-  for (compiler::ArtifactOutput& artifact : artifacts) records.push_back(to_record(std::move(artifact)));
-  return records;
-}
-
 JsError codegen_error(const codegen::CodegenError& error) { return JsError::generic(codegen::codegen_error_message(error)); }
 
 JsResult<std::vector<compiler::ArtifactOutput>> artifacts_or_error(compiler::ArtifactListResult result) {
@@ -67,7 +51,7 @@ JsResult<napi_value> generate_artifact_body(napi_env env, napi_callback_info inf
   compiler::ArtifactOutput artifact = std::get<compiler::ArtifactOutput>(std::move(result));
   // An artifact with nothing to write under this configuration is no artifact.
   if (artifact.files.empty()) return null_to_js(env);
-  return codegen_artifact_to_js(env, to_record(std::move(artifact)));
+  return codegen_artifact_to_js(env, std::move(artifact));
 }
 
 JsResult<napi_value> generate_artifacts_body(napi_env env, napi_callback_info info) {
@@ -78,7 +62,7 @@ JsResult<napi_value> generate_artifacts_body(napi_env env, napi_callback_info in
   KORVO_JS_ASSIGN(std::vector<compiler::ArtifactOutput> artifacts,
                   artifacts_or_error(compiler::generate_all_artifacts(state->project, state->config,
                                                                       to_service_options(std::move(options)))));
-  return codegen_artifacts_to_js(env, to_records(std::move(artifacts)));
+  return codegen_artifacts_to_js(env, std::move(artifacts));
 }
 
 JsResult<napi_value> generate_affected_artifacts_body(napi_env env, napi_callback_info info) {
@@ -91,7 +75,7 @@ JsResult<napi_value> generate_affected_artifacts_body(napi_env env, napi_callbac
   KORVO_JS_ASSIGN(std::vector<compiler::ArtifactOutput> artifacts,
                   artifacts_or_error(compiler::affected_artifacts(state->project, state->config, keys.value(),
                                                                   to_service_options(std::move(options)))));
-  return codegen_artifacts_to_js(env, to_records(std::move(artifacts)));
+  return codegen_artifacts_to_js(env, std::move(artifacts));
 }
 
 struct WriteArtifactsOptions {

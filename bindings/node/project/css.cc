@@ -115,14 +115,14 @@ JsResult<napi_value> compile_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const CssOptions options, css_options_from_js(env, args[0], "CompileOptions", 0, false));
-  return compile_css_result_to_js(env, to_compile_css_result(run_css(env, *state, compiler::project_css, options.service, false)));
+  return compile_css_result_to_js(env, run_css(env, *state, compiler::project_css, options.service, false));
 }
 
 JsResult<napi_value> keyframe_css_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const CssOptions options, css_options_from_js(env, args[0], "CompileOptions", 0, false));
-  return compile_css_result_to_js(env, to_compile_css_result(run_keyframes(env, *state, options.service)));
+  return compile_css_result_to_js(env, run_keyframes(env, *state, options.service));
 }
 
 JsResult<napi_value> layer_css_body(napi_env env, napi_callback_info info) {
@@ -130,8 +130,7 @@ JsResult<napi_value> layer_css_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const CssOptions options,
                   css_options_from_js(env, args[0], "LayerCssOptions", kLayersRequired, true));
-  return compile_css_result_to_js(env,
-                                  to_compile_css_result(run_css(env, *state, compiler::project_layer_css, options.service, true)));
+  return compile_css_result_to_js(env, run_css(env, *state, compiler::project_layer_css, options.service, true));
 }
 
 JsResult<napi_value> write_css_result(napi_env env, CompilerState& state, const CssOptions& options,
@@ -139,7 +138,7 @@ JsResult<napi_value> write_css_result(napi_env env, CompilerState& state, const 
   const std::string path = compiler::resolve_output_path(options.cwd, state.config.cwd, *options.outfile);
   Result<void> written = compiler::write_if_changed(path, output.css);
   if (!written.ok()) return JsError::generic(written.error().message);
-  return written_css_result_to_js(env, WrittenCssResult{path, to_compile_css_result(std::move(output))});
+  return written_css_result_to_js(env, path, std::move(output));
 }
 
 JsResult<napi_value> write_css_body(napi_env env, napi_callback_info info) {
@@ -159,19 +158,12 @@ JsResult<napi_value> write_layer_css_body(napi_env env, napi_callback_info info)
   return write_css_result(env, *state, options, std::move(output));
 }
 
-JsResult<napi_value> css_files_value(napi_env env, std::vector<stylesheet::CssFile> files) {
-  std::vector<CssFileRecord> records;
-  records.reserve(files.size());
-  for (stylesheet::CssFile& file : files) records.push_back(CssFileRecord{std::move(file.path), std::move(file.css)});
-  return css_files_to_js(env, std::move(records));
-}
-
 JsResult<napi_value> split_css_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const CssOptions options, css_options_from_js(env, args[0], "CssOutputOptions", kLayers, false));
   compiler::SplitCssOutput split = run_split(env, *state, options.service);
-  KORVO_JS_ASSIGN(napi_value files, css_files_value(env, std::move(split.files)));
+  KORVO_JS_ASSIGN(napi_value files, css_files_to_js(env, std::move(split.files)));
   KORVO_JS_ASSIGN(napi_value diagnostics, diagnostics_to_js(env, std::move(split.diagnostics)));
   return ObjectBuilder(env).add("files", files).add("diagnostics", diagnostics).build();
 }
@@ -198,7 +190,7 @@ JsResult<napi_value> write_split_css_body(napi_env env, napi_callback_info info)
   }
   KORVO_JS_ASSIGN(napi_value root_value, string_to_js(env, root));
   KORVO_JS_ASSIGN(napi_value paths_value, string_list_to_js(env, paths));
-  KORVO_JS_ASSIGN(napi_value files, css_files_value(env, std::move(split.files)));
+  KORVO_JS_ASSIGN(napi_value files, css_files_to_js(env, std::move(split.files)));
   KORVO_JS_ASSIGN(napi_value diagnostics, diagnostics_to_js(env, std::move(split.diagnostics)));
   return ObjectBuilder(env)
       .add("root", root_value)

@@ -30,16 +30,6 @@
 namespace korvo::node {
 namespace {
 
-uint32_t clamp_count(uint64_t count) {
-  return static_cast<uint32_t>(std::min<uint64_t>(count, std::numeric_limits<uint32_t>::max()));
-}
-
-ParseFileResult parse_result(std::string_view path, project::ParseReport report) {
-  return ParseFileResult{std::string(path), clamp_count(report.css_count), clamp_count(report.cva_count),
-                         clamp_count(report.sva_count), clamp_count(report.jsx_count),
-                         std::move(report.diagnostics)};
-}
-
 // The text of a file, or the error that parseFile and refreshFile throw.
 JsResult<std::string> read_or_throw(const std::string& path) {
   Result<std::string> read = compiler::read_source_file(path);
@@ -52,12 +42,8 @@ JsResult<napi_value> traced_parse(napi_env env, CompilerState& state, const std:
   const tracing::TracedCall traced;
   CallTransforms transforms(env, state);
   project::ParseReport report = project::parse_file(state.project, path, source, transforms.hooks());
-  ParseFileResult result;
-  {
-    KORVO_SPAN(span, tracing::Level::Trace, "css", "snapshot_parse_report", {"path", path});
-    result = parse_result(path, std::move(report));
-  }
-  return parse_file_result_to_js(env, std::move(result));
+  KORVO_SPAN(span, tracing::Level::Trace, "css", "snapshot_parse_report", {"path", path});
+  return parse_file_result_to_js(env, path, std::move(report));
 }
 
 // ---- file store
@@ -88,8 +74,7 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const std::vector<std::string> paths, path_list_from_js(env, args[0]));
   const tracing::TracedCall traced;
-  std::vector<ParseFileResult> results;
-  results.reserve(paths.size());
+  std::vector<project::ParseReport> reports;
   // Without registered transforms no JavaScript runs inside the batch, so
   // nothing can change a file between its read and its parse, and no file
   // needs the JavaScript thread: the files go to every core, or, on one, are
@@ -98,11 +83,10 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
   const bool read_ahead = !registered.source && !registered.pattern && !registered.utility;
   const size_t threads = read_ahead ? worker_threads(paths.size(), kThreadsVariable) : 1;
   if (threads > 1) {
-    std::vector<project::ParseReport> reports =
-        project::parse_files_in_parallel(state->project, paths, compiler::read_source_file, threads);
-    for (size_t i = 0; i < paths.size(); ++i) results.push_back(parse_result(paths[i], std::move(reports[i])));
-    return parse_file_results_to_js(env, std::move(results));
+    reports = project::parse_files_in_parallel(state->project, paths, compiler::read_source_file, threads);
+    return parse_file_results_to_js(env, paths, std::move(reports));
   }
+  reports.reserve(paths.size());
   project::ParseBatch batch = project::begin_parse_batch(state->project, paths.size());
   std::vector<Result<std::string>> ahead;
   size_t next = 0;
@@ -119,14 +103,13 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
     Result<std::string> read =
         read_ahead ? std::move(ahead[i + ahead.size() - next]) : compiler::read_source_file(path);
     if (!read.ok()) {
-      results.push_back(parse_result(path, project::record_source_read_failure(state->project, path, read.error())));
+      reports.push_back(project::record_source_read_failure(state->project, path, read.error()));
       continue;
     }
     CallTransforms transforms(env, *state);
-    results.push_back(
-        parse_result(path, project::parse_listed_file(state->project, path, *read, batch, transforms.hooks())));
+    reports.push_back(project::parse_listed_file(state->project, path, *read, batch, transforms.hooks()));
   }
-  return parse_file_results_to_js(env, std::move(results));
+  return parse_file_results_to_js(env, paths, std::move(reports));
 }
 
 JsResult<napi_value> refresh_file_body(napi_env env, napi_callback_info info) {
@@ -155,18 +138,6 @@ JsResult<napi_value> remove_file_body(napi_env env, napi_callback_info info) {
   return bool_to_js(env, project::remove_file(state->project, path));
 }
 
-// The definitions of one path in a map keyed by (path, span start).
-template <class Definition, class ToJson>
-std::vector<RecipeUsage> usages_of(const project::DefinitionMap<Definition>& definitions, std::string_view path,
-                                   ToJson to_json) {
-  std::vector<RecipeUsage> out;
-  for (auto it = definitions.lower_bound(project::SourceKey{std::string(path), 0});
-       it != definitions.end() && it->first.first == path; ++it) {
-    out.push_back(RecipeUsage{it->first.first, it->first.second, to_json(it->second)});
-  }
-  return out;
-}
-
 JsResult<napi_value> get_file_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
@@ -176,10 +147,9 @@ JsResult<napi_value> get_file_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(napi_value path_value, string_to_js(env, path));
   KORVO_JS_ASSIGN(napi_value atoms, atom_records_to_js(env, encoder::collect_sorted_entries(*view->atoms)));
   KORVO_JS_ASSIGN(napi_value diagnostics, diagnostics_to_js(env, *view->diagnostics));
-  KORVO_JS_ASSIGN(napi_value recipes,
-                  recipe_usages_to_js(env, usages_of(*view->file_recipes, path, compiler::recipe_definition_json)));
-  KORVO_JS_ASSIGN(napi_value slot_recipes, recipe_usages_to_js(env, usages_of(*view->file_slot_recipes, path,
-                                                                              compiler::slot_recipe_definition_json)));
+  KORVO_JS_ASSIGN(napi_value recipes, recipe_usages_to_js(env, compiler::list_file_recipes(*view->file_recipes, path)));
+  KORVO_JS_ASSIGN(napi_value slot_recipes,
+                  recipe_usages_to_js(env, compiler::list_file_slot_recipes(*view->file_slot_recipes, path)));
   return ObjectBuilder(env)
       .add("path", path_value)
       .add("atoms", atoms)

@@ -33,30 +33,22 @@ JsResult<napi_value> atoms_body(napi_env env, napi_callback_info info) {
   return atom_records_to_js(env, std::move(records));
 }
 
-template <class Definition, class ToJson>
-void append_usages(std::vector<RecipeUsage>& out, const project::DefinitionMap<Definition>& definitions,
-                   ToJson to_json) {
-  for (const auto& [key, definition] : definitions) out.push_back(RecipeUsage{key.first, key.second, to_json(definition)});
-}
-
 // The configured definitions first, then those of the files, each in key order.
 template <bool kSlots>
 JsResult<napi_value> recipes_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const auto args, read_call_args<0>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   const tracing::TracedCall traced;
-  std::vector<RecipeUsage> usages;
+  std::vector<compiler::RecipeUsage> usages;
   const project::Project& project = state->project;
   if constexpr (kSlots) {
     KORVO_SPAN(span, tracing::Level::Trace, "css", "snapshot_slot_recipes",
                {"recipe_count", project.config_slot_recipes.size() + project.slot_recipes.size()});
-    append_usages(usages, project.config_slot_recipes, compiler::slot_recipe_definition_json);
-    append_usages(usages, project.slot_recipes.by_source(), compiler::slot_recipe_definition_json);
+    usages = compiler::list_slot_recipes(project);
   } else {
     KORVO_SPAN(span, tracing::Level::Trace, "css", "snapshot_recipes",
                {"recipe_count", project.config_recipes.size() + project.recipes.parsed().size()});
-    append_usages(usages, project.config_recipes, compiler::recipe_definition_json);
-    append_usages(usages, project.recipes.parsed().by_source(), compiler::recipe_definition_json);
+    usages = compiler::list_recipes(project);
   }
   return recipe_usages_to_js(env, std::move(usages));
 }
