@@ -93,6 +93,17 @@ std::string where(const std::string& text, const ParseError& e) {
   return e.message + " at " + std::to_string(at) + ": " + text.substr(from, to - from);
 }
 
+// The invalid files of the corpus that the parser accepts, one name a line in
+// name order; lines starting with "#" explain.
+std::vector<std::string> accepted_invalid_files() {
+  std::ifstream in(fs::path(KORVO_SOURCE_DIR) / "lib" / "js" / "testdata" / "test262_accepted_invalid.txt");
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] != '#') out.push_back(line);
+  }
+  return out;
+}
+
 TEST(Corpus, Test262) {
   const fs::path root = kModules / "test262-parser-tests";
   if (!fs::exists(root)) GTEST_SKIP() << "node_modules/test262-parser-tests is missing; run npm install";
@@ -115,16 +126,18 @@ TEST(Corpus, Test262) {
   }
   const std::vector<fs::path> fail = files_under(root / "fail", is_js);
   ASSERT_GT(fail.size(), 500u);
-  size_t rejected = 0;
+  std::vector<std::string> accepted;
   for (const fs::path& file : fail) {
     const std::string text = read_file(file);
     ParseResult r = parse(text, type_of(file));
-    if (!r.ok()) ++rejected;
+    if (r.ok()) accepted.push_back(file.filename().string());
     EXPECT_EQ(shape_problem(*r.program), "") << file.filename();
     Semantic::analyze(*r.program);
   }
-  EXPECT_GE(rejected * 100, fail.size() * 95) << rejected << " of " << fail.size() << " invalid files rejected";
-  std::printf("test262: %zu of %zu invalid files rejected, %.2fs\n", rejected, fail.size(),
+  // Exactly the known misses: one more is a regression, one fewer means the
+  // list is out of date.
+  EXPECT_EQ(accepted, accepted_invalid_files());
+  std::printf("test262: %zu of %zu invalid files rejected, %.2fs\n", fail.size() - accepted.size(), fail.size(),
               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 

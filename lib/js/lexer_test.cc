@@ -1,0 +1,150 @@
+// The tokens the parser reads, after every rescan it asks of the lexer: one
+// line per case, the text and its tokens written as kind, and value where the
+// token has one.
+#include "lib/js/lexer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "lib/js/parser.h"
+
+namespace korvo::js {
+namespace {
+
+const SourceType kScript = SourceType::javascript(ModuleKind::Script, false);
+const SourceType kModule = SourceType::javascript(ModuleKind::Module, false);
+
+// "Identifier(a) Slash ..." for the tokens, or the first error's message.
+std::string tokens(std::string_view text, SourceType type = kScript) {
+  ParseOptions options;
+  options.collect_tokens = true;
+  const ParseResult r = parse(text, type, options);
+  if (!r.ok()) return "error: " + r.errors.front().message;
+  std::string out;
+  for (const Token& t : r.tokens) {
+    if (t.kind == Tok::EndOfFile) break;
+    if (!out.empty()) out += ' ';
+    out += std::string(token_description(t.kind));
+    switch (t.kind) {
+      case Tok::Identifier:
+      case Tok::String:
+      case Tok::NoSubstitutionTemplate:
+      case Tok::TemplateHead:
+      case Tok::TemplateMiddle:
+      case Tok::TemplateTail:
+        out += "(" + std::string(t.value) + ")";
+        break;
+      case Tok::Number: {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.17g", t.number);
+        out += "(" + std::string(number) + ")";
+        break;
+      }
+      case Tok::RegExp:
+        out += "(" + std::string(t.value) + "," + std::string(t.raw) + ")";
+        break;
+      default:
+        break;
+    }
+  }
+  return out;
+}
+
+struct Case {
+  std::string_view text;
+  std::string_view tokens;
+};
+
+void expect_cases(std::initializer_list<Case> cases, SourceType type = kScript) {
+  for (const Case& c : cases) EXPECT_EQ(tokens(c.text, type), c.tokens) << c.text;
+}
+
+TEST(Lexer, RegexOrDivision) {
+  expect_cases({
+      {"a / b / c", "identifier(a) `/` identifier(b) `/` identifier(c)"},
+      {"x = /b/g", "identifier(x) `=` regular expression(b,g)"},
+      {"(a) / 2", "`(` identifier(a) `)` `/` number(2)"},
+      {"[] / 2", "`[` `]` `/` number(2)"},
+      {"return_ / 2", "identifier(return_) `/` number(2)"},
+      {"x = a++ / 2", "identifier(x) `=` identifier(a) `++` `/` number(2)"},
+      {"x /= 2", "identifier(x) `/=` number(2)"},
+      {"x = /=/", "identifier(x) `=` regular expression(=,)"},
+      {"x = /[/]/", "identifier(x) `=` regular expression([/],)"},
+      {"x = /\\//", "identifier(x) `=` regular expression(\\/,)"},
+      {"typeof /a/", "typeof regular expression(a,)"},
+      {"{} /a/g", "`{` `}` regular expression(a,g)"},
+      {"x = /a", "error: Unterminated regular expression"},
+  });
+}
+
+TEST(Lexer, NumbersAndTheirSeparators) {
+  expect_cases({
+      {"1_000", "number(1000)"},
+      {"0x1_F", "number(31)"},
+      {"0b1010_1010", "number(170)"},
+      {"0o7_7", "number(63)"},
+      {"1_0.2_5e1_0", "number(102500000000)"},
+      {".5", "number(0.5)"},
+      {"5.", "number(5)"},
+      {"1__0", "error: Numeric separators are not allowed here"},
+      {"1_", "error: Numeric separators are not allowed at the end of numeric literals"},
+      {"0_1", "error: Numeric separators are not allowed after a leading zero"},
+      {"1._5", "error: Numeric separators are not allowed here"},
+      {"0x_1", "error: Numeric separators are not allowed here"},
+      {"010", "number(8)"},
+      {"08", "number(8)"},
+      {"1n", "BigInt"},
+      {"3in x", "error: Invalid number: an identifier cannot start right after a numeric literal"},
+  });
+}
+
+TEST(Lexer, EscapesInStringsAndNames) {
+  expect_cases({
+      {"'\\x41'", "string(A)"},
+      {"'\\u0041\\u{42}'", "string(AB)"},
+      {"'\\u{1F600}'", "string(\xF0\x9F\x98\x80)"},
+      {"'a\\\nb'", "string(ab)"},
+      {"'\\101'", "string(A)"},
+      {"'\\q'", "string(q)"},
+      {"'\\x4'", "error: Invalid hexadecimal escape sequence"},
+      {"'\\u{110000}'", "error: Invalid Unicode escape sequence"},
+      {"\\u0061b", "identifier(ab)"},
+      {"\\u{62}", "identifier(b)"},
+      {"'open", "error: Unterminated string literal"},
+  });
+}
+
+TEST(Lexer, HtmlLikeCommentsInScriptsOnly) {
+  expect_cases({
+      {"x <!-- y", "identifier(x)"},
+      {"x\n--> y\nz", "identifier(x) identifier(z)"},
+      {"x --> y", "identifier(x) `--` `>` identifier(y)"},
+      {"/* a */ --> b\nc", "identifier(c)"},
+  });
+  // In a module the same text is operators: `x < !(--y)`.
+  expect_cases({{"x <!-- y", "identifier(x) `<` `!` `--` identifier(y)"},
+                {"x\n--> y", "error: Unexpected token `>`"}},
+               kModule);
+}
+
+TEST(Lexer, TemplatesRescannedAfterEachSubstitution) {
+  expect_cases({
+      {"`a`", "template(a)"},
+      {"`a${b}c`", "template(a) identifier(b) template(c)"},
+      {"`a${b}c${d}e`", "template(a) identifier(b) template(c) identifier(d) template(e)"},
+      {"`${ {a: 1} }`", "template() `{` identifier(a) `:` number(1) `}` template()"},
+      {"`a${`b${c}`}d`", "template(a) template(b) identifier(c) template() template(d)"},
+      {"`\\u0041`", "template(A)"},
+      {"`a\r\nb`", "template(a\nb)"},
+      {"tag`\\unicode`", "identifier(tag) template()"},
+      {"`\\unicode`", "error: Invalid escape sequence in a template literal"},
+      {"`a${b", "error: Expected `}` to close the template substitution but found end of file"},
+  });
+}
+
+}  // namespace
+}  // namespace korvo::js
