@@ -53,6 +53,26 @@ enum Ctx : uint32_t {
   kAsyncArrowParams = 1u << 21,
 };
 
+// What a function is: the rules for `await`, `yield`, `super`, parameters and
+// bodies depend on it.
+enum FnFlags : uint32_t {
+  kFnAsync = 1u << 0,
+  kFnGenerator = 1u << 1,
+  kFnMethod = 1u << 2,
+  kFnConstructor = 1u << 3,
+  kFnDerived = 1u << 4,
+  kFnGetter = 1u << 5,
+  kFnSetter = 1u << 6,
+  kFnArrow = 1u << 7,
+};
+
+// Whether a token can start a property name (in objects and classes).
+template <class T>
+bool is_property_name_start(const T& t) {
+  return is_identifier_name(t.kind) || t.kind == Tok::String || t.kind == Tok::Number || t.kind == Tok::BigInt ||
+         t.kind == Tok::LBracket || t.kind == Tok::PrivateName;
+}
+
 // The stack of list items being built. push_back takes its value by copy and
 // grows out of line, which keeps the frames of the recursive functions small.
 class NodeStack {
