@@ -1,6 +1,7 @@
 #include "lib/config/condition_names.h"
 
 #include <algorithm>
+#include <bitset>
 
 #include "lib/config/range_conditions.h"
 #include "lib/shared/text.h"
@@ -16,6 +17,9 @@ struct BreakpointConditions::Index {
   std::vector<std::pair<std::string, std::string>> sorted;  // (name, size) in size order
   TextMap<uint32_t> position;                               // name -> its place in `sorted`
   TextMap<std::vector<uint32_t>> capitalized;               // capitalised name -> places, ascending
+  // Every range name begins with a breakpoint's name: the first bytes they
+  // start with turn away nearly every other style key at once.
+  std::bitset<256> first_bytes;
 };
 
 BreakpointConditions::BreakpointConditions(const SortedMap<std::string>& breakpoints) {
@@ -25,6 +29,13 @@ BreakpointConditions::BreakpointConditions(const SortedMap<std::string>& breakpo
   for (uint32_t i = 0; i < index->sorted.size(); ++i) {
     index->position.emplace(index->sorted[i].first, i);
     index->capitalized[capitalize(index->sorted[i].first).view()].push_back(i);
+    const std::string& name = index->sorted[i].first;
+    // An empty name starts every other one.
+    if (name.empty()) {
+      index->first_bytes.set();
+    } else {
+      index->first_bytes.set(static_cast<unsigned char>(name[0]));
+    }
   }
   index_ = std::move(index);
 }
@@ -36,6 +47,7 @@ BreakpointConditions::BreakpointConditions(const SortedMap<std::string>& breakpo
 std::optional<BreakpointConditions::Range> BreakpointConditions::find_range(std::string_view name) const {
   if (!index_) return std::nullopt;
   const Index& x = *index_;
+  if (!name.empty() && !x.first_bytes[static_cast<unsigned char>(name[0])]) return std::nullopt;
   const uint32_t count = static_cast<uint32_t>(x.sorted.size());
   // (breakpoint, kind, later breakpoint) in generation order.
   std::optional<std::tuple<uint32_t, uint32_t, uint32_t>> best;

@@ -1,13 +1,16 @@
 #include "lib/shared/content_hash.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace korvo {
 namespace {
 
 uint64_t le64(const unsigned char* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
   return v;
 }
 
