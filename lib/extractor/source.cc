@@ -29,25 +29,28 @@ void find_frontmatter(ComponentSource& out, std::string_view source) {
 
 }  // namespace
 
-LineIndex::LineIndex(std::string_view t) : text(t) {
-  line_starts.push_back(0);
-  const char* begin = t.data();
-  const char* end = begin + t.size();
+const std::vector<uint32_t>& LineIndex::line_starts() const {
+  if (!line_starts_.empty()) return line_starts_;
+  line_starts_.push_back(0);
+  const char* begin = text.data();
+  const char* end = begin + text.size();
   for (const char* p = begin; p < end;) {
     const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
     if (!lf) break;
     const char* at = static_cast<const char*>(lf);
-    line_starts.push_back(clamp_u32(static_cast<uint64_t>(at - begin) + 1));
+    line_starts_.push_back(clamp_u32(static_cast<uint64_t>(at - begin) + 1));
     p = at + 1;
   }
+  return line_starts_;
 }
 
 std::pair<uint32_t, uint32_t> line_column_at(const LineIndex& index, uint32_t offset) {
   const std::string_view text = index.text;
   size_t pos = std::min<size_t>(offset, text.size());
-  const auto it = std::upper_bound(index.line_starts.begin(), index.line_starts.end(), pos);
-  const size_t line = static_cast<size_t>(it - index.line_starts.begin());
-  const size_t start = std::min<size_t>(index.line_starts[line - 1], pos);
+  const std::vector<uint32_t>& starts = index.line_starts();
+  const auto it = std::upper_bound(starts.begin(), starts.end(), pos);
+  const size_t line = static_cast<size_t>(it - starts.begin());
+  const size_t start = std::min<size_t>(starts[line - 1], pos);
   // An offset inside a character counts from that character's start.
   while (pos > start && pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) --pos;
   uint64_t units = 0;

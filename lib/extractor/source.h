@@ -52,11 +52,18 @@ struct ComponentSource {
 ComponentSource split_component_source(std::string_view source, std::string_view path);
 
 // Offsets of line starts; only LF starts a line.
-struct LineIndex {
-  std::vector<uint32_t> line_starts;  // 0, then one past every LF
+// Lines are found on the first question: most files never need a position.
+// One index serves one thread.
+class LineIndex {
+ public:
+  explicit LineIndex(std::string_view t) : text(t) {}
+  // 0, then one past every LF.
+  const std::vector<uint32_t>& line_starts() const;
+
   std::string_view text;
 
-  explicit LineIndex(std::string_view text);
+ private:
+  mutable std::vector<uint32_t> line_starts_;
 };
 
 // 1-based line and column; the column counts UTF-16 code units. An offset past
