@@ -34,15 +34,6 @@ void push_deprecation(Json& object, const Deprecation& deprecation) {
   if (deprecation.kind == Deprecation::Kind::kMessage) json_push_member(object, "deprecated", deprecation.message);
 }
 
-std::string_view primitive_name(config::PrimitiveType type) {
-  switch (type) {
-    case config::PrimitiveType::kString: return "string";
-    case config::PrimitiveType::kNumber: return "number";
-    case config::PrimitiveType::kBoolean: return "boolean";
-  }
-  return "string";
-}
-
 std::string_view primitive_name(utility::PrimitiveType type) {
   switch (type) {
     case utility::PrimitiveType::String: return "string";
@@ -169,7 +160,7 @@ Json pattern_property_kind_json(const config::PatternPropertyKind& kind) {
           json_push_member(out, "property", optional_string(k.property));
         } else if constexpr (std::is_same_v<K, config::PrimitiveKind>) {
           json_push_member(out, "kind", "primitive");
-          json_push_member(out, "primitive", primitive_name(k.type));
+          json_push_member(out, "primitive", config::primitive_type_name(k.type));
         } else {
           json_push_member(out, "kind", "unknown");
         }

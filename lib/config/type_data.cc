@@ -47,6 +47,15 @@ PatternPropertyKind property_kind(const PatternPropertyConfig& p) {
 
 }  // namespace
 
+std::string_view primitive_type_name(PrimitiveType type) {
+  switch (type) {
+    case PrimitiveType::kString: return "string";
+    case PrimitiveType::kNumber: return "number";
+    case PrimitiveType::kBoolean: return "boolean";
+  }
+  return "string";
+}
+
 std::string token_category_type_name(std::string_view category) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kStems = {{
       {"radii", "Radius"},           {"blurs", "Blur"},

@@ -65,6 +65,8 @@ struct RecipesView {
 };
 
 enum class PrimitiveType : uint8_t { kString, kNumber, kBoolean };
+// "string", "number" or "boolean".
+std::string_view primitive_type_name(PrimitiveType type);
 
 // What values a pattern property takes.
 struct EnumKind {
