@@ -1,0 +1,44 @@
+// The import edits of a rewritten file: style-module imports left without a
+// use are removed or rebuilt, old imports of the runtime module go, and one
+// import line of the runtime helpers (with any hoisted constants) comes in.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/extractor/records.h"
+#include "lib/system/system.h"
+#include "lib/transform/records.h"
+
+namespace korvo::transform {
+
+inline constexpr std::string_view kRuntimeModule = "@korvocss-internal/css";
+
+struct Edit {
+  enum class Kind : uint8_t { Overwrite, Remove, AppendLeft };
+  Kind kind = Kind::Overwrite;
+  uint32_t start = 0;  // the position of an insertion
+  uint32_t end = 0;
+  std::string text;
+};
+
+// What the import edits read: the kept rewrites are sorted and disjoint.
+struct ImportInput {
+  const system::System& system;
+  std::string_view path;
+  std::string_view source;
+  const extractor::FileExtraction& extraction;
+  const std::vector<Rewrite>& rewrites;
+  const TransformPlan& plan;
+  HelperCx helper_cx;
+  bool prune_imports;
+};
+
+void prune_import_edits(const ImportInput& input, std::vector<Edit>& edits);
+void runtime_import_edits(const ImportInput& input, std::vector<Edit>& edits);
+
+// "\r\n", "\r" or "\n": the first line break of the text, "\n" without one.
+std::string_view detect_line_ending(std::string_view text);
+
+}  // namespace korvo::transform

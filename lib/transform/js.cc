@@ -1,0 +1,451 @@
+#include "lib/transform/js.h"
+
+#include <cmath>
+#include <span>
+
+#include "lib/shared/json.h"
+#include "lib/shared/text.h"
+#include "lib/system/inline_recipe.h"
+#include "lib/system/style_encoding.h"
+
+namespace korvo::transform {
+namespace {
+
+using recipes::DefaultVariants;
+using recipes::VariantSelections;
+
+std::string joined(const std::vector<std::string>& items, std::string_view separator) {
+  std::string out;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += separator;
+    out += items[i];
+  }
+  return out;
+}
+
+void push_unique(std::vector<std::string>& names, std::string_view name) {
+  for (const std::string& n : names) {
+    if (n == name) return;
+  }
+  names.emplace_back(name);
+}
+
+// The variables of the generated function: the variant names, then every
+// compound key, then every default-variant name, each once.
+template <class Variants, class Compounds>
+std::vector<std::string> variant_variables(const Variants& variants, const Compounds& compounds,
+                                           const DefaultVariants& defaults) {
+  std::vector<std::string> names;
+  for (const auto& variant : variants) push_unique(names, variant.first);
+  for (const auto& compound : compounds) {
+    for (const auto& selection : compound.selections) push_unique(names, selection.first);
+  }
+  for (const auto& entry : defaults) push_unique(names, entry.first);
+  return names;
+}
+
+std::optional<size_t> variable_index(const std::vector<std::string>& variables, std::string_view name) {
+  for (size_t i = 0; i < variables.size(); ++i) {
+    if (variables[i] == name) return i;
+  }
+  return std::nullopt;
+}
+
+std::string emit_default_variant_prelude(const std::vector<std::string>& variables, const DefaultVariants& defaults) {
+  std::string out;
+  for (size_t i = 0; i < variables.size(); ++i) {
+    std::string fallback = "void 0";
+    for (const auto& [name, value] : defaults) {
+      if (name == variables[i]) {
+        fallback = js_variant_value(value);
+        break;
+      }
+    }
+    const std::string p = "_p" + std::to_string(i);
+    if (i > 0) out += ' ';
+    out += "const " + p + " = p[" + json_quote(variables[i]) + "], v" + std::to_string(i) + " = " + p +
+           " === void 0 ? " + fallback + " : " + p + ";";
+  }
+  return out;
+}
+
+std::optional<std::string> emit_compound_condition(const VariantSelections& selections,
+                                                   const std::vector<std::string>& variables) {
+  if (selections.empty()) return "true";
+  std::vector<std::string> parts;
+  for (const auto& [name, values] : selections) {
+    const std::optional<size_t> i = variable_index(variables, name);
+    if (!i) return std::nullopt;
+    const std::string v = "v" + std::to_string(*i);
+    if (values.empty()) {
+      parts.emplace_back("false");
+    } else if (values.size() == 1) {
+      parts.push_back(v + " === " + js_variant_value(values[0]));
+    } else {
+      std::vector<std::string> alternatives;
+      for (const auto& value : values) alternatives.push_back(v + " === " + js_variant_value(value));
+      parts.push_back("(" + joined(alternatives, " || ") + ")");
+    }
+  }
+  return joined(parts, " && ");
+}
+
+std::string variant_keys(const std::vector<std::string>& names) {
+  std::vector<std::string> quoted;
+  for (const std::string& n : names) quoted.push_back(json_quote(n));
+  return "[" + joined(quoted, ", ") + "]";
+}
+
+template <class Variants>
+std::string variant_map(const Variants& variants) {
+  std::vector<std::string> entries;
+  for (const auto& [name, options] : variants) {
+    std::vector<std::string> values;
+    for (const auto& option : options) values.push_back(json_quote(option.first));
+    entries.push_back(js_property_key(name) + ": [" + joined(values, ", ") + "]");
+  }
+  return js_object_from_entries(entries);
+}
+
+template <class Variants>
+std::vector<std::string> variant_names(const Variants& variants) {
+  std::vector<std::string> names;
+  for (const auto& variant : variants) names.push_back(variant.first);
+  return names;
+}
+
+// The function around the result expression (a class string, or an object
+// of them for a slot recipe).
+std::string recipe_arrow(const std::string& prelude, const std::string& result, bool object) {
+  if (!prelude.empty()) return "(p = {}) => { p ??= {}; " + prelude + " return " + result + "; }";
+  return object ? "(p = {}) => (" + result + ")" : "(p = {}) => " + result;
+}
+
+bool is_empty_object(const LiteralValue& value) { return value.is_object() && value.entries().empty(); }
+
+void append_static_text(std::string& out, const LiteralValue& value) {
+  switch (value.kind()) {
+    case LiteralValue::Kind::String:
+      append_json_string(out, value.as_string());
+      break;
+    case LiteralValue::Kind::TokenValue:
+      append_json_string(out, value.token_value());
+      break;
+    case LiteralValue::Kind::Number:
+      if (std::isfinite(value.as_number())) {
+        push_number(out, value.as_number());
+      } else {
+        out += "null";
+      }
+      break;
+    case LiteralValue::Kind::Bool:
+      out += value.as_bool() ? "true" : "false";
+      break;
+    case LiteralValue::Kind::Null:
+      out += "null";
+      break;
+    case LiteralValue::Kind::Object: {
+      out.push_back('{');
+      bool first = true;
+      for (const LiteralEntry& e : value.entries()) {
+        if (!first) out.push_back(',');
+        first = false;
+        append_json_string(out, e.key);
+        out.push_back(':');
+        append_static_text(out, e.value);
+      }
+      out.push_back('}');
+      break;
+    }
+    case LiteralValue::Kind::Array:
+    case LiteralValue::Kind::Conditional: {
+      out.push_back('[');
+      const auto items = value.is_array() ? value.items() : value.branches();
+      for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out.push_back(',');
+        append_static_text(out, items[i]);
+      }
+      out.push_back(']');
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+std::string static_object_text(const LiteralValue& value) {
+  std::string out;
+  append_static_text(out, value);
+  return out;
+}
+
+std::string single_quote(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out.push_back('\'');
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\'': out += "\\'"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        // U+2028 and U+2029 end a line inside older engines' string literals.
+        if (c == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80' && (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) {
+          out += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+          i += 2;
+        } else {
+          out.push_back(c);
+        }
+    }
+  }
+  out.push_back('\'');
+  return out;
+}
+
+std::string js_property_key(std::string_view name) {
+  auto identifier_char = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' || c == '_';
+  };
+  bool bare = !name.empty() && !(name[0] >= '0' && name[0] <= '9');
+  for (const char c : name) bare = bare && identifier_char(c);
+  return bare ? std::string(name) : single_quote(name);
+}
+
+std::string js_variant_value(const recipes::VariantValue& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) return single_quote(*text);
+  if (const auto* number = std::get_if<double>(&value)) {
+    if (std::isnan(*number)) return "NaN";
+    if (std::isinf(*number)) return *number > 0 ? "Infinity" : "-Infinity";
+  }
+  return recipes::variant_value_to_string(value);
+}
+
+std::string js_object_from_entries(const std::vector<std::string>& entries) {
+  if (entries.empty()) return "{}";
+  return "{ " + joined(entries, ", ") + " }";
+}
+
+JoinedClasses join_class_parts(const std::vector<ClassPart>& parts) {
+  if (parts.empty()) return {"''", false};
+  if (parts.size() == 1) {
+    if (parts[0].may_be_falsy) return {"(" + parts[0].text + ") || ''", false};
+    return {parts[0].text, false};
+  }
+  std::string out(kJoinHelper);
+  out += '(';
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += parts[i].text;
+  }
+  out += ')';
+  return {std::move(out), true};
+}
+
+std::optional<std::string> style_class_text(const system::System& system, const LiteralValue& style) {
+  if (is_empty_object(style)) return std::string();
+  std::optional<std::vector<std::string>> names = system::style_to_class_names(system, style);
+  if (!names) return std::nullopt;
+  return joined(*names, " ");
+}
+
+std::optional<RecipeFunction> emit_recipe_function(const system::System& system, const recipes::Recipe& recipe,
+                                                   const std::optional<std::string>& base) {
+  const std::vector<std::string> variables =
+      variant_variables(recipe.variants, recipe.compound_variants, recipe.default_variants);
+  const std::string prelude = emit_default_variant_prelude(variables, recipe.default_variants);
+  std::vector<ClassPart> parts;
+  if (base) parts.push_back({*base, false});
+  for (const auto& [name, options] : recipe.variants) {
+    const size_t i = *variable_index(variables, name);
+    std::vector<std::string> entries;
+    for (const auto& [value, style] : options) {
+      std::optional<std::string> classes = style_class_text(system, style);
+      if (!classes) return std::nullopt;
+      if (!classes->empty()) entries.push_back(js_property_key(value) + ": " + json_quote(*classes));
+    }
+    if (!entries.empty()) parts.push_back({js_object_from_entries(entries) + "[v" + std::to_string(i) + "]", true});
+  }
+  for (const recipes::CompoundVariant& compound : recipe.compound_variants) {
+    std::string classes;
+    if (compound.class_name) {
+      classes = *compound.class_name;
+    } else {
+      if (is_empty_object(compound.css)) continue;
+      std::optional<std::string> text = style_class_text(system, compound.css);
+      if (!text) return std::nullopt;
+      classes = std::move(*text);
+    }
+    if (classes.empty()) continue;
+    std::optional<std::string> condition = emit_compound_condition(compound.selections, variables);
+    if (!condition) continue;
+    parts.push_back({*condition + " && " + json_quote(classes), true});
+  }
+  JoinedClasses expression = join_class_parts(parts);
+  return RecipeFunction{recipe_arrow(prelude, expression.text, false), expression.needs_cx};
+}
+
+std::string emit_recipe_variant_map(const recipes::Recipe& recipe) { return variant_map(recipe.variants); }
+std::string emit_slot_recipe_variant_map(const recipes::SlotRecipe& recipe) { return variant_map(recipe.variants); }
+
+std::string recipe_config_text(std::string_view source, Span span, const LiteralValue& first_argument) {
+  std::optional<std::string_view> text = span_text(source, span);
+  if (!text) return "{}";
+  if (!system::looks_like_recipe(first_argument)) return "{ base: " + std::string(*text) + " }";
+  return std::string(*text);
+}
+
+std::string emit_memo_recipe_call(std::string_view function, std::string_view variant_map, bool has_compounds) {
+  std::string out(kPureAnnotation);
+  out += kMemoHelper;
+  out += '(';
+  out += function;
+  out += ", ";
+  out += variant_map;
+  if (has_compounds) out += ", 1";
+  out += ')';
+  return out;
+}
+
+std::string emit_recipe_attach_call(std::string_view function, std::string_view configuration,
+                                    const recipes::Recipe& recipe) {
+  std::string out(kPureAnnotation);
+  out += kAttachHelper;
+  out += '(';
+  out += function;
+  out += ", ";
+  out += configuration;
+  out += ", " + variant_keys(variant_names(recipe.variants)) + ", " + emit_recipe_variant_map(recipe) + ")";
+  return out;
+}
+
+namespace {
+
+std::string emit_slot_recipe_attach_call(std::string_view function, std::string_view configuration,
+                                         const recipes::SlotRecipe& recipe) {
+  std::vector<std::string> slots = recipe.slots;
+  if (slots.empty()) {
+    for (const auto& entry : recipe.base) slots.push_back(entry.first);
+  }
+  std::vector<std::string> class_names;
+  if (recipe.class_name) {
+    for (const std::string& slot : slots) {
+      class_names.push_back(js_property_key(slot) + ": " + json_quote(*recipe.class_name + "__" + slot));
+    }
+  }
+  std::string out(kPureAnnotation);
+  out += kAttachHelper;
+  out += '(';
+  out += function;
+  out += ", ";
+  out += configuration;
+  out += ", " + variant_keys(variant_names(recipe.variants)) + ", " + emit_slot_recipe_variant_map(recipe) + ", " +
+         js_object_from_entries(class_names) + ")";
+  return out;
+}
+
+const LiteralValue* slot_style(const std::vector<recipes::SlotStyle>& styles, std::string_view slot) {
+  for (const auto& [name, style] : styles) {
+    if (name == slot) return &style;
+  }
+  return nullptr;
+}
+
+bool compound_keys_are_variants(const recipes::SlotRecipe& recipe) {
+  for (const auto& compound : recipe.compound_variants) {
+    for (const auto& selection : compound.selections) {
+      bool known = false;
+      for (const auto& variant : recipe.variants) known = known || variant.first == selection.first;
+      if (!known) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<Rewrite> emit_slot_recipe_function(const system::System& system, const LiteralValue* first_argument,
+                                                 const std::vector<Span>& argument_spans, std::string_view source,
+                                                 Span call, BindingKind kind) {
+  if (first_argument == nullptr) return std::nullopt;
+  std::optional<recipes::SlotRecipe> parsed = recipes::parse_slot_recipe_cloned(*first_argument);
+  if (!parsed || !compound_keys_are_variants(*parsed)) return std::nullopt;
+  const recipes::SlotRecipe& recipe = *parsed;
+  const std::vector<std::string> variables =
+      variant_variables(recipe.variants, recipe.compound_variants, recipe.default_variants);
+  const std::string prelude = emit_default_variant_prelude(variables, recipe.default_variants);
+
+  Rewrite rewrite;
+  std::vector<std::string> slot_entries;
+  for (const std::string& slot : recipe.slots) {
+    std::vector<ClassPart> parts;
+    if (const LiteralValue* base = slot_style(recipe.base, slot); base && !is_empty_object(*base)) {
+      std::optional<std::string> classes = style_class_text(system, *base);
+      if (!classes) return std::nullopt;
+      if (!classes->empty()) parts.push_back({json_quote(*classes), false});
+    }
+    if (recipe.class_name) parts.push_back({json_quote(*recipe.class_name + "__" + slot), false});
+    for (const auto& [name, options] : recipe.variants) {
+      const size_t i = *variable_index(variables, name);
+      std::vector<std::string> entries;
+      for (const auto& [value, styles] : options) {
+        const LiteralValue* style = slot_style(styles, slot);
+        if (style == nullptr) continue;
+        std::optional<std::string> classes = style_class_text(system, *style);
+        if (!classes) return std::nullopt;
+        if (!classes->empty()) entries.push_back(js_property_key(value) + ": " + json_quote(*classes));
+      }
+      if (!entries.empty()) parts.push_back({js_object_from_entries(entries) + "[v" + std::to_string(i) + "]", true});
+    }
+    for (const recipes::SlotCompoundVariant& compound : recipe.compound_variants) {
+      std::string classes;
+      if (compound.class_name) {
+        classes = *compound.class_name;
+      } else {
+        const LiteralValue* style = slot_style(compound.css, slot);
+        if (style == nullptr) continue;
+        std::optional<std::string> text = style_class_text(system, *style);
+        if (!text) return std::nullopt;
+        classes = std::move(*text);
+      }
+      if (classes.empty()) continue;
+      std::optional<std::string> condition = emit_compound_condition(compound.selections, variables);
+      if (!condition) continue;
+      parts.push_back({*condition + " && " + json_quote(classes), true});
+    }
+    JoinedClasses expression = join_class_parts(parts);
+    rewrite.needs_cx = rewrite.needs_cx || expression.needs_cx;
+    slot_entries.push_back(js_property_key(slot) + ": " + expression.text);
+  }
+  const std::string function = recipe_arrow(prelude, js_object_from_entries(slot_entries), true);
+
+  switch (kind) {
+    case BindingKind::Memo:
+      if (!recipe.variants.empty()) {
+        rewrite.text = emit_memo_recipe_call(function, emit_slot_recipe_variant_map(recipe),
+                                             !recipe.compound_variants.empty());
+        rewrite.needs_memo_recipe = true;
+      } else {
+        rewrite.text = function;
+      }
+      break;
+    case BindingKind::Bare:
+      rewrite.text = function;
+      break;
+    case BindingKind::Attach: {
+      if (argument_spans.empty()) return std::nullopt;
+      std::optional<std::string_view> configuration = span_text(source, argument_spans[0]);
+      if (!configuration) return std::nullopt;
+      rewrite.text = emit_slot_recipe_attach_call(function, *configuration, recipe);
+      rewrite.kept_ranges.push_back(argument_spans[0]);
+      rewrite.needs_attach_recipe = true;
+      break;
+    }
+  }
+  rewrite.start = call.start;
+  rewrite.end = call.end;
+  return rewrite;
+}
+
+}  // namespace korvo::transform

@@ -1,0 +1,25 @@
+// The class names a css call gets when all its arguments are known at build
+// time, asked of the style encoder; no CSS is built here.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "lib/system/system.h"
+#include "lib/transform/records.h"
+
+namespace korvo::transform {
+
+// None when an argument is not static or the merged style does not encode
+// into classes; an empty list when the arguments hold no style at all.
+std::optional<std::vector<std::string>> static_css_class_names(const system::System& system,
+                                                               std::span<const std::optional<LiteralValue>> arguments);
+// The same for arguments that are all present.
+std::optional<std::vector<std::string>> static_css_class_names(const system::System& system,
+                                                               std::span<const LiteralValue> arguments);
+
+std::string join_classes(const std::vector<std::string>& names);
+
+}  // namespace korvo::transform
