@@ -174,7 +174,47 @@ std::string placed(const ImportInput& input, std::string_view text) {
   return std::string(ending) + body;
 }
 
+bool is_helper_local(std::string_view local) {
+  return local == kJoinHelper || local == kAttachHelper || local == kMemoHelper;
+}
+
+// An earlier run's import of the helpers goes; names the file imports from
+// the runtime module itself stay.
+void replace_runtime_import(const ImportInput& input, const ImportRecord& record, std::vector<Edit>& edits) {
+  std::vector<const ImportSpecifier*> kept;
+  for (const ImportSpecifier& s : record.specifiers) {
+    if (!is_helper_local(s.local)) kept.push_back(&s);
+  }
+  const uint32_t end = removal_end(input.source, record);
+  if (kept.empty()) {
+    edits.push_back({Edit::Kind::Remove, record.span.start, end, {}});
+  } else if (kept.size() < record.specifiers.size() && !record.type_only) {
+    edits.push_back({Edit::Kind::Overwrite, record.span.start, end, rebuilt_declaration(record, kept)});
+  }
+}
+
 }  // namespace
+
+bool style_import_still_used(const ImportInput& input, const std::vector<const extractor::Matcher*>& enabled) {
+  for (const ImportRecord& record : input.extraction.imports) {
+    if (record.type_only || record.kind != extractor::ImportKind::Value) continue;
+    const bool styled = std::any_of(enabled.begin(), enabled.end(), [&](const extractor::Matcher* m) {
+      return std::any_of(m->modules.begin(), m->modules.end(), [&](const std::string& text) {
+        return !text.empty() && record.module.find(text) != std::string::npos;
+      });
+    });
+    if (!styled) continue;
+    for (const ImportSpecifier& s : record.specifiers) {
+      if (s.type_only) continue;
+      const extractor::ImportReference* ref = references_of(input.extraction, s.local);
+      if (ref == nullptr) continue;
+      for (const Span& span : ref->spans) {
+        if (!consumed(input.rewrites, span)) return true;
+      }
+    }
+  }
+  return false;
+}
 
 std::string_view detect_line_ending(std::string_view text) {
   const size_t at = text.find_first_of("\r\n");
@@ -186,7 +226,8 @@ void prune_import_edits(const ImportInput& input, std::vector<Edit>& edits) {
   const std::string_view ending = detect_line_ending(input.source);
   for (const ImportRecord& record : input.extraction.imports) {
     if (record.type_only || record.kind != extractor::ImportKind::Value) continue;
-    if (!is_style_module_import(input, record)) continue;
+    // The runtime module's own imports are the runtime step's.
+    if (record.module == kRuntimeModule || !is_style_module_import(input, record)) continue;
     std::vector<const ImportSpecifier*> kept;
     for (const ImportSpecifier& s : record.specifiers) {
       if (s.type_only || !all_uses_consumed(input, s.local)) kept.push_back(&s);
@@ -212,9 +253,7 @@ void runtime_import_edits(const ImportInput& input, std::vector<Edit>& edits) {
   std::string line;
   if (input.prune_imports || any_need) {
     for (const ImportRecord& record : input.extraction.imports) {
-      if (record.module == kRuntimeModule) {
-        edits.push_back({Edit::Kind::Remove, record.span.start, removal_end(input.source, record), {}});
-      }
+      if (record.module == kRuntimeModule) replace_runtime_import(input, record, edits);
     }
     auto needed = [&](bool need, std::string_view local) {
       return need || (input.prune_imports && helper_used_outside_rewrites(input, local));

@@ -15,14 +15,6 @@ namespace korvo::transform {
 
 inline constexpr std::string_view kRuntimeModule = "@korvocss-internal/css";
 
-struct Edit {
-  enum class Kind : uint8_t { Overwrite, Remove, AppendLeft };
-  Kind kind = Kind::Overwrite;
-  uint32_t start = 0;  // the position of an insertion
-  uint32_t end = 0;
-  std::string text;
-};
-
 // What the import edits read: the kept rewrites are sorted and disjoint.
 struct ImportInput {
   const system::System& system;
@@ -36,6 +28,10 @@ struct ImportInput {
 };
 
 void prune_import_edits(const ImportInput& input, std::vector<Edit>& edits);
+
+// Whether the code keeps a use of a name imported from one of the modules of
+// the given matchers that no rewrite replaced: the runtime is still needed.
+bool style_import_still_used(const ImportInput& input, const std::vector<const extractor::Matcher*>& enabled);
 void runtime_import_edits(const ImportInput& input, std::vector<Edit>& edits);
 
 // "\r\n", "\r" or "\n": the first line break of the text, "\n" without one.

@@ -51,28 +51,22 @@ bool category_enabled(const Categories& on, MatchCategory category) {
   return false;
 }
 
+std::vector<const extractor::Matcher*> enabled_matchers(const extractor::ExtractorConfig& config,
+                                                       const Categories& on) {
+  std::vector<const extractor::Matcher*> out;
+  if (on.css) out.push_back(&config.css);
+  if (on.recipes) out.push_back(&config.recipe);
+  if (on.patterns) out.push_back(&config.pattern);
+  if (on.tokens) out.push_back(&config.tokens);
+  if (on.jsx && config.jsx) out.push_back(&*config.jsx);
+  return out;
+}
+
 TransformResult untouched(std::string_view text, bool bailed) {
   TransformResult out;
   out.code = std::string(text);
   out.bailed = bailed;
   return out;
-}
-
-// Stable, by start and then the wider span first; then the earlier of two
-// overlapping rewrites wins.
-std::vector<Rewrite> keep_disjoint(std::vector<Rewrite> rewrites) {
-  std::stable_sort(rewrites.begin(), rewrites.end(), [](const Rewrite& a, const Rewrite& b) {
-    return a.start != b.start ? a.start < b.start : a.end > b.end;
-  });
-  std::vector<Rewrite> kept;
-  kept.reserve(rewrites.size());
-  uint32_t last_end = 0;
-  for (Rewrite& r : rewrites) {
-    if (r.start < last_end) continue;
-    last_end = r.end;
-    kept.push_back(std::move(r));
-  }
-  return kept;
 }
 
 // Where the nested-property warnings need line and column: built once, on
@@ -208,6 +202,47 @@ extractor::PatternRawResult pattern_raw(const system::System& system, system::Pa
 
 }  // namespace
 
+void apply_edits(std::string_view path, std::string_view text, std::vector<Edit> edits, TransformResult& out) {
+  if (edits.empty()) return;
+  sourcemap::TextEditor editor(text);
+  for (Edit& e : edits) {
+    switch (e.kind) {
+      case Edit::Kind::Overwrite: editor.overwrite(e.start, e.end, std::move(e.text)); break;
+      case Edit::Kind::Remove: editor.remove(e.start, e.end); break;
+      case Edit::Kind::AppendLeft: editor.append_left(e.start, std::move(e.text)); break;
+    }
+  }
+  Result<sourcemap::EditedText> edited = editor.apply();
+  if (!edited.ok()) {
+    Diagnostic d = Diagnostic::warning("transform_edit_failed",
+                                       "The rewrites of this file could not be applied (" + edited.error().message +
+                                           "), so it is left as it was and its styles run at runtime.");
+    d.file = std::string(path);
+    out.diagnostics.push_back(std::move(d));
+    out.bailed = true;
+    return;
+  }
+  if (edited->code == text) return;
+  out.code = std::move(edited->code);
+  out.map = sourcemap::source_map_json(edited->mappings, path, text);
+  out.changed = true;
+}
+
+std::vector<Rewrite> keep_disjoint(std::vector<Rewrite> rewrites) {
+  std::stable_sort(rewrites.begin(), rewrites.end(), [](const Rewrite& a, const Rewrite& b) {
+    return a.start != b.start ? a.start < b.start : a.end > b.end;
+  });
+  std::vector<Rewrite> kept;
+  kept.reserve(rewrites.size());
+  uint32_t last_end = 0;
+  for (Rewrite& r : rewrites) {
+    if (r.start < last_end) continue;
+    last_end = r.end;
+    kept.push_back(std::move(r));
+  }
+  return kept;
+}
+
 std::string_view path_extension(std::string_view path) {
   const size_t slash = path.find_last_of("/\\");
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -307,42 +342,21 @@ TransformResult transform_source(const system::System& system, std::string_view 
     KORVO_SPAN(stage, Level::Info, "transform", "transform_print");
     std::vector<sfc::QuotedExpressionRange> vue_ranges;
     if (ascii_iequals(extension, "vue")) vue_ranges = sfc::vue_template_expression_ranges(text);
-    sourcemap::TextEditor editor(text);
+    std::vector<Edit> edits;
+    edits.reserve(kept.size() + extraction.imports.size() + 2);
     for (Rewrite& r : kept) {
       const auto range = std::find_if(vue_ranges.begin(), vue_ranges.end(), [&](const sfc::QuotedExpressionRange& v) {
         return v.start <= r.start && r.start < v.end;
       });
       if (range != vue_ranges.end()) r.text = escaped_for_vue(r.text, range->quote);
-      editor.overwrite(r.start, r.end, std::move(r.text));
+      edits.push_back({Edit::Kind::Overwrite, r.start, r.end, std::move(r.text)});
     }
     const bool prune = extraction.details_complete;
     const ImportInput imports{system, path, text, extraction, kept, plan, options.helper_cx, prune};
-    std::vector<Edit> edits;
+    if (style_import_still_used(imports, enabled_matchers(system.extractor, on))) out.bailed = plan.bailed = true;
     if (prune && !plan.bailed) prune_import_edits(imports, edits);
     runtime_import_edits(imports, edits);
-    for (Edit& e : edits) {
-      switch (e.kind) {
-        case Edit::Kind::Overwrite: editor.overwrite(e.start, e.end, std::move(e.text)); break;
-        case Edit::Kind::Remove: editor.remove(e.start, e.end); break;
-        case Edit::Kind::AppendLeft: editor.append_left(e.start, std::move(e.text)); break;
-      }
-    }
-    if (!editor.empty()) {
-      Result<sourcemap::EditedText> edited = editor.apply();
-      if (!edited.ok()) {
-        Diagnostic d = Diagnostic::warning(
-            "transform_edit_failed",
-            "The rewrites of this file could not be applied (" + edited.error().message +
-                "), so it is left as it was and its styles run at runtime.");
-        d.file = std::string(path);
-        out.diagnostics.push_back(std::move(d));
-        out.bailed = true;
-      } else if (edited->code != text) {
-        out.code = std::move(edited->code);
-        out.map = sourcemap::source_map_json(edited->mappings, path, text);
-        out.changed = true;
-      }
-    }
+    apply_edits(path, text, std::move(edits), out);
   }
   if (!out.changed) {
     out.code = std::string(text);

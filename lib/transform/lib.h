@@ -53,6 +53,11 @@ struct TransformResult {
 TransformResult transform_source(const system::System& system, std::string_view path, std::string_view text,
                                  const TransformOptions& options, const TransformCallbacks& callbacks);
 
+// Applies the edits to the text in one pass into `out` (code, map, changed);
+// edits the editor cannot place leave the text unchanged with a warning and
+// `bailed` set.
+void apply_edits(std::string_view path, std::string_view text, std::vector<Edit> edits, TransformResult& out);
+
 // The last path component's extension when it is not the whole name.
 std::string_view path_extension(std::string_view path);
 

@@ -39,6 +39,15 @@ struct Rewrite {
   bool needs_memo_recipe = false;    // calls "__pm"
 };
 
+// What the printer feeds the text editor.
+struct Edit {
+  enum class Kind : uint8_t { Overwrite, Remove, AppendLeft };
+  Kind kind = Kind::Overwrite;
+  uint32_t start = 0;  // the position of an insertion
+  uint32_t end = 0;
+  std::string text;
+};
+
 struct TransformPlan {
   std::vector<Rewrite> rewrites;
   // Texts declared as "__ps{index}" constants.
@@ -72,6 +81,10 @@ inline std::optional<std::string_view> span_text(std::string_view text, uint32_t
 inline std::optional<std::string_view> span_text(std::string_view text, Span span) {
   return span_text(text, span.start, span.end);
 }
+
+// Sorted by start, the wider first for one start (stable); then a rewrite
+// that starts before the end of the last kept one is dropped.
+std::vector<Rewrite> keep_disjoint(std::vector<Rewrite> rewrites);
 
 // Answers whether some span of a fixed set holds a given span, in log time.
 class SpanCover {
