@@ -554,9 +554,15 @@ std::optional<std::string> lower_literal_for_context(const LowerEnv& env, const 
       return join_classes(*names);
     }
     case Kind::JsxElement: {
-      extractor::ExtractedJsx copy = *env.context.element;
+      // The evaluation reads the element's name, kind and props only.
+      const extractor::ExtractedJsx& element = *env.context.element;
+      extractor::ExtractedJsx copy;
+      copy.name = element.name;
+      copy.alias = element.alias;
+      copy.kind = element.kind;
+      copy.category = element.category;
+      copy.tag = element.tag;
       copy.data = literal;
-      copy.value.reset();
       std::optional<std::vector<std::string>> names = system::inline_jsx_style_element(system, copy, env.invoker);
       if (!names) return std::nullopt;
       return join_classes(*names);
