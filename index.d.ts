@@ -388,11 +388,16 @@ export interface WriteArtifactsOptions {
 
 // ---------------------------------------------------------------- transforms and inspection
 
+/** One module for `Compiler.transformSource`. */
 export interface TransformSourceInput {
+  /** The module id: a file path, possibly followed by a query from its first "?". */
   path: string;
   source: string;
+  /** "serve" marks a development server; any other text is a build. */
   mode?: string;
-  helperCx?: string;
+  /** "true" always joins classes with the runtime helper, "false" never does; anything else lets the transform choose. */
+  helperCx?: 'true' | 'false' | (string & {});
+  /** The categories to rewrite; with none of them set, every category is rewritten. */
   targetsCss?: boolean;
   targetsPatterns?: boolean;
   targetsRecipes?: boolean;
@@ -401,12 +406,17 @@ export interface TransformSourceInput {
 }
 
 export interface TransformSourceResult {
+  /** The rewritten module, or the input text when nothing changed. */
   code: string;
   changed: boolean;
+  /** Something in the module was left for the runtime, or the module was not transformed. */
   bailed: boolean;
   diagnostics: Diagnostic[];
+  /** The files whose exports the module's styles were read from. */
   dependencies: string[];
+  /** The runtime helpers the rewritten code imports from "@korvocss-internal/css". */
   helper: { needsCx: boolean; needsAttachRecipe: boolean; needsMemoRecipe: boolean };
+  /** The version 3 source map as JSON; present only when `changed`. */
   map?: string;
 }
 
