@@ -5,6 +5,7 @@
 
 #include "lib/shared/json.h"
 #include "lib/shared/limits.h"
+#include "lib/shared/str_cat.h"
 #include "lib/shared/text.h"
 #include "lib/shared/utf8.h"
 
@@ -33,15 +34,6 @@ std::vector<std::string_view> class_tokens(std::string_view text) {
 
 bool contains(const std::vector<std::string_view>& tokens, std::string_view token) {
   return std::find(tokens.begin(), tokens.end(), token) != tokens.end();
-}
-
-std::string join(const std::vector<std::string_view>& tokens) {
-  std::string out;
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    if (i > 0) out.push_back(' ');
-    out.append(tokens[i]);
-  }
-  return out;
 }
 
 struct CommonWalk {
@@ -75,7 +67,7 @@ void strip_class_tokens(ClassExpr& e, const std::vector<std::string_view>& commo
     for (std::string_view token : class_tokens(t->classes)) {
       if (!contains(common, token)) kept.push_back(token);
     }
-    t->classes = join(kept);
+    t->classes = join(kept, " ");
   } else if (auto* c = std::get_if<ClassCond>(&e.v)) {
     strip_class_tokens(*c->consequent, common);
     strip_class_tokens(*c->alternate, common);
@@ -221,7 +213,7 @@ ClassExpr hoist_common_classes(std::vector<ClassExpr> parts) {
   const std::vector<std::string_view> common(walk.common->begin(), walk.common->end());
   std::vector<ClassExpr> out;
   out.reserve(parts.size() + 1);
-  out.push_back(ClassExpr::text(join(common)));
+  out.push_back(ClassExpr::text(join(common, " ")));
   for (ClassExpr& part : parts) {
     strip_class_tokens(part, common);
     out.push_back(std::move(part));

@@ -5,6 +5,7 @@
 #include "lib/extractor/value_tree.h"
 #include "lib/shared/json.h"
 #include "lib/shared/limits.h"
+#include "lib/shared/str_cat.h"
 #include "lib/transform/static_class_names.h"
 #include "lib/transform/style_lower.h"
 
@@ -196,7 +197,7 @@ std::optional<Rewrite> plan_partial_css_call(const FileInput& file, const Extrac
     if (!names) return std::nullopt;
     std::optional<std::string> reduced = emit_partial_css_call(file.source, *callee, all);
     if (!reduced) return std::nullopt;
-    r.text = std::string(kJoinHelper) + "(" + json_quote(join_classes(*names)) + ", " + *reduced + ")";
+    r.text = std::string(kJoinHelper) + "(" + json_quote(join(*names, " ")) + ", " + *reduced + ")";
   } else {
     std::vector<std::string> parts;
     std::vector<const LeafEntry*> run;

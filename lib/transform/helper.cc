@@ -2,6 +2,7 @@
 
 #include "lib/extractor/value_tree.h"
 #include "lib/shared/json.h"
+#include "lib/shared/str_cat.h"
 #include "lib/shared/text.h"
 #include "lib/system/inline_recipe.h"
 #include "lib/transform/class_expr.h"
@@ -97,7 +98,7 @@ ClassAttr print_class_attribute(std::string_view name, HelperCx helper_cx, const
 std::optional<std::string> merge_into_existing_class(const ExistingClass& existing, std::string_view item) {
   if (!existing.expression || !existing.kind) return std::nullopt;
   const std::string_view expression = *existing.expression;
-  if (*existing.kind == ExprShapeKind::Object) return "[" + std::string(expression) + ", " + std::string(item) + "]";
+  if (*existing.kind == ExprShapeKind::Object) return cat("[", expression, ", ", item, "]");
   if (*existing.kind == ExprShapeKind::Array && existing.insertion_point) {
     const size_t at = *existing.insertion_point;
     if (!on_char_boundary(expression, static_cast<uint32_t>(at))) return std::nullopt;
@@ -177,7 +178,7 @@ std::optional<ClassAttr> build_class_attribute(const JsxScope& scope, const extr
     std::optional<std::vector<std::string>> names =
         system::inline_jsx_style_element(scope.system, usage, scope.invoker);
     if (!names) return std::nullopt;
-    lowered = ClassExpr::text(join_classes(*names));
+    lowered = ClassExpr::text(join(*names, " "));
   }
 
   if (const ClassText* text = lowered->as_text()) {

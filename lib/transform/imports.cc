@@ -12,14 +12,7 @@ using extractor::ImportRecord;
 using extractor::ImportSpecifier;
 using extractor::ImportSpecifierKind;
 
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
-bool is_astro(std::string_view path) { return ascii_iequals(path_extension(path), "astro"); }
+bool is_astro(std::string_view path) { return has_extension(path, "astro"); }
 
 // The end of an import statement with its ";" and line break.
 uint32_t removal_end(std::string_view source, const ImportRecord& record) {

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "lib/shared/json.h"
+#include "lib/shared/str_cat.h"
 #include "lib/shared/text.h"
 #include "lib/system/inline_recipe.h"
 #include "lib/system/style_encoding.h"
@@ -13,15 +14,6 @@ namespace {
 
 using recipes::DefaultVariants;
 using recipes::VariantSelections;
-
-std::string joined(const std::vector<std::string>& items, std::string_view separator) {
-  std::string out;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) out += separator;
-    out += items[i];
-  }
-  return out;
-}
 
 void push_unique(std::vector<std::string>& names, std::string_view name) {
   for (const std::string& n : names) {
@@ -76,7 +68,7 @@ std::optional<std::string> emit_compound_condition(const VariantSelections& sele
   for (const auto& [name, values] : selections) {
     const std::optional<size_t> i = variable_index(variables, name);
     if (!i) return std::nullopt;
-    const std::string v = "v" + std::to_string(*i);
+    const std::string v = cat("v", std::to_string(*i));
     if (values.empty()) {
       parts.emplace_back("false");
     } else if (values.size() == 1) {
@@ -84,16 +76,16 @@ std::optional<std::string> emit_compound_condition(const VariantSelections& sele
     } else {
       std::vector<std::string> alternatives;
       for (const auto& value : values) alternatives.push_back(v + " === " + js_variant_value(value));
-      parts.push_back("(" + joined(alternatives, " || ") + ")");
+      parts.push_back(cat("(", join(alternatives, " || "), ")"));
     }
   }
-  return joined(parts, " && ");
+  return join(parts, " && ");
 }
 
 std::string variant_keys(const std::vector<std::string>& names) {
   std::vector<std::string> quoted;
   for (const std::string& n : names) quoted.push_back(json_quote(n));
-  return "[" + joined(quoted, ", ") + "]";
+  return cat("[", join(quoted, ", "), "]");
 }
 
 template <class Variants>
@@ -102,7 +94,7 @@ std::string variant_map(const Variants& variants) {
   for (const auto& [name, options] : variants) {
     std::vector<std::string> values;
     for (const auto& option : options) values.push_back(json_quote(option.first));
-    entries.push_back(js_property_key(name) + ": [" + joined(values, ", ") + "]");
+    entries.push_back(cat(js_property_key(name), ": [", join(values, ", "), "]"));
   }
   return js_object_from_entries(entries);
 }
@@ -171,6 +163,51 @@ void append_static_text(std::string& out, const LiteralValue& value) {
   }
 }
 
+const LiteralValue* slot_style(const std::vector<recipes::SlotStyle>& styles, std::string_view slot) {
+  for (const auto& [name, style] : styles) {
+    if (name == slot) return &style;
+  }
+  return nullptr;
+}
+
+// The part of one variant: the classes of its options keyed by value name,
+// picked by the variant's variable; false when an option's classes cannot
+// be computed. `style_of` gives an option's style, or null to leave it out.
+template <class Options, class StyleOf>
+bool push_variant_part(const system::System& system, const Options& options, size_t index, StyleOf style_of,
+                       std::vector<ClassPart>& parts) {
+  std::vector<std::string> entries;
+  for (const auto& option : options) {
+    const LiteralValue* style = style_of(option);
+    if (style == nullptr) continue;
+    std::optional<std::string> classes = style_class_text(system, *style);
+    if (!classes) return false;
+    if (!classes->empty()) entries.push_back(cat(js_property_key(option.first), ": ", json_quote(*classes)));
+  }
+  if (!entries.empty()) parts.push_back({cat(js_object_from_entries(entries), "[v", std::to_string(index), "]"), true});
+  return true;
+}
+
+// The part of one compound variant: its own class name, else the classes of
+// its style (none: no part); false when those cannot be computed.
+bool push_compound_part(const system::System& system, const std::optional<std::string>& class_name,
+                        const LiteralValue* style, const VariantSelections& selections,
+                        const std::vector<std::string>& variables, std::vector<ClassPart>& parts) {
+  std::string classes;
+  if (class_name) {
+    classes = *class_name;
+  } else if (style != nullptr) {
+    std::optional<std::string> text = style_class_text(system, *style);
+    if (!text) return false;
+    classes = std::move(*text);
+  }
+  if (classes.empty()) return true;
+  if (std::optional<std::string> condition = emit_compound_condition(selections, variables)) {
+    parts.push_back({cat(*condition, " && ", json_quote(classes)), true});
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string static_object_text(const LiteralValue& value) {
@@ -224,7 +261,7 @@ std::string js_variant_value(const recipes::VariantValue& value) {
 
 std::string js_object_from_entries(const std::vector<std::string>& entries) {
   if (entries.empty()) return "{}";
-  return "{ " + joined(entries, ", ") + " }";
+  return cat("{ ", join(entries, ", "), " }");
 }
 
 JoinedClasses join_class_parts(const std::vector<ClassPart>& parts) {
@@ -247,7 +284,7 @@ std::optional<std::string> style_class_text(const system::System& system, const 
   if (is_empty_object(style)) return std::string();
   std::optional<std::vector<std::string>> names = system::style_to_class_names(system, style);
   if (!names) return std::nullopt;
-  return joined(*names, " ");
+  return join(*names, " ");
 }
 
 std::optional<RecipeFunction> emit_recipe_function(const system::System& system, const recipes::Recipe& recipe,
@@ -258,29 +295,13 @@ std::optional<RecipeFunction> emit_recipe_function(const system::System& system,
   std::vector<ClassPart> parts;
   if (base) parts.push_back({*base, false});
   for (const auto& [name, options] : recipe.variants) {
-    const size_t i = *variable_index(variables, name);
-    std::vector<std::string> entries;
-    for (const auto& [value, style] : options) {
-      std::optional<std::string> classes = style_class_text(system, style);
-      if (!classes) return std::nullopt;
-      if (!classes->empty()) entries.push_back(js_property_key(value) + ": " + json_quote(*classes));
-    }
-    if (!entries.empty()) parts.push_back({js_object_from_entries(entries) + "[v" + std::to_string(i) + "]", true});
+    auto style_of = [](const recipes::VariantOption& option) { return &option.second; };
+    if (!push_variant_part(system, options, *variable_index(variables, name), style_of, parts)) return std::nullopt;
   }
   for (const recipes::CompoundVariant& compound : recipe.compound_variants) {
-    std::string classes;
-    if (compound.class_name) {
-      classes = *compound.class_name;
-    } else {
-      if (is_empty_object(compound.css)) continue;
-      std::optional<std::string> text = style_class_text(system, compound.css);
-      if (!text) return std::nullopt;
-      classes = std::move(*text);
+    if (!push_compound_part(system, compound.class_name, &compound.css, compound.selections, variables, parts)) {
+      return std::nullopt;
     }
-    if (classes.empty()) continue;
-    std::optional<std::string> condition = emit_compound_condition(compound.selections, variables);
-    if (!condition) continue;
-    parts.push_back({*condition + " && " + json_quote(classes), true});
   }
   JoinedClasses expression = join_class_parts(parts);
   return RecipeFunction{recipe_arrow(prelude, expression.text, false), expression.needs_cx};
@@ -297,27 +318,13 @@ std::string recipe_config_text(std::string_view source, Span span, const Literal
 }
 
 std::string emit_memo_recipe_call(std::string_view function, std::string_view variant_map, bool has_compounds) {
-  std::string out(kPureAnnotation);
-  out += kMemoHelper;
-  out += '(';
-  out += function;
-  out += ", ";
-  out += variant_map;
-  if (has_compounds) out += ", 1";
-  out += ')';
-  return out;
+  return cat(kPureAnnotation, kMemoHelper, "(", function, ", ", variant_map, has_compounds ? ", 1" : "", ")");
 }
 
 std::string emit_recipe_attach_call(std::string_view function, std::string_view configuration,
                                     const recipes::Recipe& recipe) {
-  std::string out(kPureAnnotation);
-  out += kAttachHelper;
-  out += '(';
-  out += function;
-  out += ", ";
-  out += configuration;
-  out += ", " + variant_keys(variant_names(recipe.variants)) + ", " + emit_recipe_variant_map(recipe) + ")";
-  return out;
+  return cat(kPureAnnotation, kAttachHelper, "(", function, ", ", configuration, ", ",
+             variant_keys(variant_names(recipe.variants)), ", ", emit_recipe_variant_map(recipe), ")");
 }
 
 namespace {
@@ -334,23 +341,11 @@ std::string emit_slot_recipe_attach_call(std::string_view function, std::string_
       class_names.push_back(js_property_key(slot) + ": " + json_quote(*recipe.class_name + "__" + slot));
     }
   }
-  std::string out(kPureAnnotation);
-  out += kAttachHelper;
-  out += '(';
-  out += function;
-  out += ", ";
-  out += configuration;
-  out += ", " + variant_keys(variant_names(recipe.variants)) + ", " + emit_slot_recipe_variant_map(recipe) + ", " +
-         js_object_from_entries(class_names) + ")";
-  return out;
+  return cat(kPureAnnotation, kAttachHelper, "(", function, ", ", configuration, ", ",
+             variant_keys(variant_names(recipe.variants)), ", ", emit_slot_recipe_variant_map(recipe), ", ",
+             js_object_from_entries(class_names), ")");
 }
 
-const LiteralValue* slot_style(const std::vector<recipes::SlotStyle>& styles, std::string_view slot) {
-  for (const auto& [name, style] : styles) {
-    if (name == slot) return &style;
-  }
-  return nullptr;
-}
 
 bool compound_keys_are_variants(const recipes::SlotRecipe& recipe) {
   for (const auto& compound : recipe.compound_variants) {
@@ -387,32 +382,14 @@ std::optional<Rewrite> emit_slot_recipe_function(const system::System& system, c
     }
     if (recipe.class_name) parts.push_back({json_quote(*recipe.class_name + "__" + slot), false});
     for (const auto& [name, options] : recipe.variants) {
-      const size_t i = *variable_index(variables, name);
-      std::vector<std::string> entries;
-      for (const auto& [value, styles] : options) {
-        const LiteralValue* style = slot_style(styles, slot);
-        if (style == nullptr) continue;
-        std::optional<std::string> classes = style_class_text(system, *style);
-        if (!classes) return std::nullopt;
-        if (!classes->empty()) entries.push_back(js_property_key(value) + ": " + json_quote(*classes));
-      }
-      if (!entries.empty()) parts.push_back({js_object_from_entries(entries) + "[v" + std::to_string(i) + "]", true});
+      auto style_of = [&](const recipes::SlotVariantOption& option) { return slot_style(option.second, slot); };
+      if (!push_variant_part(system, options, *variable_index(variables, name), style_of, parts)) return std::nullopt;
     }
     for (const recipes::SlotCompoundVariant& compound : recipe.compound_variants) {
-      std::string classes;
-      if (compound.class_name) {
-        classes = *compound.class_name;
-      } else {
-        const LiteralValue* style = slot_style(compound.css, slot);
-        if (style == nullptr) continue;
-        std::optional<std::string> text = style_class_text(system, *style);
-        if (!text) return std::nullopt;
-        classes = std::move(*text);
+      if (!push_compound_part(system, compound.class_name, slot_style(compound.css, slot), compound.selections,
+                              variables, parts)) {
+        return std::nullopt;
       }
-      if (classes.empty()) continue;
-      std::optional<std::string> condition = emit_compound_condition(compound.selections, variables);
-      if (!condition) continue;
-      parts.push_back({*condition + " && " + json_quote(classes), true});
     }
     JoinedClasses expression = join_class_parts(parts);
     rewrite.needs_cx = rewrite.needs_cx || expression.needs_cx;

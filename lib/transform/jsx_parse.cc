@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/extractor/value_tree.h"
+#include "lib/shared/str_cat.h"
 #include "lib/transform/helper.h"
 #include "lib/transform/js.h"
 #include "lib/transform/jsx_spread.h"
@@ -225,9 +226,9 @@ void kept_prop_ranges(const std::vector<JsxAttr>& props, const JsxScope& scope,
 
 std::string print_opening_tag(std::string_view tag, const std::vector<std::string>& kept, bool self_closing,
                               std::string_view class_attribute_text, bool spread_took_class) {
-  std::string out = "<" + std::string(tag);
-  for (const std::string& text : kept) out += " " + text;
-  if (!spread_took_class) out += " " + std::string(class_attribute_text);
+  std::string out = cat("<", tag);
+  for (const std::string& text : kept) out.append(" ").append(text);
+  if (!spread_took_class) out.append(" ").append(class_attribute_text);
   out += self_closing ? " />" : ">";
   return out;
 }

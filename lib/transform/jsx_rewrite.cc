@@ -1,6 +1,7 @@
 #include "lib/transform/jsx_rewrite.h"
 
 #include "lib/extractor/value_tree.h"
+#include "lib/shared/str_cat.h"
 #include "lib/transform/class_expr.h"
 #include "lib/transform/helper.h"
 #include "lib/transform/jsx_parse.h"
@@ -86,10 +87,10 @@ std::vector<Rewrite> recipe_element(const JsxScope& scope, HelperCx helper_cx) {
   std::vector<Span> kept;
   collect_test_spans(object, kept);
   kept.push_back(*tag);
-  std::string text = "<" + std::string(scope.source.substr(tag->start, tag->end - tag->start));
+  std::string text = cat("<", scope.source.substr(tag->start, tag->end - tag->start));
   for (const JsxAttr& a : attrs) {
     if (is_style(a) || (a.name && *a.name == scope.class_attribute())) continue;
-    text += " " + std::string(a.text);
+    text.append(" ").append(a.text);
     kept.push_back(a.span);
   }
   text += " " + class_attr->attribute;
@@ -122,10 +123,10 @@ std::optional<std::vector<Rewrite>> spread_merge(const JsxScope& scope, HelperCx
   std::vector<Span> kept;
   collect_test_spans(object, kept);
   kept.push_back(*tag);
-  std::string text = "<" + std::string(scope.source.substr(tag->start, tag->end - tag->start));
+  std::string text = cat("<", scope.source.substr(tag->start, tag->end - tag->start));
   for (const JsxAttr& a : attrs) {
     if (a.span != spread->span && jsx_attr_is_style_prop(a, scope)) continue;
-    text += " " + std::string(a.text);
+    text.append(" ").append(a.text);
     kept.push_back(a.span);
   }
   const std::string& name = scope.class_attribute();

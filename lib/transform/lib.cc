@@ -8,6 +8,7 @@
 #include "lib/extractor/cross_file_state.h"
 #include "lib/extractor/extract.h"
 #include "lib/extractor/source.h"
+#include "lib/project/usage_encoding.h"
 #include "lib/recipes/recipe.h"
 #include "lib/sfc/vue.h"
 #include "lib/sourcemap/text_editor.h"
@@ -26,13 +27,6 @@ using extractor::ExtractedCall;
 using extractor::ExtractedJsx;
 using extractor::MatchCategory;
 using tracing::Level;
-
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
 
 Categories enabled_categories(const TransformOptions& o) {
   const bool none = !o.targets_css && !o.targets_patterns && !o.targets_recipes && !o.targets_tokens && !o.targets_jsx;
@@ -185,21 +179,6 @@ std::string escaped_for_vue(std::string_view text, char quote) {
   return out;
 }
 
-// Pattern failures inside nested raw calls give no value, with their reason.
-extractor::PatternRawResult pattern_raw(const system::System& system, system::PatternTransformHost* host,
-                                        std::string_view name, const LiteralValue& props) {
-  system::PatternCallResult result = system::apply_pattern(system.pattern_table, name, props, host);
-  if (auto* failure = std::get_if<Diagnostic>(&result)) {
-    const system::PatternTableEntry* entry = system::pattern_table_lookup(system.pattern_table, name);
-    return system::reword_transform_callback_failed(std::move(*failure), "pattern",
-                                                    entry != nullptr ? std::string_view(entry->name) : "",
-                                                    std::nullopt);
-  }
-  system::PatternStyle& style = std::get<system::PatternStyle>(result);
-  if (!style.style) return LiteralValue::null();
-  return std::move(*style.style);
-}
-
 }  // namespace
 
 void apply_edits(std::string_view path, std::string_view text, std::vector<Edit> edits, TransformResult& out) {
@@ -243,6 +222,14 @@ std::vector<Rewrite> keep_disjoint(std::vector<Rewrite> rewrites) {
   return kept;
 }
 
+bool has_extension(std::string_view path, std::string_view extension) {
+  const std::string_view own = path_extension(path);
+  return own.size() == extension.size() && std::equal(own.begin(), own.end(), extension.begin(), [](char a, char b) {
+           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+           return lower(a) == lower(b);
+         });
+}
+
 std::string_view path_extension(std::string_view path) {
   const size_t slash = path.find_last_of("/\\");
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -268,8 +255,7 @@ TransformResult transform_source(const system::System& system, std::string_view 
       text = hooked;
     }
   }
-  const std::string_view extension = path_extension(path);
-  if (ascii_iequals(extension, "mdx")) return untouched(text, true);
+  if (has_extension(path, "mdx")) return untouched(text, true);
 
   extractor::FileExtraction extraction;
   {
@@ -280,11 +266,11 @@ TransformResult transform_source(const system::System& system, std::string_view 
       cross_file->host = system.extractor.cross_file_host;
     }
     extractor::PatternRawCallback patterns = [&](std::string_view name, const LiteralValue& props) {
-      return pattern_raw(system, callbacks.patterns, name, props);
+      return project::pattern_raw_transform(system, callbacks.patterns, name, props);
     };
     extractor::RecipeRawCallback recipes = [&](std::string_view kind, const LiteralValue& definition,
                                                const LiteralValue& props) {
-      return system::inline_recipe_class_map(system, kind, definition, props);
+      return project::recipe_raw_evaluation(system, kind, definition, props);
     };
     extraction = extractor::extract_for_transform(text, path, system.extractor, cross_file ? &*cross_file : nullptr,
                                                   &patterns, &recipes);
@@ -341,7 +327,7 @@ TransformResult transform_source(const system::System& system, std::string_view 
   {
     KORVO_SPAN(stage, Level::Info, "transform", "transform_print");
     std::vector<sfc::QuotedExpressionRange> vue_ranges;
-    if (ascii_iequals(extension, "vue")) vue_ranges = sfc::vue_template_expression_ranges(text);
+    if (has_extension(path, "vue")) vue_ranges = sfc::vue_template_expression_ranges(text);
     std::vector<Edit> edits;
     edits.reserve(kept.size() + extraction.imports.size() + 2);
     for (Rewrite& r : kept) {

@@ -60,5 +60,7 @@ void apply_edits(std::string_view path, std::string_view text, std::vector<Edit>
 
 // The last path component's extension when it is not the whole name.
 std::string_view path_extension(std::string_view path);
+// Whether that extension is `extension`, ignoring ASCII case.
+bool has_extension(std::string_view path, std::string_view extension);
 
 }  // namespace korvo::transform

@@ -6,6 +6,7 @@
 #include "lib/extractor/value_tree.h"
 #include "lib/shared/json.h"
 #include "lib/shared/limits.h"
+#include "lib/shared/str_cat.h"
 #include "lib/system/inline_recipe.h"
 #include "lib/system/style_encoding.h"
 #include "lib/transform/static_class_names.h"
@@ -185,14 +186,14 @@ void plan_recipe_call(TransformPlan& plan, const FileInput& file, const Extracte
     auto slots = system::inline_slot_recipe_by_name(system, call.name, props, !call.args.empty());
     if (!slots) return;
     std::vector<std::pair<std::string, std::string>> entries;
-    for (auto& [name, names] : *slots) entries.emplace_back(name, join_classes(names));
+    for (auto& [name, names] : *slots) entries.emplace_back(name, join(names, " "));
     plan.rewrites.push_back(over(call.start, call.end, parenthesized(class_map_text(entries), parens)));
     return;
   }
   std::optional<std::vector<std::string>> names =
       system::inline_recipe_by_name(system, call.name, props, !call.args.empty());
   if (!names) return;
-  plan.rewrites.push_back(over(call.start, call.end, json_quote(join_classes(*names))));
+  plan.rewrites.push_back(over(call.start, call.end, json_quote(join(*names, " "))));
 }
 
 void plan_pattern_call(TransformPlan& plan, const FileInput& file, const ExtractedCall& call,
@@ -204,7 +205,7 @@ void plan_pattern_call(TransformPlan& plan, const FileInput& file, const Extract
       call.args.empty() ? std::nullopt : std::optional<LiteralValue>(*call.args[0]);
   std::optional<std::vector<std::string>> names = system::encode_pattern_call(file.system, call.name, props, invoker);
   if (!names) return;
-  plan.rewrites.push_back(over(call.start, call.end, json_quote(join_classes(*names))));
+  plan.rewrites.push_back(over(call.start, call.end, json_quote(join(*names, " "))));
 }
 
 void plan_factory_call(TransformPlan& plan, const FileInput& file, const ExtractedCall& call) {

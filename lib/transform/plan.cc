@@ -6,6 +6,7 @@
 #include "lib/recipes/recipe.h"
 #include "lib/shared/hashed_names.h"
 #include "lib/shared/json.h"
+#include "lib/shared/str_cat.h"
 #include "lib/shared/text.h"
 #include "lib/system/inline_recipe.h"
 #include "lib/system/style_encoding.h"
@@ -143,7 +144,7 @@ void plan_cva(TransformPlan& plan, const FileInput& file, const ExtractedCall& c
       base = class_expr_to_js(*lowered);
     } else if (!literal::literal_has_conditional(*recipe.base)) {
       std::optional<std::vector<std::string>> names = system::style_to_class_names(file.system, *recipe.base);
-      if (names && !names->empty()) base = single_quote(join_classes(*names));
+      if (names && !names->empty()) base = single_quote(join(*names, " "));
     }
     if (!base && !(recipe.base->is_object() && recipe.base->entries().empty())) return;
   }
@@ -287,7 +288,7 @@ void plan_style_call(TransformPlan& plan, const FileInput& file, const Extracted
   }
   if (!partial) {
     if (std::optional<std::vector<std::string>> names = static_css_class_names(file.system, call.args)) {
-      plan.rewrites.push_back(string_rewrite(join_classes(*names), call));
+      plan.rewrites.push_back(string_rewrite(join(*names, " "), call));
       return;
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/shared/limits.h"
+#include "lib/shared/str_cat.h"
 #include "lib/system/atom_order.h"
 #include "lib/system/style_encoding.h"
 
@@ -107,15 +108,6 @@ std::optional<std::vector<std::string>> static_css_class_names(const system::Sys
 std::optional<std::vector<std::string>> static_css_class_names(const system::System& system,
                                                                std::span<const LiteralValue> arguments) {
   return class_names_of(system, arguments.size(), [&](size_t i) { return &arguments[i]; });
-}
-
-std::string join_classes(const std::vector<std::string>& names) {
-  std::string out;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out.push_back(' ');
-    out += names[i];
-  }
-  return out;
 }
 
 }  // namespace korvo::transform

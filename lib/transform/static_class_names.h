@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/system/system.h"
+#include "lib/shared/str_cat.h"
 #include "lib/transform/records.h"
 
 namespace korvo::transform {
@@ -20,6 +21,5 @@ std::optional<std::vector<std::string>> static_css_class_names(const system::Sys
 std::optional<std::vector<std::string>> static_css_class_names(const system::System& system,
                                                                std::span<const LiteralValue> arguments);
 
-std::string join_classes(const std::vector<std::string>& names);
 
 }  // namespace korvo::transform

@@ -12,17 +12,11 @@ namespace korvo::transform {
 namespace {
 
 using extractor::Box;
+using lowering::saturating_add;
+using lowering::saturating_mul;
 using extractor::DynamicEntry;
 
 constexpr std::string_view kMergeKey = "__korvo_merge_key__";
-
-uint64_t saturating_add(uint64_t a, uint64_t b) {
-  return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max() : a + b;
-}
-uint64_t saturating_mul(uint64_t a, uint64_t b) {
-  if (a != 0 && b > std::numeric_limits<uint64_t>::max() / a) return std::numeric_limits<uint64_t>::max();
-  return a * b;
-}
 
 uint64_t count_combinations(const EvalValue& value, uint32_t& depth) {
   DepthGuard guard(depth);

@@ -5,6 +5,7 @@
 
 #include "lib/extractor/value_tree.h"
 #include "lib/shared/limits.h"
+#include "lib/shared/str_cat.h"
 #include "lib/system/inline_recipe.h"
 #include "lib/transform/static_class_names.h"
 
@@ -16,14 +17,6 @@ using extractor::DynamicEntry;
 using extractor::has_unresolved_value;
 using extractor::to_literal_value;
 using Kind = LowerContext::Kind;
-
-uint64_t saturating_add(uint64_t a, uint64_t b) {
-  return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max() : a + b;
-}
-uint64_t saturating_mul(uint64_t a, uint64_t b) {
-  if (a != 0 && b > std::numeric_limits<uint64_t>::max() / a) return std::numeric_limits<uint64_t>::max();
-  return a * b;
-}
 
 bool free_of_unknowns(const EvalValue& value) { return !has_unresolved_value(value, true); }
 
@@ -316,6 +309,47 @@ const EvalValue& empty_object_value() {
   return empty;
 }
 
+// A conditional or guarded value at `at` becomes a part; one with an unknown
+// branch refuses the object.
+bool push_choice_part(const EvalValue& value, KeyPath at, std::vector<DynamicPart>& parts) {
+  if (const auto* c = value.get_if<EvalValue::Conditional>()) {
+    if (!free_of_unknowns(*c->consequent) || !free_of_unknowns(*c->alternate)) return false;
+    parts.push_back({DynamicPart::Kind::ConditionalValue, std::move(at), c->test_span, &*c->consequent, &*c->alternate,
+                     nullptr});
+  } else if (const auto* g = value.get_if<EvalValue::Guarded>()) {
+    if (!free_of_unknowns(*g->value)) return false;
+    parts.push_back({DynamicPart::Kind::GuardedValue, std::move(at), g->test_span, &*g->value, nullptr, nullptr});
+  }
+  return true;
+}
+
+// One property value or array item, under `segment` below `path`.
+bool collect_value_parts(const EvalValue& value, const Segment& segment, KeyPath& path, std::vector<DynamicPart>& parts,
+                         uint32_t& depth) {
+  switch (value.kind()) {
+    case EvalValue::Kind::Object:
+    case EvalValue::Kind::Array: {
+      path.push_back(segment);
+      const bool ok = value.kind() == EvalValue::Kind::Object
+                          ? collect_dynamic_parts(*value.get_if<EvalValue::Object>(), path, parts, depth)
+                          : collect_array_dynamic_parts(value.get_if<EvalValue::Array>()->elements, path, parts, depth);
+      path.pop_back();
+      return ok;
+    }
+    case EvalValue::Kind::Conditional:
+    case EvalValue::Kind::Guarded: {
+      KeyPath at = path;
+      at.push_back(segment);
+      return push_choice_part(value, std::move(at), parts);
+    }
+    case EvalValue::Kind::Unknown:
+    case EvalValue::Kind::Partial:
+      return false;
+    default:
+      return true;
+  }
+}
+
 bool collect_dynamic_parts(const EvalValue::Object& object, KeyPath& path, std::vector<DynamicPart>& parts,
                            uint32_t& depth) {
   DepthGuard guard(depth);
@@ -334,41 +368,7 @@ bool collect_dynamic_parts(const EvalValue::Object& object, KeyPath& path, std::
     }
   }
   for (const extractor::EvalProperty& p : object.properties) {
-    switch (p.value.kind()) {
-      case EvalValue::Kind::Object: {
-        path.push_back(Segment{p.key});
-        const bool ok = collect_dynamic_parts(*p.value.get_if<EvalValue::Object>(), path, parts, depth);
-        path.pop_back();
-        if (!ok) return false;
-        break;
-      }
-      case EvalValue::Kind::Array: {
-        path.push_back(Segment{p.key});
-        const bool ok = collect_array_dynamic_parts(p.value.get_if<EvalValue::Array>()->elements, path, parts, depth);
-        path.pop_back();
-        if (!ok) return false;
-        break;
-      }
-      case EvalValue::Kind::Conditional: {
-        const auto& c = *p.value.get_if<EvalValue::Conditional>();
-        if (!free_of_unknowns(*c.consequent) || !free_of_unknowns(*c.alternate)) return false;
-        parts.push_back({DynamicPart::Kind::ConditionalValue, with_key(path, p.key), c.test_span, &*c.consequent,
-                         &*c.alternate, nullptr});
-        break;
-      }
-      case EvalValue::Kind::Guarded: {
-        const auto& g = *p.value.get_if<EvalValue::Guarded>();
-        if (!free_of_unknowns(*g.value)) return false;
-        parts.push_back({DynamicPart::Kind::GuardedValue, with_key(path, p.key), g.test_span, &*g.value, nullptr,
-                         nullptr});
-        break;
-      }
-      case EvalValue::Kind::Unknown:
-      case EvalValue::Kind::Partial:
-        return false;
-      default:
-        break;
-    }
+    if (!collect_value_parts(p.value, Segment{p.key}, path, parts, depth)) return false;
   }
   return true;
 }
@@ -378,42 +378,7 @@ bool collect_array_dynamic_parts(const std::vector<EvalValue>& items, KeyPath& p
   DepthGuard guard(depth);
   if (guard.exceeded()) return false;
   for (size_t i = 0; i < items.size(); ++i) {
-    const EvalValue& item = items[i];
-    Segment segment{{}, i, true};
-    switch (item.kind()) {
-      case EvalValue::Kind::Object:
-      case EvalValue::Kind::Array: {
-        path.push_back(segment);
-        const bool ok = item.kind() == EvalValue::Kind::Object
-                            ? collect_dynamic_parts(*item.get_if<EvalValue::Object>(), path, parts, depth)
-                            : collect_array_dynamic_parts(item.get_if<EvalValue::Array>()->elements, path, parts, depth);
-        path.pop_back();
-        if (!ok) return false;
-        break;
-      }
-      case EvalValue::Kind::Conditional: {
-        const auto& c = *item.get_if<EvalValue::Conditional>();
-        if (!free_of_unknowns(*c.consequent) || !free_of_unknowns(*c.alternate)) return false;
-        KeyPath at = path;
-        at.push_back(segment);
-        parts.push_back({DynamicPart::Kind::ConditionalValue, std::move(at), c.test_span, &*c.consequent,
-                         &*c.alternate, nullptr});
-        break;
-      }
-      case EvalValue::Kind::Guarded: {
-        const auto& g = *item.get_if<EvalValue::Guarded>();
-        if (!free_of_unknowns(*g.value)) return false;
-        KeyPath at = path;
-        at.push_back(segment);
-        parts.push_back({DynamicPart::Kind::GuardedValue, std::move(at), g.test_span, &*g.value, nullptr, nullptr});
-        break;
-      }
-      case EvalValue::Kind::Unknown:
-      case EvalValue::Kind::Partial:
-        return false;
-      default:
-        break;
-    }
+    if (!collect_value_parts(items[i], Segment{{}, i, true}, path, parts, depth)) return false;
   }
   return true;
 }
@@ -533,7 +498,7 @@ std::optional<std::string> lower_literal_for_context(const LowerEnv& env, const 
     case Kind::CssCall: {
       std::optional<std::vector<std::string>> names = static_css_class_names(system, std::span(&literal, 1));
       if (!names) return std::nullopt;
-      return join_classes(*names);
+      return join(*names, " ");
     }
     case Kind::CssArguments: {
       if (!literal.is_object()) return std::nullopt;
@@ -551,7 +516,7 @@ std::optional<std::string> lower_literal_for_context(const LowerEnv& env, const 
       for (const auto& [index, value] : ordered) values.push_back(*value);
       std::optional<std::vector<std::string>> names = static_css_class_names(system, std::span<const LiteralValue>(values));
       if (!names) return std::nullopt;
-      return join_classes(*names);
+      return join(*names, " ");
     }
     case Kind::JsxElement: {
       // The evaluation reads the element's name, kind and props only.
@@ -565,19 +530,19 @@ std::optional<std::string> lower_literal_for_context(const LowerEnv& env, const 
       copy.data = literal;
       std::optional<std::vector<std::string>> names = system::inline_jsx_style_element(system, copy, env.invoker);
       if (!names) return std::nullopt;
-      return join_classes(*names);
+      return join(*names, " ");
     }
     case Kind::RecipeCall: {
       std::optional<std::vector<std::string>> names =
           system::inline_recipe_by_name(system, env.context.recipe, literal, true);
       if (!names) return std::nullopt;
-      return join_classes(*names);
+      return join(*names, " ");
     }
     case Kind::SlotRecipeCall: {
       auto slots = system::inline_slot_recipe_by_name(system, env.context.recipe, literal, true);
       if (!slots) return std::nullopt;
       for (const auto& [slot, names] : *slots) {
-        if (slot == env.context.slot) return join_classes(names);
+        if (slot == env.context.slot) return join(names, " ");
       }
       return std::nullopt;
     }

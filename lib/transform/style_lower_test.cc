@@ -2,6 +2,7 @@
 // strategies, limits and the bound on nesting.
 #include <gtest/gtest.h>
 
+#include "lib/shared/str_cat.h"
 #include "lib/transform/test_support.h"
 
 namespace korvo::transform::testing {
@@ -89,13 +90,13 @@ TEST(StyleLowering, RecipePropsCombineAndStyleProps) {
 
 TEST(StyleLowering, DeepConditionalsStayWithinTheNestingBound) {
   std::string ternary = "'red'";
-  for (int i = 0; i < 990; ++i) ternary = "c" + std::to_string(i) + " ? 'blue' : " + ternary;
+  for (int i = 0; i < 990; ++i) ternary = cat("c", std::to_string(i), " ? 'blue' : ", ternary);
   for (const std::string call : {"css({ color: " + ternary + " })", "<Box color={" + ternary + "} />"}) {
     const std::string out = lowered(call);
     EXPECT_TRUE(out == call || out.find("c989 ? \"color_blue\"") != std::string::npos) << out.substr(0, 80);
   }
   std::string deeper = "'red'";
-  for (int i = 0; i < 5000; ++i) deeper = "c ? 'blue' : " + deeper;
+  for (int i = 0; i < 5000; ++i) deeper = cat("c ? 'blue' : ", deeper);
   const TransformResult r = run("import { css } from 'ds/css';\nconst x = css({ color: " + deeper + " });\n");
   EXPECT_FALSE(r.changed);
 }
