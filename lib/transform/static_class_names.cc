@@ -44,7 +44,7 @@ bool value_is_empty_style(const LiteralValue& value, uint32_t& depth) {
   return true;
 }
 
-void flatten_style_objects(const LiteralValue& value, std::vector<LiteralValue>& out, uint32_t& depth) {
+void flatten_style_objects(const LiteralValue& value, std::vector<const LiteralValue*>& out, uint32_t& depth) {
   DepthGuard guard(depth);
   if (guard.exceeded()) return;
   if (value.is_array() || value.is_conditional()) {
@@ -52,7 +52,7 @@ void flatten_style_objects(const LiteralValue& value, std::vector<LiteralValue>&
       flatten_style_objects(item, out, depth);
     }
   } else if (value.is_object() && !value_is_empty_style(value, depth)) {
-    out.push_back(value);
+    out.push_back(&value);
   }
 }
 
@@ -66,32 +66,34 @@ std::optional<std::vector<std::string>> class_names_of(const system::System& sys
     all_empty = all_empty && value_is_empty_style(*arg, depth);
   }
   if (all_empty) return std::vector<std::string>{};
-  std::vector<LiteralValue> objects;
+  std::vector<const LiteralValue*> objects;
   for (size_t i = 0; i < count; ++i) flatten_style_objects(*get(i), objects, depth);
   if (objects.empty()) return std::nullopt;
-  LiteralValue style;
-  if (objects.size() == 1) {
-    style = std::move(objects[0]);
-  } else {
-    std::optional<LiteralValue> merged = system::merge_styles(system, objects);
+  const LiteralValue* style = objects[0];
+  std::optional<LiteralValue> merged;
+  if (objects.size() > 1) {
+    std::vector<LiteralValue> copies;
+    copies.reserve(objects.size());
+    for (const LiteralValue* object : objects) copies.push_back(*object);
+    merged = system::merge_styles(system, copies);
     if (!merged) return std::nullopt;
-    style = std::move(*merged);
+    if (value_is_empty_style(*merged, depth)) return std::vector<std::string>{};
+    style = &*merged;
   }
-  if (value_is_empty_style(style, depth)) return std::vector<std::string>{};
 
   encoder::AtomSink sink = system::system_sink(system);
-  if (style.is_array() || style.is_conditional()) {
-    system::encode_style_list(system, sink, style);
-  } else {
-    system::encode_props(system, sink, style, false);
-  }
+  system::encode_props(system, sink, *style, false);
   if (sink.nested_report || sink.nested) return std::nullopt;
-  std::vector<encoder::Atom> atoms = encoder::collect_atoms_from_set(encoder::take_encoded_atoms(std::move(sink)));
-  std::sort(atoms.begin(), atoms.end(), system::atom_total_less);
+  const encoder::AtomSet atoms = encoder::take_encoded_atoms(std::move(sink));
+  std::vector<const encoder::Atom*> ordered;
+  ordered.reserve(atoms.size());
+  for (const encoder::Atom& atom : atoms) ordered.push_back(&atom);
+  std::sort(ordered.begin(), ordered.end(),
+            [](const encoder::Atom* a, const encoder::Atom* b) { return system::atom_total_less(*a, *b); });
   std::vector<std::string> names;
-  names.reserve(atoms.size());
-  for (const encoder::Atom& atom : atoms) {
-    if (std::optional<std::string> name = system::atom_class_name(system, atom)) names.push_back(std::move(*name));
+  names.reserve(ordered.size());
+  for (const encoder::Atom* atom : ordered) {
+    if (std::optional<std::string> name = system::atom_class_name(system, *atom)) names.push_back(std::move(*name));
   }
   if (names.empty()) return std::nullopt;
   return names;
