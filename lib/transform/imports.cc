@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "lib/extractor/cross_file_host.h"
 #include "lib/transform/lib.h"
 
 namespace korvo::transform {
@@ -86,10 +85,10 @@ bool qualifies(const extractor::ExtractorConfig& config, const ImportSpecifier& 
 bool is_style_module_import(const ImportInput& input, const ImportRecord& record) {
   const extractor::ExtractorConfig& config = input.system.extractor;
   if (names_a_style_module(config, record.module)) return true;
-  if (!config.cross_file_host) return false;
+  if (input.host == nullptr) return false;
   for (const ImportSpecifier& s : record.specifiers) {
     if (!qualifies(config, s)) continue;
-    std::optional<std::string> resolved = config.cross_file_host->resolve_specifier(input.path, record.module);
+    std::optional<std::string> resolved = input.host->resolve_specifier(input.path, record.module);
     return resolved && names_a_style_module(config, *resolved);
   }
   return false;

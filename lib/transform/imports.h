@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/extractor/cross_file_host.h"
 #include "lib/extractor/records.h"
 #include "lib/system/system.h"
 #include "lib/transform/records.h"
@@ -18,6 +19,7 @@ inline constexpr std::string_view kRuntimeModule = "@korvocss-internal/css";
 // What the import edits read: the kept rewrites are sorted and disjoint.
 struct ImportInput {
   const system::System& system;
+  extractor::CrossFileHost* host;  // may be null
   std::string_view path;
   std::string_view source;
   const extractor::FileExtraction& extraction;

@@ -1,8 +1,6 @@
 // Import pruning and the runtime import.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "lib/extractor/test_support.h"
 #include "lib/transform/imports.h"
 #include "lib/transform/test_support.h"
@@ -43,13 +41,13 @@ TEST(ImportPruning, LeavesWhatStaysInUse) {
 }
 
 TEST(ImportPruning, ModulesKnownOnlyToTheResolverNeedTheHost) {
-  system::System with_host = system::testing::compiled(kConfig);
-  auto host = std::make_shared<extractor::testing::TableHost>();
-  host->resolutions[{"/app/src/a.tsx", "~styles"}] = "/app/ds/css/index.mjs";
-  with_host.extractor.cross_file_host = host;
+  extractor::testing::TableHost host;
+  host.resolutions[{"/app/src/a.tsx", "~styles"}] = "/app/ds/css/index.mjs";
   const std::string source = "import { css } from '~styles';\nimport { css as c2 } from 'ds/css';\n"
                              "const a = css({ color: 'red' });\nconst b = c2({ color: 'blue' });\n";
-  EXPECT_EQ(run(source, {}, "/app/src/a.tsx", &with_host).code, "const a = \"color_red\";\nconst b = \"color_blue\";\n");
+  EXPECT_EQ(run(source, {}, "/app/src/a.tsx", nullptr, &host).code, "const a = \"color_red\";\nconst b = \"color_blue\";\n");
+  EXPECT_EQ(run(source).code,
+            "import { css } from '~styles';\nconst a = css({ color: 'red' });\nconst b = \"color_blue\";\n");
 }
 
 TEST(RuntimeImport, OneLineOfTheNeededHelpers) {

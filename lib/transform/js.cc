@@ -109,7 +109,7 @@ std::vector<std::string> variant_names(const Variants& variants) {
 // The function around the result expression (a class string, or an object
 // of them for a slot recipe).
 std::string recipe_arrow(const std::string& prelude, const std::string& result, bool object) {
-  if (!prelude.empty()) return "(p = {}) => { p ??= {}; " + prelude + " return " + result + "; }";
+  if (!prelude.empty()) return cat("(p = {}) => { p ??= {}; ", prelude, " return ", result, "; }");
   return object ? "(p = {}) => (" + result + ")" : "(p = {}) => " + result;
 }
 

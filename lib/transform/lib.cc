@@ -261,9 +261,9 @@ TransformResult transform_source(const system::System& system, std::string_view 
   {
     KORVO_SPAN(stage, Level::Info, "transform", "transform_extract");
     std::optional<extractor::CrossFileState> cross_file;
-    if (system.extractor.cross_file_host) {
+    if (callbacks.host != nullptr) {
       cross_file.emplace();
-      cross_file->host = system.extractor.cross_file_host;
+      cross_file->host = callbacks.host;
     }
     extractor::PatternRawCallback patterns = [&](std::string_view name, const LiteralValue& props) {
       return project::pattern_raw_transform(system, callbacks.patterns, name, props);
@@ -272,8 +272,12 @@ TransformResult transform_source(const system::System& system, std::string_view 
                                                const LiteralValue& props) {
       return project::recipe_raw_evaluation(system, kind, definition, props);
     };
-    extraction = extractor::extract_for_transform(text, path, system.extractor, cross_file ? &*cross_file : nullptr,
-                                                  &patterns, &recipes);
+    extraction = extractor::extract(text, path, system.extractor,
+                                    {.cross_file = cross_file ? &*cross_file : nullptr,
+                                     .pattern_raw = &patterns,
+                                     .recipe_raw = &recipes,
+                                     .keep_details = true,
+                                     .skip_script_chunks = true});
   }
 
   const Categories on = enabled_categories(options);
@@ -338,7 +342,7 @@ TransformResult transform_source(const system::System& system, std::string_view 
       edits.push_back({Edit::Kind::Overwrite, r.start, r.end, std::move(r.text)});
     }
     const bool prune = extraction.details_complete;
-    const ImportInput imports{system, path, text, extraction, kept, plan, options.helper_cx, prune};
+    const ImportInput imports{system, callbacks.host, path, text, extraction, kept, plan, options.helper_cx, prune};
     if (style_import_still_used(imports, enabled_matchers(system.extractor, on))) out.bailed = plan.bailed = true;
     if (prune && !plan.bailed) prune_import_edits(imports, edits);
     runtime_import_edits(imports, edits);

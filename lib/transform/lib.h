@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "lib/extractor/cross_file_host.h"
 #include "lib/shared/diagnostic.h"
 #include "lib/system/pattern_table.h"
 #include "lib/system/system.h"
@@ -35,6 +36,8 @@ using SourceHook = std::function<SourceHookOutcome(std::string_view path, std::s
 struct TransformCallbacks {
   SourceHook source_hook;  // may be empty
   system::PatternTransformHost* patterns = nullptr;
+  // Other modules are read through it; without one nothing is resolved.
+  extractor::CrossFileHost* host = nullptr;
 };
 
 struct TransformResult {

@@ -48,8 +48,11 @@ inline const system::System& fixture_system() {
 }
 
 inline TransformResult run(std::string_view source, TransformOptions options = {},
-                           std::string_view path = "/app/src/a.tsx", const system::System* system = nullptr) {
-  return transform_source(system ? *system : fixture_system(), path, source, options, {});
+                           std::string_view path = "/app/src/a.tsx", const system::System* system = nullptr,
+                           extractor::CrossFileHost* host = nullptr) {
+  TransformCallbacks callbacks;
+  callbacks.host = host;
+  return transform_source(system ? *system : fixture_system(), path, source, options, callbacks);
 }
 
 // The output of a text that imports the usual modules first.

@@ -10,6 +10,7 @@
 #include "bindings/node/to_js.h"
 #include "lib/compiler/transform_bridges.h"
 #include "lib/fs/path.h"
+#include "lib/project/project.h"
 #include "lib/tracing/setup.h"
 #include "lib/transform/lib.h"
 
@@ -94,7 +95,7 @@ JsResult<napi_value> result_to_js(napi_env env, transform::TransformResult resul
 }
 
 JsResult<napi_value> transform_source_body(napi_env env, napi_callback_info info) {
-  KORVO_JS_ASSIGN(const CallArgs args, read_call_args(env, info, 1));
+  KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(TransformSourceInput input, read_input(env, args[0]));
   const std::string_view id = std::string_view(input.path).substr(0, input.path.find('?'));
@@ -115,6 +116,7 @@ JsResult<napi_value> transform_source_body(napi_env env, napi_callback_info info
     };
   }
   callbacks.patterns = transforms.pattern();
+  callbacks.host = project::project_host(state->project);
   transform::TransformResult result =
       transform::transform_source(*state->project.system, input.path, input.source, input.options, callbacks);
   tracing::flush_tracing();
