@@ -179,3 +179,21 @@ test('two thousand breakpoints compile in linear time and memory, every range st
     assert.ok(css.includes(rule), rule);
   }
 });
+
+test('a selector that does not parse never shares a rule with valid ones', async () => {
+  const { transform } = (await import('node:module')).createRequire(import.meta.url)('lightningcss');
+  const compiler = compilerFor();
+  compiler.parseFileSource('/src/a.tsx', `${cssImport}css({ color: 'red' }); css({ '&:hovera*/b': { color: 'red' } });
+    css({ '&:focus-visible': { color: 'red' } }); css({ '& span:nope': { color: 'blue' } }); css({ color: 'blue' });`);
+  const { css } = compiler.compile();
+  for (const invalid of [':hovera*/b {', ' span:nope {']) {
+    const line = css.split('\n').find((l) => l.endsWith(invalid));
+    assert.ok(line && !line.includes(','), `${invalid} stands alone: ${line}`);
+  }
+  // A browser drops the invalid rules and keeps every other.
+  const { code } = transform({ filename: 'a.css', code: Buffer.from(css), errorRecovery: true });
+  const kept = code.toString();
+  for (const selector of ['.color_red', '.color_blue', '.\\[\\&\\:focus-visible\\]\\:color_red:focus-visible']) {
+    assert.ok(kept.includes(selector), selector);
+  }
+});

@@ -4,6 +4,7 @@
 
 #include "lib/shared/text.h"
 #include "lib/shared/utf8.h"
+#include "lib/stylesheet/selector_syntax.h"
 
 namespace korvo::stylesheet {
 namespace {
@@ -137,7 +138,7 @@ bool selector_is_plain(std::string_view selector) {
       if (starts_with_ascii_ci(selector, after, name)) return false;
     }
   }
-  return true;
+  return parses_as_selector_list(selector);
 }
 
 bool is_self_contained_css(std::string_view text) {

@@ -86,7 +86,8 @@ bool has_top_level(std::string_view text, char ch);
 std::optional<size_t> find_matching_bracket(std::string_view text, size_t pos);
 
 // False when the selector holds a pseudo-element or one of the pseudo-classes that
-// stop rules with equal declarations from sharing one selector list.
+// stop rules with equal declarations from sharing one selector list, or when it
+// does not parse as a selector list at all.
 bool selector_is_plain(std::string_view selector);
 
 // Whether a text from outside (a value, selector or at-rule prelude) can be written into

@@ -83,9 +83,11 @@ TEST(SelectorIsPlain, RejectsPseudoElementsAndStructuralPseudoClasses) {
       {"&:host-context(.a)", false},
       {"&:state(open)", false},
       {"&:first-letters", false},  // a prefix test
-      {"&\\:before", true},        // an escaped colon
+      {".a\\:before", true},       // an escaped colon
       {"/* :before */ &", true},
-      {"", true},
+      {"&:hovera", false},          // no pseudo class CSS knows
+      {".a, b >", false},           // no selector list at all
+      {"", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(selector_is_plain(c.selector), c.plain) << c.selector;
