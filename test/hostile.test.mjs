@@ -197,3 +197,15 @@ test('a selector that does not parse never shares a rule with valid ones', async
     assert.ok(kept.includes(selector), selector);
   }
 });
+
+test('token names holding control characters are written as hexadecimal escapes', async () => {
+  const { transform } = (await import('node:module')).createRequire(import.meta.url)('lightningcss');
+  const compiler = compilerFor({ theme: { tokens: { colors: { 'a\nb': { value: '#f00' }, 'c\td': { value: '#0f0' }, 'e\u0001': { value: '#00f' } } } } });
+  const { css } = compiler.compile();
+  for (const text of ['--colors-a\\a b: #f00;', '--colors-c\\9 d: #0f0;', '--colors-e\\1 : #00f;']) {
+    assert.ok(css.includes(text), text);
+  }
+  assert.doesNotMatch(css, /\\\n/);
+  const { code } = transform({ filename: 'a.css', code: Buffer.from(css) });
+  assert.match(code.toString(), /--colors-a\\a b: red/);
+});

@@ -60,13 +60,6 @@ std::string_view trim_end_of(std::string_view s) {
   return s.substr(0, end);
 }
 
-void push_code_point_escape(std::string& out, unsigned char c) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out.push_back('\\');
-  if (c >= 0x10) out.push_back(kHex[c >> 4]);
-  out.push_back(kHex[c & 0xF]);
-  out.push_back(' ');
-}
 
 // Appends the plain decimal text of a finite double: the shortest digits that
 // read back exactly, never an exponent.
@@ -77,6 +70,14 @@ void push_plain_decimal(std::string& out, double x) {
 }
 
 }  // namespace
+
+void push_code_point_escape(std::string& out, unsigned char c) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.push_back('\\');
+  if (c >= 0x10) out.push_back(kHex[c >> 4]);
+  out.push_back(kHex[c & 0xF]);
+  out.push_back(' ');
+}
 
 bool is_js_whitespace(char32_t c) {
   if (c < 0x80) return (c >= 0x09 && c <= 0x0D) || c == 0x20;

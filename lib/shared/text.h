@@ -61,6 +61,9 @@ std::string to_hash(std::string_view text);
 
 // The text serialised as one CSS identifier (for class selectors).
 std::string css_escape(std::string_view text);
+// A backslash, the code point of an ASCII character in lowercase hexadecimal
+// without leading zeros, and one space: how CSS writes a control character.
+void push_code_point_escape(std::string& out, unsigned char c);
 
 // camelCase property name to its CSS name: backgroundColor gives
 // background-color, WebkitLineClamp -webkit-line-clamp, msTransform

@@ -172,7 +172,6 @@ bool is_self_contained_css(std::string_view text) {
 }
 
 std::string css_string(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size() + 2);
   out.push_back('"');
@@ -181,10 +180,7 @@ std::string css_string(std::string_view text) {
     if (c == 0) {
       out += "\xEF\xBF\xBD";
     } else if (c < 0x20 || c == 0x7F) {
-      out.push_back('\\');
-      if (c >= 0x10) out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0xF]);
-      out.push_back(' ');
+      push_code_point_escape(out, c);
     } else if (ch == '"' || ch == '\\') {
       out.push_back('\\');
       out.push_back(ch);

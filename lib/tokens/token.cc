@@ -91,6 +91,11 @@ void escape_css_var_name(std::string_view text, std::string& out) {
       out.push_back(static_cast<char>(c - 'A' + 'a'));
     } else if ((c >= 'a' && c <= 'z') || is_ascii_digit(c) || c == '-' || c == '_') {
       out.push_back(c);
+    } else if (c == '\0') {
+      out += "\xEF\xBF\xBD";  // what CSS reads a NUL as
+    } else if (b < 0x20 || b == 0x7F) {
+      // A backslash before a line break is no escape: it would end the name.
+      push_code_point_escape(out, b);
     } else {
       out.push_back('\\');
       out.push_back(c);

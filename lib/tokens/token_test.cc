@@ -53,6 +53,10 @@ TEST(TokenNames, CustomPropertyNames) {
       {"colors-a:b#c%(d){e}", std::nullopt, false, "--colors-a\\:b\\#c\\%\\(d\\)\\{e\\}"},
       {"colors-\xC3\xA9t\xC3\xA9", std::nullopt, false, "--colors-\xC3\xA9t\xC3\xA9"},
       {"colors-\xC2\x80", std::nullopt, false, "--colors-\\\xC2\x80"},
+      // Control characters as CSS writes them: a backslash before a line break is no escape.
+      {"colors-a\nb\tc\x01" "d\x7f", std::nullopt, false, "--colors-a\\a b\\9 c\\1 d\\7f "},
+      {std::string_view("colors-a\0b", 10), std::nullopt, false, "--colors-a\xEF\xBF\xBD" "b"},
+      {"colors-a\r\x1f", "ui\nkit", false, "--ui\\a kit-colors-a\\d \\1f "},
       {"colors-red", "uiKit", false, "--ui-kit-colors-red"},
       {"colors-red", "", false, "--colors-red"},
       {"colors-red", "uiKit", true, "--uiKit-" + to_hash("colors-red")},

@@ -488,6 +488,8 @@ std::vector<HelperItem> helpers_file_items(const CssVarNaming& naming) {
 for (const ch of path.replace(/\./g, '-')) {
   if (ch >= 'A' && ch <= 'Z') out += '-' + ch.toLowerCase()
   else if (CSS_VAR_CHAR_REGEX.test(ch) || ch >= '\u0081') out += ch
+  else if (ch === '\0') out += '\uFFFD'
+  else if (ch < ' ' || ch === '\x7f') out += '\\' + ch.charCodeAt(0).toString(16) + ' '
   else out += '\\' + ch
 }
 return )" + start +
