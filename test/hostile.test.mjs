@@ -209,3 +209,16 @@ test('token names holding control characters are written as hexadecimal escapes'
   const { code } = transform({ filename: 'a.css', code: Buffer.from(css) });
   assert.match(code.toString(), /--colors-a\\a b: red/);
 });
+
+test('Extractor called without new throws a TypeError and wraps nothing', async () => {
+  const { korvo, matchers } = await import('./support.mjs');
+  const receiver = {};
+  for (const call of [() => korvo.Extractor(matchers()), () => korvo.Extractor.call(receiver, matchers()),
+    () => korvo.Extractor.call(globalThis, matchers())]) {
+    assert.throws(call, { name: 'TypeError', message: "Class constructor Extractor cannot be invoked without 'new'" });
+  }
+  assert.throws(() => korvo.Extractor.prototype.extract.call(receiver, 'a.ts', ''), /Failed to unwrap/);
+  assert.throws(() => korvo.Extractor.prototype.extract.call(korvo, 'a.ts', ''), /Failed to unwrap/);
+  class Mine extends korvo.Extractor {}
+  assert.deepEqual(new Mine(matchers()).extract('a.ts', '').calls, []);
+});

@@ -22,6 +22,13 @@ void finalize_extractor(napi_env, void* data, void*) {
 }
 
 JsResult<napi_value> constructor_body(napi_env env, napi_callback_info info) {
+  // Called as a function, `this` is whatever the caller had (the module's exports,
+  // the global object): it must not become an Extractor.
+  napi_value new_target = nullptr;
+  if (napi_get_new_target(env, info, &new_target) != napi_ok || new_target == nullptr) {
+    napi_throw_type_error(env, nullptr, "Class constructor Extractor cannot be invoked without 'new'");
+    return JsError::pending();
+  }
   KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(extractor::Matchers matchers, matchers_from_js(env, args[0]));
   const tracing::TracedCall traced;
