@@ -222,3 +222,25 @@ test('Extractor called without new throws a TypeError and wraps nothing', async 
   class Mine extends korvo.Extractor {}
   assert.deepEqual(new Mine(matchers()).extract('a.ts', '').calls, []);
 });
+
+test('every Error says what failed, however deep the callbacks nest and whatever they throw', () => {
+  const { deep, thrown } = inBoundedProcess(`
+    const config = JSON.stringify({ utilities: { u: { property: 'color', values: { kind: 'js-callback', id: 'v' } } } });
+    // Each values callback builds another Compiler until the JavaScript stack runs out.
+    const nested = { v: () => { korvo.Compiler.fromConfig(config, null, nested); return { a: 'red' }; } };
+    let deep;
+    try { korvo.Compiler.fromConfig(config, null, nested); } catch (e) { deep = e.message; }
+    const thrown = [() => { throw ''; }, () => { throw { toString() { throw 1; } }; }, () => { throw Object.create(null); }].map((f) => {
+      try { korvo.Compiler.fromConfig(config, null, { v: f }); } catch (e) { return e.message; }
+    });
+    console.log(JSON.stringify({ deep, thrown }));
+  `, { seconds: 30 });
+  const prefix = 'Utility values callback `v` for `u` threw: ';
+  assert.ok(deep.startsWith(prefix), deep.slice(0, 100));
+  assert.ok(deep.endsWith(`${prefix}Maximum call stack size exceeded`), deep.slice(-200));
+  assert.deepEqual(thrown, [
+    `${prefix}an exception whose text is empty`,
+    `${prefix}an exception that could not be turned into text`,
+    `${prefix}an exception that could not be turned into text`,
+  ]);
+});

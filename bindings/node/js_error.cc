@@ -58,7 +58,15 @@ JsError napi_failure(napi_env env, napi_status status, std::string message) {
 void throw_js_error(napi_env env, const JsError& error) {
   bool pending = false;
   if (napi_is_exception_pending(env, &pending) == napi_ok && pending) return;
-  if (error.is_pending()) return;  // the exception was taken already; nothing to add
+  if (error.is_pending()) {
+    // The exception is gone (taken by a nested call): the caller must still see a failure.
+    throw_js_error(env, JsError::generic("a JavaScript call failed and its exception was lost"));
+    return;
+  }
+  if (error.message.empty()) {
+    throw_js_error(env, JsError{error.status, std::string(status_name(error.status)) + " (no further detail)"});
+    return;
+  }
   const std::string_view code_text = status_name(error.status);
   napi_value code = nullptr;
   napi_value message = nullptr;

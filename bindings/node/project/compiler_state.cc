@@ -115,15 +115,28 @@ JsResult<CompilerUse> use_compiler(napi_env env, napi_value self) {
 
 std::string take_exception_text(napi_env env) {
   napi_value exception = nullptr;
-  if (napi_get_and_clear_last_exception(env, &exception) != napi_ok || exception == nullptr) return {};
-  napi_value text = nullptr;
-  if (napi_coerce_to_string(env, exception, &text) != napi_ok) {
-    // toString itself threw: that exception is dropped too.
-    napi_get_and_clear_last_exception(env, &exception);
-    return {};
+  if (napi_get_and_clear_last_exception(env, &exception) != napi_ok || exception == nullptr) {
+    return "an exception that could not be read";
   }
-  JsResult<std::string> out = string_from_js(env, text);
-  return out.ok() ? std::move(out).value() : std::string();
+  napi_value text = nullptr;
+  if (napi_coerce_to_string(env, exception, &text) == napi_ok) {
+    JsResult<std::string> out = string_from_js(env, text);
+    if (out.ok() && !out.value().empty()) return std::move(out).value();
+    if (out.ok()) return "an exception whose text is empty";
+  } else {
+    // toString itself threw (a full stack does so): that exception is dropped too.
+    napi_get_and_clear_last_exception(env, &text);
+  }
+  // An Error's own message reads without running its toString.
+  napi_value message = nullptr;
+  napi_valuetype type = napi_undefined;
+  if (napi_typeof(env, exception, &type) == napi_ok && type == napi_object &&
+      napi_get_named_property(env, exception, "message", &message) == napi_ok) {
+    JsResult<std::string> out = string_from_js(env, message);
+    if (out.ok() && !out.value().empty()) return std::move(out).value();
+  }
+  napi_get_and_clear_last_exception(env, &text);
+  return "an exception that could not be turned into text";
 }
 
 // ---------------------------------------------------------------- the bridges
