@@ -121,7 +121,9 @@ test('a method refuses a this of another class, or of none, before reading its a
 
 test('constructing an Extractor twice on one object is refused and keeps the first settings', () => {
   const extractor = new korvo.Extractor(matchers());
-  throwsWith(assert, () => korvo.Extractor.call(extractor, matchers()), 'Failed to initialize class `constructor`', 'InvalidArg');
+  assert.throws(() => korvo.Extractor.call(extractor, matchers()), {
+    name: 'TypeError', message: "Class constructor Extractor cannot be invoked without 'new'",
+  });
   assert.deepEqual(extractor.extract('a.ts', '').calls, []);
 });
 
