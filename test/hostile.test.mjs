@@ -113,9 +113,9 @@ test('globalCss nested a thousand levels deep compiles in linear time', () => {
   const { ms, deepest } = inBoundedProcess(`
     let o = { color: 'red' };
     for (let i = 0; i < 990; i++) o = { '&:hover': o, ...(i % 3 ? {} : { margin: 0 }) };
-    const start = Date.now();
+    const start = cpuMs();
     const { css } = korvo.compile({ config: { globalCss: { body: o, p: { '& span': o } } } });
-    const ms = Date.now() - start;
+    const ms = cpuMs() - start;
     console.log(JSON.stringify({ ms, deepest: ['body', 'p span'].map((s) => css.includes(s + ':hover'.repeat(990) + ' {')) }));
   `, { seconds: 30 });
   assert.ok(ms < 1000, `${ms} ms`);
@@ -132,9 +132,9 @@ test('long token reference chains and cycles are read in linear time, a cycle re
       sizes['s' + i] = { value: '{sizes.s' + ((i + 1) % n) + '}' };
     }
     const config = JSON.stringify({ theme: { tokens: { colors, sizes } } });
-    const start = Date.now();
+    const start = cpuMs();
     const compiler = korvo.Compiler.fromConfig(config);
-    const ms = Date.now() - start;
+    const ms = cpuMs() - start;
     console.log(JSON.stringify({ ms, codes: compiler.compile().diagnostics.map((d) => d.code) }));
   `, { seconds: 60 });
   assert.ok(ms < 6000, `${ms} ms`);
@@ -161,13 +161,13 @@ test('two thousand breakpoints compile in linear time and memory, every range st
   const { ms, peakMb, css } = inBoundedProcess(`
     const breakpoints = {};
     for (let i = 0; i < 2000; i++) breakpoints['b' + i] = (i + 1) + 'px';
-    const start = Date.now();
+    const start = cpuMs();
     const compiler = korvo.Compiler.fromConfig(JSON.stringify({ jsxFramework: 'react', theme: { breakpoints },
       importMap: { css: ['styled-system/css'], jsx: ['styled-system/jsx'] } }));
     compiler.parseFileSource('/a.tsx', "import { css } from 'styled-system/css'; import { Box } from 'styled-system/jsx';\\n" +
       "css({ b7ToB1999: { color: 'red' }, b3Only: { margin: 0 } }); export const A = () => <Box b5ToB9={{ top: 0 }} />;");
     const { css } = compiler.compile();
-    console.log(JSON.stringify({ ms: Date.now() - start, peakMb: peakKb() >> 10, css }));
+    console.log(JSON.stringify({ ms: cpuMs() - start, peakMb: peakKb() >> 10, css }));
   `, { seconds: 60 });
   assert.ok(ms < 1000, `${ms} ms`);
   assert.ok(peakMb < 400, `${peakMb} MB`);

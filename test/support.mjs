@@ -24,8 +24,9 @@ export function inFreshProcess(code, { env = {}, args = [] } = {}) {
   return { value: JSON.parse(lines[lines.length - 1]), stderr: r.stderr };
 }
 
-// Runs `code` (CommonJS, with `korvo` and `peakKb()`, the process's peak
-// resident memory so far, in scope) in a new Node process capped at
+// Runs `code` (CommonJS, with `korvo`, `peakKb()`, the process's peak
+// resident memory so far, and `cpuMs()`, the processor time it has used, in
+// scope; a loaded machine stretches wall time far more) in a new Node process capped at
 // `seconds` of wall time and `megabytes` of address space, so that a
 // blow-up ends the child and not the test run. Returns what the child
 // printed as JSON on its last line; a child that was killed or failed throws
@@ -33,6 +34,7 @@ export function inFreshProcess(code, { env = {}, args = [] } = {}) {
 export function inBoundedProcess(code, { seconds = 20, megabytes = 2048 } = {}) {
   const script = `const korvo = require(${JSON.stringify(path.join(root, 'index.js'))});
 const peakKb = () => Number(/VmHWM:\\s*(\\d+)/.exec(require('fs').readFileSync('/proc/self/status', 'utf8'))[1]);
+const cpuMs = () => { const { user, system } = process.cpuUsage(); return (user + system) / 1000; };
 ${code}`;
   const r = spawnSync('/bin/sh', ['-c', `ulimit -v ${megabytes * 1024} && exec "$0" -e "$1"`, process.execPath, script], {
     cwd: root,
