@@ -1,5 +1,5 @@
 'use strict';
-// Shared by the install, build and test scripts: Debian packages, CMake configure and build.
+// Shared by the install, build, test and demo scripts: Debian packages, chromium, CMake configure and build.
 const { spawnSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
@@ -52,6 +52,31 @@ function hasProgram(name) {
   return r.status === 0;
 }
 
+// The path of Debian's chromium (the demo renders its page in it), or null.
+function findChromium() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    const r = spawnSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' });
+    if (r.status === 0 && r.stdout.trim()) return r.stdout.trim();
+  }
+  return null;
+}
+
+// Installs chromium as root when it is missing; otherwise says how. The
+// build needs no browser, so a missing one stops nothing here.
+function ensureChromium() {
+  if (findChromium()) return;
+  if (typeof process.getuid === 'function' && process.getuid() === 0) {
+    console.log('korvo: installing chromium (the demo renders its page in it)');
+    const env = { ...process.env, DEBIAN_FRONTEND: 'noninteractive' };
+    if (run('apt-get', ['install', '-y', '--no-install-recommends', 'chromium'], { env }) !== 0) {
+      must('apt-get', ['update'], { env });
+      must('apt-get', ['install', '-y', '--no-install-recommends', 'chromium'], { env });
+    }
+    return;
+  }
+  console.log('korvo: npm run demo renders its page in chromium; run as root: apt-get install -y chromium');
+}
+
 // One compile job per core, but no more than memory allows: a sanitizer build
 // of the larger files takes about a gigabyte each.
 function jobs() {
@@ -84,4 +109,4 @@ function build({ dir = 'build', type = 'Release', options = {}, targets = [] } =
   return buildDir;
 }
 
-module.exports = { root, run, must, ensureDebianPackages, build, jobs };
+module.exports = { root, run, must, ensureDebianPackages, ensureChromium, findChromium, build, jobs };

@@ -2,10 +2,15 @@
 // `npm run demo`: builds the example React app in examples/shop into
 // examples/shop/styled.css and its generated modules (examples/shop/<outdir>)
 // with the module's own API, type-checks the example's sources against those
-// modules with tsc, and says what it did.
+// modules with tsc, bundles the app with esbuild into a page of its own
+// (examples/shop/dist/index.html), renders that page in headless Chromium,
+// and says what it did.
 const { spawnSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
+const { pathToFileURL } = require('url');
+
+const { findChromium } = require('./common');
 
 const example = path.join(__dirname, '..', 'examples', 'shop');
 
@@ -23,6 +28,8 @@ const callbacks = {
   },
 };
 
+// The generated Grid runs the same function in the browser (its codegen
+// source), so the classes it names are the ones the stylesheet defines.
 function gridTransform(props) {
   const { columns = 2, gap, ...rest } = props;
   return { display: 'grid', gridTemplateColumns: `repeat(${columns}, minmax(0, 1fr))`, gap, ...rest };
@@ -34,6 +41,7 @@ function build({ dir = example, outfile = 'styled.css' } = {}) {
   const started = process.hrtime.bigint();
   const config = JSON.parse(fs.readFileSync(path.join(dir, 'korvo.config.json'), 'utf8'));
   config.cwd = dir;
+  config.patterns.grid.codegenSource = `{ transform: ${gridTransform} }`;
   const compiler = korvo.Compiler.fromConfig(JSON.stringify(config), null, callbacks);
   compiler.registerPatternTransform('grid', gridTransform);
 
@@ -74,6 +82,72 @@ function typeCheck(dir = example) {
   return r.status === 0 ? '' : `${r.stdout}${r.stderr}`.trim() || `tsc exited with ${r.status}`;
 }
 
+// The app as one classic script beside a copy of the stylesheet and the page,
+// so that dist/index.html opens from the file system as it is.
+function bundle(dir = example) {
+  const esbuild = require('esbuild');
+  const out = path.join(dir, 'dist');
+  fs.mkdirSync(out, { recursive: true });
+  const result = esbuild.buildSync({
+    entryPoints: [path.join(dir, 'src', 'main.tsx')],
+    bundle: true,
+    format: 'iife',
+    platform: 'browser',
+    target: 'es2020',
+    jsx: 'automatic',
+    minify: true,
+    define: { 'process.env.NODE_ENV': '"production"' },
+    tsconfig: path.join(dir, 'tsconfig.json'),
+    outfile: path.join(out, 'app.js'),
+    logLevel: 'silent',
+    metafile: true,
+  });
+  fs.copyFileSync(path.join(dir, 'styled.css'), path.join(out, 'styled.css'));
+  const source = fs.readFileSync(path.join(dir, 'index.html'), 'utf8');
+  const script = '<script type="module" src="./src/main.tsx"></script>';
+  if (!source.includes(script)) throw new Error(`${path.join(dir, 'index.html')} no longer loads ${script}`);
+  const page = path.join(out, 'index.html');
+  fs.writeFileSync(page, source.replace(script, '<script src="./app.js"></script>'));
+  const bytes = Object.values(result.metafile.outputs).reduce((n, o) => n + o.bytes, 0);
+  return { page, bytes };
+}
+
+// Headless Chromium (Debian's, found on PATH) with the built page open.
+async function openPage(page, viewport = { width: 1280, height: 800 }) {
+  const executablePath = findChromium();
+  if (!executablePath) throw new Error('korvo demo: no chromium on PATH; run as root: apt-get install -y chromium');
+  const { chromium } = require('playwright-core');
+  // Chromium's sandbox refuses to start as root.
+  const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
+  const browser = await chromium.launch({ executablePath, args: asRoot ? ['--no-sandbox'] : [] });
+  try {
+    const tab = await browser.newPage({ viewport });
+    const errors = [];
+    tab.on('pageerror', (error) => errors.push(error.message));
+    await tab.goto(pathToFileURL(page).href);
+    await tab.waitForSelector('main article', { timeout: 10000 }).catch(() => {
+      throw new Error(`korvo demo: the page did not render${errors.length ? `: ${errors.join('; ')}` : ''}`);
+    });
+    return { browser, tab, errors };
+  } catch (error) {
+    await browser.close();
+    throw error;
+  }
+}
+
+// Renders the built page and saves a screenshot beside it.
+async function render(page) {
+  const { browser, tab, errors } = await openPage(page);
+  try {
+    const cards = await tab.locator('main article').count();
+    const screenshot = path.join(path.dirname(page), 'screenshot.png');
+    await tab.screenshot({ path: screenshot, fullPage: true, animations: 'disabled' });
+    return { cards, screenshot, errors };
+  } finally {
+    await browser.close();
+  }
+}
+
 function report(result) {
   const rel = (p) => path.relative(process.cwd(), p) || '.';
   const sum = (key) => result.files.reduce((n, f) => n + f[key], 0);
@@ -92,17 +166,36 @@ function report(result) {
   console.log(`  done in ${result.ms.toFixed(1)} ms`);
 }
 
-if (require.main === module) {
+async function main() {
   const result = build();
   report(result);
   if (result.diagnostics.some((d) => d.severity === 'error')) process.exit(1);
-  const started = process.hrtime.bigint();
+  const seconds = (since) => (Number(process.hrtime.bigint() - since) / 1e9).toFixed(1);
+  let started = process.hrtime.bigint();
   const errors = typeCheck();
   if (errors) {
     console.log(`  the example does not type-check against its generated modules:\n${errors}`);
     process.exit(1);
   }
-  console.log(`  the example type-checks against them (tsc, ${(Number(process.hrtime.bigint() - started) / 1e9).toFixed(1)} s)`);
+  console.log(`  the example type-checks against them (tsc, ${seconds(started)} s)`);
+  started = process.hrtime.bigint();
+  const built = bundle();
+  const rel = (p) => path.relative(process.cwd(), p);
+  console.log(`  bundled ${rel(built.page)} with esbuild: ${built.bytes} bytes`);
+  const rendered = await render(built.page);
+  if (rendered.cards === 0 || rendered.errors.length > 0) {
+    console.log(`  the page did not render: ${rendered.errors.join('; ') || 'no product cards'}`);
+    process.exit(1);
+  }
+  console.log(`  rendered it in headless Chromium: ${rendered.cards} product cards, ${rel(rendered.screenshot)} (${seconds(started)} s)`);
+  console.log(`  open ${rel(built.page)} in a browser to see it`);
 }
 
-module.exports = { build, report, typeCheck, example };
+if (require.main === module) {
+  main().catch((error) => {
+    console.error(error.message);
+    process.exit(1);
+  });
+}
+
+module.exports = { build, report, typeCheck, bundle, openPage, example };
