@@ -620,7 +620,7 @@ CodeModule helper_items_module(std::vector<HelperItem> items) {
         FunctionItem function = function_item(std::move(item.name), specs, std::move(item.return_type),
                                               std::move(item.body), item.exported);
         if (!item.type_params.empty()) function.type_params.push_back(std::move(item.type_params));
-        if (item.doc) function.jsdoc = JsDoc{.description = std::move(item.doc)};
+        if (item.doc) function.jsdoc = JsDoc{std::move(*item.doc), std::nullopt, std::nullopt};
         module.items.push_back(
             {item.runtime_only ? ItemVisibility::kRuntime : ItemVisibility::kBoth, std::move(function)});
         break;

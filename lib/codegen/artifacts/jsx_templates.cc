@@ -252,9 +252,11 @@ function styledFn(BaseComponent: StyledBase, recipeOrConfig: RecipeInput = {}, o
   __COMPONENT__.__base__ = DefaultElement
   __COMPONENT__.__shouldForwardProps__ = shouldForwardProp
   return __COMPONENT__
-}
+})";
 
-function createJsxFactory(): __UPPER__ {
+// React, Preact and Solid: the factory is a proxy that makes (and keeps) one
+// component per element name.
+constexpr std::string_view kProxyFactory = R"(function createJsxFactory(): __UPPER__ {
   const cache = new Map<PropertyKey, StyledComponentFn>()
   return new Proxy(styledFn, {
     apply(_target, _self, args: Parameters<typeof styledFn>) {
@@ -499,26 +501,7 @@ function styledFn(element: StyledBase, configOrCva: RecipeInput = {}, options: S
   __COMPONENT__.__base__ = __base__
   __COMPONENT__.__shouldForwardProps__ = shouldForwardProp
   return __COMPONENT__
-}
-
-function createJsxFactory(): __UPPER__ {
-  const cache = new Map<PropertyKey, StyledComponentFn>()
-  return new Proxy(styledFn, {
-    apply(_target, _self, args: Parameters<typeof styledFn>) {
-      return styledFn(...args)
-    },
-    get(_target, element) {
-      let component = cache.get(element)
-      if (!component) {
-        component = styledFn(element as unknown as StyledBase)
-        cache.set(element, component)
-      }
-      return component
-    },
-  }) as unknown as __UPPER__
-}
-
-export const __FACTORY__: __UPPER__ = /* @__PURE__ */ createJsxFactory())";
+})";
 
 const std::vector<std::string> kHelperSix = {"composeCvaFn",         "composeShouldForwardProps", "getDisplayName",
                                              "serializeSplitStyles", "mergeDefaultProps",         "splitJsxProps"};
@@ -529,6 +512,8 @@ TemplateImport value(std::vector<std::string> names, std::string source) {
 TemplateImport type(std::vector<std::string> names, std::string source) {
   return {std::move(names), std::move(source), true};
 }
+
+std::string with_proxy(std::string_view factory) { return std::string(factory) + "\n\n" + std::string(kProxyFactory); }
 
 std::string fill(std::string_view text, const JsxNames& names) {
   return fill_placeholders(
@@ -573,7 +558,7 @@ TemplateModule jsx_factory_template(config::JsxFrameworkKind framework, const Js
                      helper_types,
                      recipe_type,
                      factory_type};
-      out.text = fill(kReactFactory, names);
+      out.text = fill(with_proxy(kReactFactory), names);
       break;
     case JsxFrameworkKind::kPreact:
       out.imports = {value({"h"}, "preact"),
@@ -585,7 +570,7 @@ TemplateModule jsx_factory_template(config::JsxFrameworkKind framework, const Js
                      helper_types,
                      recipe_type,
                      factory_type};
-      out.text = fill(fill_placeholders(kReactFactory, {{"createElement", "h"}}), names);
+      out.text = fill(fill_placeholders(with_proxy(kReactFactory), {{"createElement", "h"}}), names);
       break;
     case JsxFrameworkKind::kVue:
       out.imports = {value({"computed", "defineComponent", "h"}, "vue"),
@@ -611,7 +596,7 @@ TemplateModule jsx_factory_template(config::JsxFrameworkKind framework, const Js
                      helper_types,
                      recipe_type,
                      factory_type};
-      out.text = fill(kSolidFactory, names);
+      out.text = fill(with_proxy(kSolidFactory), names);
       break;
     case JsxFrameworkKind::kCustom:
       break;

@@ -114,7 +114,7 @@ std::optional<CodeModule> generate_pattern_module(const CodegenContext& context,
   std::vector<CodeMember> members;
   const auto member = [&](std::string_view key, std::string type, const std::optional<std::string>& description) {
     CodeMember m;
-    if (description) m.jsdoc = JsDoc{.description = *description};
+    if (description) m.jsdoc = JsDoc{*description, std::nullopt, std::nullopt};
     if (jsgen::is_plain_identifier(key)) {
       m.key = KeyPlain{std::string(key)};
     } else {

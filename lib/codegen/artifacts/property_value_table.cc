@@ -766,4 +766,31 @@ bool is_closed_row(const PropertyValueRow& row) {
   }
 }
 
+std::string_view fixed_kind_type(PropertyValueKind kind) {
+  switch (kind) {
+    case PropertyValueKind::kLength:
+      return "CssLength";
+    case PropertyValueKind::kColor:
+      return "CssColor";
+    case PropertyValueKind::kNumeric:
+      return "CssNumeric";
+    case PropertyValueKind::kZIndex:
+      return "CssZIndex";
+    case PropertyValueKind::kBackgroundSize:
+      return "CssBgSize";
+    case PropertyValueKind::kFontSize:
+      return "CssFontSize";
+    case PropertyValueKind::kFontWeight:
+      return "CssFontWeight";
+    case PropertyValueKind::kLineWidth:
+      return "CssLineWidth";
+    case PropertyValueKind::kPosition:
+      return "CssPosition";
+    case PropertyValueKind::kFontFamily:
+      return "CssFontFamily";
+    default:
+      return {};
+  }
+}
+
 }  // namespace korvo::codegen

@@ -52,4 +52,7 @@ std::span<const std::string_view> shared_keywords(PropertyValueKind kind);
 // or 16 without the open flag, or kind 15.
 bool is_closed_row(const PropertyValueRow& row);
 
+// The fixed value type of kinds 1 to 10 ("CssLength", ...); empty for the others.
+std::string_view fixed_kind_type(PropertyValueKind kind);
+
 }  // namespace korvo::codegen

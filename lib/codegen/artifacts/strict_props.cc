@@ -49,34 +49,6 @@ const EscapeKeywords* find_escape_keywords(std::string_view property) {
   return nullptr;
 }
 
-// The fixed types of kinds 1 to 10, in kind order.
-std::string_view fixed_kind_type(PropertyValueKind kind) {
-  switch (kind) {
-    case PropertyValueKind::kLength:
-      return "CssLength";
-    case PropertyValueKind::kColor:
-      return "CssColor";
-    case PropertyValueKind::kNumeric:
-      return "CssNumeric";
-    case PropertyValueKind::kZIndex:
-      return "CssZIndex";
-    case PropertyValueKind::kBackgroundSize:
-      return "CssBgSize";
-    case PropertyValueKind::kFontSize:
-      return "CssFontSize";
-    case PropertyValueKind::kFontWeight:
-      return "CssFontWeight";
-    case PropertyValueKind::kLineWidth:
-      return "CssLineWidth";
-    case PropertyValueKind::kPosition:
-      return "CssPosition";
-    case PropertyValueKind::kFontFamily:
-      return "CssFontFamily";
-    default:
-      return {};
-  }
-}
-
 bool has_shared_list(PropertyValueKind kind) { return kind >= PropertyValueKind::kLineStyle; }
 
 std::string join(std::span<const std::string> items, std::string_view sep) {

@@ -23,6 +23,17 @@ constexpr ValueTypeFlags kOff{};
 constexpr ValueTypeFlags kTokens{true, false};
 constexpr ValueTypeFlags kValues{false, true};
 
+// An entry of the utility type data, the fields not given left empty.
+PropertyTypeInfo entry(std::string name, std::string type_name, std::optional<std::string> property = {},
+                       std::optional<std::string> token_category = {}) {
+  PropertyTypeInfo e;
+  e.name = std::move(name);
+  e.type_name = std::move(type_name);
+  e.property = std::move(property);
+  e.token_category = std::move(token_category);
+  return e;
+}
+
 TEST(StrictProps, UnionsAreSimplified) {
   struct Case {
     std::vector<std::string> in;
@@ -97,15 +108,15 @@ TEST(StrictProps, PropertyMemberTypesUnderEachFlag) {
 
 TEST(StrictProps, EscapeKeywordsUnderStrictTokens) {
   const std::map<std::string, std::string> shorthands = {{"shadow", "boxShadow"}};
-  PropertyTypeInfo shadow{.name = "boxShadow", .type_name = "BoxShadowValue", .token_category = "shadows"};
+  const PropertyTypeInfo shadow = entry("boxShadow", "BoxShadowValue", {}, "shadows");
   EXPECT_EQ(escape_keyword_type(shadow, shorthands), "BoxShadowValue | WithEscapeHatch<\"none\">");
-  PropertyTypeInfo short_form{.name = "shadow", .type_name = "BoxShadowValue", .property = "boxShadow"};
+  const PropertyTypeInfo short_form = entry("shadow", "BoxShadowValue", "boxShadow");
   EXPECT_EQ(escape_keyword_type(short_form, shorthands), "BoxShadowValue | WithEscapeHatch<\"none\">");
-  PropertyTypeInfo transition{.name = "transitionProperty", .type_name = "T"};
+  const PropertyTypeInfo transition = entry("transitionProperty", "T");
   EXPECT_EQ(escape_keyword_type(transition, shorthands), "T | WithEscapeHatch<\"all\" | \"none\"> | AnyString");
-  PropertyTypeInfo elsewhere{.name = "float", .type_name = "F", .property = "cssFloat"};
+  const PropertyTypeInfo elsewhere = entry("float", "F", "cssFloat");
   EXPECT_EQ(escape_keyword_type(elsewhere, shorthands), "F");
-  PropertyTypeInfo color{.name = "color", .type_name = "ColorValue"};
+  const PropertyTypeInfo color = entry("color", "ColorValue");
   EXPECT_EQ(escape_keyword_type(color, shorthands), "ColorValue");
 }
 
@@ -121,7 +132,7 @@ utility::UtilityTypeData data_with(std::vector<PropertyTypeInfo> entries) {
 TEST(StrictProps, ValueAliases) {
   const ValueType colors{"ColorValue", {tokens("colors"), css_vars(), any_string()}};
   const auto data =
-      data_with({{.name = "tint", .type_name = "ColorValue", .property = "--tint", .token_category = "colors"}});
+      data_with({entry("tint", "ColorValue", "--tint", "colors")});
   EXPECT_EQ(value_alias_type(colors, alias_context(data, {}, kOff)),
             "CssColorGlobals | TokenValue<\"colors\"> | CssVars | AnyString | AnyNumber");
   EXPECT_EQ(value_alias_type(colors, alias_context(data, {}, kValues)),
@@ -142,10 +153,10 @@ TEST(StrictProps, ValueAliases) {
 
 TEST(StrictProps, ValueAliasesBackedByATableRow) {
   // An entry for `position` with literals: keyword-only and closed.
-  const auto data = data_with({{.name = "position",
-                                .values = {"absolute", "relative"},
-                                .type_name = "PositionValue",
-                                .mapped_property = "position"}});
+  PropertyTypeInfo position = entry("position", "PositionValue");
+  position.values = {"absolute", "relative"};
+  position.mapped_property = "position";
+  const auto data = data_with({position});
   const ValueType alias{"PositionValue",
                         {values_of("position"), literal("absolute"), literal("relative"), css_vars(), any_string()}};
   EXPECT_EQ(value_alias_type(alias, alias_context(data, {}, kOff)),
@@ -157,15 +168,14 @@ TEST(StrictProps, ValueAliasesBackedByATableRow) {
             "WithEscapeHatch<CssGlobals | CssVars | OnlyKnown<\"absolute\" | \"relative\">>");
 
   // String and number primitives: the property's member type.
-  const auto width_data = data_with({{.name = "width", .type_name = "WidthValue", .value_kind = ValueKind::List}});
+  const auto width_data = data_with({entry("width", "WidthValue")});
   const ValueType width{"WidthValue",
                         {primitive(PrimitiveType::String), primitive(PrimitiveType::Number), css_vars(), any_string()}};
   EXPECT_EQ(value_alias_type(width, alias_context(width_data, {}, kValues)), "PropertyValueMap[\"width\"]");
 }
 
 TEST(StrictProps, UnusedAliasesAndUncoveredStrictProperties) {
-  const auto data = data_with({{.name = "color", .type_name = "ColorValue"},
-                               {.name = "bg", .type_name = "BgValue", .property = "backgroundColor"}});
+  const auto data = data_with({entry("color", "ColorValue"), entry("bg", "BgValue", "backgroundColor")});
   // Both flags off: the plain `color` entry gives way to its table row.
   const AliasContext off = alias_context(data, {}, kOff);
   EXPECT_FALSE(off.is_used("ColorValue"));

@@ -220,27 +220,8 @@ std::vector<std::string> css_value_types() {
 }
 
 std::string_view kind_value(const PropertyValueRow& row) {
+  if (const std::string_view fixed = fixed_kind_type(row.kind); !fixed.empty()) return fixed;
   switch (row.kind) {
-    case PropertyValueKind::kLength:
-      return "CssLength";
-    case PropertyValueKind::kColor:
-      return "CssColor";
-    case PropertyValueKind::kNumeric:
-      return "CssNumeric";
-    case PropertyValueKind::kZIndex:
-      return "CssZIndex";
-    case PropertyValueKind::kBackgroundSize:
-      return "CssBgSize";
-    case PropertyValueKind::kFontSize:
-      return "CssFontSize";
-    case PropertyValueKind::kFontWeight:
-      return "CssFontWeight";
-    case PropertyValueKind::kLineWidth:
-      return "CssLineWidth";
-    case PropertyValueKind::kPosition:
-      return "CssPosition";
-    case PropertyValueKind::kFontFamily:
-      return "CssFontFamily";
     case PropertyValueKind::kLineStyle:
       return row.open ? "CssLineStyleOpen" : "CssLineStyle";
     case PropertyValueKind::kRepeatStyle:
@@ -253,10 +234,9 @@ std::string_view kind_value(const PropertyValueRow& row) {
       return "CssOverflowShort";
     case PropertyValueKind::kOverscrollBehavior:
       return row.open ? "CssOverscrollBehaviorOpen" : "CssOverscrollBehavior";
-    case PropertyValueKind::kKeywords:
+    default:
       return {};
   }
-  return {};
 }
 
 std::string conditions_block(const SystemTypesInput& input) {

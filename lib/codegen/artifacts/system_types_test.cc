@@ -15,16 +15,21 @@ struct Fixture {
   std::vector<std::string> containers;
 
   Fixture() {
-    add({.name = "color", .type_name = "ColorValue"});  // plain
-    add({.name = "bg", .type_name = "BgValue", .property = "backgroundColor", .token_category = "colors"});
-    add({.name = "my-thing", .type_name = "MyThingValue"});
-    add({.name = "container", .type_name = "ContainerValue"});
+    add("color", "ColorValue");  // plain
+    add("bg", "BgValue", "backgroundColor", "colors");
+    add("my-thing", "MyThingValue");
+    add("container", "ContainerValue");
     data.value_types["BgValue"] = {"BgValue", {{TypeAlternativeKind::CategoryTokens, "colors"}}};
     data.value_types["ColorValue"] = {"ColorValue", {{TypeAlternativeKind::AnyString, ""}}};
     data.value_types["MyThingValue"] = {"MyThingValue", {{TypeAlternativeKind::AnyString, ""}}};
   }
-  void add(PropertyTypeInfo e) {
-    std::string name = e.name;
+  void add(std::string name, std::string type_name, std::optional<std::string> property = {},
+           std::optional<std::string> token_category = {}) {
+    PropertyTypeInfo e;
+    e.name = name;
+    e.type_name = std::move(type_name);
+    e.property = std::move(property);
+    e.token_category = std::move(token_category);
     data.property_types.emplace(std::move(name), std::move(e));
   }
   std::string body(ValueTypeFlags flags = {}, config::JsxStyleProps jsx = config::JsxStyleProps::kAll) const {

@@ -366,7 +366,13 @@ std::string tokens_types_body(std::span<const TokenCategoryTypes> categories, st
     std::string token;
     for (const TokenCategoryTypes& c : categories) {
       if (!token.empty()) token += " | ";
-      token += "`" + template_text(c.name) + ".${" + c.type_name + "}`";
+      // Appended piece by piece: one concatenated expression here trips a
+      // false -Wrestrict in GCC 12.
+      token += '`';
+      token += template_text(c.name);
+      token += ".${";
+      token += c.type_name;
+      token += "}`";
     }
     d.push_back(registered("Token", token));
     const TokenCategoryTypes* opacity = find_category(categories, "opacity");
