@@ -274,6 +274,24 @@ test('compile, getLayerCss, getKeyframeCss and getSplitCss', () => {
   assert.ok(onlyUtilities.files.length < split.files.length);
 });
 
+test('a long stylesheet arrives as the characters its file holds, with few or many non-ASCII runs', () => {
+  for (const unicodeEvery of [100, 1]) {
+    const dir = project();
+    const compiler = compilerFor({ cwd: dir });
+    const lines = [];
+    for (let i = 0; i < 300; i++) {
+      lines.push(i % unicodeEvery === 0 ? `css({ content: '"→ ${i} ünï 🎨"' });` : `css({ margin: '${i}px' });`);
+    }
+    compiler.parseFileSource(path.join(dir, 'src/a.tsx'), cssImport + lines.join('\n'));
+    const written = compiler.writeCss({ outfile: 'long.css' });
+    assert.ok(written.css.length > 8192);
+    assert.equal(fs.readFileSync(written.path, 'utf8'), written.css);
+    assert.equal(compiler.compile().css, written.css);
+    assert.match(written.css, /→ 299 ünï 🎨|margin: 299px/);
+    assert.match(written.css, /→ 0 ünï 🎨/);
+  }
+});
+
 test('writeCss writes only when the bytes change; writeSplitCss stays inside its folder', () => {
   const dir = project();
   const compiler = compilerFor({ cwd: dir });

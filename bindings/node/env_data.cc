@@ -12,6 +12,7 @@ void finalize_env_data(napi_env env, void* data, void*) {
   if (owned->json_parse) napi_delete_reference(env, owned->json_parse);
   if (owned->manifest_entries) napi_delete_reference(env, owned->manifest_entries);
   if (owned->manifest_paths) napi_delete_reference(env, owned->manifest_paths);
+  if (owned->concat_parts) napi_delete_reference(env, owned->concat_parts);
   delete owned;
 }
 
@@ -22,15 +23,23 @@ constexpr std::string_view kManifestEntries =
     "  return out;\n"
     "})";
 
-// Without it the manifest goes through JSON, so a failure here is no failure.
-void make_manifest_entries(napi_env env, EnvData& data) {
+constexpr std::string_view kConcatParts =
+    "(function () {\n"
+    "  let out = arguments[0];\n"
+    "  for (let i = 1; i < arguments.length; i++) out += arguments[i];\n"
+    "  return out;\n"
+    "})";
+
+// A helper function made from `source` into `slot`. Without one its caller
+// takes a slower road, so a failure here is no failure.
+void make_helper(napi_env env, std::string_view source_text, napi_ref& slot) {
   napi_value source = nullptr;
   napi_value function = nullptr;
   napi_valuetype type = napi_undefined;
-  if (napi_create_string_utf8(env, kManifestEntries.data(), kManifestEntries.size(), &source) != napi_ok ||
+  if (napi_create_string_utf8(env, source_text.data(), source_text.size(), &source) != napi_ok ||
       napi_run_script(env, source, &function) != napi_ok || napi_typeof(env, function, &type) != napi_ok ||
-      type != napi_function || napi_create_reference(env, function, 1, &data.manifest_entries) != napi_ok) {
-    data.manifest_entries = nullptr;
+      type != napi_function || napi_create_reference(env, function, 1, &slot) != napi_ok) {
+    slot = nullptr;
     bool pending = false;
     if (napi_is_exception_pending(env, &pending) == napi_ok && pending) {
       napi_value ignored = nullptr;
@@ -54,12 +63,16 @@ JsResult<void> init_env_data(napi_env env) {
   if (status == napi_ok) status = napi_get_named_property(env, json, "parse", &parse);
   if (status == napi_ok) status = napi_create_reference(env, json, 1, &data->json);
   if (status == napi_ok) status = napi_create_reference(env, parse, 1, &data->json_parse);
-  if (status == napi_ok) make_manifest_entries(env, *data);
+  if (status == napi_ok) {
+    make_helper(env, kManifestEntries, data->manifest_entries);
+    make_helper(env, kConcatParts, data->concat_parts);
+  }
   if (status == napi_ok) status = napi_set_instance_data(env, data.get(), finalize_env_data, nullptr);
   if (status != napi_ok) {
     if (data->json) napi_delete_reference(env, data->json);
     if (data->json_parse) napi_delete_reference(env, data->json_parse);
     if (data->manifest_entries) napi_delete_reference(env, data->manifest_entries);
+    if (data->concat_parts) napi_delete_reference(env, data->concat_parts);
     return failed(status);
   }
   data.release();

@@ -22,6 +22,9 @@ struct EnvData {
   // that an unchanged set of files is not converted again.
   std::weak_ptr<const std::vector<std::string>> manifest_paths_of;
   napi_ref manifest_paths = nullptr;
+  // (...parts) => parts joined with `+`: a long text made of a few parts stays
+  // a rope of them, its plain ASCII copied in one byte per character.
+  napi_ref concat_parts = nullptr;
 };
 
 // Makes the environment's data; called once by module initialisation.

@@ -246,6 +246,42 @@ JsResult<napi_value> string_to_js(napi_env env, std::string_view text) {
   return out;
 }
 
+JsResult<napi_value> long_text_to_js(napi_env env, std::string_view text) {
+  // Below this, or with many non-ASCII runs, one decoding is as cheap.
+  constexpr size_t kShortText = 4096;
+  constexpr size_t kMaxParts = 16;
+  if (text.size() < kShortText) return string_to_js(env, text);
+  // Runs of ASCII and of other bytes, alternating; a run of bytes at or above
+  // 0x80 holds whole UTF-8 sequences, since ASCII is never part of one.
+  std::vector<std::pair<std::string_view, bool>> parts;
+  size_t at = 0;
+  while (at < text.size() && parts.size() <= kMaxParts) {
+    const bool ascii = static_cast<unsigned char>(text[at]) < 0x80;
+    size_t end = at;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) < 0x80) == ascii) ++end;
+    parts.emplace_back(text.substr(at, end - at), ascii);
+    at = end;
+  }
+  KORVO_JS_ASSIGN(const EnvData* data, env_data(env));
+  if (parts.size() > kMaxParts || (parts.size() > 1 && data->concat_parts == nullptr)) return string_to_js(env, text);
+  std::vector<napi_value> values(parts.size(), nullptr);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const auto& [part, ascii] = parts[i];
+    const napi_status status = ascii ? napi_create_string_latin1(env, part.data(), part.size(), &values[i])
+                                     : napi_create_string_utf8(env, part.data(), part.size(), &values[i]);
+    if (status != napi_ok) return create_failed(env, status, "a string");
+  }
+  if (values.size() == 1) return values[0];
+  napi_value concat = nullptr;
+  napi_value receiver = nullptr;
+  napi_value out = nullptr;
+  napi_status status = napi_get_reference_value(env, data->concat_parts, &concat);
+  if (status == napi_ok) status = napi_get_undefined(env, &receiver);
+  if (status == napi_ok) status = napi_call_function(env, receiver, concat, values.size(), values.data(), &out);
+  if (status != napi_ok) return create_failed(env, status, "a string");
+  return out;
+}
+
 JsResult<napi_value> u32_to_js(napi_env env, uint32_t number) {
   napi_value out = nullptr;
   const napi_status status = napi_create_uint32(env, number, &out);
@@ -486,7 +522,7 @@ JsResult<napi_value> css_result_object(napi_env env, std::optional<std::string_v
     KORVO_JS_ASSIGN(napi_value path_value, string_to_js(env, *path));
     builder.add("path", path_value);
   }
-  KORVO_JS_ASSIGN(napi_value css, string_to_js(env, result.css));
+  KORVO_JS_ASSIGN(napi_value css, long_text_to_js(env, result.css));
   result.css = {};
   KORVO_JS_ASSIGN(napi_value manifest, css_manifest_to_js(env, std::move(result.manifest)));
   KORVO_JS_ASSIGN(napi_value layer_ranges, layer_ranges_to_js(env, result.layer_ranges));

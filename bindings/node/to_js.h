@@ -33,6 +33,9 @@ namespace korvo::node {
 // ---- Scalars and generic shapes.
 
 JsResult<napi_value> string_to_js(napi_env env, std::string_view text);
+// The same string for a long text such as a stylesheet, made of its ASCII runs,
+// copied one byte per character, and its other runs, joined as a rope.
+JsResult<napi_value> long_text_to_js(napi_env env, std::string_view text);
 JsResult<napi_value> u32_to_js(napi_env env, uint32_t number);
 JsResult<napi_value> bool_to_js(napi_env env, bool flag);
 JsResult<napi_value> null_to_js(napi_env env);
