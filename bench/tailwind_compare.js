@@ -327,6 +327,7 @@ function main() {
   const [load1] = os.loadavg();
   console.log(`${os.cpus().length} cores, load average ${load1.toFixed(1)} at the start; ${processes} fresh processes per tool and case, ${rebuilds} one-file rebuilds each`);
   const goals = { one: 0.35, all: 0.25 };
+  const table = [];
   for (const count of sizes) {
     const dir = path.join(os.tmpdir(), `korvo-tailwind-compare-${count}`);
     const { apps, bytes } = generate(dir, count);
@@ -348,12 +349,18 @@ function main() {
       const phaseText = (s) => Object.entries(s.phases).map(([name, v]) => `${name} ${v.toFixed(1)}`).join(', ');
       console.log(`    korvo phases (ms): ${phaseText(k)}; ${k.last.files} files, ${k.last.diagnostics} diagnostics, ${k.last.bytes} bytes of CSS`);
       console.log(`    tailwind phases (ms): ${phaseText(t)}; ${t.last.files} files scanned, ${t.last.candidates} candidates, ${t.last.bytes} bytes of CSS`);
+      let importRatio = '';
       if (mode === 'one') {
         const b = summarise(runs.bare);
-        console.log(`    korvo parseFiles with the react import ${k.phases.parseFiles.toFixed(1)} ms, without ${b.phases.parseFiles.toFixed(1)} ms: ratio ${(k.phases.parseFiles / b.phases.parseFiles).toFixed(3)} (goal <= 1.1)`);
+        importRatio = (k.phases.parseFiles / b.phases.parseFiles).toFixed(2);
+        console.log(`    korvo parseFiles with the react import ${k.phases.parseFiles.toFixed(1)} ms, without ${b.phases.parseFiles.toFixed(1)} ms: ratio ${importRatio} (goal <= 1.1)`);
       }
+      table.push(`| ${count} | ${mode === 'one' ? 'one core' : 'all cores'} | ${k.cold.toFixed(0)} / ${t.cold.toFixed(0)} = ${(k.cold / t.cold).toFixed(2)} | ${k.rebuild.toFixed(2)} / ${t.rebuild.toFixed(1)} = ${(k.rebuild / t.rebuild).toFixed(3)} | ${k.maxRssMb.toFixed(0)} / ${t.maxRssMb.toFixed(0)} = ${(k.maxRssMb / t.maxRssMb).toFixed(2)} | ${importRatio} |`);
     }
   }
+  console.log('\n| components | cores | cold ms, korvo / tailwind | rebuild ms | peak MB | react import |');
+  console.log('|---|---|---|---|---|---|');
+  for (const row of table) console.log(row);
   console.log(`\nload average ${os.loadavg()[0].toFixed(1)} at the end`);
 }
 
