@@ -11,6 +11,8 @@
 
 #include "bindings/node/from_js.h"
 #include "bindings/node/js_error.h"
+#include "lib/codegen/context.h"
+#include "lib/compiler/codegen_services.h"
 #include "lib/extractor/import_match.h"
 #include "lib/extractor/imports.h"
 #include "lib/extractor/matcher_settings.h"
@@ -31,22 +33,8 @@ struct CompileOptions {
   std::optional<bool> polyfill;
 };
 
-struct CodegenOverlay {
-  std::string jsx;
-  std::string recipes;
-  std::string patterns;
-  std::string css;
-  std::string helpers;
-  std::vector<std::string> owned_recipes;
-  std::vector<std::string> owned_patterns;
-  bool virtualize_helpers = false;
-  bool virtualize_css = false;
-};
-
-struct GenerateArtifactOptions {
-  std::optional<bool> force_import_extension;
-  std::optional<CodegenOverlay> overlay;
-};
+using codegen::CodegenOverlay;
+using compiler::GenerateArtifactOptions;
 
 struct InputFile {
   std::string path;

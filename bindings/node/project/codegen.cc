@@ -18,18 +18,9 @@
 namespace korvo::node {
 namespace {
 
-codegen::CodegenOverlay to_overlay(CodegenOverlay in) {
-  return codegen::CodegenOverlay{std::move(in.jsx),           std::move(in.recipes),        std::move(in.patterns),
-                                 std::move(in.css),           std::move(in.helpers),        std::move(in.owned_recipes),
-                                 std::move(in.owned_patterns), in.virtualize_helpers, in.virtualize_css};
-}
-
-compiler::GenerateArtifactOptions to_service_options(std::optional<GenerateArtifactOptions> in) {
-  compiler::GenerateArtifactOptions out;
-  if (!in) return out;
-  out.force_import_extension = in->force_import_extension;
-  if (in->overlay) out.overlay = to_overlay(std::move(*in->overlay));
-  return out;
+// An absent options argument is options with both fields absent.
+GenerateArtifactOptions or_default(std::optional<GenerateArtifactOptions> options) {
+  return options ? std::move(*options) : GenerateArtifactOptions{};
 }
 
 JsError codegen_error(const codegen::CodegenError& error) { return JsError::generic(codegen::codegen_error_message(error)); }
@@ -46,7 +37,7 @@ JsResult<napi_value> generate_artifact_body(napi_env env, napi_callback_info inf
   KORVO_JS_ASSIGN(std::optional<GenerateArtifactOptions> options, generate_artifact_options_from_js(env, args[1]));
   const tracing::TracedCall traced;
   compiler::ArtifactResult result =
-      compiler::generate_artifact_by_id(state->project, state->config, id, to_service_options(std::move(options)));
+      compiler::generate_artifact_by_id(state->project, state->config, id, or_default(std::move(options)));
   if (auto* error = std::get_if<codegen::CodegenError>(&result)) return codegen_error(*error);
   compiler::ArtifactOutput artifact = std::get<compiler::ArtifactOutput>(std::move(result));
   // An artifact with nothing to write under this configuration is no artifact.
@@ -61,7 +52,7 @@ JsResult<napi_value> generate_artifacts_body(napi_env env, napi_callback_info in
   const tracing::TracedCall traced;
   KORVO_JS_ASSIGN(std::vector<compiler::ArtifactOutput> artifacts,
                   artifacts_or_error(compiler::generate_all_artifacts(state->project, state->config,
-                                                                      to_service_options(std::move(options)))));
+                                                                      or_default(std::move(options)))));
   return codegen_artifacts_to_js(env, std::move(artifacts));
 }
 
@@ -74,7 +65,7 @@ JsResult<napi_value> generate_affected_artifacts_body(napi_env env, napi_callbac
   const tracing::TracedCall traced;
   KORVO_JS_ASSIGN(std::vector<compiler::ArtifactOutput> artifacts,
                   artifacts_or_error(compiler::affected_artifacts(state->project, state->config, keys.value(),
-                                                                  to_service_options(std::move(options)))));
+                                                                  or_default(std::move(options)))));
   return codegen_artifacts_to_js(env, std::move(artifacts));
 }
 
@@ -113,9 +104,9 @@ JsResult<napi_value> write_artifacts_body(napi_env env, napi_callback_info info)
   if (options.artifacts) {
     artifacts = std::move(*options.artifacts);
   } else {
-    compiler::GenerateArtifactOptions generate;
+    GenerateArtifactOptions generate;
     generate.force_import_extension = options.force_import_extension;
-    if (options.overlay) generate.overlay = to_overlay(std::move(*options.overlay));
+    generate.overlay = std::move(options.overlay);
     KORVO_JS_ASSIGN(std::vector<compiler::ArtifactOutput> generated,
                     artifacts_or_error(compiler::generate_all_artifacts(state->project, state->config, std::move(generate))));
     artifacts.reserve(generated.size());

@@ -20,16 +20,27 @@ constexpr uint32_t kMaxReferenceDepth = 32;
 
 constexpr std::string_view kVarStart = "var(--";
 
-void expand(const DesignTokenDictionary& dictionary, std::string_view text, std::vector<const DesignToken*>& path,
-            std::string& out) {
+// Calls `each(before, reference)` for every "var(--...)" reference of the
+// text, `before` being the text since the previous one; returns the rest,
+// which an unclosed reference begins.
+template <class F>
+std::string_view for_each_reference(std::string_view text, F&& each) {
   size_t at = 0;
   while (at < text.size()) {
     const size_t found = text.find(kVarStart, at);
     if (found == std::string_view::npos) break;
     const size_t close = text.find(')', found);
     if (close == std::string_view::npos) break;
-    out.append(text.substr(at, found - at));
-    const std::string_view reference = text.substr(found, close + 1 - found);
+    each(text.substr(at, found - at), text.substr(found, close + 1 - found));
+    at = close + 1;
+  }
+  return text.substr(at);
+}
+
+void expand(const DesignTokenDictionary& dictionary, std::string_view text, std::vector<const DesignToken*>& path,
+            std::string& out) {
+  const std::string_view rest = for_each_reference(text, [&](std::string_view before, std::string_view reference) {
+    out.append(before);
     const DesignToken* token = dictionary.token_by_var_ref(reference);
     const bool expandable = token != nullptr && token->value.view() != reference &&
                             std::find(path.begin(), path.end(), token) == path.end() &&
@@ -41,24 +52,16 @@ void expand(const DesignTokenDictionary& dictionary, std::string_view text, std:
     } else {
       out.append(reference);
     }
-    at = close + 1;
-  }
-  out.append(text.substr(at));
+  });
+  out.append(rest);
 }
 
-// The tokens a value refers to directly, each once, in order of first occurrence.
+// The tokens a value refers to directly, in order of occurrence.
 std::vector<const DesignToken*> direct_references(const DesignTokenDictionary& dictionary, std::string_view text) {
   std::vector<const DesignToken*> out;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t found = text.find(kVarStart, at);
-    if (found == std::string_view::npos) break;
-    const size_t close = text.find(')', found);
-    if (close == std::string_view::npos) break;
-    const DesignToken* token = dictionary.token_by_var_ref(text.substr(found, close + 1 - found));
-    if (token != nullptr) out.push_back(token);
-    at = close + 1;
-  }
+  for_each_reference(text, [&](std::string_view, std::string_view reference) {
+    if (const DesignToken* token = dictionary.token_by_var_ref(reference)) out.push_back(token);
+  });
   return out;
 }
 
@@ -179,15 +182,6 @@ Json recipe_json(const config::RecipeView& view, const config::RecipeConfig* con
   return out;
 }
 
-std::string_view primitive_name(config::PrimitiveType type) {
-  switch (type) {
-    case config::PrimitiveType::kString: return "string";
-    case config::PrimitiveType::kNumber: return "number";
-    case config::PrimitiveType::kBoolean: return "boolean";
-  }
-  return "string";
-}
-
 Json property_json(const config::PatternPropertyView& property) {
   Json out = Json::object();
   std::visit(
@@ -202,7 +196,7 @@ Json property_json(const config::PatternPropertyView& property) {
           out["property"] = kind.property ? Json(*kind.property) : Json(nullptr);
         } else if constexpr (std::is_same_v<T, config::PrimitiveKind>) {
           out["kind"] = "primitive";
-          out["primitive"] = primitive_name(kind.type);
+          out["primitive"] = config::primitive_type_name(kind.type);
         } else if constexpr (std::is_same_v<T, config::EnumKind>) {
           out["kind"] = "enum";
           out["values"] = kind.values;
