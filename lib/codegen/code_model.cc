@@ -92,6 +92,15 @@ CodeItem raw_function_item(std::string name, const std::vector<ParamSpec>& param
   return {ItemVisibility::kRuntime, function_item(std::move(name), params, std::move(return_type), std::move(body))};
 }
 
+CodeItem exported_const_item(std::string name, std::string type, std::string value, ItemVisibility visibility) {
+  ConstItem item;
+  item.name = std::move(name);
+  item.type = CodeType::raw(std::move(type));
+  item.value = CodeExpr::raw(std::move(value));
+  item.exported = true;
+  return {visibility, std::move(item)};
+}
+
 CodeModule reexport_all_module(std::string source) {
   CodeModule module;
   module.items.push_back(CodeItem::reexport_all(std::move(source)));

@@ -323,6 +323,10 @@ CodeItem exported_function_item(std::string name, const std::vector<ParamSpec>& 
 CodeItem raw_function_item(std::string name, const std::vector<ParamSpec>& params, std::string return_type,
                            std::string body);
 
+// An exported constant of a raw type and a raw value.
+CodeItem exported_const_item(std::string name, std::string type, std::string value,
+                             ItemVisibility visibility = ItemVisibility::kBoth);
+
 // A module whose only item re-exports everything from `source`.
 CodeModule reexport_all_module(std::string source);
 

@@ -146,6 +146,15 @@ std::string output_path_error(std::string_view label, std::string_view path) {
   return out;
 }
 
+Result<std::string> write_below(std::string_view root, std::string_view label, std::string_view relative,
+                                std::string_view contents) {
+  if (!is_contained_relative_path(relative)) return Error(output_path_error(label, relative));
+  std::string full = fs::join_path({std::string(root), std::string(relative)});
+  Result<void> written = write_if_changed(full, contents);
+  if (!written.ok()) return std::move(written).error();
+  return full;
+}
+
 std::string resolve_output_path(const std::optional<std::string>& cwd_option, std::string_view config_cwd,
                                 std::string_view target) {
   if (!target.empty() && target.front() == '/') return std::string(target);

@@ -36,6 +36,12 @@ bool is_contained_relative_path(std::string_view path);
 // "{label} output path must be a contained relative path: {path}".
 std::string output_path_error(std::string_view label, std::string_view path);
 
+// Writes `contents` at `relative` below `root` with write_if_changed, unless
+// the path would leave the folder (the error names `label` and the path);
+// returns the full path.
+Result<std::string> write_below(std::string_view root, std::string_view label, std::string_view relative,
+                                std::string_view contents);
+
 // An absolute target as given; else the target below the `cwd` option when
 // one is given (the empty text included), else below the configuration's
 // `cwd`. Not normalised.

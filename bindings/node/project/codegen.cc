@@ -12,7 +12,6 @@
 #include "bindings/node/to_js.h"
 #include "lib/compiler/codegen_services.h"
 #include "lib/compiler/file_io.h"
-#include "lib/fs/path.h"
 #include "lib/tracing/setup.h"
 
 namespace korvo::node {
@@ -123,13 +122,9 @@ JsResult<napi_value> write_artifacts_body(napi_env env, napi_callback_info info)
   for (const CodegenArtifact& artifact : artifacts) {
     for (const CodegenFile& file : artifact.files) {
       // Paths may come from the caller, and names in them from the configuration.
-      if (!compiler::is_contained_relative_path(file.path)) {
-        return JsError::generic(compiler::output_path_error("artifact", file.path));
-      }
-      std::string full = fs::join_path({root, file.path});
-      Result<void> written = compiler::write_if_changed(full, file.code);
+      Result<std::string> written = compiler::write_below(root, "artifact", file.path, file.code);
       if (!written.ok()) return JsError::generic(written.error().message);
-      paths.push_back(std::move(full));
+      paths.push_back(std::move(written).value());
     }
   }
   return string_list_to_js(env, paths);

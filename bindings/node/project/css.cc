@@ -12,7 +12,6 @@
 #include "lib/compiler/css_services.h"
 #include "lib/compiler/file_io.h"
 #include "lib/config/model_queries.h"
-#include "lib/fs/path.h"
 #include "lib/tracing/setup.h"
 #include "lib/tracing/tracing.h"
 
@@ -180,13 +179,9 @@ JsResult<napi_value> write_split_css_body(napi_env env, napi_callback_info info)
   paths.reserve(split.files.size());
   for (const stylesheet::CssFile& file : split.files) {
     // Names come from configured recipes and themes: none may leave the folder.
-    if (!compiler::is_contained_relative_path(file.path)) {
-      return JsError::generic(compiler::output_path_error("split css", file.path));
-    }
-    std::string full = fs::join_path({root, file.path});
-    Result<void> written = compiler::write_if_changed(full, file.css);
+    Result<std::string> written = compiler::write_below(root, "split css", file.path, file.css);
     if (!written.ok()) return JsError::generic(written.error().message);
-    paths.push_back(std::move(full));
+    paths.push_back(std::move(written).value());
   }
   KORVO_JS_ASSIGN(napi_value root_value, string_to_js(env, root));
   KORVO_JS_ASSIGN(napi_value paths_value, string_list_to_js(env, paths));

@@ -25,12 +25,7 @@ CodeModule generate_conditions_module(const CodegenOverlay* overlay, const std::
                                            "const conditionRe = /^@|&/\n"
                                            "const underscoreRe = /^_/\n"
                                            "const selectorRe = /&|@/"));
-  ConstItem keys;
-  keys.name = "breakpointKeys";
-  keys.type = CodeType::raw("string[]");
-  keys.value = CodeExpr::raw(json_array(breakpoint_keys));
-  keys.exported = true;
-  module.items.push_back({ItemVisibility::kBoth, std::move(keys)});
+  module.items.push_back(exported_const_item("breakpointKeys", "string[]", json_array(breakpoint_keys)));
   module.items.push_back(exported_function_item("isCondition", {{"v", "string"}}, "boolean",
                                                 "return conditions.has(v) || conditionRe.test(v)"));
   module.items.push_back(exported_function_item(

@@ -147,12 +147,7 @@ CodeModule css_function_module(const CodegenContext& context) {
                                                                     {"__SEPARATOR__", separator},
                                                                     {"__HAS_SHORTHAND__", shorthand},
                                                                     {"__HASH__", hash}})));
-  ConstItem css;
-  css.name = "css";
-  css.type = CodeType::raw("CssFunction");
-  css.value = CodeExpr::raw(std::string(kCss));
-  css.exported = true;
-  module.items.push_back({ItemVisibility::kBoth, std::move(css)});
+  module.items.push_back(exported_const_item("css", "CssFunction", std::string(kCss)));
   module.items.push_back(
       CodeItem::raw(ItemVisibility::kRuntime, "export const assignCss = /* @__PURE__ */ createAssignCss(cssContext)"));
   return module;

@@ -50,15 +50,6 @@ CodeItem type_alias(std::string name, std::string type, std::vector<std::string>
   return {ItemVisibility::kTypes, std::move(alias)};
 }
 
-CodeItem exported_const(std::string name, std::string type, std::string value) {
-  ConstItem item;
-  item.name = std::move(name);
-  item.type = CodeType::raw(std::move(type));
-  item.value = CodeExpr::raw(std::move(value));
-  item.exported = true;
-  return {ItemVisibility::kBoth, std::move(item)};
-}
-
 // The configured names as string literal types joined with " | ".
 std::string name_union(const config::SortedMap<Json>& names) {
   std::string out;
@@ -93,7 +84,7 @@ CodeModule view_transition_module(const CodegenContext& context) {
                                                             ? "(options: ViewTransitionStyleObject) => string"
                                                             : "(options: ViewTransitionStyleObject | " + names +
                                                                   ") => string"));
-  module.items.push_back(exported_const("viewTransition", "ViewTransitionFn", filled(kViewTransition, context)));
+  module.items.push_back(exported_const_item("viewTransition", "ViewTransitionFn", filled(kViewTransition, context)));
   return module;
 }
 
@@ -103,14 +94,14 @@ CodeModule position_try_module(const CodegenContext& context) {
   module.items.push_back(type_alias("PositionTryFn", names.empty() ? "(options: SystemStyleObject) => string"
                                                                    : "(options: SystemStyleObject | " + names +
                                                                          ") => string"));
-  module.items.push_back(exported_const("positionTry", "PositionTryFn", filled(kPositionTry, context)));
+  module.items.push_back(exported_const_item("positionTry", "PositionTryFn", filled(kPositionTry, context)));
   return module;
 }
 
 CodeModule keyframes_module(const CodegenContext& context) {
   CodeModule module = hashing_module(context, "CssKeyframes");
   module.items.push_back(type_alias("KeyframesFn", "(keyframe: CssKeyframes[string]) => string"));
-  module.items.push_back(exported_const("keyframes", "KeyframesFn", filled(kKeyframes, context)));
+  module.items.push_back(exported_const_item("keyframes", "KeyframesFn", filled(kKeyframes, context)));
   return module;
 }
 
@@ -136,7 +127,7 @@ CodeModule first_that_works_module() {
       "  fifth?: E,\n"
       "  sixth?: F,\n"
       ") => T extends FirstThatWorksMember ? A | B | C | D | E | F : FirstThatWorksMemberOf<T>"));
-  module.items.push_back(exported_const("firstThatWorks", "FirstThatWorksFn", std::string(kFirstThatWorks)));
+  module.items.push_back(exported_const_item("firstThatWorks", "FirstThatWorksFn", std::string(kFirstThatWorks)));
   return module;
 }
 

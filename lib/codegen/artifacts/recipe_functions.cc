@@ -98,15 +98,6 @@ constexpr std::string_view kSva = R"(function sva<Slot extends string, T extends
   }) as unknown as SvaRuntimeFn<Slot, T>
 })";
 
-ConstItem exported_const(std::string name, std::string type, std::string_view value) {
-  ConstItem item;
-  item.name = std::move(name);
-  item.type = CodeType::raw(std::move(type));
-  item.value = CodeExpr::raw(std::string(value));
-  item.exported = true;
-  return item;
-}
-
 }  // namespace
 
 CodeModule cva_module(const CodegenContext& context) {
@@ -116,7 +107,7 @@ CodeModule cva_module(const CodegenContext& context) {
   module.imports.push_back(named_import_2("css", "mergeCss", "./css"));
   module.imports.push_back(
       type_import_4("CvaRuntimeFn", "RecipeCreatorFn", "RecipeDefinition", "RecipeVariantRecord", "../types/recipe"));
-  module.items.push_back({ItemVisibility::kBoth, exported_const("cva", "RecipeCreatorFn", kCva)});
+  module.items.push_back(exported_const_item("cva", "RecipeCreatorFn", std::string(kCva)));
   module.items.push_back(CodeItem::reexport(ItemVisibility::kTypes, ReExportKind::kTypeNamed,
                                             {"RecipeVariant", "RecipeVariantProps"}, "../types/recipe"));
   return module;
@@ -130,7 +121,7 @@ CodeModule sva_module(const CodegenContext& context) {
   module.imports.push_back(named_import_1("cx", "./cx"));
   module.imports.push_back(type_import_4("SlotRecipeCreatorFn", "SlotRecipeDefinition", "SlotRecipeVariantRecord",
                                          "SvaRuntimeFn", "../types/recipe"));
-  module.items.push_back({ItemVisibility::kBoth, exported_const("sva", "SlotRecipeCreatorFn", kSva)});
+  module.items.push_back(exported_const_item("sva", "SlotRecipeCreatorFn", std::string(kSva)));
   return module;
 }
 

@@ -179,12 +179,9 @@ CodeModule pattern_runtime_module(const CodegenContext& context) {
     test.exported = true;
     module.items.push_back({ItemVisibility::kRuntime, std::move(test)});
   }
-  ConstItem fns;
-  fns.name = "patternFns";
-  fns.type = CodeType::raw("PatternHelpers");
-  fns.value = CodeExpr::raw("{ map: mapObject, isCssFunction, isCssVar, isCssUnit }");
-  fns.exported = true;
-  module.items.push_back({ItemVisibility::kRuntime, std::move(fns)});
+  module.items.push_back(exported_const_item("patternFns", "PatternHelpers",
+                                             "{ map: mapObject, isCssFunction, isCssVar, isCssUnit }",
+                                             ItemVisibility::kRuntime));
   module.items.push_back(raw_function_item("getPatternStyles",
                                            {{"pattern", "Record<string, any>"}, {"styles", "Record<string, any>"}},
                                            "Record<string, any>", std::string(kPatternStyles)));

@@ -145,12 +145,7 @@ CodeModule tokens_module(const CodegenContext& context) {
                                                           "\nconst resolveVar = (path: string): string =>\n"
                                                           "  Object.prototype.hasOwnProperty.call(tokenVars, path) ? "
                                                           "tokenVars[path] : toCssVar(path)"));
-  ConstItem token;
-  token.name = "token";
-  token.type = CodeType::raw("TokenFn");
-  token.value = CodeExpr::raw(std::string(kToken));
-  token.exported = true;
-  module.items.push_back({ItemVisibility::kBoth, std::move(token)});
+  module.items.push_back(exported_const_item("token", "TokenFn", std::string(kToken)));
   return module;
 }
 
