@@ -194,6 +194,30 @@ TEST(IndexModules, OwnedPathsSortedOnceThenGeneratedNamesInOrder) {
             "export * from 'ui/box';\nexport * from 'ui/stack';\nexport * from './flex';\nexport * from './grid';");
 }
 
+TEST(Dispatcher, RecipesAndPatternsWhoseStemsCollideKeepTheirOwnFiles) {
+  const Generation generation(R"({"patterns": {"myBox": {}, "my-box": {}},
+                                   "theme": {"recipes": {"fooBar": {"className": "a"}},
+                                             "slotRecipes": {"fooBar": {"className": "b", "slots": ["root"]}}}})");
+  const auto stems_in = [&](ArtifactId id, std::string_view folder) {
+    std::vector<std::string> out;
+    for (const std::string& path : generation.paths(id)) {
+      if (path.ends_with(".js") && !path.ends_with("/index.js") && !path.ends_with("/runtime.js")) {
+        out.push_back(path.substr(folder.size(), path.size() - folder.size() - 3));
+      }
+    }
+    return out;
+  };
+  const std::vector<std::string> patterns = stems_in(ArtifactId::kPatterns, "patterns/");
+  ASSERT_EQ(patterns.size(), 2u);
+  EXPECT_EQ(patterns[0], "my-box");
+  EXPECT_THAT(patterns[1], ::testing::MatchesRegex("my-box-[A-Za-z]+"));
+  const std::vector<std::string> recipes = stems_in(ArtifactId::kRecipes, "recipes/");
+  ASSERT_EQ(recipes.size(), 2u);
+  EXPECT_NE(recipes[0], recipes[1]);
+  const std::string index = generation.code(ArtifactId::kRecipes, "recipes/index.js");
+  for (const std::string& stem : recipes) EXPECT_THAT(index, HasSubstr("'./" + stem + "'"));
+}
+
 TEST(ConditionsModule, NamesAsOneJsonArrayAndBreakpointKeysBySize) {
   const std::string js = base().code(ArtifactId::kConditions, "css/conditions.js");
   EXPECT_THAT(js, HasSubstr("new Set([\"_dark\",\"_hover\","));
