@@ -27,7 +27,7 @@ test('unknown ids and keys are named exactly as given, before anything is built'
   assert.throws(() => compiler.generateArtifacts({ overlay: null }), /overlay/);
 });
 
-test('every artifact comes in table order, the specification only by id', () => {
+test('every artifact comes in table order, the design-system description only by id', () => {
   const compiler = compilerFor();
   const all = compiler.generateArtifacts();
   assert.ok(inTableOrder(ids(all)));

@@ -23,7 +23,7 @@ std::optional<CodegenError> problems_of(const GeneratedArtifact& artifact) {
   return CodegenError{codegen::GenerationFailed{std::move(message)}};
 }
 
-// Every row but the specification whose keys meet `keys` (all rows when none
+// Every row but the design-system description ("specs") whose keys meet `keys` (all rows when none
 // are given), in table order; artifacts without files are left out.
 ArtifactListResult walk(const project::Project& project, const config::UserConfig& config,
                         GenerateArtifactOptions options, const codegen::ChangeKeySet* keys) {

@@ -57,7 +57,7 @@ CodegenInput codegen_input(const project::Project& project, const config::UserCo
 ArtifactResult generate_artifact_by_id(const project::Project& project, const config::UserConfig& config,
                                        std::string_view id, GenerateArtifactOptions options);
 
-// Every artifact but the specification, in generation order, each one that
+// Every artifact but the design-system description ("specs"), in generation order, each one that
 // has files (every row of the table is walked).
 ArtifactListResult generate_all_artifacts(const project::Project& project, const config::UserConfig& config,
                                           GenerateArtifactOptions options);

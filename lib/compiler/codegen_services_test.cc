@@ -159,7 +159,7 @@ std::string changed(const Change& change, bool in_theme) {
   return config.dump();
 }
 
-// Every artifact's files, the specification's included.
+// Every artifact's files, the design-system description's included.
 std::map<std::string, std::vector<ArtifactFileOutput>> artifacts_of(const std::string& text) {
   const config::UserConfig config = *config::read_user_config(*parse_json(text));
   const project::Project project(std::make_shared<system::System>(system::testing::compiled(text)));
