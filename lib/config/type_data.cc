@@ -87,15 +87,6 @@ std::string utility_value_type_name(std::string_view name) {
   return candidate;
 }
 
-std::string_view primitive_type_name(PrimitiveType type) {
-  switch (type) {
-    case PrimitiveType::kString: return "string";
-    case PrimitiveType::kNumber: return "number";
-    case PrimitiveType::kBoolean: return "boolean";
-  }
-  return "string";
-}
-
 ConditionsView view_conditions_data(const UserConfig& config) {
   return {condition_names(config), sorted_condition_names(config.theme), config.theme.container_names};
 }
