@@ -244,3 +244,34 @@ test('every Error says what failed, however deep the callbacks nest and whatever
     `${prefix}an exception that could not be turned into text`,
   ]);
 });
+
+test('constants built from an earlier constant used twice stay bounded in time and memory', () => {
+  // Each line doubles the value: 30 lines once grew to the whole machine's memory.
+  const results = inBoundedProcess(`
+    const m = { css: { modules: ['styled-system/css'] }, recipe: { modules: [] }, pattern: { modules: [] }, tokens: { modules: [] } };
+    const file = (form) => {
+      const lines = ["import { css } from 'styled-system/css';", "const v0 = { color: 'red' };"];
+      for (let i = 1; i <= 30; i++) lines.push('const v' + i + ' = ' + form.replaceAll('P', 'v' + (i - 1)) + ';');
+      return lines.join('\\n') + '\\ncss(v30);\\n';
+    };
+    const compiler = korvo.Compiler.fromConfig(JSON.stringify({ importMap: { css: ['styled-system/css'] } }));
+    korvo.extract('empty.tsx', file('P'), m);
+    compiler.parseFileSource('/empty.tsx', file('P'));
+    const base = peakKb();
+    const out = [];
+    for (const form of ['[P, P]', '{ a: P, b: P }', 'P + P', '\`\${P}\${P}\`']) {
+      const start = cpuMs();
+      const extracted = korvo.extract('a.tsx', file(form), m);
+      const parsed = compiler.parseFileSource('/a.tsx', file(form));
+      out.push({ form, ms: cpuMs() - start, codes: extracted.diagnostics.map((d) => d.code), parsed: parsed.diagnostics.map((d) => d.code) });
+    }
+    console.log(JSON.stringify({ out, grownMb: (peakKb() - base) >> 10 }));
+  `, { seconds: 60, megabytes: 2048 });
+  assert.ok(results.grownMb < 100, `${results.grownMb} MB`);
+  for (const { form, ms, codes, parsed } of results.out) {
+    assert.ok(ms < 1000, `${form}: ${ms} ms`);
+    assert.ok(codes.includes('korvo_call_unextractable'), `${form}: ${codes}`);
+    assert.ok(parsed.length > 0, form);
+  }
+  assert.ok(results.out.some(({ codes }) => codes.includes('static_value_too_large')));
+});

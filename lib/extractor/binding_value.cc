@@ -248,8 +248,12 @@ class Conversion {
           if (!a) return unknown();
           args.push_back(std::move(*a));
         }
-        std::optional<LiteralValue> result = evaluate_pure_call(*v.function, args, tables_.depth());
-        if (!result) return unknown();
+        std::optional<LiteralValue> result =
+            evaluate_pure_call(*v.function, args, tables_.depth(), &tables_.value_budget());
+        if (!result) {
+          tables_.report_value_budget(at_);
+          return unknown();
+        }
         return from_literal_value(std::move(*result));
       }
       case Kind::Member: {

@@ -212,6 +212,7 @@ class TreeEvaluator {
       }
       if (!at) return Tree();
     }
+    if (!charge_value(tables_, eval_units(*at), span_of(member))) return Tree();
     return Tree(*at);
   }
 

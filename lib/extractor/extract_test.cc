@@ -127,6 +127,40 @@ TEST(ExtractDriver, DeeplyNestedInputGivesADiagnosticNotACrash) {
   EXPECT_FALSE(deep_pattern.diagnostics.empty());
 }
 
+// Constants built from an earlier one used twice double with every line; the
+// value budget stops them, whatever builds them: arrays, objects, texts, or a
+// pure function called on its own result.
+TEST(ExtractDriver, ValuesThatDoubleStopAtTheBudgetWithOneWarning) {
+  const std::string head = "import { css } from 'doduda-vezovi/css';\nconst v0 = { color: 'red' };\n";
+  const std::string forms[] = {"[v{p}, v{p}]", "{ a: v{p}, b: v{p} }", "`${v{p}}${v{p}}`", "v{p} + v{p}", "f(v{p})"};
+  for (const std::string& form : forms) {
+    std::string source = head + "const f = (x) => [x, x];\n";
+    for (int i = 1; i <= 40; ++i) {
+      std::string line = form;
+      for (size_t at = line.find("{p}"); at != std::string::npos; at = line.find("{p}")) {
+        line.replace(at, 3, std::to_string(i - 1));
+      }
+      source += "const v" + std::to_string(i) + " = " + line + ";\n";
+    }
+    source += "css(v40);\ncss({ color: 'blue' });\n";
+    const FileExtraction out = extract(source, "a.tsx", design_system_config(false), {});
+    size_t reports = 0;
+    for (const Diagnostic& d : out.diagnostics) reports += d.code == "static_value_too_large";
+    EXPECT_LE(reports, 1u) << form;
+    // What does not depend on the grown constants stays static.
+    ASSERT_FALSE(out.calls.empty()) << form;
+    EXPECT_EQ(out.calls.back().start, source.rfind("css({")) << form;
+    ASSERT_TRUE(out.calls.back().args[0].has_value()) << form;
+  }
+  // Below the budget nothing changes: the doubled value is static.
+  std::string small = head;
+  for (int i = 1; i <= 4; ++i) small += "const v" + std::to_string(i) + " = [v" + std::to_string(i - 1) + ", v" + std::to_string(i - 1) + "];\n";
+  small += "css(v4);\n";
+  const FileExtraction out = extract(small, "a.tsx", design_system_config(false), {});
+  EXPECT_TRUE(out.diagnostics.empty());
+  ASSERT_EQ(out.calls.size(), 1u);
+}
+
 // Records the names of the spans that open.
 class SpanNames : public tracing::Subscriber {
  public:

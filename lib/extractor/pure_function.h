@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/extractor/value_budget.h"
 #include "lib/literal/literal_value.h"
 
 namespace korvo::extractor {
@@ -84,6 +85,8 @@ struct PureBudget {
   uint32_t combinations = 64;
   uint32_t calls = 4096;
   uint32_t depth = 0;
+  // The file's budget for copied and joined values, when the call has one.
+  ValueBudget* values = nullptr;
 };
 
 // The call's value with these arguments, or nothing.
@@ -95,10 +98,11 @@ std::optional<literal::LiteralValue> call_pure_function(const PureFunction& func
 std::optional<literal::LiteralValue> call_pure_function_expanded(
     const PureFunction& function, const std::vector<literal::LiteralValue>& arguments, PureBudget& budget);
 // The direct call, then the expanded one, under one fresh budget whose
-// nesting count starts at `start_depth` (where the caller's walk stands).
+// nesting count starts at `start_depth` (where the caller's walk stands),
+// copies charged to `values` when given.
 std::optional<literal::LiteralValue> evaluate_pure_call(const PureFunction& function,
                                                         const std::vector<literal::LiteralValue>& arguments,
-                                                        uint32_t start_depth = 0);
+                                                        uint32_t start_depth = 0, ValueBudget* values = nullptr);
 
 std::optional<literal::LiteralValue> evaluate_pure_binary(PureExpr::BinaryOp op, const literal::LiteralValue& a,
                                                           const literal::LiteralValue& b);

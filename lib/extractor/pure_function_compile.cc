@@ -404,10 +404,14 @@ std::shared_ptr<const PureFunction> callee_function(const js::Node* expression, 
   return nullptr;
 }
 
-// Evaluation goes on counting from where the file's walkers stand.
+// Evaluation goes on counting from where the file's walkers stand, and
+// charges what it copies to the file's value budget.
 std::optional<LiteralValue> run(const PureFunction& function, const std::vector<LiteralValue>& args,
-                                ScopeTables* tables) {
-  return evaluate_pure_call(function, args, tables ? tables->depth() : 0);
+                                ScopeTables* tables, Span at) {
+  if (!tables) return evaluate_pure_call(function, args, 0);
+  std::optional<LiteralValue> result = evaluate_pure_call(function, args, tables->depth(), &tables->value_budget());
+  if (!result) tables->report_value_budget(at);
+  return result;
 }
 
 }  // namespace
@@ -447,13 +451,13 @@ std::optional<LiteralValue> call_pure_function_literal(const js::CallExpression&
     if (!v) return std::nullopt;
     args.push_back(std::move(*v));
   }
-  return run(*function, args, &tables);
+  return run(*function, args, &tables, span_of(&call));
 }
 
 std::optional<LiteralValue> call_pure_thunk(const js::Node* expression, ScopeTables* tables) {
   std::shared_ptr<const PureFunction> function = callee_function(expression, tables);
   if (!function) return std::nullopt;
-  return run(*function, {}, tables);
+  return run(*function, {}, tables, expression ? span_of(expression) : Span{});
 }
 
 }  // namespace korvo::extractor

@@ -168,10 +168,10 @@ class PureEvaluator {
     using Kind = PureExpr::Kind;
     switch (node.kind) {
       case Kind::Literal:
-        return effective_literal(node, overrides_);
+        return copied(effective_literal(node, overrides_));
       case Kind::Slot:
         if (node.slot >= env.size()) return std::nullopt;
-        return env[node.slot];
+        return copied(env[node.slot]);
       case Kind::Template: {
         std::string text = node.quasis.empty() ? std::string() : node.quasis[0];
         for (size_t i = 0; i < node.children.size(); ++i) {
@@ -182,12 +182,15 @@ class PureEvaluator {
           text += *s;
           if (i + 1 < node.quasis.size()) text += node.quasis[i + 1];
         }
+        if (!charge(text.size())) return std::nullopt;
         return LiteralValue::string(normalize_text(text));
       }
       case Kind::Add: {
         auto [a, b] = operands(node, env);
         if (!a || !b) return std::nullopt;
-        return js_add(*a, *b, true);
+        std::optional<LiteralValue> sum = js_add(*a, *b, true);
+        if (sum && sum->is_string() && !charge(sum->as_string().size())) return std::nullopt;
+        return sum;
       }
       case Kind::Binary: {
         auto [a, b] = operands(node, env);
@@ -234,7 +237,7 @@ class PureEvaluator {
         return result;
       }
       case Kind::Member: {
-        if (const LiteralValue* v = peek(node, env, 0)) return *v;
+        if (const LiteralValue* v = peek(node, env, 0)) return copied(*v);
         if (node.children.empty()) return std::nullopt;
         std::optional<LiteralValue> object_value = eval(node.children[0], env);
         if (!object_value) return std::nullopt;
@@ -248,7 +251,7 @@ class PureEvaluator {
         return literal::get_property(*object_value, *text);
       }
       case Kind::Property: {
-        if (const LiteralValue* v = peek(node, env, 0)) return *v;
+        if (const LiteralValue* v = peek(node, env, 0)) return copied(*v);
         if (node.children.empty()) return std::nullopt;
         std::optional<LiteralValue> object_value = eval(node.children[0], env);
         if (!object_value || object_value->is_null() || object_value->is_conditional()) return std::nullopt;
@@ -267,6 +270,14 @@ class PureEvaluator {
   }
 
  private:
+  // Copies and joined texts cost the file's value budget: a function that
+  // doubles its argument, called on its own result, would grow without end.
+  bool charge(uint64_t units) { return budget_.values == nullptr || budget_.values->charge(units); }
+  std::optional<LiteralValue> copied(const LiteralValue& value) {
+    if (budget_.values != nullptr && !budget_.values->charge(literal_units(value))) return std::nullopt;
+    return value;
+  }
+
   std::pair<std::optional<LiteralValue>, std::optional<LiteralValue>> operands(const PureExpr& node,
                                                                                const Env& env) {
     if (node.children.size() != 2) return {};
@@ -489,9 +500,11 @@ std::optional<LiteralValue> call_pure_function_expanded(const PureFunction& func
 }
 
 std::optional<LiteralValue> evaluate_pure_call(const PureFunction& function,
-                                               const std::vector<LiteralValue>& arguments, uint32_t start_depth) {
+                                               const std::vector<LiteralValue>& arguments, uint32_t start_depth,
+                                               ValueBudget* values) {
   PureBudget budget;
   budget.depth = start_depth;
+  budget.values = values;
   std::optional<LiteralValue> result = call_pure_function(function, arguments, budget);
   if (!result) result = call_pure_function_expanded(function, arguments, budget);
   return result;

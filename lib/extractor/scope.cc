@@ -35,22 +35,43 @@ bool too_deep(const EvalValue& v) { return eval_value_deeper_than(v, kMaxNesting
 // resolution is what a cycle reads back as "no value". The answer is borrowed
 // from the cache, so it holds only until the next resolution; the map is
 // looked up afresh after computing, which may have rehashed it.
+uint64_t units_of(const LiteralValue& value) { return literal_units(value); }
+uint64_t units_of(const EvalValue& value) { return eval_units(value); }
+uint64_t units_of(const std::shared_ptr<const PureFunction>&) { return 0; }  // shared, never copied
+
+// The cache entry of a resolved symbol, with the size of its value; null
+// without a value.
 template <class T, class Compute>
-const T* resolve_cached(ScopeTables& tables, absl::flat_hash_map<uint32_t, ScopeTables::CacheState<T>>& cache,
-                        uint32_t symbol, Compute&& compute) {
+const ScopeTables::CacheState<T>* resolve_cached_state(
+    ScopeTables& tables, absl::flat_hash_map<uint32_t, ScopeTables::CacheState<T>>& cache, uint32_t symbol,
+    Compute&& compute) {
   using Status = typename ScopeTables::CacheState<T>::Status;
   // A chain of declarations nests like an expression does.
   NestingGuard guard(tables.depth());
   if (guard.exceeded()) return nullptr;
   if (auto it = cache.find(symbol); it != cache.end()) {
-    return it->second.status == Status::Value ? &*it->second.value : nullptr;
+    return it->second.status == Status::Value ? &it->second : nullptr;
   }
   cache[symbol] = {};
   std::optional<T> value = compute();
   auto& slot = cache[symbol];
   slot.status = value ? Status::Value : Status::Unknown;
+  slot.units = value ? units_of(*value) : 0;
   slot.value = std::move(value);
-  return slot.value ? &*slot.value : nullptr;
+  return slot.value ? &slot : nullptr;
+}
+
+template <class T, class Compute>
+const T* resolve_cached(ScopeTables& tables, absl::flat_hash_map<uint32_t, ScopeTables::CacheState<T>>& cache,
+                        uint32_t symbol, Compute&& compute) {
+  const ScopeTables::CacheState<T>* state = resolve_cached_state(tables, cache, symbol, compute);
+  return state ? &*state->value : nullptr;
+}
+
+// The span a report about a symbol's value points at: its binding.
+Span symbol_span(const ScopeTables& tables, uint32_t symbol) {
+  const js::Symbol* record = tables.symbol(symbol);
+  return record ? binding_span(*record) : Span{};
 }
 
 std::optional<LiteralValue> literal_of_import(ScopeTables& tables, uint32_t symbol, const js::Symbol& record) {
@@ -309,6 +330,24 @@ void push_scope_diagnostic(ScopeTables& tables, uint32_t start, uint32_t end, st
       scope_diagnostic(tables, DiagnosticSeverity::Error, start, end, std::move(code), std::move(message)));
 }
 
+void ScopeTables::report_value_budget(Span at) {
+  if (value_budget_reported_ || !value_budget_.exhausted()) return;
+  value_budget_reported_ = true;
+  push_diagnostic(scope_diagnostic(
+      *this, DiagnosticSeverity::Warning, at.start, at.end, "static_value_too_large",
+      "Static evaluation stopped here: the values this file builds from its constants passed " +
+          std::to_string(ValueBudget::kUnits) +
+          " entries and text bytes (a constant built from another one used twice doubles), so what needs "
+          "more is treated as dynamic"));
+}
+
+bool charge_value(ScopeTables* tables, uint64_t units, Span at) {
+  if (!tables) return true;
+  if (tables->value_budget().charge(units)) return true;
+  tables->report_value_budget(at);
+  return false;
+}
+
 Diagnostics take_scope_diagnostics(ScopeTables& tables) { return tables.take_diagnostics(); }
 std::vector<TokenReference> take_token_references(ScopeTables& tables) { return tables.take_token_references(); }
 std::vector<ScopeRecipeCall> take_recipe_calls(ScopeTables& tables) { return tables.take_recipe_calls(); }
@@ -390,30 +429,46 @@ const ExportValue* resolve_imported_binding(ScopeTables& tables, uint32_t symbol
   return it->second ? &*it->second : nullptr;
 }
 
-const LiteralValue* resolved_symbol_literal(ScopeTables& tables, uint32_t symbol) {
-  return resolve_cached(tables, tables.literal_cache, symbol, [&] {
+namespace {
+
+const ScopeTables::CacheState<LiteralValue>* literal_state(ScopeTables& tables, uint32_t symbol) {
+  return resolve_cached_state(tables, tables.literal_cache, symbol, [&] {
     std::optional<LiteralValue> value = compute_literal(tables, symbol);
     if (value && value->depth() > kMaxNestingDepth) value.reset();
     return value;
   });
 }
 
-const EvalValue* resolved_symbol_eval(ScopeTables& tables, uint32_t symbol) {
-  return resolve_cached(tables, tables.eval_cache, symbol, [&] {
+const ScopeTables::CacheState<EvalValue>* eval_state(ScopeTables& tables, uint32_t symbol) {
+  return resolve_cached_state(tables, tables.eval_cache, symbol, [&] {
     std::optional<EvalValue> value = compute_eval(tables, symbol);
     if (value && too_deep(*value)) value.reset();
     return value;
   });
 }
 
+}  // namespace
+
+const LiteralValue* resolved_symbol_literal(ScopeTables& tables, uint32_t symbol) {
+  const auto* state = literal_state(tables, symbol);
+  return state ? &*state->value : nullptr;
+}
+
+const EvalValue* resolved_symbol_eval(ScopeTables& tables, uint32_t symbol) {
+  const auto* state = eval_state(tables, symbol);
+  return state ? &*state->value : nullptr;
+}
+
 std::optional<LiteralValue> symbol_literal_value(ScopeTables& tables, uint32_t symbol) {
-  if (const LiteralValue* v = resolved_symbol_literal(tables, symbol)) return *v;
-  return std::nullopt;
+  const auto* state = literal_state(tables, symbol);
+  if (!state || !charge_value(&tables, state->units, symbol_span(tables, symbol))) return std::nullopt;
+  return *state->value;
 }
 
 std::optional<EvalValue> symbol_eval_value(ScopeTables& tables, uint32_t symbol) {
-  if (const EvalValue* v = resolved_symbol_eval(tables, symbol)) return *v;
-  return std::nullopt;
+  const auto* state = eval_state(tables, symbol);
+  if (!state || !charge_value(&tables, state->units, symbol_span(tables, symbol))) return std::nullopt;
+  return *state->value;
 }
 
 std::shared_ptr<const PureFunction> symbol_pure_function(ScopeTables& tables, uint32_t symbol) {

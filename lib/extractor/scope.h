@@ -26,6 +26,7 @@
 #include "lib/extractor/raw_callbacks.h"
 #include "lib/extractor/scope_records.h"
 #include "lib/extractor/source.h"
+#include "lib/extractor/value_budget.h"
 #include "lib/js/ast.h"
 #include "lib/js/semantic.h"
 #include "lib/literal/literal_value.h"
@@ -89,6 +90,10 @@ class ScopeTables {
   // One nesting count for every walker that runs over this file's trees and
   // values, however they re-enter each other.
   uint32_t& depth() { return depth_; }
+  // One budget for every value the file's evaluation copies or joins.
+  ValueBudget& value_budget() { return value_budget_; }
+  // Reports, once per file, that the budget ran out at `at`.
+  void report_value_budget(Span at);
 
   // The sinks.
   void push_diagnostic(Diagnostic diagnostic) { diagnostics_.push_back(std::move(diagnostic)); }
@@ -112,6 +117,7 @@ class ScopeTables {
     enum class Status : uint8_t { InProgress, Unknown, Value };
     Status status = Status::InProgress;
     std::optional<T> value;
+    uint64_t units = 0;  // what a copy of the value costs of the value budget
   };
   absl::flat_hash_map<uint32_t, CacheState<literal::LiteralValue>> literal_cache;
   absl::flat_hash_map<uint32_t, CacheState<EvalValue>> eval_cache;
@@ -136,6 +142,8 @@ class ScopeTables {
   PatternRawCallback* pattern_raw_;
   RecipeRawCallback* recipe_raw_;
   uint32_t depth_ = 0;
+  ValueBudget value_budget_;
+  bool value_budget_reported_ = false;
 
   Diagnostics diagnostics_;
   std::vector<TokenReference> token_references_;
@@ -165,6 +173,11 @@ ScopeTablesPtr build_scope_tables(const ScopeTablesInput& input);
 // An error diagnostic at (start, end), placed by line and column when the
 // tables hold a line index.
 void push_scope_diagnostic(ScopeTables& tables, uint32_t start, uint32_t end, std::string code, std::string message);
+
+// Charges `units` to the file's value budget; false, with the file's one
+// report at `at`, when they are more than what is left. Without tables
+// nothing is charged: no constant can be read.
+bool charge_value(ScopeTables* tables, uint64_t units, Span at);
 
 Diagnostics take_scope_diagnostics(ScopeTables& tables);
 std::vector<TokenReference> take_token_references(ScopeTables& tables);

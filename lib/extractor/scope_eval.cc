@@ -93,7 +93,7 @@ class ScopeEvaluator {
         text += *s;
       }
     }
-    return LiteralValue::string(normalize_text(text));
+    return charged_text(LiteralValue::string(normalize_text(text)), t);
   }
 
   [[gnu::noinline]] Value computed_member(const js::ComputedMemberExpression& m, bool in_chain) {
@@ -118,6 +118,14 @@ class ScopeEvaluator {
   }
 
  private:
+  // A joined text costs its bytes: doubling a text line by line would grow
+  // it past any memory.
+  template <class NodeT>
+  Value charged_text(Value v, const NodeT& node) {
+    if (v && v->is_string() && !charge_value(tables_, v->as_string().size(), span_of(&node))) return std::nullopt;
+    return v;
+  }
+
   [[gnu::noinline]] Value identifier(const js::Identifier& id) {
     if (tables_) {
       if (std::optional<uint32_t> symbol = tables_->symbol_of(&id)) return symbol_literal_value(*tables_, *symbol);
@@ -210,7 +218,7 @@ class ScopeEvaluator {
       case Op::GreaterEqual:
         return tristate_bool(tri_less_equal(*r, *l));
       case Op::Addition:
-        return js_add(*l, *r, false);
+        return charged_text(js_add(*l, *r, false), b);
       case Op::Subtraction:
         return js_numeric(NumericOp::Subtract, *l, *r, false);
       case Op::Multiplication:
@@ -325,6 +333,7 @@ class ScopeEvaluator {
       }
     }
     if (!at) return Value();
+    if (!charge_value(tables_, literal_units(*at), span_of(member))) return Value();
     return Value(*at);
   }
 
