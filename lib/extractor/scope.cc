@@ -31,16 +31,16 @@ bool binds_symbol(const js::Node* pattern, uint32_t symbol) {
 // and walk of them deep too; such a symbol counts as unknown.
 bool too_deep(const EvalValue& v) { return eval_value_deeper_than(v, kMaxNestingDepth); }
 
-// Resolves a symbol once: the in-progress entry stored before the
-// resolution is what a cycle reads back as "no value". The answer is borrowed
-// from the cache, so it holds only until the next resolution; the map is
-// looked up afresh after computing, which may have rehashed it.
+// What a copy of a cached value costs of the file's value budget.
 uint64_t units_of(const LiteralValue& value) { return literal_units(value); }
 uint64_t units_of(const EvalValue& value) { return eval_units(value); }
 uint64_t units_of(const std::shared_ptr<const PureFunction>&) { return 0; }  // shared, never copied
 
-// The cache entry of a resolved symbol, with the size of its value; null
-// without a value.
+// Resolves a symbol once: the in-progress entry stored before the
+// resolution is what a cycle reads back as "no value". The entry is borrowed
+// from the cache, so it holds only until the next resolution; the map is
+// looked up afresh after computing, which may have rehashed it. Null without
+// a value.
 template <class T, class Compute>
 const ScopeTables::CacheState<T>* resolve_cached_state(
     ScopeTables& tables, absl::flat_hash_map<uint32_t, ScopeTables::CacheState<T>>& cache, uint32_t symbol,

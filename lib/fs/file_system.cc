@@ -28,22 +28,17 @@ Error nul_error(std::string_view what, std::string_view path) {
   return Error(absl::StrFormat("cannot %s `%s`: %s", what, shown_path(path), kNulInPath));
 }
 
-// Closes the descriptor when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
+
+Descriptor::~Descriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int Descriptor::close() {
+  const int result = ::close(fd_);
+  fd_ = -1;
+  return result;
+}
 
 bool is_whole_path(std::string_view path) { return path.find('\0') == std::string_view::npos; }
 

@@ -17,6 +17,21 @@ bool is_whole_path(std::string_view path);
 // The path for a message: each NUL written as the two characters "\0".
 std::string shown_path(std::string_view path);
 
+// An open file descriptor, closed when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor();
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now, reporting the error a delayed write may surface only here.
+  int close();
+
+ private:
+  int fd_;
+};
+
 // The bound of `read_file`: far above any source file, and below what a
 // JavaScript string can hold.
 inline constexpr size_t kMaxFileBytes = size_t{256} << 20;
