@@ -98,6 +98,15 @@ void BM_AffectedByTokens(benchmark::State& state) {
 }
 BENCHMARK(BM_AffectedByTokens)->Unit(benchmark::kMillisecond);
 
+// One artifact at a time: where the time of a whole generation goes.
+void BM_OneArtifact(benchmark::State& state) {
+  Setup& s = setup("js");
+  const std::string id(codegen::artifact_id_name(codegen::kArtifactDependencies[state.range(0)].id));
+  state.SetLabel(id);
+  for (auto _ : state) benchmark::DoNotOptimize(generate_artifact_by_id(*s.project, s.config, id, {}));
+}
+BENCHMARK(BM_OneArtifact)->DenseRange(0, codegen::kArtifactCount - 1)->Unit(benchmark::kMicrosecond);
+
 void BM_EraseTypes(benchmark::State& state) {
   std::string text;
   for (int i = 0; i < 200; ++i) {

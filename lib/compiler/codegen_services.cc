@@ -1,5 +1,6 @@
 #include "lib/compiler/codegen_services.h"
 
+#include "lib/shared/parallel.h"
 #include "lib/tracing/tracing.h"
 
 namespace korvo::compiler {
@@ -23,23 +24,34 @@ std::optional<CodegenError> problems_of(const GeneratedArtifact& artifact) {
   return CodegenError{codegen::GenerationFailed{std::move(message)}};
 }
 
-// Every row but the design-system description ("specs") whose keys meet `keys` (all rows when none
-// are given), in table order; artifacts without files are left out.
+// Every row but the design-system description ("specs") whose keys meet
+// `keys` (all rows when none are given), in table order; artifacts without
+// files are left out. The artifacts are built on every core, since each reads
+// only the shared input.
 ArtifactListResult walk(const project::Project& project, const config::UserConfig& config,
                         GenerateArtifactOptions options, const codegen::ChangeKeySet* keys) {
   const bool force = force_of(config, options);
   const CodegenInput input = codegen_input(project, config, std::move(options));
   const codegen::CodegenContext context = input.context();
-  std::vector<ArtifactOutput> out;
+  std::vector<const ArtifactDependency*> rows;
   for (const ArtifactDependency& row : codegen::kArtifactDependencies) {
     if (row.id == ArtifactId::kSpecs) continue;
-    if (keys != nullptr && !row.dependencies.meets(*keys)) continue;
-    GeneratedArtifact artifact =
-        codegen::generate_artifact_traced(context, row.dependencies, row.id, force, input.config.out_extension);
-    if (std::optional<CodegenError> error = problems_of(artifact)) return std::move(*error);
-    if (artifact.files.empty()) continue;
-    out.push_back(artifact_output(std::move(artifact)));
+    if (keys == nullptr || row.dependencies.meets(*keys)) rows.push_back(&row);
   }
+  std::vector<ArtifactOutput> out;
+  std::optional<CodegenError> error;
+  produce_in_parallel<GeneratedArtifact>(
+      rows.size(), worker_threads(rows.size(), "KORVO_THREADS"),
+      [&](size_t, size_t i) {
+        return codegen::generate_artifact_traced(context, rows[i]->dependencies, rows[i]->id, force,
+                                                 input.config.out_extension);
+      },
+      [&](size_t, GeneratedArtifact&& artifact) {
+        if (error) return;
+        error = problems_of(artifact);
+        if (!error && !artifact.files.empty()) out.push_back(artifact_output(std::move(artifact)));
+      });
+  if (error) return std::move(*error);
   return out;
 }
 
