@@ -15,7 +15,7 @@
 #include "lib/project/project.h"
 #include "lib/project/snapshots.h"
 #include "lib/shared/json.h"
-#include "lib/stylesheet/lib.h"
+#include "lib/stylesheet/outputs.h"
 #include "lib/system/system.h"
 
 namespace korvo::project {

@@ -1,6 +1,23 @@
 # Helpers shared by every folder: one library per lib/<area>, tests beside it.
 
+# Our own targets build without a warning under GCC. Headers of other
+# projects come from system include folders, whose warnings never count.
 set(KORVO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  if(KORVO_WERROR)
+    list(APPEND KORVO_WARNINGS -Werror)
+  endif()
+  # GCC 12 reports overlapping copies inside std::string's own code that
+  # cannot happen, wherever a short text is inlined.
+  if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(APPEND KORVO_WARNINGS -Wno-restrict)
+  endif()
+  # The sanitizers' instrumentation makes GCC guess uninitialised reads inside
+  # the standard containers; the same code builds clean without it.
+  if(KORVO_SANITIZE)
+    list(APPEND KORVO_WARNINGS -Wno-maybe-uninitialized)
+  endif()
+endif()
 
 if(KORVO_SANITIZE)
   string(REPLACE "," ";" _korvo_san_list "${KORVO_SANITIZE}")

@@ -12,7 +12,7 @@
 #include "lib/encoder/atom.h"
 #include "lib/shared/json.h"
 #include "lib/stylesheet/css_syntax.h"
-#include "lib/stylesheet/lib.h"
+#include "lib/stylesheet/outputs.h"
 
 using namespace korvo;
 using namespace korvo::stylesheet;

@@ -26,7 +26,7 @@
 #include "lib/shared/diagnostic.h"
 #include "lib/shared/json.h"
 #include "lib/stylesheet/layers.h"
-#include "lib/stylesheet/lib.h"
+#include "lib/stylesheet/outputs.h"
 
 namespace korvo::node {
 

@@ -47,9 +47,9 @@ struct CodeType;
 struct CodeStmt;
 
 struct JsDoc {
-  std::optional<std::string> description;  // one line
-  std::optional<std::string> deprecated;   // present when deprecated; a non-empty text is the reason
-  std::optional<std::string> default_value;
+  std::optional<std::string> description{};  // one line
+  std::optional<std::string> deprecated{};   // present when deprecated; a non-empty text is the reason
+  std::optional<std::string> default_value{};
 };
 
 // A bare name, or a whole binding or rest text ("...args") written by the builder.

@@ -156,7 +156,9 @@ TEST(Dispatcher, JsxIndexReexportsTheFactoryTypes) {
 TEST(Dispatcher, SpecsOnlyWithATokenDictionaryAndAlwaysJson) {
   EXPECT_THAT(base().paths(ArtifactId::kSpecs, OutExtension::kTs), ElementsAre("specs/design-system.json"));
   const Generation empty(R"({})");
-  if (empty.system.extractor.token_dictionary == nullptr) EXPECT_THAT(empty.run(ArtifactId::kSpecs).files, IsEmpty());
+  if (empty.system.extractor.token_dictionary == nullptr) {
+    EXPECT_THAT(empty.run(ArtifactId::kSpecs).files, IsEmpty());
+  }
 }
 
 TEST(Dispatcher, ThemeFilesThenTheirIndex) {

@@ -1,7 +1,7 @@
 #include "lib/codegen/stems.h"
 
 #include "lib/shared/text.h"
-#include "lib/stylesheet/lib.h"
+#include "lib/stylesheet/outputs.h"
 
 namespace korvo::codegen {
 

@@ -13,7 +13,7 @@
 #include "lib/project/project.h"
 #include "lib/shared/diagnostic.h"
 #include "lib/stylesheet/layers.h"
-#include "lib/stylesheet/lib.h"
+#include "lib/stylesheet/outputs.h"
 #include "lib/system/pattern_table.h"
 #include "lib/system/usage_transform.h"
 

@@ -125,7 +125,7 @@ TEST(Utf8, ValidatesEveryKindOfSequence) {
     EXPECT_TRUE(is_valid_utf8(ok)) << ok;
   }
   for (const char* bad : {"\xFF", "12345678\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-                          "abcdefgh\x80abc"}) {
+                          "abcdefgh\x80" "abc"}) {
     EXPECT_FALSE(is_valid_utf8(bad)) << bad;
   }
 }

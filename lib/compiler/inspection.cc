@@ -46,7 +46,7 @@ bool is_recipe_config(const LiteralValue& value) {
   return false;
 }
 
-const utility::TextMap<bool>* pattern_props_of(const system::PatternTableEntry* pattern) {
+const TextMap<bool>* pattern_props_of(const system::PatternTableEntry* pattern) {
   return pattern != nullptr ? pattern->property_kinds.get() : nullptr;
 }
 
@@ -100,7 +100,7 @@ void walk_call(Walker& walker, Pass pass, const system::System& system, const ex
       if (entries) walker.add_usage(UsageKind::Pattern, call.name, range);
       const LiteralValue* props = object_arg(call, 0);
       if (props == nullptr) return;
-      const utility::TextMap<bool>* table =
+      const TextMap<bool>* table =
           pattern_props_of(system::pattern_table_lookup(system.pattern_table, call.name));
       if (entries) return walker.style_object_entries(props->entries(), StyleSyntax::PatternCall, table);
       return walker.style_object_token_refs(TokenRefPolicy{3, table}, props->entries());

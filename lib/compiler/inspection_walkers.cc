@@ -239,7 +239,7 @@ StyleEntry Walker::entry_at(std::string_view key, const LiteralValue& value, Sty
 }
 
 void Walker::style_object_entries(std::span<const LiteralEntry> entries, StyleSyntax syntax,
-                                  const utility::TextMap<bool>* pattern_props) {
+                                  const TextMap<bool>* pattern_props) {
   if (!enter()) return;
   const utility::UtilityRegistry* registry = context_.registry;
   for (const LiteralEntry& e : entries) {
@@ -339,7 +339,7 @@ void Walker::collect_value_spans(const LiteralValue& value, const std::optional<
 }
 
 void Walker::style_object(std::span<const LiteralEntry> entries, StyleSyntax syntax,
-                          const utility::TextMap<bool>* pattern_props) {
+                          const TextMap<bool>* pattern_props) {
   style_object_usages(entries);
   style_object_entries(entries, syntax, pattern_props);
 }

@@ -21,10 +21,10 @@
 #include "lib/extractor/source.h"
 #include "lib/literal/literal_value.h"
 #include "lib/shared/json.h"
+#include "lib/shared/text_map.h"
 #include "lib/stylesheet/context.h"
 #include "lib/stylesheet/usage.h"
 #include "lib/system/system.h"
-#include "lib/utility/text_map.h"
 
 namespace korvo::compiler::inspection {
 
@@ -87,7 +87,7 @@ struct Owner {
 // props (the pattern's own style props, the rest as in 2).
 struct TokenRefPolicy {
   uint8_t mode = 0;
-  const utility::TextMap<bool>* pattern_props = nullptr;
+  const TextMap<bool>* pattern_props = nullptr;
   const absl::flat_hash_set<std::string_view>* excluded = nullptr;
 };
 
@@ -109,13 +109,13 @@ class Walker {
 
   // One entry per key, keys nested under conditions after their condition.
   void style_object_entries(std::span<const LiteralEntry> entries, StyleSyntax syntax,
-                            const utility::TextMap<bool>* pattern_props = nullptr);
+                            const TextMap<bool>* pattern_props = nullptr);
   // Usages and entries of a cva/sva configuration, and of a call argument.
   void recipe_config_style_entries(std::span<const LiteralEntry> config, bool slots);
   void value_style_entries(const LiteralValue& value);
   // Usages and entries of one style object.
   void style_object(std::span<const LiteralEntry> entries, StyleSyntax syntax,
-                    const utility::TextMap<bool>* pattern_props = nullptr);
+                    const TextMap<bool>* pattern_props = nullptr);
 
   void style_object_token_refs(const TokenRefPolicy& policy, std::span<const LiteralEntry> entries);
   void recipe_config_token_refs(std::span<const LiteralEntry> config, bool slots);

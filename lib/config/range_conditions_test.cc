@@ -84,7 +84,9 @@ TEST(BreakpointConditions, LookupsAgreeWithTheListedRanges) {
     EXPECT_EQ(conditions.list(), expected);
     for (const auto& [name, text] : expected) EXPECT_EQ(conditions.find(name), text) << name;
     for (std::string_view other : {"mdTo", "ToB", "mdToMd", "lgToMd", "bToAto", "Down", "xy", "mdDownDown"}) {
-      if (!expected.contains(other)) EXPECT_FALSE(conditions.contains(other)) << other;
+      if (!expected.contains(other)) {
+        EXPECT_FALSE(conditions.contains(other)) << other;
+      }
     }
   }
   EXPECT_TRUE(BreakpointConditions(Sizes{}).empty());

@@ -11,8 +11,8 @@
 
 #include "lib/encoder/atom.h"
 #include "lib/literal/literal_value.h"
+#include "lib/utility/condition_set.h"
 #include "lib/utility/registry.h"
-#include "lib/utility/text_map.h"
 
 namespace korvo::encoder {
 

@@ -10,7 +10,7 @@
 #include "lib/project/inspect.h"
 #include "lib/project/parse.h"
 #include "lib/project/test_support.h"
-#include "lib/stylesheet/lib.h"
+#include "lib/stylesheet/outputs.h"
 
 namespace korvo::project::testing {
 namespace {

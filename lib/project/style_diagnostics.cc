@@ -100,7 +100,7 @@ enum class WalkMode : uint8_t { StyleObject, JsxProps, PatternProps };
 
 struct WalkPolicy {
   WalkMode mode = WalkMode::StyleObject;
-  absl::InlinedVector<const utility::TextSet*, 2> variants;
+  absl::InlinedVector<const TextSet*, 2> variants;
   const system::PatternTableEntry* pattern = nullptr;
 
   WalkPolicy with_mode(WalkMode m) const {
@@ -123,7 +123,7 @@ class TokenPass {
     WalkPolicy policy;
     policy.pattern = system::pattern_table_lookup(system_.pattern_table, call.name);
     if (call.recipe_name) {
-      if (const utility::TextSet* set = variant_keys(*call.recipe_name)) policy.variants.push_back(set);
+      if (const TextSet* set = variant_keys(*call.recipe_name)) policy.variants.push_back(set);
     }
     switch (call.category) {
       case MatchCategory::Recipe:
@@ -146,7 +146,7 @@ class TokenPass {
     span_ = jsx.span;
     WalkPolicy policy;
     for (std::string_view name : system::match_recipe_names(system_.recipe_index, jsx.name)) {
-      if (const utility::TextSet* set = variant_keys(name)) policy.variants.push_back(set);
+      if (const TextSet* set = variant_keys(name)) policy.variants.push_back(set);
     }
     policy.pattern = system::pattern_table_lookup(system_.pattern_table, jsx.name);
     policy.mode = jsx.kind == extractor::JsxKind::Pattern ? WalkMode::PatternProps : WalkMode::JsxProps;
@@ -154,7 +154,7 @@ class TokenPass {
   }
 
  private:
-  const utility::TextSet* variant_keys(std::string_view recipe) const {
+  const TextSet* variant_keys(std::string_view recipe) const {
     const system::RecipeIndex& index = system_.recipe_index;
     if (auto it = index.recipes.find(recipe); it != index.recipes.end()) return &it->second.variant_names;
     if (auto it = index.slot_recipes.find(recipe); it != index.slot_recipes.end()) return &it->second.variant_names;
@@ -248,7 +248,7 @@ class TokenPass {
       const std::string_view key = e.key;
       if (policy.mode == WalkMode::JsxProps && !policy.variants.empty()) {
         const bool variant = std::any_of(policy.variants.begin(), policy.variants.end(),
-                                         [&](const utility::TextSet* set) { return set->contains(key); });
+                                         [&](const TextSet* set) { return set->contains(key); });
         if (variant) continue;
       }
       if (policy.mode != WalkMode::StyleObject && (key == "css" || key.ends_with("Css"))) {

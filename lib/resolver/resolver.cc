@@ -504,7 +504,7 @@ FileKind Resolver::cached_kind(const std::string& path) const {
   if (cached && *cached) return **cached;
   // A listed entry that is no link is what a stat would find; a link, a name
   // the listing lacks or one it could not type is stat'ed.
-  FileKind kind;
+  FileKind kind = FileKind::Missing;  // every entry kind below sets it
   switch (listed_kind(path).value_or(EntryKind::Unknown)) {
     case EntryKind::File: kind = FileKind::File; break;
     case EntryKind::Directory: kind = FileKind::Directory; break;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lib/config/condition_names.h"
-#include "lib/stylesheet/text_map.h"
+#include "lib/shared/text_map.h"
 
 namespace korvo::stylesheet {
 

@@ -16,10 +16,10 @@
 #include "absl/container/node_hash_map.h"
 #include "lib/config/user_config.h"
 #include "lib/shared/diagnostic.h"
+#include "lib/shared/text_map.h"
 #include "lib/stylesheet/conditions.h"
 #include "lib/stylesheet/selector_parts.h"
 #include "lib/stylesheet/sheet_input.h"
-#include "lib/stylesheet/text_map.h"
 #include "lib/tokens/dictionary.h"
 #include "lib/utility/registry.h"
 

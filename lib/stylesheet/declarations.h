@@ -15,15 +15,13 @@
 #include "lib/encoder/atom.h"
 #include "lib/literal/literal_value.h"
 #include "lib/shared/json.h"
+#include "lib/shared/text_map.h"
 #include "lib/stylesheet/context.h"
 #include "lib/stylesheet/css_syntax.h"
 #include "lib/stylesheet/style_rules.h"
-#include "lib/stylesheet/text_map.h"
-#include "lib/utility/text_map.h"
 
 namespace korvo::stylesheet {
 
-using utility::TextSet;
 
 // The text of a scalar as an atom value; none for arrays and objects.
 std::optional<encoder::AtomValue> json_scalar_value(const Json& value);

@@ -9,7 +9,7 @@
 #include "lib/shared/text.h"
 #include "lib/stylesheet/css_syntax.h"
 #include "lib/stylesheet/declarations.h"
-#include "lib/stylesheet/lib.h"
+#include "lib/stylesheet/outputs.h"
 #include "lib/stylesheet/recipe_merge.h"
 #include "lib/stylesheet/rules.h"
 #include "lib/stylesheet/sections.h"

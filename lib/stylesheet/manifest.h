@@ -14,9 +14,9 @@
 #include "lib/encoder/atom.h"
 #include "lib/shared/diagnostic.h"
 #include "lib/shared/json.h"
+#include "lib/shared/text_map.h"
 #include "lib/stylesheet/context.h"
 #include "lib/stylesheet/sheet_input.h"
-#include "lib/stylesheet/text_map.h"
 #include "lib/stylesheet/usage.h"
 
 namespace korvo::stylesheet {

@@ -67,7 +67,7 @@ TEST(SelectorRank, CountsSaturateInsteadOfWrapping) {
 TEST(SelectorRank, LongSelectorsRankLikeShortOnes) {
   for (std::string_view s : {":is(.a, #b:hover)", ":is([x=\")\"], #b)", ":is(\")\" #a)",
                              ":where(:is(a, (b]), :focus)", ":is(/* ) */ #a)", ":not(:is(#a",
-                             "::slotted(:nth-child(2n of #a, .b))", ":host(:is(a\) #b))"}) {
+                             "::slotted(:nth-child(2n of #a, .b))", ":host(:is(a\\) #b))"}) {
     std::string padded = std::string(300, ' ') + std::string(s);
     EXPECT_EQ(selector_rank(padded), selector_rank(s)) << s;
   }

@@ -69,7 +69,7 @@ TokenPairs collect_token_pairs(const WriterContext& context, const tokens::Desig
 }
 
 // The closure of `seed` over the variables that the values of used variables read.
-utility::TextSet used_token_variables(const TokenPairs& pairs, utility::TextSet seed) {
+TextSet used_token_variables(const TokenPairs& pairs, TextSet seed) {
   TextMap<std::vector<std::string_view>> values;
   auto index = [&](const std::vector<VariableDeclaration>& list) {
     for (const VariableDeclaration& d : list) values[d.name].push_back(d.value);
@@ -83,7 +83,7 @@ utility::TextSet used_token_variables(const TokenPairs& pairs, utility::TextSet 
     auto it = values.find(variable);
     if (it == values.end()) continue;
     for (std::string_view value : it->second) {
-      utility::TextSet read;
+      TextSet read;
       collect_var_references(value, read);
       for (const std::string& name : read) {
         if (seed.insert(name).second) work.push_back(name);
@@ -93,7 +93,7 @@ utility::TextSet used_token_variables(const TokenPairs& pairs, utility::TextSet 
   return seed;
 }
 
-void add_theme_token_references(const TokenPairs& pairs, utility::TextSet& set) {
+void add_theme_token_references(const TokenPairs& pairs, TextSet& set) {
   for (const TokenConditionGroup& g : pairs.groups) {
     std::string_view first = g.condition.substr(0, g.condition.find(':'));
     if (first.size() <= 5 || !first.starts_with("_theme")) continue;
@@ -101,7 +101,7 @@ void add_theme_token_references(const TokenPairs& pairs, utility::TextSet& set) 
   }
 }
 
-void filter_pairs(std::vector<VariableDeclaration>& list, const utility::TextSet& used) {
+void filter_pairs(std::vector<VariableDeclaration>& list, const TextSet& used) {
   std::erase_if(list, [&](const VariableDeclaration& d) { return !used.contains(d.name); });
 }
 
@@ -223,7 +223,7 @@ void write_tokens_layer(const WriterContext& context, const SheetUsage* usage,
   if (context.tokens != nullptr) {
     TokenPairs pairs = collect_token_pairs(context, *context.tokens, selection ? &*selection : nullptr);
     if (config.optimize.remove_unused_tokens) {
-      utility::TextSet used = used_token_variables(pairs, usage ? usage->used_variables : utility::TextSet{});
+      TextSet used = used_token_variables(pairs, usage ? usage->used_variables : TextSet{});
       if (selection) {
         add_theme_token_references(pairs, used);
         used = used_token_variables(pairs, std::move(used));
@@ -443,7 +443,7 @@ bool theme_condition_selected(const ThemeSelection* selection, std::string_view 
   return selection->conditions.contains(first);
 }
 
-Diagnostics global_var_utility_conflicts(const config::UserConfig& config, const utility::TextSet* read) {
+Diagnostics global_var_utility_conflicts(const config::UserConfig& config, const TextSet* read) {
   Diagnostics out;
   if (!config.global_vars.is_object() || read == nullptr) return out;
   for (const auto& [name, value] : config.global_vars.items()) {

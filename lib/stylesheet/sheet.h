@@ -13,11 +13,10 @@
 #include "lib/config/user_config.h"
 #include "lib/encoder/atom.h"
 #include "lib/shared/diagnostic.h"
+#include "lib/shared/text_map.h"
 #include "lib/stylesheet/sheet_input.h"
-#include "lib/stylesheet/text_map.h"
 #include "lib/stylesheet/writer.h"
 #include "lib/utility/registry.h"
-#include "lib/utility/text_map.h"
 
 namespace korvo::stylesheet {
 
@@ -53,13 +52,13 @@ std::vector<const encoder::Atom*> collect_unique_atoms(std::span<const encoder::
 // of them for "*"; else the theme condition names of the named themes.
 struct ThemeSelection {
   bool all = false;
-  utility::TextSet conditions;
+  TextSet conditions;
 };
 std::optional<ThemeSelection> static_css_theme_conditions(const config::UserConfig& config);
 bool theme_condition_selected(const ThemeSelection* selection, std::string_view condition);
 
 // A plain globalVars value that shadows a utility's @property registration of a
 // variable that the sheet reads.
-Diagnostics global_var_utility_conflicts(const config::UserConfig& config, const utility::TextSet* read);
+Diagnostics global_var_utility_conflicts(const config::UserConfig& config, const TextSet* read);
 
 }  // namespace korvo::stylesheet

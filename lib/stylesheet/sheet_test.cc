@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/stylesheet/css_validity_testing.h"
-#include "lib/stylesheet/lib.h"
+#include "lib/stylesheet/outputs.h"
 #include "lib/stylesheet/sections.h"
 #include "lib/stylesheet/sheet_testing.h"
 

@@ -12,7 +12,7 @@
 #include "lib/config/config_test_support.h"
 #include "lib/encoder/atom.h"
 #include "lib/shared/json.h"
-#include "lib/stylesheet/lib.h"
+#include "lib/stylesheet/outputs.h"
 
 namespace korvo::stylesheet::testing {
 

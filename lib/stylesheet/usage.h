@@ -12,10 +12,10 @@
 
 #include "lib/encoder/atom.h"
 #include "lib/shared/json.h"
+#include "lib/shared/text_map.h"
 #include "lib/stylesheet/context.h"
 #include "lib/stylesheet/declarations.h"
 #include "lib/stylesheet/sheet_input.h"
-#include "lib/stylesheet/text_map.h"
 
 namespace korvo::stylesheet {
 

@@ -15,8 +15,8 @@
 
 #include "lib/shared/diagnostic.h"
 #include "lib/shared/result.h"
+#include "lib/shared/text_map.h"
 #include "lib/stylesheet/layers.h"
-#include "lib/stylesheet/text_map.h"
 
 namespace korvo::stylesheet {
 

@@ -51,7 +51,7 @@ SystemOr<std::vector<PreparedRecipeOf<Definition>>> prepare_recipes(const config
   return out;
 }
 
-void push_unique(std::vector<std::string>& list, utility::TextSet& seen, std::span<const std::string> names) {
+void push_unique(std::vector<std::string>& list, TextSet& seen, std::span<const std::string> names) {
   for (const std::string& name : names) {
     if (seen.insert(name).second) list.push_back(name);
   }
@@ -164,7 +164,7 @@ SystemOr<System> system_from_config(const config::UserConfig& config,
     if (!slot_recipes) return std::move(slot_recipes).error();
     prepared_slot_recipes = std::move(slot_recipes).value();
 
-    utility::TextSet seen;
+    TextSet seen;
     const std::string head[] = {jsx_factory, "Box"};
     push_unique(jsx_names, seen, head);
     for (const PatternDefinition& pattern : patterns) push_unique(jsx_names, seen, pattern.jsx_element_names);

@@ -10,7 +10,7 @@
 #include "lib/literal/literal_value.h"
 #include "lib/shared/diagnostic.h"
 #include "lib/shared/json.h"
-#include "lib/utility/text_map.h"
+#include "lib/utility/condition_set.h"
 
 namespace korvo::system {
 

@@ -15,10 +15,11 @@
 #include "lib/extractor/matchers.h"
 #include "lib/literal/literal_value.h"
 #include "lib/recipes/recipe.h"
+#include "lib/shared/text_map.h"
 #include "lib/system/system_error.h"
 #include "lib/tokens/dictionary.h"
+#include "lib/utility/condition_set.h"
 #include "lib/utility/registry.h"
-#include "lib/utility/text_map.h"
 
 namespace korvo::system {
 
@@ -35,7 +36,7 @@ struct PatternDefinition {
   std::vector<std::string> blocklist;
   std::optional<literal::LiteralValue> defaults;
   // Property name -> its type is "token" or "property".
-  utility::TextMap<bool> property_kinds;
+  TextMap<bool> property_kinds;
   bool has_transform = false;
   bool strict = false;
 };

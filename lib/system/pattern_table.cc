@@ -10,7 +10,7 @@ PatternTable build_pattern_table(std::span<const PatternDefinition> definitions)
   for (const PatternDefinition& definition : definitions) {
     auto entry = std::make_shared<PatternTableEntry>();
     entry->name = definition.name;
-    entry->property_kinds = std::make_shared<const utility::TextMap<bool>>(definition.property_kinds);
+    entry->property_kinds = std::make_shared<const TextMap<bool>>(definition.property_kinds);
     if (definition.defaults) entry->defaults = std::make_shared<const LiteralValue>(*definition.defaults);
     entry->has_transform = definition.has_transform;
     std::shared_ptr<const PatternTableEntry> shared = std::move(entry);

@@ -14,14 +14,14 @@
 
 #include "lib/literal/literal_value.h"
 #include "lib/shared/diagnostic.h"
+#include "lib/shared/text_map.h"
 #include "lib/system/extraction_settings.h"
-#include "lib/utility/text_map.h"
 
 namespace korvo::system {
 
 struct PatternTableEntry {
   std::string name;
-  std::shared_ptr<const utility::TextMap<bool>> property_kinds;
+  std::shared_ptr<const TextMap<bool>> property_kinds;
   std::shared_ptr<const literal::LiteralValue> defaults;  // null: no defaults
   bool has_transform = false;
 };
@@ -29,7 +29,7 @@ struct PatternTableEntry {
 struct PatternTable {
   // Tried in order after the exact names.
   std::vector<std::pair<SharedRegex, std::shared_ptr<const PatternTableEntry>>> regex_entries;
-  utility::TextMap<std::shared_ptr<const PatternTableEntry>> exact_names;
+  TextMap<std::shared_ptr<const PatternTableEntry>> exact_names;
 };
 
 // What a JavaScript transform callback gave back: nothing (no transform

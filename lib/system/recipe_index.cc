@@ -55,7 +55,7 @@ std::string slot_class_name(std::string_view class_name, std::string_view slot) 
 
 // Compounds that share a class name get consecutive order numbers, so their
 // atoms never interleave in the output.
-void renumber_class_atoms(RecipeClassEntry& entry, utility::TextMap<uint64_t>& counters) {
+void renumber_class_atoms(RecipeClassEntry& entry, TextMap<uint64_t>& counters) {
   uint64_t& counter = counters[entry.class_name];
   if (counter != 0) {
     OrderedAtomSet renumbered;
@@ -98,7 +98,7 @@ RecipeIndexEntry recipe_entry(const PreparedRecipe& prepared, const RecipeIndexC
     }
     entry.variants.push_back(std::move(table));
   }
-  utility::TextMap<uint64_t> counters;
+  TextMap<uint64_t> counters;
   entry.compounds.reserve(recipe.compound_variants.size());
   for (size_t k = 0; k < recipe.compound_variants.size(); ++k) {
     const recipes::CompoundVariant& compound = recipe.compound_variants[k];
@@ -145,7 +145,7 @@ SlotRecipeIndexEntry slot_recipe_entry(const PreparedSlotRecipe& prepared, const
     }
     entry.variants.push_back(std::move(table));
   }
-  utility::TextMap<uint64_t> counters;
+  TextMap<uint64_t> counters;
   entry.compounds.reserve(recipe.compound_variants.size());
   for (size_t k = 0; k < recipe.compound_variants.size(); ++k) {
     const recipes::SlotCompoundVariant& compound = recipe.compound_variants[k];
@@ -173,8 +173,8 @@ std::string ascii_lower(std::string_view text) {
 
 }  // namespace
 
-utility::TextMap<std::string> default_variant_texts(const recipes::DefaultVariants& defaults) {
-  utility::TextMap<std::string> out;
+TextMap<std::string> default_variant_texts(const recipes::DefaultVariants& defaults) {
+  TextMap<std::string> out;
   out.reserve(defaults.size());
   for (const auto& [variant, value] : defaults) out.insert_or_assign(variant, recipes::variant_value_to_string(value));
   return out;

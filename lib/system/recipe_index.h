@@ -14,14 +14,14 @@
 #include "absl/container/flat_hash_set.h"
 #include "absl/container/inlined_vector.h"
 #include "lib/encoder/atom.h"
+#include "lib/shared/text_map.h"
 #include "lib/system/extraction_settings.h"
 #include "lib/system/variant_picks.h"
+#include "lib/utility/condition_set.h"
 #include "lib/utility/registry.h"
-#include "lib/utility/text_map.h"
 
 namespace korvo::system {
 
-using utility::TextSet;
 
 // Orders one recipe class among the others: base (0, 0, slot), variant value
 // (variant, value, slot), compound (compound, 0, slot).
@@ -51,7 +51,7 @@ struct SlotClassEntry {
 template <class Value>
 struct VariantClassTableOf {
   std::string name;
-  utility::TextMap<Value> values;
+  TextMap<Value> values;
 };
 using VariantClassTable = VariantClassTableOf<RecipeClassEntry>;
 using SlotVariantClassTable = VariantClassTableOf<std::vector<SlotClassEntry>>;
@@ -69,7 +69,7 @@ struct SlotCompoundIndexEntry {
 struct RecipeIndexEntry {
   std::string name;
   TextSet variant_names;
-  utility::TextMap<std::string> default_texts;
+  TextMap<std::string> default_texts;
   std::optional<RecipeClassEntry> base;
   std::vector<VariantClassTable> variants;
   std::vector<CompoundIndexEntry> compounds;
@@ -81,18 +81,18 @@ struct SlotRecipeIndexEntry {
   std::string separator;
   TextSet variant_names;
   std::vector<std::string> slots;
-  utility::TextMap<std::string> default_texts;
-  utility::TextMap<RecipeClassEntry> base;
+  TextMap<std::string> default_texts;
+  TextMap<RecipeClassEntry> base;
   std::vector<SlotVariantClassTable> variants;
   std::vector<SlotCompoundIndexEntry> compounds;
 };
 
 struct RecipeIndex {
   std::string class_prefix;
-  utility::TextMap<RecipeIndexEntry> recipes;
-  utility::TextMap<SlotRecipeIndexEntry> slot_recipes;
+  TextMap<RecipeIndexEntry> recipes;
+  TextMap<SlotRecipeIndexEntry> slot_recipes;
   // JSX element name -> recipe names, in the order the recipes were added.
-  utility::TextMap<std::vector<std::string>> jsx_names;
+  TextMap<std::vector<std::string>> jsx_names;
   std::vector<std::string> regex_sources;
   std::vector<std::string> regex_recipes;  // the owner of each source
   // The compiled expressions one by one, for when the set is absent or
@@ -135,7 +135,7 @@ void finalize_class_names(const RecipeIndex& index, std::vector<std::string>& na
 std::string finalize_class_name(const RecipeIndex& index, std::string_view name);
 
 // Build steps, exposed for their tests.
-utility::TextMap<std::string> default_variant_texts(const recipes::DefaultVariants& defaults);
+TextMap<std::string> default_variant_texts(const recipes::DefaultVariants& defaults);
 std::vector<CompoundSelection> compound_selection_texts(const recipes::VariantSelections& selections);
 std::vector<std::pair<std::string, std::string>> sorted_compound_pairs(std::span<const CompoundSelection> texts);
 std::string compound_variant_key(std::string_view class_name, std::span<const std::pair<std::string, std::string>> pairs,

@@ -13,9 +13,10 @@
 #include "absl/container/flat_hash_set.h"
 #include "lib/encoder/atom.h"
 #include "lib/literal/literal_value.h"
+#include "lib/shared/text_map.h"
 #include "lib/system/recipe_index.h"
 #include "lib/system/variant_picks.h"
-#include "lib/utility/text_map.h"
+#include "lib/utility/condition_set.h"
 
 namespace korvo::system {
 
@@ -62,7 +63,7 @@ struct EncodedRecipes {
   // Atoms that belong to no recipe group; filled by the project.
   encoder::AtomSet atomic;
   // Recipes whose compound groups were recorded with smart compounds off.
-  utility::TextSet recorded_compounds;
+  TextSet recorded_compounds;
   // Record only the compound variants a use's picks satisfy.
   bool smart_compound = false;
 };

@@ -16,9 +16,9 @@
 #include "lib/literal/literal_value.h"
 #include "lib/recipes/recipe.h"
 #include "lib/shared/diagnostic.h"
+#include "lib/shared/text_map.h"
 #include "lib/system/system.h"
 #include "lib/utility/registry.h"
-#include "lib/utility/text_map.h"
 
 namespace korvo::system {
 
@@ -71,7 +71,7 @@ class StyleMerger {
   std::vector<LiteralEntry>& object_;
   uint32_t own_depth_ = 0;
   uint32_t* depth_;
-  utility::TextMap<size_t> index_;
+  TextMap<size_t> index_;
   bool indexed_ = false;
 };
 
@@ -123,7 +123,7 @@ Diagnostic reword_transform_callback_failed(Diagnostic diagnostic, std::string_v
 // general test for all).
 struct StylePropPolicy {
   bool all = false;
-  utility::TextMap<bool> names;
+  TextMap<bool> names;
 };
 
 // The general test: a custom property, a known CSS property, or a utility.

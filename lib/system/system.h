@@ -17,13 +17,14 @@
 #include "lib/recipes/recipe.h"
 #include "lib/shared/diagnostic.h"
 #include "lib/shared/hashed_names.h"
+#include "lib/shared/text_map.h"
 #include "lib/system/fingerprint.h"
 #include "lib/system/pattern_table.h"
 #include "lib/system/recipe_index.h"
 #include "lib/system/system_error.h"
 #include "lib/tokens/dictionary.h"
+#include "lib/utility/condition_set.h"
 #include "lib/utility/registry.h"
-#include "lib/utility/text_map.h"
 
 namespace korvo::system {
 
@@ -57,7 +58,7 @@ struct System {
   RecipeIndex recipe_index;
   std::vector<SystemRecipe> recipe_list;  // name order
   std::vector<SystemSlotRecipe> slot_recipe_list;
-  utility::TextSet keyframe_names;
+  TextSet keyframe_names;
   std::map<std::string, ViewTransitionRecord, std::less<>> view_transitions;
   std::map<std::string, PositionTryRecord, std::less<>> position_try;
   SharedText fingerprint;

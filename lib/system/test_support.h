@@ -14,7 +14,7 @@
 #include "lib/shared/json.h"
 #include "lib/system/style_encoding.h"
 #include "lib/system/system.h"
-#include "lib/utility/text_map.h"
+#include "lib/utility/condition_set.h"
 
 namespace korvo::system::testing {
 

@@ -19,7 +19,7 @@ using testing::lit;
 // Answers per property; records what it was given.
 class FakeCallback : public UtilityTransformCallback {
  public:
-  utility::TextMap<TransformOutcome> outcomes;
+  TextMap<TransformOutcome> outcomes;
   std::vector<std::string> seen;
   TransformOutcome transform(std::string_view property, const AtomValue& resolved, const AtomValue& value) override {
     seen.push_back(std::string(property) + "=" + atom_value_text(resolved) + "/" + atom_value_text(value));

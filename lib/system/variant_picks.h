@@ -11,13 +11,13 @@
 
 #include "lib/encoder/atom.h"
 #include "lib/literal/literal_value.h"
-#include "lib/utility/text_map.h"
+#include "lib/shared/text_map.h"
+#include "lib/utility/condition_set.h"
 
 namespace korvo::system {
 
 using encoder::AtomConditions;
 using utility::ConditionSet;
-using utility::TextMap;
 
 struct VariantPick {
   AtomConditions conditions;  // outermost first; empty: unconditional

@@ -14,8 +14,8 @@
 #include "lib/config/user_config.h"
 #include "lib/literal/literal_value.h"
 #include "lib/shared/json.h"
+#include "lib/shared/text_map.h"
 #include "lib/tokens/dictionary.h"
-#include "lib/utility/text_map.h"
 
 namespace korvo::utility {
 

@@ -14,8 +14,8 @@
 #include "lib/literal/literal_value.h"
 #include "lib/shared/json.h"
 #include "lib/tokens/dictionary.h"
+#include "lib/utility/condition_set.h"
 #include "lib/utility/registry.h"
-#include "lib/utility/text_map.h"
 
 namespace korvo::utility {
 

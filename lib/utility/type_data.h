@@ -23,11 +23,11 @@ enum class ValueKind : uint8_t { String = 0, Number = 1, Boolean = 2, List = 3 }
 
 struct PropertyTypeInfo {
   std::string name;
-  std::vector<std::string> values;  // byte order
-  std::string type_name;            // its key in `value_types`
-  std::optional<std::string> property;
-  std::optional<std::string> mapped_property;
-  std::optional<std::string> token_category;
+  std::vector<std::string> values{};  // byte order
+  std::string type_name{};            // its key in `value_types`
+  std::optional<std::string> property{};
+  std::optional<std::string> mapped_property{};
+  std::optional<std::string> token_category{};
   ValueKind value_kind = ValueKind::List;
   bool operator==(const PropertyTypeInfo&) const = default;
 };

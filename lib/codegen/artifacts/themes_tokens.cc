@@ -6,7 +6,7 @@
 #include "lib/codegen/stems.h"
 #include "lib/jsgen/quote.h"
 #include "lib/shared/text.h"
-#include "lib/stylesheet/lib.h"
+#include "lib/stylesheet/outputs.h"
 #include "lib/tokens/token.h"
 #include "lib/tracing/tracing.h"
 

@@ -1,4 +1,4 @@
-#include "lib/stylesheet/lib.h"
+#include "lib/stylesheet/outputs.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -205,7 +205,9 @@ TEST(SplitCss, FilesInTheirOrderWithImports) {
   std::vector<std::string> paths;
   for (const CssFile& file : out.files) {
     paths.push_back(file.path);
-    if (file.path != "styles.css") EXPECT_TRUE(file.css.ends_with("\n")) << file.path;
+    if (file.path != "styles.css") {
+      EXPECT_TRUE(file.css.ends_with("\n")) << file.path;
+    }
     EXPECT_VALID_CSS(file.css);
   }
   std::string hashed = "button-group-" + to_hash("button-group");
@@ -239,7 +241,9 @@ TEST(SplitCss, LayerSelectionAndPolyfill) {
   EXPECT_THAT(poly.files[0].css, Not(HasSubstr("@layer")));
   for (const CssFile& file : poly.files) {
     EXPECT_THAT(file.css, Not(HasSubstr("@layer"))) << file.path;
-    if (file.path == "styles/recipes/button.css") EXPECT_THAT(file.css, HasSubstr(".button:not(#\\##\\##\\#) {"));
+    if (file.path == "styles/recipes/button.css") {
+      EXPECT_THAT(file.css, HasSubstr(".button:not(#\\##\\##\\#) {"));
+    }
   }
 }
 

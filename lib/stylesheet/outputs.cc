@@ -1,4 +1,4 @@
-#include "lib/stylesheet/lib.h"
+#include "lib/stylesheet/outputs.h"
 
 #include <utility>
 

@@ -10,8 +10,8 @@
 #include "absl/container/flat_hash_set.h"
 #include "lib/config/user_config.h"
 #include "lib/shared/diagnostic.h"
+#include "lib/shared/text_map.h"
 #include "lib/stylesheet/sheet_input.h"
-#include "lib/stylesheet/text_map.h"
 #include "lib/utility/registry.h"
 
 namespace korvo::stylesheet {
