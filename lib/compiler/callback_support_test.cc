@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/config/config_reader.h"
+#include "lib/config/config_test_support.h"
 
 namespace korvo::compiler {
 namespace {
@@ -22,11 +22,7 @@ LiteralValue str(const char* s) { return LiteralValue::string(s); }
 LiteralValue obj(std::vector<LiteralEntry> entries) { return LiteralValue::object(std::move(entries)); }
 std::string json_of(const LiteralValue& v) { return literal::literal_to_json_value(v).dump(); }
 
-config::UserConfig config_of(const char* json) {
-  Result<config::UserConfig> read = config::read_user_config(*parse_json(json));
-  EXPECT_TRUE(read.ok()) << (read.ok() ? "" : read.error().message);
-  return read.ok() ? std::move(read).value() : config::UserConfig{};
-}
+config::UserConfig config_of(const char* json) { return config::testing_support::config_from_json(json); }
 
 TEST(CallbackIds, PatternsAreFoundUnderEveryNameTheyAreCalledBy) {
   const config::UserConfig config = config_of(R"({"patterns": {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/config/config_reader.h"
+#include "lib/config/config_test_support.h"
 #include "lib/js/parser.h"
 #include "lib/project/test_support.h"
 #include "lib/system/test_support.h"
@@ -23,7 +23,7 @@ using ::testing::IsEmpty;
 
 struct Fixture {
   explicit Fixture(std::string_view body)
-      : config(*config::read_user_config(*parse_json(project::testing::with_import_map(body)))),
+      : config(config::testing_support::config_from_json(project::testing::with_import_map(body))),
         project(project::testing::project_of(body)) {}
   config::UserConfig config;
   project::Project project;
@@ -161,7 +161,7 @@ std::string changed(const Change& change, bool in_theme) {
 
 // Every artifact's files, the design-system description's included.
 std::map<std::string, std::vector<ArtifactFileOutput>> artifacts_of(const std::string& text) {
-  const config::UserConfig config = *config::read_user_config(*parse_json(text));
+  const config::UserConfig config = config::testing_support::config_from_json(text);
   const project::Project project(std::make_shared<system::System>(system::testing::compiled(text)));
   std::map<std::string, std::vector<ArtifactFileOutput>> out;
   for (const codegen::ArtifactDependency& row : codegen::kArtifactDependencies) {
@@ -200,8 +200,8 @@ TEST(CodegenServices, EveryArtifactWhoseFilesChangeDependsOnTheChangedKey) {
   const auto check = [&](const Change& change, bool in_theme) {
     const std::string text = changed(change, in_theme);
     // A change the reader does not take (a misspelt key) would test nothing.
-    config::UserConfig read_before = *config::read_user_config(base_json());
-    config::UserConfig read_after = *config::read_user_config(*parse_json(text));
+    config::UserConfig read_before = config::testing_support::config_from_json(base_json().dump());
+    config::UserConfig read_after = config::testing_support::config_from_json(text);
     read_before.extra.clear();
     read_after.extra.clear();
     EXPECT_NE(read_before, read_after) << change.members;

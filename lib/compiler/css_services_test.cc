@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/config/config_reader.h"
+#include "lib/config/config_test_support.h"
 #include "lib/project/file_operations.h"
 #include "lib/project/parse.h"
 #include "lib/project/test_support.h"
@@ -22,7 +22,7 @@ using ::testing::StartsWith;
 // A project over the configuration (without braces) with its import map.
 struct Fixture {
   explicit Fixture(std::string_view body)
-      : config(*config::read_user_config(*parse_json(project::testing::with_import_map(body)))),
+      : config(config::testing_support::config_from_json(project::testing::with_import_map(body))),
         project(project::testing::project_of(body)) {}
   void parse(std::string_view path, std::string_view source) { project::parse_file(project, path, source, {}); }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/compiler/inspection_json.h"
+#include "lib/config/config_test_support.h"
 #include "lib/compiler/inspection_walkers.h"
 #include "lib/project/test_support.h"
 
@@ -49,7 +50,7 @@ constexpr std::string_view kImports =
 
 struct Inspected {
   explicit Inspected(std::string_view source, std::string_view body = kConfig)
-      : config(*config::read_user_config(*parse_json(project::testing::with_import_map(body)))),
+      : config(config::testing_support::config_from_json(project::testing::with_import_map(body))),
         system(project::testing::system_of(body)),
         report(inspect_source(*system, nullptr, config, "/src/a.tsx", source)),
         json(system::testing::json(inspection_report_json(report))) {}

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "lib/config/config_reader.h"
+#include "lib/config/config_test_support.h"
 
 namespace korvo::compiler {
 namespace {
@@ -27,8 +27,8 @@ class LinkedProject : public ::testing::Test {
   void TearDown() override { stdfs::remove_all(root_); }
 
   config::UserConfig config(const std::string& cwd) {
-    Json json = {{"cwd", cwd}, {"include", {"src/**/*.ts"}}, {"outdir", "styled"}};
-    return *config::read_user_config(std::move(json));
+    const Json json = {{"cwd", cwd}, {"include", {"src/**/*.ts"}}, {"outdir", "styled"}};
+    return config::testing_support::config_from_json(json.dump());
   }
 
   std::string root_;

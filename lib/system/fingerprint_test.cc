@@ -4,18 +4,12 @@
 
 #include <string>
 
-#include "lib/config/config_reader.h"
+#include "lib/config/config_test_support.h"
 
 namespace korvo::system {
 namespace {
 
-config::UserConfig read(std::string_view text) {
-  auto json = parse_json(text);
-  EXPECT_TRUE(json.ok()) << text;
-  auto config = config::read_user_config(std::move(*json));
-  EXPECT_TRUE(config.ok()) << (config.ok() ? "" : config.error().message);
-  return config.ok() ? std::move(*config) : config::UserConfig{};
-}
+config::UserConfig read(std::string_view text) { return config::testing_support::config_from_json(text); }
 
 std::string fingerprint(std::string_view text) { return *config_fingerprint(read(text)); }
 

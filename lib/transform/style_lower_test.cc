@@ -91,7 +91,7 @@ TEST(StyleLowering, RecipePropsCombineAndStyleProps) {
 TEST(StyleLowering, DeepConditionalsStayWithinTheNestingBound) {
   std::string ternary = "'red'";
   for (int i = 0; i < 990; ++i) ternary = cat("c", std::to_string(i), " ? 'blue' : ", ternary);
-  for (const std::string call : {"css({ color: " + ternary + " })", "<Box color={" + ternary + "} />"}) {
+  for (const std::string& call : {"css({ color: " + ternary + " })", "<Box color={" + ternary + "} />"}) {
     const std::string out = lowered(call);
     EXPECT_TRUE(out == call || out.find("c989 ? \"color_blue\"") != std::string::npos) << out.substr(0, 80);
   }
