@@ -163,8 +163,8 @@ test('two thousand breakpoints compile in linear time and memory, every range st
     for (let i = 0; i < 2000; i++) breakpoints['b' + i] = (i + 1) + 'px';
     const start = cpuMs();
     const compiler = korvo.Compiler.fromConfig(JSON.stringify({ jsxFramework: 'react', theme: { breakpoints },
-      importMap: { css: ['styled-system/css'], jsx: ['styled-system/jsx'] } }));
-    compiler.parseFileSource('/a.tsx', "import { css } from 'styled-system/css'; import { Box } from 'styled-system/jsx';\\n" +
+      importMap: { css: ['doduda-vezovi/css'], jsx: ['doduda-vezovi/jsx'] } }));
+    compiler.parseFileSource('/a.tsx', "import { css } from 'doduda-vezovi/css'; import { Box } from 'doduda-vezovi/jsx';\\n" +
       "css({ b7ToB1999: { color: 'red' }, b3Only: { margin: 0 } }); export const A = () => <Box b5ToB9={{ top: 0 }} />;");
     const { css } = compiler.compile();
     console.log(JSON.stringify({ ms: cpuMs() - start, peakMb: peakKb() >> 10, css }));
@@ -248,13 +248,13 @@ test('every Error says what failed, however deep the callbacks nest and whatever
 test('constants built from an earlier constant used twice stay bounded in time and memory', () => {
   // Each line doubles the value: 30 lines once grew to the whole machine's memory.
   const results = inBoundedProcess(`
-    const m = { css: { modules: ['styled-system/css'] }, recipe: { modules: [] }, pattern: { modules: [] }, tokens: { modules: [] } };
+    const m = { css: { modules: ['doduda-vezovi/css'] }, recipe: { modules: [] }, pattern: { modules: [] }, tokens: { modules: [] } };
     const file = (form) => {
-      const lines = ["import { css } from 'styled-system/css';", "const v0 = { color: 'red' };"];
+      const lines = ["import { css } from 'doduda-vezovi/css';", "const v0 = { color: 'red' };"];
       for (let i = 1; i <= 30; i++) lines.push('const v' + i + ' = ' + form.replaceAll('P', 'v' + (i - 1)) + ';');
       return lines.join('\\n') + '\\ncss(v30);\\n';
     };
-    const compiler = korvo.Compiler.fromConfig(JSON.stringify({ importMap: { css: ['styled-system/css'] } }));
+    const compiler = korvo.Compiler.fromConfig(JSON.stringify({ importMap: { css: ['doduda-vezovi/css'] } }));
     korvo.extract('empty.tsx', file('P'), m);
     compiler.parseFileSource('/empty.tsx', file('P'));
     const base = peakKb();
