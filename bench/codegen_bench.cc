@@ -31,10 +31,10 @@ std::string config_text(const char* extension) {
     dark += std::string(hue > 0 ? "," : "") + "\"hue" + std::to_string(hue) + "\":{" + dark_shades + "}";
   }
   for (int i = 0; i < 60; ++i) {
-    recipes += std::string(i > 0 ? "," : "") + "\"recipe" + std::to_string(i) +
-               "\":{\"className\":\"r" + std::to_string(i) +
-               "\",\"base\":{\"color\":\"red\"},\"variants\":{\"size\":{\"sm\":{\"padding\":\"1\"},\"lg\":{\"padding\":\"2\"}},"
-               "\"tone\":{\"a\":{\"color\":\"blue\"},\"b\":{\"color\":\"green\"}}}}";
+    recipes +=
+        std::string(i > 0 ? "," : "") + "\"recipe" + std::to_string(i) + "\":{\"className\":\"r" + std::to_string(i) +
+        "\",\"base\":{\"color\":\"red\"},\"variants\":{\"size\":{\"sm\":{\"padding\":\"1\"},\"lg\":{\"padding\":\"2\"}},"
+        "\"tone\":{\"a\":{\"color\":\"blue\"},\"b\":{\"color\":\"green\"}}}}";
   }
   for (int i = 0; i < 30; ++i) {
     patterns += std::string(i > 0 ? "," : "") + "\"pattern" + std::to_string(i) +
@@ -46,10 +46,12 @@ std::string config_text(const char* extension) {
   }
   return std::string(R"({"jsxFramework": "react", "outExtension": ")") + extension +
          R"(", "conditions": {"hover": "&:hover", "dark": ".dark &"},
-  "theme": {"breakpoints": {"sm": "640px", "md": "768px"}, "tokens": {"colors": {)" + colors +
-         R"(}, "spacing": {"1": {"value": "4px"}, "2": {"value": "8px"}}}, "recipes": {)" + recipes + R"(}},
-  "themes": {"dark": {"tokens": {"colors": {)" + dark + R"(}}}},
-  "patterns": {)" + patterns + R"(}, "utilities": {)" + utilities + "}}";
+  "theme": {"breakpoints": {"sm": "640px", "md": "768px"}, "tokens": {"colors": {)" +
+         colors + R"(}, "spacing": {"1": {"value": "4px"}, "2": {"value": "8px"}}}, "recipes": {)" + recipes + R"(}},
+  "themes": {"dark": {"tokens": {"colors": {)" +
+         dark + R"(}}}},
+  "patterns": {)" +
+         patterns + R"(}, "utilities": {)" + utilities + "}}";
 }
 
 struct Setup {

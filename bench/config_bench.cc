@@ -25,13 +25,15 @@ Json large_config() {
   for (int hue = 0; hue < 40; ++hue) {
     Json shades = Json::object();
     for (int shade = 1; shade <= 12; ++shade) {
-      korvo::json_push_member(shades, std::to_string(shade * 50), token("#" + std::to_string(100000 + hue * 977 + shade)));
+      korvo::json_push_member(shades, std::to_string(shade * 50),
+                              token("#" + std::to_string(100000 + hue * 977 + shade)));
     }
     korvo::json_push_member(colors, "hue" + std::to_string(hue), std::move(shades));
   }
   tokens["colors"] = std::move(colors);
   Json spacing = Json::object();
-  for (int i = 0; i < 400; ++i) korvo::json_push_member(spacing, std::to_string(i), token(i % 2 ? Json(i * 4) : Json(std::to_string(i) + "px")));
+  for (int i = 0; i < 400; ++i)
+    korvo::json_push_member(spacing, std::to_string(i), token(i % 2 ? Json(i * 4) : Json(std::to_string(i) + "px")));
   tokens["spacing"] = std::move(spacing);
   Json sizes = Json::object();
   for (int i = 0; i < 600; ++i) {
@@ -42,17 +44,21 @@ Json large_config() {
   tokens["sizes"] = std::move(sizes);
   Json shadows = Json::object();
   for (int i = 0; i < 150; ++i) {
-    korvo::json_push_member(shadows, "sh" + std::to_string(i),
-                            token(Json::array({Json::array({0, i, i * 2, 0, "rgb(0 0 0 / 0.1)"}),
-                                               Json::object({{"offsetX", 0}, {"offsetY", 1}, {"blur", 2},
-                                                             {"spread", 0}, {"color", "black"}, {"inset", true}})})));
+    korvo::json_push_member(
+        shadows, "sh" + std::to_string(i),
+        token(Json::array(
+            {Json::array({0, i, i * 2, 0, "rgb(0 0 0 / 0.1)"}),
+             Json::object(
+                 {{"offsetX", 0}, {"offsetY", 1}, {"blur", 2}, {"spread", 0}, {"color", "black"}, {"inset", true}})})));
   }
   tokens["shadows"] = std::move(shadows);
   Json fonts = Json::object();
-  for (int i = 0; i < 50; ++i) korvo::json_push_member(fonts, "f" + std::to_string(i), token(Json::array({"Inter", "system-ui", "sans-serif"})));
+  for (int i = 0; i < 50; ++i)
+    korvo::json_push_member(fonts, "f" + std::to_string(i), token(Json::array({"Inter", "system-ui", "sans-serif"})));
   tokens["fonts"] = std::move(fonts);
   Json easings = Json::object();
-  for (int i = 0; i < 50; ++i) korvo::json_push_member(easings, "e" + std::to_string(i), token(Json::array({0.4, 0, 0.2, 1})));
+  for (int i = 0; i < 50; ++i)
+    korvo::json_push_member(easings, "e" + std::to_string(i), token(Json::array({0.4, 0, 0.2, 1})));
   tokens["easings"] = std::move(easings);
   Json borders = Json::object();
   for (int i = 0; i < 100; ++i) {
@@ -61,7 +67,8 @@ Json large_config() {
   }
   tokens["borders"] = std::move(borders);
   Json custom = Json::object();
-  for (int i = 0; i < 200; ++i) korvo::json_push_member(custom, "t" + std::to_string(i), token(std::to_string(i) + "ms"));
+  for (int i = 0; i < 200; ++i)
+    korvo::json_push_member(custom, "t" + std::to_string(i), token(std::to_string(i) + "ms"));
   tokens["transitions"] = std::move(custom);
 
   Json semantic = Json::object();
@@ -69,17 +76,20 @@ Json large_config() {
   for (int i = 0; i < 1600; ++i) {
     korvo::json_push_member(
         scolors, "c" + std::to_string(i),
-        token(Json::object({{"base", "{colors.hue1.100}"}, {"_dark", Json::object({{"base", "#111"}, {"_highContrast", "#000"}})}})));
+        token(Json::object(
+            {{"base", "{colors.hue1.100}"}, {"_dark", Json::object({{"base", "#111"}, {"_highContrast", "#000"}})}})));
   }
   semantic["colors"] = std::move(scolors);
   Json sspacing = Json::object();
-  for (int i = 0; i < 400; ++i) korvo::json_push_member(sspacing, "p" + std::to_string(i), token(Json::object({{"base", i}, {"_md", "2rem"}})));
+  for (int i = 0; i < 400; ++i)
+    korvo::json_push_member(sspacing, "p" + std::to_string(i), token(Json::object({{"base", i}, {"_md", "2rem"}})));
   semantic["spacing"] = std::move(sspacing);
 
   Json themes = Json::object();
   for (int t = 0; t < 2; ++t) {
     Json tc = Json::object();
-    for (int i = 0; i < 400; ++i) korvo::json_push_member(tc, "x" + std::to_string(i), token("#" + std::to_string(200000 + i)));
+    for (int i = 0; i < 400; ++i)
+      korvo::json_push_member(tc, "x" + std::to_string(i), token("#" + std::to_string(200000 + i)));
     themes["theme" + std::to_string(t)] = Json::object({{"tokens", Json::object({{"colors", std::move(tc)}})}});
   }
 
@@ -93,20 +103,26 @@ Json large_config() {
   }
   Json utilities = Json::object();
   for (int u = 0; u < 200; ++u) {
-    utilities["u" + std::to_string(u)] = Json::object(
-        {{"className", "u" + std::to_string(u)}, {"property", "margin"}, {"values", "spacing"}, {"shorthand", Json::array({"m" + std::to_string(u)})}});
+    utilities["u" + std::to_string(u)] = Json::object({{"className", "u" + std::to_string(u)},
+                                                       {"property", "margin"},
+                                                       {"values", "spacing"},
+                                                       {"shorthand", Json::array({"m" + std::to_string(u)})}});
   }
   Json conditions = Json::object();
   for (int c = 0; c < 60; ++c) conditions["c" + std::to_string(c)] = "&:is([data-c" + std::to_string(c) + "])";
 
-  Json theme = Json::object({{"breakpoints", Json::object({{"sm", "640px"}, {"md", "768px"}, {"lg", "1024px"}, {"xl", "1280px"}})},
-                             {"containers", Json::object({{"sm", "384px"}, {"md", "512px"}})},
-                             {"containerNames", Json::array({"card", "sidebar"})},
-                             {"tokens", std::move(tokens)},
-                             {"semanticTokens", std::move(semantic)},
-                             {"recipes", std::move(recipes)}});
-  return Json::object({{"theme", std::move(theme)}, {"themes", std::move(themes)}, {"utilities", std::move(utilities)},
-                       {"conditions", std::move(conditions)}, {"include", Json::array({"src/**/*.tsx"})}});
+  Json theme = Json::object(
+      {{"breakpoints", Json::object({{"sm", "640px"}, {"md", "768px"}, {"lg", "1024px"}, {"xl", "1280px"}})},
+       {"containers", Json::object({{"sm", "384px"}, {"md", "512px"}})},
+       {"containerNames", Json::array({"card", "sidebar"})},
+       {"tokens", std::move(tokens)},
+       {"semanticTokens", std::move(semantic)},
+       {"recipes", std::move(recipes)}});
+  return Json::object({{"theme", std::move(theme)},
+                       {"themes", std::move(themes)},
+                       {"utilities", std::move(utilities)},
+                       {"conditions", std::move(conditions)},
+                       {"include", Json::array({"src/**/*.tsx"})}});
 }
 
 void BM_ReadUserConfig(benchmark::State& state) {

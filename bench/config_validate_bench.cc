@@ -34,7 +34,8 @@ Json config_with_5000_tokens() {
   }
   Json semantic = Json::object();
   for (int i = 0; i < kSemantic; ++i) {
-    const std::string ref = "{colors.c" + std::to_string(i % kPlainGroups) + "." + std::to_string(i % kPerGroup * 10) + "}";
+    const std::string ref =
+        "{colors.c" + std::to_string(i % kPlainGroups) + "." + std::to_string(i % kPerGroup * 10) + "}";
     json_push_member(semantic, "s" + std::to_string(i),
                      entry(Json::object({{"base", ref}, {"_dark", Json::object({{"base", "#111"}, {"_hc", ref}})}})));
   }
@@ -50,7 +51,8 @@ Json config_with_5000_tokens() {
   }
   Json utilities = Json::object();
   for (int u = 0; u < 100; ++u) {
-    utilities["u" + std::to_string(u)] = Json::object({{"property", "margin"}, {"values", Json::object({{"sm", 1}, {"md", "2px"}})}});
+    utilities["u" + std::to_string(u)] =
+        Json::object({{"property", "margin"}, {"values", Json::object({{"sm", 1}, {"md", "2px"}})}});
   }
   Json conditions = Json::object();
   for (int c = 0; c < 40; ++c) conditions["k" + std::to_string(c)] = "&:is(.k" + std::to_string(c) + ")";
@@ -60,8 +62,10 @@ Json config_with_5000_tokens() {
                              {"tokens", Json::object({{"colors", std::move(colors)}, {"spacing", std::move(spacing)}})},
                              {"semanticTokens", Json::object({{"colors", std::move(semantic)}})},
                              {"recipes", std::move(recipes)}});
-  return Json::object({{"theme", std::move(theme)}, {"conditions", std::move(conditions)},
-                       {"utilities", std::move(utilities)}, {"themes", Json::object({{"dark", Json::object()}})}});
+  return Json::object({{"theme", std::move(theme)},
+                       {"conditions", std::move(conditions)},
+                       {"utilities", std::move(utilities)},
+                       {"themes", Json::object({{"dark", Json::object()}})}});
 }
 
 void BM_ValidateConfigValue(benchmark::State& state) {

@@ -34,9 +34,10 @@ std::string app_file(int i) {
   const std::string n = std::to_string(i);
   return "import { css } from '../doduda-vezovi/css';\n"
          "import { colors, space, radii, rem } from './theme/tokens';\n\n"
-         "export const card" + n + " = css({\n  color: colors.c" + std::to_string(i % kColors) +
-         ",\n  padding: space.s" + std::to_string(i % 40) +
-         ",\n  borderRadius: radii.md,\n  fontSize: rem(" + std::to_string(12 + i % 8) + "),\n});\n";
+         "export const card" +
+         n + " = css({\n  color: colors.c" + std::to_string(i % kColors) + ",\n  padding: space.s" +
+         std::to_string(i % 40) + ",\n  borderRadius: radii.md,\n  fontSize: rem(" + std::to_string(12 + i % 8) +
+         "),\n});\n";
 }
 
 class Project {

@@ -111,8 +111,8 @@ void BM_ScanFilesWithExcludes(benchmark::State& state) {
 BENCHMARK(BM_ScanFilesWithExcludes)->Unit(benchmark::kMillisecond);
 
 void BM_GlobSetMatch(benchmark::State& state) {
-  auto set = korvo::glob::GlobSet::compile(std::vector<std::string>{
-      "**/node_modules/**", "doduda-vezovi/**", "**/*.d.ts", "src/**/*.{ts,tsx}", "src/g3*/**"});
+  auto set = korvo::glob::GlobSet::compile(std::vector<std::string>{"**/node_modules/**", "doduda-vezovi/**",
+                                                                    "**/*.d.ts", "src/**/*.{ts,tsx}", "src/g3*/**"});
   std::string path = "src/g17/d42/components/button.tsx";
   for (auto _ : state) benchmark::DoNotOptimize(set->matches_any(path));
   state.SetItemsProcessed(state.iterations());

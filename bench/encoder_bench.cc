@@ -20,8 +20,8 @@
 namespace {
 
 using korvo::encoder::Atom;
-using korvo::encoder::AtomHash;
 using korvo::encoder::AtomEq;
+using korvo::encoder::AtomHash;
 using korvo::encoder::AtomSink;
 using korvo::encoder::ConditionNames;
 using korvo::encoder::EncodeContext;
@@ -60,8 +60,8 @@ struct Setup {
   Setup() {
     config = std::move(*korvo::config::read_user_config(std::move(*korvo::parse_json(kConfig))));
     registry = korvo::utility::build_utility_registry(
-        config.utilities,
-        korvo::utility::utility_registry_options(config, korvo::tokens::token_dictionary_from_config(config).dictionary));
+        config.utilities, korvo::utility::utility_registry_options(
+                              config, korvo::tokens::token_dictionary_from_config(config).dictionary));
     styles = make_styles();
   }
 
@@ -100,9 +100,8 @@ struct Setup {
         picked.push_back(p);
         const Property& prop = properties[p];
         const char* v = prop.values[rng() % prop.values.size()];
-        LiteralValue value = (i % 3 == 0 && std::string_view(prop.name) == "lineHeight")
-                                 ? LiteralValue::number(1.5)
-                                 : LiteralValue::string(v);
+        LiteralValue value = (i % 3 == 0 && std::string_view(prop.name) == "lineHeight") ? LiteralValue::number(1.5)
+                                                                                         : LiteralValue::string(v);
         entries.push_back(LiteralEntry{prop.name, std::move(value)});
       }
       // One condition with one or two properties inside.
@@ -221,8 +220,8 @@ void BM_AtomClassNames(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
     const auto& [a, value] = atoms[i++ % atoms.size()];
-    auto name = korvo::utility::atom_declaration(s.registry, s.conditions, a->property, a->conditions, value,
-                                                 a->important);
+    auto name =
+        korvo::utility::atom_declaration(s.registry, s.conditions, a->property, a->conditions, value, a->important);
     benchmark::DoNotOptimize(name);
   }
   state.SetItemsProcessed(state.iterations());

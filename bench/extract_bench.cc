@@ -33,12 +33,14 @@ std::string component(int i) {
        "', borderRadius: 'md' },\n  variants: { tone: { neutral: { bg: 'gray.50' }, accent: { bg: 'blue." +
        std::to_string(100 * (1 + i % 9)) + "' } } },\n});\n\n";
   s += "const Title = styled('h2', { base: { fontSize: 'xl', fontWeight: 'bold' } });\n\n";
-  s += "export interface Props" + n + " {\n  title: string;\n  items: string[];\n  tone?: 'neutral' | 'accent';\n"
+  s += "export interface Props" + n +
+       " {\n  title: string;\n  items: string[];\n  tone?: 'neutral' | 'accent';\n"
        "  theme?: Theme;\n}\n\n";
   s += "export function Component" + n + "({ title, items, tone = 'neutral' }: Props" + n + ") {\n";
   s += "  const [open, setOpen] = useState(false);\n";
   s += "  const sorted = useMemo(() => [...items].sort((a, b) => a.localeCompare(b)), [items]);\n";
-  s += "  const header = css({ color: open ? 'red.500' : 'gray.700', _hover: { color: 'blue.600' }, md: { px: '4' } });\n";
+  s +=
+      "  const header = css({ color: open ? 'red.500' : 'gray.700', _hover: { color: 'blue.600' }, md: { px: '4' } });\n";
   s += "  return (\n    <Box className={cx(card" + n + "({ tone }), header)} p=\"" + std::to_string(i % 6) +
        "\" bg=\"white\" onClick={() => setOpen(!open)}>\n";
   s += "      <Title>{title}</Title>\n";
@@ -117,8 +119,7 @@ void BM_Extract(benchmark::State& state) {
     }
   }
   report(state, app_bytes());
-  state.counters["usages/file"] =
-      static_cast<double>(usages) / static_cast<double>(state.iterations() * app().size());
+  state.counters["usages/file"] = static_cast<double>(usages) / static_cast<double>(state.iterations() * app().size());
 }
 BENCHMARK(BM_Extract)->Unit(benchmark::kMillisecond);
 

@@ -74,7 +74,8 @@ BENCHMARK(BM_Extract)->Unit(benchmark::kMicrosecond);
 
 void BM_InspectSource(benchmark::State& state) {
   const Fixture& f = fixture();
-  for (auto _ : state) benchmark::DoNotOptimize(inspect_source(f.system, nullptr, f.config, "/src/cards.tsx", f.source));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(inspect_source(f.system, nullptr, f.config, "/src/cards.tsx", f.source));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.source.size()));
 }
 BENCHMARK(BM_InspectSource)->Unit(benchmark::kMicrosecond);
@@ -82,7 +83,8 @@ BENCHMARK(BM_InspectSource)->Unit(benchmark::kMicrosecond);
 void BM_InspectSourceJson(benchmark::State& state) {
   const Fixture& f = fixture();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(inspection_report_json(inspect_source(f.system, nullptr, f.config, "/src/cards.tsx", f.source)));
+    benchmark::DoNotOptimize(
+        inspection_report_json(inspect_source(f.system, nullptr, f.config, "/src/cards.tsx", f.source)));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.source.size()));
 }

@@ -20,7 +20,8 @@ std::string component_file() {
     out += "interface Props" + n + " { title: string; count?: number; onClick?: (e: MouseEvent) => void }\n";
     out += "export function Card" + n + "({ title, count = 0, onClick }: Props" + n + ") {\n";
     out += "  const [open, setOpen] = useState<boolean>(false);\n";
-    out += "  const styles = css({ color: open ? 'red.500' : 'gray.700', padding: `${count * 4}px`, _hover: { bg: 'blue' } });\n";
+    out +=
+        "  const styles = css({ color: open ? 'red.500' : 'gray.700', padding: `${count * 4}px`, _hover: { bg: 'blue' } });\n";
     out += "  return (\n    <div className={cx(styles, 'card')} onClick={() => setOpen(!open)}>\n";
     out += "      <h2>{title} &amp; more</h2>\n      {open && <p data-count={count}>Count: {count}</p>}\n";
     out += "      <ul>{[1, 2, 3].map((x) => <li key={x}>{x * 2}</li>)}</ul>\n    </div>\n  );\n}\n";

@@ -59,8 +59,8 @@ size_t lex_all(const Source& s) {
     if (t.kind == Tok::Slash || t.kind == Tok::SlashEq) {
       const bool value_before = prev == Tok::Identifier || prev == Tok::Number || prev == Tok::String ||
                                 prev == Tok::RParen || prev == Tok::RBracket || prev == Tok::RBrace ||
-                                prev == Tok::NoSubstitutionTemplate || prev == Tok::TemplateTail ||
-                                prev == Tok::This || prev == Tok::BigInt;
+                                prev == Tok::NoSubstitutionTemplate || prev == Tok::TemplateTail || prev == Tok::This ||
+                                prev == Tok::BigInt;
       if (!value_before) lexer.rescan_regex(t);
     } else if (t.kind == Tok::TemplateHead) {
       braces.push_back(true);

@@ -19,7 +19,8 @@ constexpr int kFilesPerFolder = 20;
 class Project {
  public:
   Project() {
-    tree_.file("tsconfig.json", R"({"extends": "./tsconfig.base.json", "compilerOptions": {"paths": {"@/*": ["./src/*"]}}})");
+    tree_.file("tsconfig.json",
+               R"({"extends": "./tsconfig.base.json", "compilerOptions": {"paths": {"@/*": ["./src/*"]}}})");
     tree_.file("tsconfig.base.json", R"({"compilerOptions": {"strict": true}})");
     tree_.file("package.json", R"({"name": "app", "imports": {"#theme": "./src/theme/index.ts"}})");
     tree_.file("src/theme/index.ts");

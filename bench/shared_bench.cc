@@ -49,9 +49,13 @@ BENCHMARK(BM_NumberToString);
 
 const std::vector<std::string>& class_texts() {
   static const std::vector<std::string> texts = {
-      "color:red",       "backgroundColor:var(--colors-blue-500)", "p_4",
-      "_hover:bg_red",   "md:grid-template-columns:repeat(3,_minmax(0,_1fr))",
-      "fontFamily:Noto Sans 日本語", "w_calc(100%_-_2rem)",
+      "color:red",
+      "backgroundColor:var(--colors-blue-500)",
+      "p_4",
+      "_hover:bg_red",
+      "md:grid-template-columns:repeat(3,_minmax(0,_1fr))",
+      "fontFamily:Noto Sans 日本語",
+      "w_calc(100%_-_2rem)",
   };
   return texts;
 }
@@ -80,8 +84,8 @@ void BM_CssEscape(benchmark::State& state) {
 BENCHMARK(BM_CssEscape);
 
 void BM_IsCssProperty(benchmark::State& state) {
-  const std::string_view keys[] = {"color", "backgroundColor", "_hover", "zIndex", "WebkitMask",
-                                   "onClick", "&:hover", "--x"};
+  const std::string_view keys[] = {"color",      "backgroundColor", "_hover",  "zIndex",
+                                   "WebkitMask", "onClick",         "&:hover", "--x"};
   size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(korvo::is_css_property(keys[i++ & 7]));
 }

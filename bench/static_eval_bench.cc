@@ -65,8 +65,8 @@ ScopeTablesInput input_for(const Module& m) {
 
 void report(benchmark::State& state, const Module& m) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(m.text.size()));
-  state.counters["styles/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * m.arguments.size(),
-                                                  benchmark::Counter::kIsRate);
+  state.counters["styles/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * m.arguments.size(), benchmark::Counter::kIsRate);
 }
 
 void BM_ScopeTables(benchmark::State& state) {

@@ -47,8 +47,14 @@ BENCHMARK(BM_FindLayerOrderStatements);
 
 void BM_SelectorRank(benchmark::State& state) {
   const std::vector<std::string> selectors = {
-      "&:hover", ".dark &", "&::before", "&:is(:hover, :focus-visible)", "&:nth-child(2n+1 of .a)",
-      "[data-theme=\"dark\"] &:not(.x, #y)", "&:where(.group:hover *)", "& > :first-child",
+      "&:hover",
+      ".dark &",
+      "&::before",
+      "&:is(:hover, :focus-visible)",
+      "&:nth-child(2n+1 of .a)",
+      "[data-theme=\"dark\"] &:not(.x, #y)",
+      "&:where(.group:hover *)",
+      "& > :first-child",
   };
   for (auto _ : state) {
     for (const std::string& s : selectors) benchmark::DoNotOptimize(selector_rank(s));
@@ -83,14 +89,15 @@ struct AtomSet {
 // 20,000 utility atoms over 40 properties, a few values each, under the usual conditions.
 AtomSet utility_atoms() {
   static const char* kProperties[] = {
-      "color", "backgroundColor", "margin", "marginLeft", "padding", "paddingInline", "width",
-      "height", "display", "gap", "borderRadius", "fontSize", "lineHeight", "zIndex", "opacity",
-      "flex", "gridColumn", "top", "left", "insetBlock", "overflowX", "overflowY", "transition",
-      "boxShadow", "fontWeight", "letterSpacing", "textAlign", "cursor", "position", "inset",
-      "maxWidth", "minHeight", "borderColor", "borderWidth", "outline", "alignItems",
-      "justifyContent", "flexDirection", "textDecoration", "animation"};
-  static const char* kConditions[] = {"_hover", "_focus", "md", "lg", "_dark", "_before",
-                                      "&:is(:hover, :focus)", "@media print", "sm", "_active"};
+      "color",          "backgroundColor", "margin",         "marginLeft",  "padding",      "paddingInline",
+      "width",          "height",          "display",        "gap",         "borderRadius", "fontSize",
+      "lineHeight",     "zIndex",          "opacity",        "flex",        "gridColumn",   "top",
+      "left",           "insetBlock",      "overflowX",      "overflowY",   "transition",   "boxShadow",
+      "fontWeight",     "letterSpacing",   "textAlign",      "cursor",      "position",     "inset",
+      "maxWidth",       "minHeight",       "borderColor",    "borderWidth", "outline",      "alignItems",
+      "justifyContent", "flexDirection",   "textDecoration", "animation"};
+  static const char* kConditions[] = {
+      "_hover", "_focus", "md", "lg", "_dark", "_before", "&:is(:hover, :focus)", "@media print", "sm", "_active"};
   AtomSet set;
   set.texts.reserve(20000);
   for (int i = 0; i < 20000; ++i) set.texts.push_back("v" + std::to_string(i % 500));
@@ -131,8 +138,8 @@ BENCHMARK(BM_SortUtilityAtoms)->Unit(benchmark::kMillisecond);
 // 20,000 rules under a handful of media queries, sorted, merged and written.
 RuleGroup rule_tree() {
   RuleGroup root;
-  static const char* kAtRules[] = {"@media screen and (min-width: 48rem)",
-                                   "@media screen and (min-width: 40rem)", "@media print"};
+  static const char* kAtRules[] = {"@media screen and (min-width: 48rem)", "@media screen and (min-width: 40rem)",
+                                   "@media print"};
   for (int i = 0; i < 20000; ++i) {
     RuleScope scope{".u_" + std::to_string(i) + "\\:hover:hover", {}, true};
     if (i % 4 == 0) scope.at_rules.push_back(kAtRules[i % 3]);
@@ -178,7 +185,6 @@ void BM_BuildSortMergeRuleTree(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildSortMergeRuleTree)->Unit(benchmark::kMillisecond);
 
-
 // The whole sheet of a large project: 2,000 tokens, 20,000 atoms of 40 utilities
 // under the usual conditions, and 50 recipes with base, variant and compound classes.
 struct Project {
@@ -190,14 +196,15 @@ struct Project {
 
 Project large_project() {
   static const char* kProperties[] = {
-      "color", "backgroundColor", "margin", "marginLeft", "padding", "paddingInline", "width",
-      "height", "display", "gap", "borderRadius", "fontSize", "lineHeight", "zIndex", "opacity",
-      "flex", "gridColumn", "top", "left", "insetBlock", "overflowX", "overflowY", "transition",
-      "boxShadow", "fontWeight", "letterSpacing", "textAlign", "cursor", "position", "inset",
-      "maxWidth", "minHeight", "borderColor", "borderWidth", "outline", "alignItems",
-      "justifyContent", "flexDirection", "textDecoration", "animation"};
-  static const char* kConditions[] = {"_hover", "_focus", "md", "lg", "_dark", "_before",
-                                      "&:is(:hover, :focus)", "@media print", "sm", "_active"};
+      "color",          "backgroundColor", "margin",         "marginLeft",  "padding",      "paddingInline",
+      "width",          "height",          "display",        "gap",         "borderRadius", "fontSize",
+      "lineHeight",     "zIndex",          "opacity",        "flex",        "gridColumn",   "top",
+      "left",           "insetBlock",      "overflowX",      "overflowY",   "transition",   "boxShadow",
+      "fontWeight",     "letterSpacing",   "textAlign",      "cursor",      "position",     "inset",
+      "maxWidth",       "minHeight",       "borderColor",    "borderWidth", "outline",      "alignItems",
+      "justifyContent", "flexDirection",   "textDecoration", "animation"};
+  static const char* kConditions[] = {
+      "_hover", "_focus", "md", "lg", "_dark", "_before", "&:is(:hover, :focus)", "@media print", "sm", "_active"};
   std::string json = R"j({"conditions": {"hover": "&:hover", "focus": "&:focus",
     "active": "&:active", "dark": ".dark &", "before": "&::before"},
     "theme": {"breakpoints": {"sm": "40rem", "md": "48rem", "lg": "64rem"}, "tokens": {"colors": {)j";
@@ -229,8 +236,8 @@ Project large_project() {
     encoder::AtomConditions conditions;
     if (i % 3 == 1) conditions.push_back(kConditions[i % 10]);
     if (i % 9 == 2) conditions.push_back(kConditions[(i / 10) % 10]);
-    encoder::AtomValue v = i % 7 == 0 ? encoder::AtomValue::num(std::to_string(i))
-                                      : encoder::AtomValue::str(std::move(value));
+    encoder::AtomValue v =
+        i % 7 == 0 ? encoder::AtomValue::num(std::to_string(i)) : encoder::AtomValue::str(std::move(value));
     p.atoms.push_back(encoder::make_atom(std::move(property), std::move(v), std::move(conditions), false));
   }
   for (int r = 0; r < 50; ++r) {

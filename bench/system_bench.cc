@@ -61,22 +61,23 @@ Json large_config() {
     for (int v = 0; v < 4; ++v) {
       Json values = Json::object();
       for (int x = 0; x < 4; ++x) {
-        values["v" + std::to_string(x)] =
-            Json{{"padding", "{spacing.s" + std::to_string(x) + "}"},
-                 {"color", "{colors.hue" + std::to_string((r + x) % 40) + ".500}"},
-                 {"_hover", Json{{"opacity", 0.5 + x / 10.0}}}};
+        values["v" + std::to_string(x)] = Json{{"padding", "{spacing.s" + std::to_string(x) + "}"},
+                                               {"color", "{colors.hue" + std::to_string((r + x) % 40) + ".500}"},
+                                               {"_hover", Json{{"opacity", 0.5 + x / 10.0}}}};
       }
       variants["variant" + std::to_string(v)] = values;
     }
     recipes["recipe" + std::to_string(r)] = Json{
         {"className", "r" + std::to_string(r)},
-        {"jsx", Json::array({"Recipe" + std::to_string(r),
-                             Json{{"kind", "regex"}, {"source", "^Recipe" + std::to_string(r) + "[A-Z]"}, {"flags", ""}}})},
+        {"jsx",
+         Json::array({"Recipe" + std::to_string(r),
+                      Json{{"kind", "regex"}, {"source", "^Recipe" + std::to_string(r) + "[A-Z]"}, {"flags", ""}}})},
         {"base", Json{{"display", "flex"}, {"borderRadius", "{radii.s2}"}, {"md", Json{{"gap", "4px"}}}}},
         {"variants", variants},
         {"defaultVariants", Json{{"variant0", "v0"}, {"variant1", "v1"}}},
-        {"compoundVariants", Json::array({Json{{"variant0", "v1"}, {"variant1", Json::array({"v2", "v3"})},
-                                               {"css", Json{{"fontWeight", "bold"}}}}})}};
+        {"compoundVariants",
+         Json::array({Json{
+             {"variant0", "v1"}, {"variant1", Json::array({"v2", "v3"})}, {"css", Json{{"fontWeight", "bold"}}}}})}};
   }
   Json patterns = Json::object();
   for (int p = 0; p < 20; ++p) {
@@ -91,10 +92,10 @@ Json large_config() {
   for (int u = 0; u < 200; ++u) {
     Json values = Json::object();
     for (int x = 0; x < 8; ++x) values["k" + std::to_string(x)] = std::to_string(x * 4) + "px";
-    utilities["utility" + std::to_string(u)] =
-        Json{{"className", "u" + std::to_string(u)}, {"property", u % 2 ? "marginTop" : "paddingTop"},
-             {"shorthand", Json::array({"ut" + std::to_string(u)})},
-             {"values", u % 4 == 0 ? Json("spacing") : values}};
+    utilities["utility" + std::to_string(u)] = Json{{"className", "u" + std::to_string(u)},
+                                                    {"property", u % 2 ? "marginTop" : "paddingTop"},
+                                                    {"shorthand", Json::array({"ut" + std::to_string(u)})},
+                                                    {"values", u % 4 == 0 ? Json("spacing") : values}};
   }
   config["conditions"] = Json{{"hover", "&:hover"}, {"focus", "&:focus"}, {"dark", ".dark &"}};
   config["theme"] = Json{{"breakpoints", Json{{"sm", "640px"}, {"md", "768px"}, {"lg", "1024px"}}},
@@ -167,7 +168,8 @@ struct EncodeSetup {
 
   EncodeSetup() {
     auto config = korvo::config::read_user_config(*korvo::parse_json(kEncodeConfig));
-    compiled = std::move(*system::compile_config(system::CompileConfigInput{std::move(*config), std::nullopt, nullptr}));
+    compiled =
+        std::move(*system::compile_config(system::CompileConfigInput{std::move(*config), std::nullopt, nullptr}));
     styles = make_styles();
   }
 
@@ -175,12 +177,18 @@ struct EncodeSetup {
   // properties, every fifth with a css prop merged over them.
   static std::vector<LiteralValue> make_styles() {
     const std::vector<std::pair<const char*, std::vector<const char*>>> pool = {
-        {"display", {"flex", "grid", "block"}},        {"bg", {"red.500", "gray.100", "#fafafa"}},
-        {"color", {"gray.900", "red.500", "inherit"}}, {"p", {"1", "2", "4", "12px"}},
-        {"px", {"2", "4", "1.5rem"}},                  {"m", {"0", "auto", "1"}},
-        {"rounded", {"4px", "8px"}},                   {"fontSize", {"14px", "1rem", "1.25rem"}},
-        {"fontWeight", {"400", "600", "bold"}},        {"gap", {"4px", "8px"}},
-        {"alignItems", {"center", "stretch"}},         {"width", {"100%", "auto", "240px"}},
+        {"display", {"flex", "grid", "block"}},
+        {"bg", {"red.500", "gray.100", "#fafafa"}},
+        {"color", {"gray.900", "red.500", "inherit"}},
+        {"p", {"1", "2", "4", "12px"}},
+        {"px", {"2", "4", "1.5rem"}},
+        {"m", {"0", "auto", "1"}},
+        {"rounded", {"4px", "8px"}},
+        {"fontSize", {"14px", "1rem", "1.25rem"}},
+        {"fontWeight", {"400", "600", "bold"}},
+        {"gap", {"4px", "8px"}},
+        {"alignItems", {"center", "stretch"}},
+        {"width", {"100%", "auto", "240px"}},
         {"border", {"1px solid {colors.gray.100}", "none !important"}},
         {"lineHeight", {"1.5", "normal"}},
     };
@@ -205,7 +213,8 @@ struct EncodeSetup {
       if (i % 5 == 0) {
         entries.push_back({"css", LiteralValue::object(std::move(condition))});
       } else {
-        entries.insert(entries.end(), std::make_move_iterator(condition.begin()), std::make_move_iterator(condition.end()));
+        entries.insert(entries.end(), std::make_move_iterator(condition.begin()),
+                       std::make_move_iterator(condition.end()));
       }
       out.push_back(LiteralValue::object(std::move(entries)));
     }

@@ -27,14 +27,15 @@ std::atomic<long long> g_peak{0};
 
 void note_alloc(void* p) {
   if (p == nullptr || !g_counting.load(std::memory_order_relaxed)) return;
-  const long long now = g_live.fetch_add(static_cast<long long>(malloc_usable_size(p))) +
-                        static_cast<long long>(malloc_usable_size(p));
+  const long long now =
+      g_live.fetch_add(static_cast<long long>(malloc_usable_size(p))) + static_cast<long long>(malloc_usable_size(p));
   long long peak = g_peak.load();
   while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
   }
 }
 void note_free(void* p) {
-  if (p != nullptr && g_counting.load(std::memory_order_relaxed)) g_live.fetch_sub(static_cast<long long>(malloc_usable_size(p)));
+  if (p != nullptr && g_counting.load(std::memory_order_relaxed))
+    g_live.fetch_sub(static_cast<long long>(malloc_usable_size(p)));
 }
 }  // namespace
 
@@ -80,13 +81,16 @@ Json large_config() {
   }
   tokens["spacing"] = std::move(spacing);
   Json sizes = Json::object();
-  for (int i = 0; i < 1000; ++i, ++plain) json_push_member(sizes, "s" + std::to_string(i), entry(std::to_string(i) + "px"));
+  for (int i = 0; i < 1000; ++i, ++plain)
+    json_push_member(sizes, "s" + std::to_string(i), entry(std::to_string(i) + "px"));
   tokens["sizes"] = std::move(sizes);
   Json font_sizes = Json::object();
-  for (int i = 0; i < 200; ++i, ++plain) json_push_member(font_sizes, "f" + std::to_string(i), entry(std::to_string(i) + "rem"));
+  for (int i = 0; i < 200; ++i, ++plain)
+    json_push_member(font_sizes, "f" + std::to_string(i), entry(std::to_string(i) + "rem"));
   tokens["fontSizes"] = std::move(font_sizes);
   Json radii = Json::object();
-  for (int i = 0; i < 300; ++i, ++plain) json_push_member(radii, "r" + std::to_string(i), entry("{sizes.s" + std::to_string(i) + "}"));
+  for (int i = 0; i < 300; ++i, ++plain)
+    json_push_member(radii, "r" + std::to_string(i), entry("{sizes.s" + std::to_string(i) + "}"));
   tokens["radii"] = std::move(radii);
   Json shadows = Json::object();
   for (int i = 0; i < 300; ++i, ++plain) {
@@ -96,9 +100,10 @@ Json large_config() {
   tokens["shadows"] = std::move(shadows);
   Json borders = Json::object();
   for (int i = 0; i < 400; ++i, ++plain) {
-    json_push_member(borders, "b" + std::to_string(i),
-                     entry(Json::object({{"width", i % 4}, {"style", "solid"},
-                                         {"color", "{colors.hue" + std::to_string(i % 100) + ".100}"}})));
+    json_push_member(
+        borders, "b" + std::to_string(i),
+        entry(Json::object(
+            {{"width", i % 4}, {"style", "solid"}, {"color", "{colors.hue" + std::to_string(i % 100) + ".100}"}})));
   }
   tokens["borders"] = std::move(borders);
   Json opacity = Json::object();
@@ -112,12 +117,13 @@ Json large_config() {
   Json semantic_colors = Json::object();
   for (int i = 0; i < 1000; ++i) {  // 1,000 semantic tokens, each an alias per condition
     const std::string hue = std::to_string(i % 100);
-    json_push_member(semantic_colors, "fg" + std::to_string(i),
-                     entry(Json::object({{"base", "{colors.hue" + hue + ".900}"},
-                                         {"_dark", "{colors.hue" + hue + ".100}"}})));
+    json_push_member(
+        semantic_colors, "fg" + std::to_string(i),
+        entry(Json::object({{"base", "{colors.hue" + hue + ".900}"}, {"_dark", "{colors.hue" + hue + ".100}"}})));
   }
   Json dark_colors = Json::object();
-  for (int i = 0; i < 100; ++i) json_push_member(dark_colors, "bg" + std::to_string(i), entry("{colors.hue" + std::to_string(i) + ".950}"));
+  for (int i = 0; i < 100; ++i)
+    json_push_member(dark_colors, "bg" + std::to_string(i), entry("{colors.hue" + std::to_string(i) + ".950}"));
 
   Json theme = Json::object();
   theme["breakpoints"] = Json::object({{"sm", "640px"}, {"md", "768px"}, {"lg", "1024px"}, {"xl", "1280px"}});
@@ -125,7 +131,8 @@ Json large_config() {
   theme["semanticTokens"] = Json::object({{"colors", std::move(semantic_colors)}});
   Json config = Json::object();
   config["theme"] = std::move(theme);
-  config["themes"] = Json::object({{"dark", Json::object({{"tokens", Json::object({{"colors", std::move(dark_colors)}})}})}});
+  config["themes"] =
+      Json::object({{"dark", Json::object({{"tokens", Json::object({{"colors", std::move(dark_colors)}})}})}});
   return config;
 }
 

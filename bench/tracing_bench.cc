@@ -48,8 +48,8 @@ void run_steps(benchmark::State& state, Step step) {
     step(path, sink);
     benchmark::DoNotOptimize(sink);
   }
-  state.counters["allocs_per_iter"] = benchmark::Counter(
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs_per_iter"] =
+      benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
 }
 
 void untraced_step(const std::string& path, int64_t& sink) { sink += static_cast<int64_t>(path.size()); }

@@ -58,7 +58,8 @@ void check_text(const Fixture& f, std::string_view text) {
   (void)korvo::utility::expand_token_references(text, dictionary, false, &collected);
   (void)korvo::utility::expand_token_references(text, dictionary, true);
   for (const auto& span : korvo::utility::token_references_in(text, dictionary)) {
-    if (span.start > span.end || span.end > text.size() || text.substr(span.start, span.end - span.start) != span.path) {
+    if (span.start > span.end || span.end > text.size() ||
+        text.substr(span.start, span.end - span.start) != span.path) {
       __builtin_trap();
     }
   }
@@ -66,7 +67,8 @@ void check_text(const Fixture& f, std::string_view text) {
   (void)korvo::utility::looks_like_token_path(text);
   for (const char* property : {"bg", "padding", "display", "textStyle", "width"}) {
     (void)korvo::utility::resolve_utility_entry(f.registry, property, text);
-    (void)korvo::utility::resolve_utility_value(f.registry, property, korvo::literal::LiteralValue::string(std::string(text)));
+    (void)korvo::utility::resolve_utility_value(f.registry, property,
+                                                korvo::literal::LiteralValue::string(std::string(text)));
   }
 }
 

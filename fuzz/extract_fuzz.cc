@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string source(reinterpret_cast<const char*>(data + 1), size - 1);
   (void)korvo::extractor::extract(source, path, config(), {.keep_details = true, .keep_matched = true});
   (void)korvo::extractor::extract(source, path, config(), {.inspect = true});
-  (void)korvo::extractor::parse_and_scan_imports(source, path, {.include_reexports = true, .include_raw_references = true});
+  (void)korvo::extractor::parse_and_scan_imports(source, path,
+                                                 {.include_reexports = true, .include_raw_references = true});
   return 0;
 }

@@ -56,10 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t selector = data[0];
   std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   static const SourceType kTypes[] = {
-      SourceType::javascript(ModuleKind::Unambiguous, true), SourceType::javascript(ModuleKind::Script, false),
-      SourceType::typescript(ModuleKind::Unambiguous, false), SourceType::typescript(ModuleKind::Module, true),
-      SourceType::declaration(), SourceType::javascript(ModuleKind::CommonJS, true),
-      SourceType::typescript(ModuleKind::CommonJS, false), SourceType::javascript(ModuleKind::Module, false),
+      SourceType::javascript(ModuleKind::Unambiguous, true),
+      SourceType::javascript(ModuleKind::Script, false),
+      SourceType::typescript(ModuleKind::Unambiguous, false),
+      SourceType::typescript(ModuleKind::Module, true),
+      SourceType::declaration(),
+      SourceType::javascript(ModuleKind::CommonJS, true),
+      SourceType::typescript(ModuleKind::CommonJS, false),
+      SourceType::javascript(ModuleKind::Module, false),
   };
   const SourceType type = kTypes[selector % 8];
   ParseOptions options;

@@ -48,15 +48,15 @@ constexpr size_t kMaxProbes = 400;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
   const std::string source(reinterpret_cast<const char*>(data), size);
-  korvo::js::ParseResult parsed = korvo::js::parse(source, korvo::js::SourceType::typescript(korvo::js::ModuleKind::Module, true));
+  korvo::js::ParseResult parsed =
+      korvo::js::parse(source, korvo::js::SourceType::typescript(korvo::js::ModuleKind::Module, true));
   ExtractorConfig config;
   PatternRawCallback pattern_raw = [](std::string_view, const korvo::literal::LiteralValue& arg) -> PatternRawResult {
     return arg;
   };
-  RecipeRawCallback recipe_raw = [](std::string_view, const korvo::literal::LiteralValue&,
-                                    const korvo::literal::LiteralValue& props) -> std::optional<korvo::literal::LiteralValue> {
-    return props;
-  };
+  RecipeRawCallback recipe_raw =
+      [](std::string_view, const korvo::literal::LiteralValue&,
+         const korvo::literal::LiteralValue& props) -> std::optional<korvo::literal::LiteralValue> { return props; };
   ScopeTablesInput input;
   input.program = parsed.program;
   input.matched = imports();

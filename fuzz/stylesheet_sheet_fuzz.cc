@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g.recipe = "button";
     g.class_name = std::string(pieces[1]);
     g.conditions.emplace_back(pieces[2]);
-    g.entries.push_back(encoder::ordered_atom(atoms.empty() ? encoder::make_atom("color", encoder::AtomValue::str("red"), {}, false) : atoms.front(), 0));
+    g.entries.push_back(encoder::ordered_atom(
+        atoms.empty() ? encoder::make_atom("color", encoder::AtomValue::str("red"), {}, false) : atoms.front(), 0));
     recipes.variants.push_back(std::move(g));
   }
   StylesheetInputs inputs;

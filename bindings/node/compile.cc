@@ -6,12 +6,12 @@
 #include <variant>
 #include <vector>
 
+#include "bindings/node/config_steps.h"
 #include "bindings/node/from_js.h"
 #include "bindings/node/functions.h"
 #include "bindings/node/js_error.h"
 #include "bindings/node/records_from_js.h"
 #include "bindings/node/to_js.h"
-#include "bindings/node/config_steps.h"
 #include "lib/compiler/css_services.h"
 #include "lib/project/parse.h"
 #include "lib/project/project.h"
@@ -36,8 +36,8 @@ JsResult<CompileInput> compile_input_from_js(napi_env env, napi_value value) {
   const FieldReader fields(env, value, "CompileInput");
   CompileInput out;
   KORVO_JS_ASSIGN(out.files, fields.optional("files", [](napi_env e, napi_value v) {
-                    return list_from_js(e, v, input_file_from_js);
-                  }));
+    return list_from_js(e, v, input_file_from_js);
+  }));
   KORVO_JS_ASSIGN(out.config, fields.optional("config", json_value_from_js));
   // Read so that a wrong type is reported; neither changes the result.
   KORVO_JS_ASSIGN(out.cwd, fields.optional("cwd", string_from_js));

@@ -161,10 +161,9 @@ JsResult<std::vector<std::string>> property_names(napi_env env, napi_value objec
 
 JsResult<std::vector<std::pair<std::string, std::string>>> string_map_from_js(napi_env env, napi_value value) {
   napi_value names = nullptr;
-  napi_status status =
-      napi_get_all_property_names(env, value, napi_key_include_prototypes,
-                                  static_cast<napi_key_filter>(napi_key_enumerable | napi_key_skip_symbols),
-                                  napi_key_numbers_to_strings, &names);
+  napi_status status = napi_get_all_property_names(
+      env, value, napi_key_include_prototypes,
+      static_cast<napi_key_filter>(napi_key_enumerable | napi_key_skip_symbols), napi_key_numbers_to_strings, &names);
   if (status != napi_ok) return napi_failure(env, status, "Failed to list the property names of an object");
   KORVO_JS_ASSIGN(const uint32_t count, array_length(env, names));
   std::vector<std::pair<std::string, std::string>> out;
@@ -255,15 +254,16 @@ class JsonReader {
   };
 
   JsError fail(std::string message) { return JsError{napi_invalid_arg, std::move(message)}; }
-  JsError call_failed(napi_status status, std::string message) { return napi_failure(env_, status, std::move(message)); }
+  JsError call_failed(napi_status status, std::string message) {
+    return napi_failure(env_, status, std::move(message));
+  }
 
   JsResult<Json> read(napi_value value) {
     napi_valuetype type = napi_undefined;
     napi_status status = napi_typeof(env_, value, &type);
     if (status != napi_ok) return call_failed(status, "Failed to read the type of a value");
     switch (type) {
-      case napi_null:
-        return Json(nullptr);
+      case napi_null: return Json(nullptr);
       case napi_boolean: {
         bool flag = false;
         napi_get_value_bool(env_, value, &flag);
@@ -278,8 +278,7 @@ class JsonReader {
         KORVO_JS_ASSIGN(std::string text, string_from_js(env_, value));
         return Json(std::move(text));
       }
-      case napi_object:
-        return read_container(value);
+      case napi_object: return read_container(value);
       case napi_undefined: return fail("undefined has no JSON form");
       case napi_function: return fail("a function has no JSON form");
       case napi_symbol: return fail("a symbol has no JSON form");
@@ -291,7 +290,10 @@ class JsonReader {
 
   JsResult<Json> number_json(double number) {
     if (!std::isfinite(number)) {
-      return fail(std::string("the number ") + (std::isnan(number) ? "NaN" : number > 0 ? "Infinity" : "-Infinity") +
+      return fail(std::string("the number ") +
+                  (std::isnan(number) ? "NaN"
+                   : number > 0       ? "Infinity"
+                                      : "-Infinity") +
                   " has no JSON form");
     }
     if (std::trunc(number) == number) {

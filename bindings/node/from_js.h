@@ -105,8 +105,7 @@ JsResult<Json> json_value_from_js(napi_env env, napi_value value);
 // Reads the fields of one record, in the order the caller asks for them.
 class FieldReader {
  public:
-  FieldReader(napi_env env, napi_value holder, std::string_view record)
-      : env_(env), holder_(holder), record_(record) {}
+  FieldReader(napi_env env, napi_value holder, std::string_view record) : env_(env), holder_(holder), record_(record) {}
 
   // The raw property value, or none when it is undefined.
   JsResult<std::optional<napi_value>> get(const char* field) const;

@@ -122,9 +122,7 @@ napi_value js_extract_jsx(napi_env env, napi_callback_info info) {
 napi_value js_extract_calls(napi_env env, napi_callback_info info) {
   return js_callback<extract_with_imports_body<extractor::HandedImports::Stage::Calls>>(env, info);
 }
-napi_value js_scan_imports(napi_env env, napi_callback_info info) {
-  return js_callback<scan_imports_body>(env, info);
-}
+napi_value js_scan_imports(napi_env env, napi_callback_info info) { return js_callback<scan_imports_body>(env, info); }
 napi_value js_match_imports(napi_env env, napi_callback_info info) {
   return js_callback<match_imports_body>(env, info);
 }

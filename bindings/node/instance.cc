@@ -48,12 +48,10 @@ JsResult<void> attach_instance(napi_env env, napi_value self, void* data, napi_f
   return {};
 }
 
-JsResult<void*> unwrap_instance(napi_env env, napi_value self, const napi_type_tag& tag,
-                                std::string_view class_name) {
+JsResult<void*> unwrap_instance(napi_env env, napi_value self, const napi_type_tag& tag, std::string_view class_name) {
   const auto failure = [&](napi_status status) {
-    return napi_failure(env, status,
-                        "Failed to unwrap exclusive reference of `" + std::string(class_name) +
-                            "` type from napi value");
+    return napi_failure(
+        env, status, "Failed to unwrap exclusive reference of `" + std::string(class_name) + "` type from napi value");
   };
   void* data = nullptr;
   napi_status status = napi_unwrap(env, self, &data);

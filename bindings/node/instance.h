@@ -19,8 +19,7 @@ JsResult<void> attach_instance(napi_env env, napi_value self, void* data, napi_f
 
 // The state attached to `self` when it carries the class's tag; else
 // "Failed to unwrap exclusive reference of `{class_name}` type from napi value".
-JsResult<void*> unwrap_instance(napi_env env, napi_value self, const napi_type_tag& tag,
-                                std::string_view class_name);
+JsResult<void*> unwrap_instance(napi_env env, napi_value self, const napi_type_tag& tag, std::string_view class_name);
 
 // While one lives on this thread, the constructor of a class without one of
 // its own lets the construction through; the factory that builds an instance

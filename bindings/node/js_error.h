@@ -31,7 +31,7 @@ template <class T>
 class [[nodiscard]] JsResult {
  public:
   using value_type = T;
-  JsResult(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
+  JsResult(T value) : v_(std::in_place_index<0>, std::move(value)) {}        // NOLINT: implicit by design
   JsResult(JsError error) : v_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
 
   bool ok() const { return v_.index() == 0; }
@@ -98,12 +98,12 @@ napi_value js_callback(napi_env env, napi_callback_info info) noexcept {
 #define KORVO_JS_CAT2(a, b) a##b
 #define KORVO_JS_CAT(a, b) KORVO_JS_CAT2(a, b)
 #define KORVO_JS_ASSIGN(decl, expr) KORVO_JS_ASSIGN_IMPL(KORVO_JS_CAT(korvo_js_r_, __LINE__), decl, expr)
-#define KORVO_JS_ASSIGN_IMPL(tmp, decl, expr) \
-  auto tmp = (expr);                          \
+#define KORVO_JS_ASSIGN_IMPL(tmp, decl, expr)   \
+  auto tmp = (expr);                            \
   if (!tmp.ok()) return std::move(tmp).error(); \
   decl = std::move(tmp).value()
-#define KORVO_JS_CHECK(expr)                                          \
-  do {                                                                \
-    auto korvo_js_check_r = (expr);                                   \
+#define KORVO_JS_CHECK(expr)                                                \
+  do {                                                                      \
+    auto korvo_js_check_r = (expr);                                         \
     if (!korvo_js_check_r.ok()) return std::move(korvo_js_check_r).error(); \
   } while (false)

@@ -82,8 +82,8 @@ JsResult<extractor::ImportRecord> import_record_from_js(napi_env env, napi_value
   KORVO_JS_ASSIGN(out.kind, fields.required("kind", import_kind_from_js));
   KORVO_JS_ASSIGN(out.type_only, fields.required("typeOnly", bool_from_js));
   KORVO_JS_ASSIGN(out.specifiers, fields.required("specifiers", [](napi_env e, napi_value v) {
-                    return list_from_js(e, v, import_specifier_from_js);
-                  }));
+    return list_from_js(e, v, import_specifier_from_js);
+  }));
   KORVO_JS_ASSIGN(out.span, fields.required("span", span_from_js));
   return out;
 }
@@ -176,8 +176,8 @@ JsResult<Diagnostic> diagnostic_from_js(napi_env env, napi_value value) {
   KORVO_JS_ASSIGN(out.span, fields.optional("span", span_from_js));
   KORVO_JS_ASSIGN(out.location, fields.optional("location", source_range_from_js));
   KORVO_JS_ASSIGN(out.labels, fields.optional("labels", [](napi_env e, napi_value v) {
-                    return list_from_js(e, v, label_from_js);
-                  }));
+    return list_from_js(e, v, label_from_js);
+  }));
   KORVO_JS_ASSIGN(out.help, fields.optional("help", string_list_from_js));
   return out;
 }
@@ -186,11 +186,11 @@ JsResult<ImportScanRecord> import_scan_from_js(napi_env env, napi_value value) {
   const FieldReader fields(env, value, "ImportScanResult");
   ImportScanRecord out;
   KORVO_JS_ASSIGN(out.imports, fields.required("imports", [](napi_env e, napi_value v) {
-                    return list_from_js(e, v, import_record_from_js);
-                  }));
+    return list_from_js(e, v, import_record_from_js);
+  }));
   KORVO_JS_ASSIGN(out.diagnostics, fields.required("diagnostics", [](napi_env e, napi_value v) {
-                    return list_from_js(e, v, diagnostic_from_js);
-                  }));
+    return list_from_js(e, v, diagnostic_from_js);
+  }));
   return out;
 }
 
@@ -241,8 +241,8 @@ JsResult<CodegenArtifact> codegen_artifact_from_js(napi_env env, napi_value valu
   CodegenArtifact out;
   KORVO_JS_ASSIGN(out.id, fields.required("id", string_from_js));
   KORVO_JS_ASSIGN(out.files, fields.required("files", [](napi_env e, napi_value v) {
-                    return list_from_js(e, v, codegen_file_from_js);
-                  }));
+    return list_from_js(e, v, codegen_file_from_js);
+  }));
   return out;
 }
 

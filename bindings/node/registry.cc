@@ -17,8 +17,7 @@ namespace {
 constexpr EnumMember kExtractedArgKind[] = {{"Value", "value"}, {"Missing", "missing"}};
 constexpr EnumMember kDiagnosticSeverity[] = {{"Info", "info"}, {"Warning", "warning"}, {"Error", "error"}};
 constexpr EnumMember kImportKind[] = {{"SideEffect", "sideEffect"}, {"Value", "value"}};
-constexpr EnumMember kImportSpecifierKind[] = {
-    {"Named", "named"}, {"Default", "default"}, {"Namespace", "namespace"}};
+constexpr EnumMember kImportSpecifierKind[] = {{"Named", "named"}, {"Default", "default"}, {"Namespace", "namespace"}};
 constexpr EnumMember kJsxKind[] = {
     {"Factory", "factory"}, {"Pattern", "pattern"}, {"Recipe", "recipe"}, {"Component", "component"}};
 constexpr EnumMember kMatchCategory[] = {

@@ -17,9 +17,7 @@ namespace {
 
 constexpr napi_type_tag kExtractorTag = {0x6b6f72766f457874ULL, 0x726163746f723031ULL};
 
-void finalize_extractor(napi_env, void* data, void*) {
-  delete static_cast<extractor::ExtractorConfig*>(data);
-}
+void finalize_extractor(napi_env, void* data, void*) { delete static_cast<extractor::ExtractorConfig*>(data); }
 
 JsResult<napi_value> constructor_body(napi_env env, napi_callback_info info) {
   // Called as a function, `this` is whatever the caller had (the module's exports,

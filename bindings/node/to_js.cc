@@ -52,30 +52,20 @@ JsResult<napi_value> json_scalar_to_js(napi_env env, const Json& value) {
   napi_status status = napi_ok;
   switch (value.type()) {
     case Json::value_t::null:
-    case Json::value_t::discarded:
-      status = napi_get_null(env, &out);
-      break;
-    case Json::value_t::boolean:
-      status = napi_get_boolean(env, value.get<bool>(), &out);
-      break;
-    case Json::value_t::number_integer:
-      status = napi_create_int64(env, value.get<int64_t>(), &out);
-      break;
+    case Json::value_t::discarded: status = napi_get_null(env, &out); break;
+    case Json::value_t::boolean: status = napi_get_boolean(env, value.get<bool>(), &out); break;
+    case Json::value_t::number_integer: status = napi_create_int64(env, value.get<int64_t>(), &out); break;
     case Json::value_t::number_unsigned:
       status = napi_create_double(env, static_cast<double>(value.get<uint64_t>()), &out);
       break;
-    case Json::value_t::number_float:
-      status = napi_create_double(env, value.get<double>(), &out);
-      break;
+    case Json::value_t::number_float: status = napi_create_double(env, value.get<double>(), &out); break;
     case Json::value_t::string: {
       const auto& text = value.get_ref<const std::string&>();
       return string_to_js(env, text);
     }
     case Json::value_t::binary:
     case Json::value_t::array:
-    case Json::value_t::object:
-      status = napi_get_null(env, &out);
-      break;
+    case Json::value_t::object: status = napi_get_null(env, &out); break;
   }
   if (status != napi_ok) return create_failed(env, status, "a JSON value");
   return out;
@@ -363,7 +353,8 @@ JsResult<napi_value> ObjectBuilder::build() {
 
 JsResult<void> set_property(napi_env env, napi_value target, const char* name, napi_value value) {
   const napi_status status = napi_set_named_property(env, target, name, value);
-  if (status != napi_ok) return napi_failure(env, status, std::string("Failed to set property with field `") + name + "`");
+  if (status != napi_ok)
+    return napi_failure(env, status, std::string("Failed to set property with field `") + name + "`");
   return {};
 }
 
@@ -443,7 +434,6 @@ std::string file_hash_text(uint64_t hash) {
   for (int i = 15; i >= 0; --i, hash >>= 4) out[static_cast<size_t>(i)] = kDigits[hash & 0xf];
   return out;
 }
-
 
 namespace {
 

@@ -68,18 +68,44 @@ struct CodeBlock {
 struct ObjectProp;
 struct JsxAttr;
 
-struct ExprRaw { std::string text; };       // printed as given
-struct ExprString { std::string text; };    // a double-quoted literal
-struct ExprBool { bool value = false; };
+struct ExprRaw {
+  std::string text;
+};  // printed as given
+struct ExprString {
+  std::string text;
+};  // a double-quoted literal
+struct ExprBool {
+  bool value = false;
+};
 struct ExprNull {};
 struct ExprUndefined {};
-struct ExprObject { std::vector<ObjectProp> props; };
-struct ExprArray { std::vector<CodeExpr> elements; };
-struct ExprCall { Box<CodeExpr> callee; std::vector<CodeExpr> args; };
-struct ExprMember { Box<CodeExpr> object; std::string property; };
-struct ExprArrow { std::vector<CodeParam> params; Box<CodeExpr> body; };  // expression body only
-struct ExprFunction { std::optional<std::string> name; std::vector<CodeParam> params; CodeBlock body; };
-struct JsxMemberTag { std::string object; std::string property; };
+struct ExprObject {
+  std::vector<ObjectProp> props;
+};
+struct ExprArray {
+  std::vector<CodeExpr> elements;
+};
+struct ExprCall {
+  Box<CodeExpr> callee;
+  std::vector<CodeExpr> args;
+};
+struct ExprMember {
+  Box<CodeExpr> object;
+  std::string property;
+};
+struct ExprArrow {
+  std::vector<CodeParam> params;
+  Box<CodeExpr> body;
+};  // expression body only
+struct ExprFunction {
+  std::optional<std::string> name;
+  std::vector<CodeParam> params;
+  CodeBlock body;
+};
+struct JsxMemberTag {
+  std::string object;
+  std::string property;
+};
 struct ExprJsx {
   std::variant<std::string, JsxMemberTag> tag;
   std::vector<JsxAttr> attrs;
@@ -94,8 +120,8 @@ struct CodeExpr {
 
   CodeExpr() : node(ExprUndefined{}) {}
   template <class T>
-    requires(!std::is_same_v<std::remove_cvref_t<T>, CodeExpr> && std::is_constructible_v<Node, T &&>)
-  CodeExpr(T&& kind) : node(std::forward<T>(kind)) {}  // NOLINT: implicit from any kind
+  requires(!std::is_same_v<std::remove_cvref_t<T>, CodeExpr> && std::is_constructible_v<Node, T&&>) CodeExpr(T&& kind)
+      : node(std::forward<T>(kind)) {}  // NOLINT: implicit from any kind
 
   static CodeExpr raw(std::string text) { return ExprRaw{std::move(text)}; }
   static CodeExpr string(std::string text) { return ExprString{std::move(text)}; }
@@ -110,28 +136,58 @@ struct CodeExpr {
   }
 };
 
-struct PropKeyValue { std::string key; CodeExpr value; };  // key printed as given
-struct PropShorthand { std::string name; };
-struct PropSpread { std::string text; };
-struct PropMethod { std::string name; std::vector<CodeParam> params; CodeBlock body; };
+struct PropKeyValue {
+  std::string key;
+  CodeExpr value;
+};  // key printed as given
+struct PropShorthand {
+  std::string name;
+};
+struct PropSpread {
+  std::string text;
+};
+struct PropMethod {
+  std::string name;
+  std::vector<CodeParam> params;
+  CodeBlock body;
+};
 struct ObjectProp {
   std::variant<PropKeyValue, PropShorthand, PropSpread, PropMethod> prop;
 };
 
-struct JsxFlag { std::string name; };
-struct JsxExprAttr { std::string name; CodeExpr value; };
-struct JsxSpreadAttr { std::string text; };
+struct JsxFlag {
+  std::string name;
+};
+struct JsxExprAttr {
+  std::string name;
+  CodeExpr value;
+};
+struct JsxSpreadAttr {
+  std::string text;
+};
 struct JsxAttr {
   std::variant<JsxFlag, JsxExprAttr, JsxSpreadAttr> attr;
 };
 
 // ---------------------------------------------------------------- statements
 
-struct StmtConst { std::string name; CodeExpr value; };
-struct StmtDestructure { std::vector<std::string> names; CodeExpr value; };
-struct StmtReturn { CodeExpr value; };
-struct StmtExpr { CodeExpr value; };
-struct StmtRaw { std::string text; };
+struct StmtConst {
+  std::string name;
+  CodeExpr value;
+};
+struct StmtDestructure {
+  std::vector<std::string> names;
+  CodeExpr value;
+};
+struct StmtReturn {
+  CodeExpr value;
+};
+struct StmtExpr {
+  CodeExpr value;
+};
+struct StmtRaw {
+  std::string text;
+};
 struct CodeStmt {
   std::variant<StmtConst, StmtDestructure, StmtReturn, StmtExpr, StmtRaw> stmt;
 };
@@ -140,20 +196,45 @@ struct CodeStmt {
 
 struct CodeMember;
 
-struct TypeRaw { std::string text; };
-struct TypeReference { std::string name; std::vector<CodeType> args; };
-struct TypeStringLiteral { std::string text; };
+struct TypeRaw {
+  std::string text;
+};
+struct TypeReference {
+  std::string name;
+  std::vector<CodeType> args;
+};
+struct TypeStringLiteral {
+  std::string text;
+};
 struct TypeBoolean {};
 struct TypeNull {};
 struct TypeUnknown {};
 struct TypeVoid {};
-struct TypeArray { Box<CodeType> element; };
-struct TypeUnion { std::vector<CodeType> members; };
-struct TypeIntersection { std::vector<CodeType> members; };
-struct TypeObject { std::vector<CodeMember> members; };
-struct TypeMapped { std::string key; Box<CodeType> constraint; bool optional = false; Box<CodeType> value; };
-struct TypeKeyof { Box<CodeType> target; };
-struct TypeFunction { std::vector<CodeParam> params; Box<CodeType> return_type; };
+struct TypeArray {
+  Box<CodeType> element;
+};
+struct TypeUnion {
+  std::vector<CodeType> members;
+};
+struct TypeIntersection {
+  std::vector<CodeType> members;
+};
+struct TypeObject {
+  std::vector<CodeMember> members;
+};
+struct TypeMapped {
+  std::string key;
+  Box<CodeType> constraint;
+  bool optional = false;
+  Box<CodeType> value;
+};
+struct TypeKeyof {
+  Box<CodeType> target;
+};
+struct TypeFunction {
+  std::vector<CodeParam> params;
+  Box<CodeType> return_type;
+};
 
 struct CodeType {
   using Node = std::variant<TypeRaw, TypeReference, TypeStringLiteral, TypeBoolean, TypeNull, TypeUnknown, TypeVoid,
@@ -162,8 +243,8 @@ struct CodeType {
 
   CodeType() : node(TypeUnknown{}) {}
   template <class T>
-    requires(!std::is_same_v<std::remove_cvref_t<T>, CodeType> && std::is_constructible_v<Node, T &&>)
-  CodeType(T&& kind) : node(std::forward<T>(kind)) {}  // NOLINT: implicit from any kind
+  requires(!std::is_same_v<std::remove_cvref_t<T>, CodeType> && std::is_constructible_v<Node, T&&>) CodeType(T&& kind)
+      : node(std::forward<T>(kind)) {}  // NOLINT: implicit from any kind
 
   static CodeType raw(std::string text) { return TypeRaw{std::move(text)}; }
   static CodeType reference(std::string name, std::vector<CodeType> args = {}) {
@@ -172,9 +253,16 @@ struct CodeType {
   static CodeType string_literal(std::string text) { return TypeStringLiteral{std::move(text)}; }
 };
 
-struct KeyPlain { std::string text; };   // printed as given
-struct KeyQuoted { std::string text; };  // printed as a double-quoted literal
-struct KeyMapped { std::string name; CodeType constraint; };
+struct KeyPlain {
+  std::string text;
+};  // printed as given
+struct KeyQuoted {
+  std::string text;
+};  // printed as a double-quoted literal
+struct KeyMapped {
+  std::string name;
+  CodeType constraint;
+};
 using MemberKey = std::variant<KeyPlain, KeyQuoted, KeyMapped>;
 
 struct CodeMember {
@@ -264,9 +352,16 @@ struct CodeItem {
 
 // ---------------------------------------------------------------- imports
 
-struct ImportNamed { std::string name; };
-struct ImportAliased { std::string imported; std::string local; };
-struct ImportNamespace { std::string local; };
+struct ImportNamed {
+  std::string name;
+};
+struct ImportAliased {
+  std::string imported;
+  std::string local;
+};
+struct ImportNamespace {
+  std::string local;
+};
 using CodeImportName = std::variant<ImportNamed, ImportAliased, ImportNamespace>;
 
 // The name the import binds in the module.
@@ -315,8 +410,8 @@ struct ParamSpec {
   std::string type;
   bool optional = false;
 };
-FunctionItem function_item(std::string name, const std::vector<ParamSpec>& params, std::optional<std::string> return_type,
-                           std::string body, bool exported = true);
+FunctionItem function_item(std::string name, const std::vector<ParamSpec>& params,
+                           std::optional<std::string> return_type, std::string body, bool exported = true);
 CodeItem exported_function_item(std::string name, const std::vector<ParamSpec>& params, std::string return_type,
                                 std::string body);
 // The same, in the runtime outputs only.

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/system/type_data.h"
 #include "lib/config/user_config.h"
+#include "lib/system/type_data.h"
 #include "lib/tokens/dictionary.h"
 
 namespace korvo::codegen {

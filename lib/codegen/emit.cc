@@ -57,18 +57,20 @@ struct Printer {
   }
 
   std::string item(const CodeItem& item) const {
-    std::string text = std::visit(
-        Overloaded{
-            [&](const ConstItem& c) { return const_item(c); },
-            [&](const FunctionItem& f) { return function_item_text(f); },
-            [&](const InterfaceItem& i) { return interface_item(i); },
-            [&](const TypeAliasItem& t) { return type_alias_item(t); },
-            [&](const AssignmentItem& a) { return print_expr(a.target) + " = " + print_expr(a.value); },
-            [&](const ReExportItem& r) { return reexport_item(r); },
-            [&](const RawItem& r) { return kind == OutputKind::kJs ? erase(r.text, jsgen::EraseWrapper::kNone) : r.text; },
-            [&](const TsSourceItem& s) { return ts_source_item(s); },
-        },
-        item.kind);
+    std::string text =
+        std::visit(Overloaded{
+                       [&](const ConstItem& c) { return const_item(c); },
+                       [&](const FunctionItem& f) { return function_item_text(f); },
+                       [&](const InterfaceItem& i) { return interface_item(i); },
+                       [&](const TypeAliasItem& t) { return type_alias_item(t); },
+                       [&](const AssignmentItem& a) { return print_expr(a.target) + " = " + print_expr(a.value); },
+                       [&](const ReExportItem& r) { return reexport_item(r); },
+                       [&](const RawItem& r) {
+                         return kind == OutputKind::kJs ? erase(r.text, jsgen::EraseWrapper::kNone) : r.text;
+                       },
+                       [&](const TsSourceItem& s) { return ts_source_item(s); },
+                   },
+                   item.kind);
     return text;
   }
 
@@ -203,12 +205,9 @@ struct Piece {
 
 bool receives(OutputKind kind, ItemVisibility visibility) {
   switch (kind) {
-    case OutputKind::kTs:
-      return true;
-    case OutputKind::kJs:
-      return visibility != ItemVisibility::kTypes;
-    case OutputKind::kDts:
-      return visibility != ItemVisibility::kRuntime;
+    case OutputKind::kTs: return true;
+    case OutputKind::kJs: return visibility != ItemVisibility::kTypes;
+    case OutputKind::kDts: return visibility != ItemVisibility::kRuntime;
   }
   return true;
 }
@@ -271,8 +270,8 @@ std::string_view declaration_extension(OutExtension extension, bool force_import
   return extension == OutExtension::kMjs && force_import_extension ? "d.mts" : "d.ts";
 }
 
-std::string print_module(const CodeModule& module, OutputKind kind, bool force_import_extension,
-                         OutExtension extension, std::vector<std::string>* problems) {
+std::string print_module(const CodeModule& module, OutputKind kind, bool force_import_extension, OutExtension extension,
+                         std::vector<std::string>* problems) {
   return print_module_for(module, Printer{kind, force_import_extension, extension, {}, problems});
 }
 
@@ -282,7 +281,8 @@ ModuleOutputs outputs_of(const CodeModule& module, OutExtension extension, bool 
                          std::vector<std::string>* problems) {
   ModuleOutputs out;
   if (extension == OutExtension::kTs) {
-    std::string text = with_directive(module, print_module_for(module, Printer{OutputKind::kTs, force, extension, stem, problems}));
+    std::string text =
+        with_directive(module, print_module_for(module, Printer{OutputKind::kTs, force, extension, stem, problems}));
     if (module.ts_header) text = *module.ts_header + "\n" + text;
     out.ts = std::move(text);
     return out;
@@ -312,9 +312,9 @@ void push_module_files(ArtifactFiles& out, std::string_view stem, const CodeModu
         GeneratedFile{dependencies, base + "." + std::string(out_extension_text(extension)), std::move(*outputs.js)});
   }
   if (outputs.dts && !outputs.dts->empty()) {
-    out.files.push_back(GeneratedFile{
-        dependencies, base + "." + std::string(declaration_extension(extension, force_import_extension)),
-        std::move(*outputs.dts)});
+    out.files.push_back(
+        GeneratedFile{dependencies, base + "." + std::string(declaration_extension(extension, force_import_extension)),
+                      std::move(*outputs.dts)});
   }
 }
 
@@ -323,13 +323,11 @@ std::string print_module_reference(std::string_view source, bool type_only, Outp
   if (!force_import_extension || source.empty() || source.front() != '.') return std::string(source);
   const std::string_view js_extension = extension == OutExtension::kMjs ? "mjs" : "js";
   switch (kind) {
-    case OutputKind::kTs:
-      return std::string(source) + ".ts";
+    case OutputKind::kTs: return std::string(source) + ".ts";
     case OutputKind::kJs:
       if (type_only) return std::string(source);
       return std::string(source) + "." + std::string(js_extension);
-    case OutputKind::kDts:
-      return std::string(source) + "." + std::string(js_extension);
+    case OutputKind::kDts: return std::string(source) + "." + std::string(js_extension);
   }
   return std::string(source);
 }
@@ -353,8 +351,8 @@ std::string print_import(const CodeImport& import, OutputKind kind, bool force_i
     out += " }";
   }
   out += " from ";
-  out += jsgen::quote_js_string(print_module_reference(import.source, import.type_only, kind, force_import_extension, extension),
-                                '\'');
+  out += jsgen::quote_js_string(
+      print_module_reference(import.source, import.type_only, kind, force_import_extension, extension), '\'');
   out += ";";
   return out;
 }
@@ -381,7 +379,8 @@ std::string prop_text(const ObjectProp& prop) {
                         [](const PropShorthand& s) { return s.name; },
                         [](const PropSpread& s) { return "..." + s.text; },
                         [](const PropMethod& m) {
-                          return m.name + "(" + print_params(m.params, OutputKind::kTs) + ") " + print_block_body(m.body);
+                          return m.name + "(" + print_params(m.params, OutputKind::kTs) + ") " +
+                                 print_block_body(m.body);
                         },
                     },
                     prop.prop);
@@ -426,17 +425,18 @@ std::string print_expr(const CodeExpr& expr) {
           },
           [](const ExprMember& m) { return (m.object ? print_expr(*m.object) : std::string()) + "." + m.property; },
           [](const ExprArrow& a) {
-            return "(" + print_params(a.params, OutputKind::kTs) + ") => " + (a.body ? print_expr(*a.body) : "undefined");
+            return "(" + print_params(a.params, OutputKind::kTs) + ") => " +
+                   (a.body ? print_expr(*a.body) : "undefined");
           },
           [](const ExprFunction& f) {
-            return "function" + (f.name ? " " + *f.name : std::string()) + "(" + print_params(f.params, OutputKind::kTs) +
-                   ") " + print_block_body(f.body);
+            return "function" + (f.name ? " " + *f.name : std::string()) + "(" +
+                   print_params(f.params, OutputKind::kTs) + ") " + print_block_body(f.body);
           },
           [](const ExprJsx& j) {
-            const std::string tag = std::holds_alternative<std::string>(j.tag)
-                                        ? std::get<std::string>(j.tag)
-                                        : std::get<JsxMemberTag>(j.tag).object + "." +
-                                              std::get<JsxMemberTag>(j.tag).property;
+            const std::string tag =
+                std::holds_alternative<std::string>(j.tag)
+                    ? std::get<std::string>(j.tag)
+                    : std::get<JsxMemberTag>(j.tag).object + "." + std::get<JsxMemberTag>(j.tag).property;
             std::string attrs = join(j.attrs, " ", jsx_attr_text);
             if (!attrs.empty()) attrs = " " + attrs;
             if (j.self_closing) return "<" + tag + attrs + " />";
@@ -484,17 +484,18 @@ std::string print_block_body(const CodeBlock& block) {
   std::string out = "{\n";
   for (size_t i = 0; i < block.statements.size(); ++i) {
     if (i > 0) out += "\n";
-    const std::string text = std::visit(
-        Overloaded{
-            [](const StmtConst& c) { return "const " + c.name + " = " + print_expr(c.value); },
-            [](const StmtDestructure& d) {
-              return "const [" + join(d.names, ", ", [](const std::string& n) { return n; }) + "] = " + print_expr(d.value);
-            },
-            [](const StmtReturn& r) { return "return " + print_expr(r.value); },
-            [](const StmtExpr& e) { return print_expr(e.value); },
-            [](const StmtRaw& r) { return r.text; },
-        },
-        block.statements[i].stmt);
+    const std::string text =
+        std::visit(Overloaded{
+                       [](const StmtConst& c) { return "const " + c.name + " = " + print_expr(c.value); },
+                       [](const StmtDestructure& d) {
+                         return "const [" + join(d.names, ", ", [](const std::string& n) { return n; }) +
+                                "] = " + print_expr(d.value);
+                       },
+                       [](const StmtReturn& r) { return "return " + print_expr(r.value); },
+                       [](const StmtExpr& e) { return print_expr(e.value); },
+                       [](const StmtRaw& r) { return r.text; },
+                   },
+                   block.statements[i].stmt);
     out += indent_block(text);
   }
   return out + "\n}";
@@ -532,12 +533,13 @@ std::string print_jsdoc(const JsDoc& doc) {
 }
 
 std::string print_type_member(const CodeMember& member) {
-  std::string key = std::visit(Overloaded{
-                                   [](const KeyPlain& k) { return k.text; },
-                                   [](const KeyQuoted& k) { return dq(k.text); },
-                                   [](const KeyMapped& k) { return "[" + k.name + " in " + print_ts_type(k.constraint) + "]"; },
-                               },
-                               member.key);
+  std::string key =
+      std::visit(Overloaded{
+                     [](const KeyPlain& k) { return k.text; },
+                     [](const KeyQuoted& k) { return dq(k.text); },
+                     [](const KeyMapped& k) { return "[" + k.name + " in " + print_ts_type(k.constraint) + "]"; },
+                 },
+                 member.key);
   std::string line = "  " + key + (member.optional ? "?" : "") + ": " + print_ts_type(member.type);
   if (!member.jsdoc) return line;
   return indent_block(print_jsdoc(*member.jsdoc)) + "\n" + line;

@@ -55,8 +55,8 @@ void push_module_files(ArtifactFiles& out, std::string_view stem, const CodeModu
 // or declared.
 ModuleOutputs print_module_outputs(const CodeModule& module, OutExtension extension, bool force_import_extension,
                                    std::vector<std::string>* problems = nullptr);
-std::string print_module(const CodeModule& module, OutputKind kind, bool force_import_extension,
-                         OutExtension extension, std::vector<std::string>* problems = nullptr);
+std::string print_module(const CodeModule& module, OutputKind kind, bool force_import_extension, OutExtension extension,
+                         std::vector<std::string>* problems = nullptr);
 
 // The parts of print_module, each in TypeScript syntax unless told otherwise.
 std::string print_import(const CodeImport& import, OutputKind kind, bool force_import_extension,

@@ -141,8 +141,13 @@ TEST(ModulePrinter, DirectiveAndHeaderStandAboveTheText) {
 }
 
 TEST(ModulePrinter, TypeAliasesAndInterfaces) {
-  TypeAliasItem u{"U", std::nullopt, {}, TypeUnion{{CodeType::string_literal("a"), CodeType::raw("{\n  b: 1\n}")}}, true};
-  TypeAliasItem x{"X", std::nullopt, {"T"}, TypeIntersection{{CodeType::reference("A", {CodeType::raw("T")}), CodeType::raw("B")}}, false};
+  TypeAliasItem u{
+      "U", std::nullopt, {}, TypeUnion{{CodeType::string_literal("a"), CodeType::raw("{\n  b: 1\n}")}}, true};
+  TypeAliasItem x{"X",
+                  std::nullopt,
+                  {"T"},
+                  TypeIntersection{{CodeType::reference("A", {CodeType::raw("T")}), CodeType::raw("B")}},
+                  false};
   TypeAliasItem other{"O", std::nullopt, {}, TypeArray{CodeType{TypeBoolean{}}}, false};
   InterfaceItem i;
   i.name = "I";
@@ -150,8 +155,11 @@ TEST(ModulePrinter, TypeAliasesAndInterfaces) {
   i.members.push_back(CodeMember{JsDoc{"The key.", "", "1"}, KeyQuoted{"my-key"}, true, CodeType{TypeNull{}}});
   i.members.push_back(CodeMember{std::nullopt, KeyMapped{"K", CodeType::raw("Keys")}, false, CodeType{TypeUnknown{}}});
   CodeModule module;
-  module.items = {{ItemVisibility::kBoth, u}, {ItemVisibility::kBoth, x}, {ItemVisibility::kBoth, other},
-                  {ItemVisibility::kTypes, i}, {ItemVisibility::kTypes, InterfaceItem{"Empty", std::nullopt, {}, {}, {}, false}}};
+  module.items = {{ItemVisibility::kBoth, u},
+                  {ItemVisibility::kBoth, x},
+                  {ItemVisibility::kBoth, other},
+                  {ItemVisibility::kTypes, i},
+                  {ItemVisibility::kTypes, InterfaceItem{"Empty", std::nullopt, {}, {}, {}, false}}};
   EXPECT_EQ(print_module(module, OutputKind::kTs, false, OutExtension::kTs),
             "export type U =\n  | \"a\"\n  | {\n      b: 1\n    }\n\n"
             "type X<T> = A<T> & B\n\n"
@@ -171,19 +179,23 @@ TEST(ModulePrinter, ExpressionsAndStatements) {
   props.push_back(ObjectProp{PropMethod{"m", {CodeParam{"v", CodeType::raw("string"), false}}, {}}});
   EXPECT_EQ(print_expr(ExprObject{props}), "{ a: \"x\\\"y\\n\", b, ...rest, m(v: string) {} }");
   EXPECT_EQ(print_expr(ExprObject{}), "{}");
-  EXPECT_EQ(print_expr(CodeExpr::call(CodeExpr::member(CodeExpr::raw("a"), "b"), {CodeExpr::null(), CodeExpr::boolean(true)})),
+  EXPECT_EQ(print_expr(
+                CodeExpr::call(CodeExpr::member(CodeExpr::raw("a"), "b"), {CodeExpr::null(), CodeExpr::boolean(true)})),
             "a.b(null, true)");
   EXPECT_EQ(print_expr(ExprArrow{{CodeParam{"x", {}, true}}, CodeExpr::undefined()}), "(x) => undefined");
-  EXPECT_EQ(print_expr(ExprJsx{"div", {JsxAttr{JsxFlag{"hidden"}}, JsxAttr{JsxExprAttr{"id", CodeExpr::string("a")}},
-                                       JsxAttr{JsxSpreadAttr{"props"}}},
-                               {}, true}),
+  EXPECT_EQ(print_expr(ExprJsx{"div",
+                               {JsxAttr{JsxFlag{"hidden"}}, JsxAttr{JsxExprAttr{"id", CodeExpr::string("a")}},
+                                JsxAttr{JsxSpreadAttr{"props"}}},
+                               {},
+                               true}),
             "<div hidden id={\"a\"} {...props} />");
   EXPECT_EQ(print_expr(ExprJsx{JsxMemberTag{"Ctx", "Provider"}, {}, {CodeExpr::raw("{children}")}, false}),
             "<Ctx.Provider>{children}</Ctx.Provider>");
-  CodeBlock block{{CodeStmt{StmtConst{"a", CodeExpr::raw("1")}}, CodeStmt{StmtDestructure{{"b", "c"}, CodeExpr::raw("d")}},
-                   CodeStmt{StmtExpr{CodeExpr::raw("f()")}}, CodeStmt{StmtRaw{"if (a) {\n  g()\n}"}},
-                   CodeStmt{StmtReturn{CodeExpr::raw("a")}}}};
-  EXPECT_EQ(print_block_body(block), "{\n  const a = 1\n  const [b, c] = d\n  f()\n  if (a) {\n    g()\n  }\n  return a\n}");
+  CodeBlock block{{CodeStmt{StmtConst{"a", CodeExpr::raw("1")}},
+                   CodeStmt{StmtDestructure{{"b", "c"}, CodeExpr::raw("d")}}, CodeStmt{StmtExpr{CodeExpr::raw("f()")}},
+                   CodeStmt{StmtRaw{"if (a) {\n  g()\n}"}}, CodeStmt{StmtReturn{CodeExpr::raw("a")}}}};
+  EXPECT_EQ(print_block_body(block),
+            "{\n  const a = 1\n  const [b, c] = d\n  f()\n  if (a) {\n    g()\n  }\n  return a\n}");
   EXPECT_EQ(print_jsdoc(JsDoc{}), "/**\n */");
   EXPECT_EQ(print_jsdoc(JsDoc{"ends */ here\nand goes on", "old", std::nullopt}),
             "/**\n * ends *\\/ here and goes on\n * @deprecated old\n */");
@@ -209,7 +221,8 @@ TEST(ImportPrinting, ClausesAndEscapedSources) {
   CodeImport ns{{ImportNamespace{"all"}}, "m", true};
   EXPECT_EQ(print_import(ns, OutputKind::kTs, false, OutExtension::kTs), "import type * as all from 'm';");
   EXPECT_EQ(print_import(ns, OutputKind::kJs, false, OutExtension::kTs), "import * as all from 'm';");
-  EXPECT_EQ(print_import(CodeImport{{}, "m", false}, OutputKind::kTs, false, OutExtension::kTs), "import {  } from 'm';");
+  EXPECT_EQ(print_import(CodeImport{{}, "m", false}, OutputKind::kTs, false, OutExtension::kTs),
+            "import {  } from 'm';");
   // A caller's path with quotes, backslashes or line breaks stays one literal.
   CodeImport hostile{{ImportNamed{"a"}}, "x';\nalert(1);//\\", false};
   EXPECT_EQ(print_import(hostile, OutputKind::kJs, false, OutExtension::kJs),
@@ -230,7 +243,8 @@ TEST(ModulePrinter, TextThatDoesNotParseIsReported) {
 TEST(ModulePrinter, TsSourceDeclarationsComeFromTheEmitter) {
   CodeModule module;
   module.items.push_back(CodeItem::ts_source(
-      ItemVisibility::kBoth, "const keys = ['a', 'b']\nexport function pick(key: string): boolean {\n  return keys.includes(key)\n}"));
+      ItemVisibility::kBoth,
+      "const keys = ['a', 'b']\nexport function pick(key: string): boolean {\n  return keys.includes(key)\n}"));
   EXPECT_EQ(print_module(module, OutputKind::kDts, false, OutExtension::kJs),
             "export declare function pick(key: string): boolean;");
   EXPECT_EQ(print_module(module, OutputKind::kJs, false, OutExtension::kJs),

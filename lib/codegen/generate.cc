@@ -25,7 +25,8 @@
 namespace korvo::codegen {
 namespace {
 
-constexpr ChangeKeySet kPatternRuntimeKeys = ChangeKeySet::of({ChangeKey::kOutExtension, ChangeKey::kForceImportExtension});
+constexpr ChangeKeySet kPatternRuntimeKeys =
+    ChangeKeySet::of({ChangeKey::kOutExtension, ChangeKey::kForceImportExtension});
 constexpr ChangeKeySet kRecipeRuntimeKeys =
     ChangeKeySet::of({ChangeKey::kOutExtension, ChangeKey::kForceImportExtension, ChangeKey::kConditions,
                       ChangeKey::kHash, ChangeKey::kPrefix, ChangeKey::kSeparator});
@@ -85,7 +86,8 @@ struct Dispatch {
     for (std::string& problem : modules.problems) out.problems.push_back(std::move(problem));
     if (!names.empty() || owns) {
       const std::vector<std::string> owned_paths =
-          owns ? overlay_owned_paths(context.overlay->patterns, context.overlay->owned_patterns) : std::vector<std::string>{};
+          owns ? overlay_owned_paths(context.overlay->patterns, context.overlay->owned_patterns)
+               : std::vector<std::string>{};
       push("patterns/index", build_index_module(owned_paths, names), dependencies);
     }
   }
@@ -128,7 +130,8 @@ struct Dispatch {
   void css_index() {
     CodeModule module;
     const bool virtual_css = css_virtualized(context);
-    for (const char* name : {"css", "cva", "cx", "sva", "view-transition", "position-try", "keyframes", "first-that-works"}) {
+    for (const char* name :
+         {"css", "cva", "cx", "sva", "view-transition", "position-try", "keyframes", "first-that-works"}) {
       module.items.push_back(
           CodeItem::reexport_all(virtual_css ? context.overlay->css + "/" + name : std::string("./") + name));
     }
@@ -151,8 +154,7 @@ struct Dispatch {
       case kCss:
         if (!virtual_css) push("css/css", css_function_module(context), dependencies);
         return;
-      case kCssIndex:
-        return css_index();
+      case kCssIndex: return css_index();
       case kCva:
         if (!virtual_css) push("css/cva", cva_module(context), dependencies);
         return;
@@ -160,33 +162,28 @@ struct Dispatch {
         if (!virtual_css) push("css/cx", print_cx_helper());
         return;
       case kHelpers:
-        if (helpers_virtualized(context)) return push("helpers", reexport_all_module(context.overlay->helpers), dependencies);
+        if (helpers_virtualized(context))
+          return push("helpers", reexport_all_module(context.overlay->helpers), dependencies);
         return push("helpers", print_helpers_file(config));
-      case kJsxCreateRecipeContext:
-        return jsx_file("jsx/create-recipe-context", generate_create_recipe_context);
+      case kJsxCreateRecipeContext: return jsx_file("jsx/create-recipe-context", generate_create_recipe_context);
       case kJsxCreateSlotRecipeContext:
         return jsx_file("jsx/create-slot-recipe-context", generate_create_slot_recipe_context);
-      case kJsxFactory:
-        return jsx_file("jsx/factory", generate_jsx_factory);
-      case kJsxHelper:
-        return jsx_file("jsx/helper", generate_jsx_helper);
+      case kJsxFactory: return jsx_file("jsx/factory", generate_jsx_factory);
+      case kJsxHelper: return jsx_file("jsx/helper", generate_jsx_helper);
       case kJsxIndex:
         if (known_jsx_framework(config)) push("jsx/index", jsx_index_module(context), dependencies);
         return;
-      case kJsxIsValidProp:
-        return jsx_file("jsx/is-valid-prop", generate_is_valid_prop);
+      case kJsxIsValidProp: return jsx_file("jsx/is-valid-prop", generate_is_valid_prop);
       case kJsxPatterns:
         if (known_jsx_framework(config)) generate_jsx_patterns(context, force, extension, dependencies, out);
         return;
-      case kPatterns:
-        return patterns();
-      case kRecipes:
-        return recipes();
+      case kPatterns: return patterns();
+      case kRecipes: return recipes();
       case kSpecs:
         if (context.tokens != nullptr) {
-          out.files.push_back(GeneratedFile{
-              dependencies, "specs/design-system.json",
-              pretty_json(build_design_system_spec(config, context.type_data, *context.tokens))});
+          out.files.push_back(
+              GeneratedFile{dependencies, "specs/design-system.json",
+                            pretty_json(build_design_system_spec(config, context.type_data, *context.tokens))});
         }
         return;
       case kSva:
@@ -200,8 +197,7 @@ struct Dispatch {
         KORVO_SPAN(span, tracing::Level::Trace, "codegen", "tokens_emit_module");
         return push("tokens/index", module, dependencies);
       }
-      case kTypes:
-        return generate_types_artifact(context, force, extension, out);
+      case kTypes: return generate_types_artifact(context, force, extension, out);
       case kViewTransition:
         if (!virtual_css) push("css/view-transition", view_transition_module(context), dependencies);
         return;

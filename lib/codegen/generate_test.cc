@@ -85,9 +85,9 @@ TEST(Dispatcher, EveryIdReturnsItsIdAndDependencies) {
 TEST(Dispatcher, VirtualizedCssLeavesTheCssModulesToTheOverlay) {
   Generation setup(kConfig);
   setup.overlay = CodegenOverlay{"ui/jsx", "ui/recipes", "ui/patterns", "demo-ui/css", "", {}, {}, false, true};
-  for (ArtifactId id : {ArtifactId::kConditions, ArtifactId::kCss, ArtifactId::kCva, ArtifactId::kCx, ArtifactId::kSva,
-                        ArtifactId::kViewTransition, ArtifactId::kPositionTry, ArtifactId::kKeyframes,
-                        ArtifactId::kFirstThatWorks}) {
+  for (ArtifactId id :
+       {ArtifactId::kConditions, ArtifactId::kCss, ArtifactId::kCva, ArtifactId::kCx, ArtifactId::kSva,
+        ArtifactId::kViewTransition, ArtifactId::kPositionTry, ArtifactId::kKeyframes, ArtifactId::kFirstThatWorks}) {
     EXPECT_THAT(setup.run(id).files, IsEmpty()) << artifact_id_name(id);
   }
   EXPECT_EQ(setup.code(ArtifactId::kCssIndex, "css/index.js"),
@@ -116,9 +116,9 @@ TEST(Dispatcher, VirtualizedHelpersReexportTheOverlayAndEveryImportFollows) {
 
 TEST(Dispatcher, CustomFrameworkHasNoJsxArtifacts) {
   const Generation setup(R"({"jsxFramework": "qwik", "patterns": {"box": {}}})");
-  for (ArtifactId id : {ArtifactId::kJsxCreateRecipeContext, ArtifactId::kJsxCreateSlotRecipeContext,
-                        ArtifactId::kJsxFactory, ArtifactId::kJsxHelper, ArtifactId::kJsxIndex,
-                        ArtifactId::kJsxIsValidProp, ArtifactId::kJsxPatterns}) {
+  for (ArtifactId id :
+       {ArtifactId::kJsxCreateRecipeContext, ArtifactId::kJsxCreateSlotRecipeContext, ArtifactId::kJsxFactory,
+        ArtifactId::kJsxHelper, ArtifactId::kJsxIndex, ArtifactId::kJsxIsValidProp, ArtifactId::kJsxPatterns}) {
     EXPECT_THAT(setup.run(id).files, IsEmpty()) << artifact_id_name(id);
   }
 }
@@ -126,7 +126,8 @@ TEST(Dispatcher, CustomFrameworkHasNoJsxArtifacts) {
 TEST(Dispatcher, RecipesAlwaysHaveARuntimeAndAnIndex) {
   const Generation setup(R"({})");
   EXPECT_THAT(setup.paths(ArtifactId::kRecipes), ElementsAre("recipes/runtime.js"));
-  EXPECT_THAT(setup.paths(ArtifactId::kRecipes, OutExtension::kTs), ElementsAre("recipes/runtime.ts", "recipes/index.ts"));
+  EXPECT_THAT(setup.paths(ArtifactId::kRecipes, OutExtension::kTs),
+              ElementsAre("recipes/runtime.ts", "recipes/index.ts"));
   const GeneratedArtifact recipes = setup.run(ArtifactId::kRecipes);
   EXPECT_THAT(change_key_names(recipes.files[0].dependencies),
               ElementsAre("outExtension", "forceImportExtension", "conditions", "hash", "prefix", "separator"));
@@ -162,12 +163,13 @@ TEST(Dispatcher, SpecsOnlyWithATokenDictionaryAndAlwaysJson) {
 }
 
 TEST(Dispatcher, ThemeFilesThenTheirIndex) {
-  EXPECT_THAT(base().paths(ArtifactId::kThemes), ElementsAre("themes/theme-dark.json", "themes/theme-light.json",
-                                                             "themes/index.js", "themes/index.d.ts"));
+  EXPECT_THAT(base().paths(ArtifactId::kThemes),
+              ElementsAre("themes/theme-dark.json", "themes/theme-light.json", "themes/index.js", "themes/index.d.ts"));
   EXPECT_THAT(base().paths(ArtifactId::kThemes, OutExtension::kTs),
               ElementsAre("themes/theme-dark.json", "themes/theme-light.json", "themes/index.ts"));
-  EXPECT_THAT(base().paths(ArtifactId::kThemes, OutExtension::kMjs, true),
-              ElementsAre("themes/theme-dark.json", "themes/theme-light.json", "themes/index.mjs", "themes/index.d.mts"));
+  EXPECT_THAT(
+      base().paths(ArtifactId::kThemes, OutExtension::kMjs, true),
+      ElementsAre("themes/theme-dark.json", "themes/theme-light.json", "themes/index.mjs", "themes/index.d.mts"));
   const std::string dark = base().code(ArtifactId::kThemes, "themes/theme-dark.json");
   EXPECT_THAT(dark, ::testing::StartsWith("{\n  \"name\": \"dark\",\n  \"id\": \"korvo-theme-dark\",\n  \"css\": "));
   const std::string dts = base().code(ArtifactId::kThemes, "themes/index.d.ts");
@@ -248,12 +250,15 @@ TEST(CssModule, UtilityEntriesAndSettingsAreLiterals) {
   EXPECT_THAT(text, HasSubstr(R"(const separator = "`${x}\\\n")"));
   EXPECT_THAT(text, HasSubstr(R"(prefix: "t\"w",)"));
   EXPECT_THAT(text, HasSubstr("hash: true,"));
-  EXPECT_THAT(Generation(R"({"hash": {"cssVar": true}})").code(ArtifactId::kCss, "css/css.js"), HasSubstr("hash: false,"));
+  EXPECT_THAT(Generation(R"({"hash": {"cssVar": true}})").code(ArtifactId::kCss, "css/css.js"),
+              HasSubstr("hash: false,"));
 }
 
 TEST(HashedHelpers, NameUnionsAreEscapedLiterals) {
-  EXPECT_THAT(base().code(ArtifactId::kViewTransition, "css/view-transition.d.ts"),
-              HasSubstr("export type ViewTransitionFn = (options: ViewTransitionStyleObject | \"fade\" | \"say\\\"hi\") => string;"));
+  EXPECT_THAT(
+      base().code(ArtifactId::kViewTransition, "css/view-transition.d.ts"),
+      HasSubstr(
+          "export type ViewTransitionFn = (options: ViewTransitionStyleObject | \"fade\" | \"say\\\"hi\") => string;"));
   EXPECT_THAT(Generation("{}").code(ArtifactId::kPositionTry, "css/position-try.d.ts"),
               HasSubstr("export type PositionTryFn = (options: SystemStyleObject) => string;"));
   EXPECT_EQ(Generation("{}").code(ArtifactId::kFirstThatWorks, "css/first-that-works.js"),
@@ -268,11 +273,11 @@ TEST(TokensModule, VariablesOnlyWhereTheyDifferFromTheDefault) {
   EXPECT_THAT(Generation(R"({"theme": {"tokens": {"colors": {"red": {"value": "#f00"}}}}})")
                   .code(ArtifactId::kTokens, "tokens/index.js"),
               HasSubstr("\nconst resolveVar = toCssVar\n"));
-  const Generation prefixed(R"({"prefix": {"cssVar": "tw"}, "theme": {"tokens": {"spacing": {"1": {"value": "4px"}}}}})");
+  const Generation prefixed(
+      R"({"prefix": {"cssVar": "tw"}, "theme": {"tokens": {"spacing": {"1": {"value": "4px"}}}}})");
   EXPECT_THAT(prefixed.code(ArtifactId::kTokens, "tokens/index.js"),
               HasSubstr("const tokenVars = {\"spacing.-1\":\"var(--tw-spacing-1)\"}"));
-  EXPECT_THAT(base().code(ArtifactId::kTokens, "tokens/index.d.ts"),
-              HasSubstr("export declare const token: TokenFn;"));
+  EXPECT_THAT(base().code(ArtifactId::kTokens, "tokens/index.d.ts"), HasSubstr("export declare const token: TokenFn;"));
 }
 
 }  // namespace

@@ -31,9 +31,14 @@ constexpr std::array<std::string_view, kArtifactCount> kArtifactNames = {
 };
 
 constexpr std::array<std::string_view, kChangeKeyCount> kChangeKeyNames = {
-    "outExtension", "forceImportExtension", "conditions", "designSystem", "hash",
-    "jsxFactory",   "jsxFramework",         "jsxStyleProps", "patterns",   "prefix",
-    "recipes",      "separator",            "themes",     "tokens",       "utilities",
+    "outExtension", "forceImportExtension",
+    "conditions",   "designSystem",
+    "hash",         "jsxFactory",
+    "jsxFramework", "jsxStyleProps",
+    "patterns",     "prefix",
+    "recipes",      "separator",
+    "themes",       "tokens",
+    "utilities",
 };
 
 // The key "tokens" stands for the theme as a whole (tokens, semantic tokens,

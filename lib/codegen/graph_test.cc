@@ -22,11 +22,30 @@ std::vector<std::string> affected_names(std::vector<std::string> keys) {
 }
 
 TEST(ArtifactIds, NamesRoundTripExactlyAndValuesFollowTheTable) {
-  const std::vector<std::string> names = {
-      "conditions", "css", "css-index", "cva", "cx", "helpers", "jsx-create-recipe-context",
-      "jsx-create-slot-recipe-context", "jsx-factory", "jsx-helper", "jsx-index", "jsx-is-valid-prop", "jsx-patterns",
-      "patterns", "recipes", "specs", "sva", "themes", "tokens", "types", "view-transition", "position-try",
-      "keyframes", "first-that-works"};
+  const std::vector<std::string> names = {"conditions",
+                                          "css",
+                                          "css-index",
+                                          "cva",
+                                          "cx",
+                                          "helpers",
+                                          "jsx-create-recipe-context",
+                                          "jsx-create-slot-recipe-context",
+                                          "jsx-factory",
+                                          "jsx-helper",
+                                          "jsx-index",
+                                          "jsx-is-valid-prop",
+                                          "jsx-patterns",
+                                          "patterns",
+                                          "recipes",
+                                          "specs",
+                                          "sva",
+                                          "themes",
+                                          "tokens",
+                                          "types",
+                                          "view-transition",
+                                          "position-try",
+                                          "keyframes",
+                                          "first-that-works"};
   ASSERT_EQ(names.size(), kArtifactCount);
   for (size_t i = 0; i < names.size(); ++i) {
     const auto id = parse_artifact_id(names[i]);
@@ -42,10 +61,9 @@ TEST(ArtifactIds, TableRowsGiveTheGenerationOrder) {
   std::vector<std::string> order;
   for (const ArtifactDependency& row : kArtifactDependencies) order.emplace_back(artifact_id_name(row.id));
   EXPECT_THAT(order, ElementsAre("helpers", "jsx-is-valid-prop", "jsx-factory", "jsx-helper", "jsx-patterns",
-                                 "jsx-create-recipe-context", "jsx-create-slot-recipe-context", "jsx-index",
-                                 "patterns", "recipes", "themes", "types", "css", "cva", "sva", "view-transition",
-                                 "position-try", "keyframes", "first-that-works", "cx", "tokens", "specs",
-                                 "css-index", "conditions"));
+                                 "jsx-create-recipe-context", "jsx-create-slot-recipe-context", "jsx-index", "patterns",
+                                 "recipes", "themes", "types", "css", "cva", "sva", "view-transition", "position-try",
+                                 "keyframes", "first-that-works", "cx", "tokens", "specs", "css-index", "conditions"));
 }
 
 TEST(ChangeKeys, ParseStopsAtTheFirstUnknownName) {

@@ -19,7 +19,8 @@ RecipeStems recipe_stems(const config::UserConfig& config) {
   // FileStems answers a name it has seen with the same stem; a slot recipe
   // named like a recipe is asked under a key no recipe name can take.
   for (const auto& [name, recipe] : config.theme.slot_recipes) {
-    out.slot_recipes.emplace(name, out.recipes.contains(name) ? stems.stem(std::string(1, '\0') + name) : stems.stem(name));
+    out.slot_recipes.emplace(name,
+                             out.recipes.contains(name) ? stems.stem(std::string(1, '\0') + name) : stems.stem(name));
   }
   return out;
 }

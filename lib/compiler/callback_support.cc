@@ -199,8 +199,7 @@ std::optional<LiteralValue> clone_value_within_budget(const LiteralValue& value,
       }
       case Kind::Number:
       case Kind::Bool:
-      case Kind::Null:
-        break;
+      case Kind::Null: break;
     }
   }
   budget = left;
@@ -219,9 +218,8 @@ ConditionalExpansion expand_conditional_props(const LiteralValue& props, size_t 
 
 bool literal_equal(const LiteralValue& a, const LiteralValue& b, NumberEquality numbers) {
   if (numbers == NumberEquality::Numeric) return literal::literal_value_eq(a, b);
-  return literal::literal_value_eq(a, b, [](double x, double y) {
-    return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y);
-  });
+  return literal::literal_value_eq(
+      a, b, [](double x, double y) { return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y); });
 }
 
 uint64_t literal_hash(const LiteralValue& value, NumberEquality numbers, uint64_t seed) {
@@ -233,21 +231,14 @@ uint64_t literal_hash(const LiteralValue& value, NumberEquality numbers, uint64_
     work.pop_back();
     h.add(static_cast<uint64_t>(node->kind()));
     switch (node->kind()) {
-      case Kind::String:
-        h.add_text(node->as_string());
-        break;
+      case Kind::String: h.add_text(node->as_string()); break;
       case Kind::TokenValue:
         h.add_text(node->token_path());
         h.add_text(node->token_value());
         break;
-      case Kind::Number:
-        h.add(number_bits(node->as_number(), numbers));
-        break;
-      case Kind::Bool:
-        h.add(node->as_bool() ? 1 : 0);
-        break;
-      case Kind::Null:
-        break;
+      case Kind::Number: h.add(number_bits(node->as_number(), numbers)); break;
+      case Kind::Bool: h.add(node->as_bool() ? 1 : 0); break;
+      case Kind::Null: break;
       case Kind::Object:
         h.add(node->entries().size());
         for (auto it = node->entries().rbegin(); it != node->entries().rend(); ++it) {

@@ -78,8 +78,7 @@ TEST(ConditionalProps, EachConditionalVariesAloneThenNestedOnesExpand) {
   const LiteralValue two = obj({{"a", either({str("x"), str("y")})}, {"b", either({str("p"), str("q")})}});
   std::vector<std::string> got;
   for (const LiteralValue& v : expand_conditional_props(two).combinations) got.push_back(json_of(v));
-  EXPECT_EQ(got, (std::vector<std::string>{R"({"a":"x","b":"p"})", R"({"a":"y","b":"p"})",
-                                           R"({"a":"x","b":"q"})"}));
+  EXPECT_EQ(got, (std::vector<std::string>{R"({"a":"x","b":"p"})", R"({"a":"y","b":"p"})", R"({"a":"x","b":"q"})"}));
 
   // An alternative holding a conditional is expanded again.
   const LiteralValue nested = obj({{"a", either({str("x"), obj({{"n", either({str("1"), str("2")})}})})}});
@@ -124,7 +123,8 @@ LiteralValue reference_substitute(const LiteralValue& value, const LiteralValue*
   }
   if (value.is_object()) {
     std::vector<LiteralEntry> entries;
-    for (const LiteralEntry& e : value.entries()) entries.push_back({e.key, reference_substitute(e.value, chosen, pick)});
+    for (const LiteralEntry& e : value.entries())
+      entries.push_back({e.key, reference_substitute(e.value, chosen, pick)});
     return obj(std::move(entries));
   }
   if (value.is_array()) {

@@ -19,7 +19,8 @@ bool force_of(const config::UserConfig& config, const GenerateArtifactOptions& o
 // reported with the artifact's name rather than written out half made.
 std::optional<CodegenError> problems_of(const GeneratedArtifact& artifact) {
   if (artifact.problems.empty()) return std::nullopt;
-  std::string message = "artifact `" + std::string(codegen::artifact_id_name(artifact.id)) + "` could not be generated:";
+  std::string message =
+      "artifact `" + std::string(codegen::artifact_id_name(artifact.id)) + "` could not be generated:";
   for (const std::string& problem : artifact.problems) message += "\n- " + problem;
   return CodegenError{codegen::GenerationFailed{std::move(message)}};
 }

@@ -13,9 +13,9 @@
 #include "lib/codegen/context.h"
 #include "lib/codegen/generate.h"
 #include "lib/codegen/graph.h"
-#include "lib/system/type_data.h"
 #include "lib/config/user_config.h"
 #include "lib/project/project.h"
+#include "lib/system/type_data.h"
 
 namespace korvo::compiler {
 

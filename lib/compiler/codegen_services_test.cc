@@ -129,13 +129,15 @@ constexpr Change kChanges[] = {
     {"prefix", R"j("prefix": {"cssVar": "kv"})j"},
     {"separator", R"j("separator": "=")j"},
     {"themes", R"j("themes": {"dark": {"tokens": {"colors": {"red": {"value": "#b00"}}}}, "light": {}})j"},
-    {"utilities", R"j("utilities": {"color": {"values": "colors", "className": "c"}, "padding": {"values": "spacing"}})j"},
+    {"utilities",
+     R"j("utilities": {"color": {"values": "colors", "className": "c"}, "padding": {"values": "spacing"}})j"},
 };
 
 // Theme members that change under "tokens" (the theme as a whole) and under
 // "recipes": each replaces the member of the base theme.
 constexpr Change kThemeChanges[] = {
-    {"tokens", R"j("tokens": {"colors": {"red": {"value": "#f00"}, "blue": {"value": "#00f"}}, "spacing": {"1": {"value": "4px"}}})j"},
+    {"tokens",
+     R"j("tokens": {"colors": {"red": {"value": "#f00"}, "blue": {"value": "#00f"}}, "spacing": {"1": {"value": "4px"}}})j"},
     {"tokens", R"j("semanticTokens": {"colors": {"fg": {"value": {"base": "{colors.red}", "_hover": "#111"}}}})j"},
     {"tokens", R"j("breakpoints": {"sm": "640px", "lg": "1024px"})j"},
     {"tokens", R"j("containers": {"card": "20rem", "wide": "60rem"})j"},
@@ -144,7 +146,8 @@ constexpr Change kThemeChanges[] = {
     {"tokens", R"j("textStyles": {"body": {"value": {"fontSize": "1rem"}, "description": "Body"}})j"},
     {"tokens", R"j("viewTransitions": {"fade": {}, "slide": {}})j"},
     {"tokens", R"j("positionTry": {"top": {}, "left": {}})j"},
-    {"recipes", R"j("recipes": {"button": {"className": "button", "variants": {"size": {"sm": {"padding": "1"}, "lg": {}}}}})j"},
+    {"recipes",
+     R"j("recipes": {"button": {"className": "button", "variants": {"size": {"sm": {"padding": "1"}, "lg": {}}}}})j"},
     {"recipes", R"j("slotRecipes": {"card": {"className": "card", "slots": ["root", "title"]}})j"},
 };
 
@@ -210,8 +213,8 @@ TEST(CodegenServices, EveryArtifactWhoseFilesChangeDependsOnTheChangedKey) {
     for (const codegen::ArtifactDependency& row : codegen::kArtifactDependencies) {
       const std::string id(codegen::artifact_id_name(row.id));
       if (same_files(before.at(id), after.at(id))) continue;
-      EXPECT_TRUE(row.dependencies.contains(key)) << id << " changes with " << change.members << " but its row lacks "
-                                                  << change.key;
+      EXPECT_TRUE(row.dependencies.contains(key))
+          << id << " changes with " << change.members << " but its row lacks " << change.key;
       for (const ArtifactFileOutput* file : changed_files(before.at(id), after.at(id))) {
         EXPECT_THAT(file->dependencies, ::testing::Contains(std::string(change.key)))
             << file->path << " changes with " << change.members;
@@ -243,8 +246,8 @@ TEST(CodegenServices, HostileNamesLeaveEveryModuleParsable) {
     "utilities": {"color": {"values": "colors", "className": "c'\"`"}}
   )json";
   GenerateArtifactOptions overlay_options;
-  overlay_options.overlay = codegen::CodegenOverlay{"j'sx\n", "r\"ec", "p`at${a}", "c'ss\\", "h\"elp'ers\n",
-                                                    {"but'ton\""}, {"st'ack\""}, true, false};
+  overlay_options.overlay = codegen::CodegenOverlay{"j'sx\n",      "r\"ec",      "p`at${a}", "c'ss\\", "h\"elp'ers\n",
+                                                    {"but'ton\""}, {"st'ack\""}, true,       false};
   for (const char* extension : {"js", "ts"}) {
     const std::string body = std::string(kHostile) + R"(, "outExtension": ")" + extension + "\"";
     const Fixture fixture(body);
@@ -271,7 +274,8 @@ TEST(CodegenServices, HostileNamesLeaveEveryModuleParsable) {
           }
           const js::ParseResult parsed = js::parse(file.code, type);
           EXPECT_TRUE(parsed.ok()) << extension << " " << path << ": "
-                                   << (parsed.ok() ? "" : parsed.errors.front().message) << "\n" << file.code;
+                                   << (parsed.ok() ? "" : parsed.errors.front().message) << "\n"
+                                   << file.code;
         }
       }
     }

@@ -81,7 +81,8 @@ void append_file_diagnostics(const project::Project& project, Diagnostics& out) 
     if (!list.empty()) lists.emplace_back(path, &list);
   }
   for (const auto& [path, entry] : project.files) {
-    if (!entry.diagnostics.empty() && !project.read_failures.contains(path)) lists.emplace_back(path, &entry.diagnostics);
+    if (!entry.diagnostics.empty() && !project.read_failures.contains(path))
+      lists.emplace_back(path, &entry.diagnostics);
   }
   std::sort(lists.begin(), lists.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [path, list] : lists) out.insert(out.end(), list->begin(), list->end());
@@ -202,9 +203,8 @@ UsageRequirements usage_requirements(project::Project& project, const config::Us
   UsageRequirements out;
   out.requirements.reserve(grouped.size());
   for (const auto& [key, reasons] : grouped) {
-    out.requirements.push_back(UsageRequirement{std::string(key.second),
-                                                std::vector<std::string>(reasons.begin(), reasons.end()),
-                                                std::string(key.first)});
+    out.requirements.push_back(UsageRequirement{
+        std::string(key.second), std::vector<std::string>(reasons.begin(), reasons.end()), std::string(key.first)});
   }
   // The static CSS findings, the snapshot's, then the manifest's; not the project's own.
   out.diagnostics = std::move(front.static_diagnostics);

@@ -36,8 +36,8 @@ struct TransformHosts {
 };
 
 struct CssManifest {
-  project::FileManifest files;           // every stored file by path
-  std::vector<std::string> tokens;       // the token paths of the dictionary, sorted
+  project::FileManifest files;      // every stored file by path
+  std::vector<std::string> tokens;  // the token paths of the dictionary, sorted
 };
 
 struct CssOutput {
@@ -73,8 +73,7 @@ CssOutput project_keyframe_css(project::Project& project, const config::UserConf
                                const CssServiceOptions& options);
 SplitCssOutput project_split_css(project::Project& project, const config::UserConfig& config, TransformHosts hosts,
                                  const CssServiceOptions& options);
-UsageRequirements usage_requirements(project::Project& project, const config::UserConfig& config,
-                                     TransformHosts hosts);
+UsageRequirements usage_requirements(project::Project& project, const config::UserConfig& config, TransformHosts hosts);
 
 CssManifest css_manifest(const project::Project& project, const tokens::DesignTokenDictionary* tokens);
 

@@ -72,7 +72,8 @@ TEST(CssServices, OptionsDefaultFromTheConfigurationsOwnKeys) {
   CssServiceOptions polyfilled;
   polyfilled.polyfill = true;
   polyfilled.emit_layer_declaration = true;
-  EXPECT_THAT(project_css(plain.project, plain.config, {}, polyfilled).css, ::testing::Not(StartsWith("@layer reset,")));
+  EXPECT_THAT(project_css(plain.project, plain.config, {}, polyfilled).css,
+              ::testing::Not(StartsWith("@layer reset,")));
   CssServiceOptions unminified;
   unminified.minify = false;
   EXPECT_EQ(project_css(minified.project, minified.config, {}, unminified).css.size(), normal.size());

@@ -97,10 +97,13 @@ TEST(WriteIfChanged, RefusesANulPathAndATargetThatIsNoFile) {
 
 TEST(ReadSourceFile, GivesTheTextOrTheKindOfFailure) {
   TempDir dir;
-  std::ofstream(dir / "ok.ts") << "\xEF\xBB\xBF" "const a = 'é';";
+  std::ofstream(dir / "ok.ts") << "\xEF\xBB\xBF"
+                                  "const a = 'é';";
   Result<std::string> ok = read_source_file(dir / "ok.ts");
   ASSERT_TRUE(ok.ok());
-  EXPECT_EQ(*ok, "\xEF\xBB\xBF" "const a = 'é';");
+  EXPECT_EQ(*ok,
+            "\xEF\xBB\xBF"
+            "const a = 'é';");
 
   std::ofstream(dir / "bad.ts") << "a\xFF";
   Result<std::string> bad = read_source_file(dir / "bad.ts");
@@ -120,24 +123,25 @@ TEST(ReadSourceFile, GivesTheTextOrTheKindOfFailure) {
 }
 
 TEST(Utf8, ValidatesEveryKindOfSequence) {
-  for (const char* ok : {"", "plain ascii text, longer than a word", "é", "€uro", "\xF0\x9F\x8E\xA8 emoji",
-                         "12345678\xC3\xA9"}) {
+  for (const char* ok :
+       {"", "plain ascii text, longer than a word", "é", "€uro", "\xF0\x9F\x8E\xA8 emoji", "12345678\xC3\xA9"}) {
     EXPECT_TRUE(is_valid_utf8(ok)) << ok;
   }
   for (const char* bad : {"\xFF", "12345678\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-                          "abcdefgh\x80" "abc"}) {
+                          "abcdefgh\x80"
+                          "abc"}) {
     EXPECT_FALSE(is_valid_utf8(bad)) << bad;
   }
 }
 
 TEST(ContainedRelativePath, KeepsEveryFileInsideItsFolder) {
-  for (const char* ok : {"styles.css", "recipes/button.css", "recipes\\button.css", ".hidden/a.css", ".../a.css",
-                         "thé me.css"}) {
+  for (const char* ok :
+       {"styles.css", "recipes/button.css", "recipes\\button.css", ".hidden/a.css", ".../a.css", "thé me.css"}) {
     EXPECT_TRUE(is_contained_relative_path(ok)) << ok;
   }
-  for (const char* bad : {"", "/abs.css", "\\abs.css", "a//b.css", "a/", "a\\", "./a.css", "a/./b", "../x.css",
-                          "a/../../x.css", "a\\..\\x", "..", "C:x.css", "c:/x.css", "a\tb.css", "a\nb.css",
-                          "a\x7f.css"}) {
+  for (const char* bad :
+       {"", "/abs.css", "\\abs.css", "a//b.css", "a/", "a\\", "./a.css", "a/./b", "../x.css", "a/../../x.css",
+        "a\\..\\x", "..", "C:x.css", "c:/x.css", "a\tb.css", "a\nb.css", "a\x7f.css"}) {
     EXPECT_FALSE(is_contained_relative_path(bad)) << bad;
   }
   EXPECT_EQ(output_path_error("split css", "../x.css"),

@@ -24,8 +24,8 @@ namespace korvo::compiler {
 // which is searched for anywhere.
 struct HookPattern {
   std::string text;
-  std::shared_ptr<const glob::Glob> glob;   // the text compiled, for path tests
-  std::shared_ptr<const re2::RE2> regex;    // set for a regex pattern
+  std::shared_ptr<const glob::Glob> glob;  // the text compiled, for path tests
+  std::shared_ptr<const re2::RE2> regex;   // set for a regex pattern
 };
 
 struct HookFilter {

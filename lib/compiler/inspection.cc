@@ -94,14 +94,12 @@ void walk_call(Walker& walker, Pass pass, const system::System& system, const ex
     case MatchCategory::Recipe:
       if (entries) walker.add_usage(UsageKind::Recipe, call.name, range);
       return;
-    case MatchCategory::Tokens:
-      return;
+    case MatchCategory::Tokens: return;
     case MatchCategory::Pattern: {
       if (entries) walker.add_usage(UsageKind::Pattern, call.name, range);
       const LiteralValue* props = object_arg(call, 0);
       if (props == nullptr) return;
-      const TextMap<bool>* table =
-          pattern_props_of(system::pattern_table_lookup(system.pattern_table, call.name));
+      const TextMap<bool>* table = pattern_props_of(system::pattern_table_lookup(system.pattern_table, call.name));
       if (entries) return walker.style_object_entries(props->entries(), StyleSyntax::PatternCall, table);
       return walker.style_object_token_refs(TokenRefPolicy{3, table}, props->entries());
     }
@@ -132,8 +130,7 @@ void walk_call(Walker& walker, Pass pass, const system::System& system, const ex
       walker.path().pop();
       return;
     }
-    case MatchCategory::Css:
-      break;
+    case MatchCategory::Css: break;
   }
   const std::string_view name = call.name;
   if (name == "css") {
@@ -146,15 +143,16 @@ void walk_call(Walker& walker, Pass pass, const system::System& system, const ex
       }
     }
   } else if (name == "cva" || name == "sva") {
-    if (const LiteralValue* config = object_arg(call, 0)) walk_recipe_config(walker, pass, config->entries(), name == "sva");
+    if (const LiteralValue* config = object_arg(call, 0))
+      walk_recipe_config(walker, pass, config->entries(), name == "sva");
   } else if (name == "keyframes") {
     if (const LiteralValue* frames = object_arg(call, 0)) walk_keyed_objects(walker, pass, *frames, {});
   } else if (name == "positionTry" || name == "viewTransition") {
     const LiteralValue* first = arg_at(call, 0);
     if (first == nullptr) return;
     if (first->is_string() && entries) {
-      walker.add_usage(name == "positionTry" ? UsageKind::PositionTry : UsageKind::ViewTransition,
-                       first->as_string(), range);
+      walker.add_usage(name == "positionTry" ? UsageKind::PositionTry : UsageKind::ViewTransition, first->as_string(),
+                       range);
     } else if (first->is_object()) {
       if (name == "positionTry") {
         walk_style(walker, pass, first->entries());
@@ -230,10 +228,10 @@ void check_condition_order(const system::System& system, const stylesheet::Write
         inspection::collect_leaf_conditions(entry.source_value, std::move(conditions), system);
     for (size_t i = 0; i < leaves.size(); ++i) {
       if (leaves[i].conditions.empty()) continue;
-      occurrences.push_back(Occurrence{others, leaves[i].conditions, &entry,
-                                       entry.canonical_name ? std::string_view(*entry.canonical_name)
-                                                            : std::string_view(entry.name),
-                                       entry.span.start, saturate(i), leaves[i].important});
+      occurrences.push_back(
+          Occurrence{others, leaves[i].conditions, &entry,
+                     entry.canonical_name ? std::string_view(*entry.canonical_name) : std::string_view(entry.name),
+                     entry.span.start, saturate(i), leaves[i].important});
     }
   }
   std::stable_sort(occurrences.begin(), occurrences.end(), [](const Occurrence& a, const Occurrence& b) {
@@ -270,13 +268,13 @@ void check_condition_order(const system::System& system, const stylesheet::Write
       if (!order || *order != std::strong_ordering::greater) continue;
       const std::string b_text = joined(later.conditions);
       const std::string a_text = joined(first.conditions);
-      Diagnostic d = Diagnostic::warning(
-          "condition_order_by_text",
-          "`" + b_text + "` doesn't override `" + a_text + "` for `" + std::string(later.property) +
-              "`. Both have the same specificity, so Korvo orders them by selector text and `" + a_text +
-              "` comes last.");
-      d.help = std::vector<std::string>{"To make `" + b_text + "` win where both match, nest it inside `" + a_text +
-                                        "`."};
+      Diagnostic d =
+          Diagnostic::warning("condition_order_by_text",
+                              "`" + b_text + "` doesn't override `" + a_text + "` for `" + std::string(later.property) +
+                                  "`. Both have the same specificity, so Korvo orders them by selector text and `" +
+                                  a_text + "` comes last.");
+      d.help =
+          std::vector<std::string>{"To make `" + b_text + "` win where both match, nest it inside `" + a_text + "`."};
       d.span = later.entry->span;
       d.location = later.entry->range;
       out.push_back(std::move(d));
@@ -327,8 +325,9 @@ InspectionReport inspect_source(const system::System& system, extractor::CrossFi
     const Owner& owner = jsx_owners.back();
     walker.set_owner(owner);
     report.component_entries.push_back(component_entry(system, jsx, owner.range));
-    const system::PatternTableEntry* pattern =
-        jsx.kind == extractor::JsxKind::Pattern ? system::pattern_table_lookup(system.pattern_table, jsx.name) : nullptr;
+    const system::PatternTableEntry* pattern = jsx.kind == extractor::JsxKind::Pattern
+                                                   ? system::pattern_table_lookup(system.pattern_table, jsx.name)
+                                                   : nullptr;
     if (jsx.category == MatchCategory::Recipe) {
       walker.add_usage(UsageKind::Recipe, jsx.name, owner.range);
       continue;
@@ -367,8 +366,8 @@ InspectionReport inspect_source(const system::System& system, extractor::CrossFi
       const bool pattern_element = jsx.kind == extractor::JsxKind::Pattern || jsx.category == MatchCategory::Pattern;
       const system::PatternTableEntry* pattern = system::pattern_table_lookup(system.pattern_table, jsx.name);
       const absl::flat_hash_set<std::string_view> variants = system::match_recipe_class_names(system, jsx.name);
-      walker.style_object_token_refs(TokenRefPolicy{uint8_t(pattern_element ? 3 : 2), pattern_props_of(pattern), &variants},
-                                     jsx.data.entries());
+      walker.style_object_token_refs(
+          TokenRefPolicy{uint8_t(pattern_element ? 3 : 2), pattern_props_of(pattern), &variants}, jsx.data.entries());
     }
   }
   if (walker.too_deep()) {
@@ -381,8 +380,8 @@ InspectionReport inspect_source(const system::System& system, extractor::CrossFi
   report.calls.reserve(extraction.calls.size());
   for (size_t i = 0; i < extraction.calls.size(); ++i) {
     extractor::ExtractedCall& call = extraction.calls[i];
-    InspectedCall out{std::move(call.name), std::move(call.alias), {}, call_owners[i].span, call_owners[i].range,
-                      call.category};
+    InspectedCall out{std::move(call.name), std::move(call.alias), {},
+                      call_owners[i].span,  call_owners[i].range,  call.category};
     out.data.reserve(call.args.size());
     for (const std::optional<LiteralValue>& arg : call.args) {
       out.data.push_back(InspectedArg{arg ? std::optional<Json>(literal::literal_to_json_value(*arg)) : std::nullopt});
@@ -392,8 +391,9 @@ InspectionReport inspect_source(const system::System& system, extractor::CrossFi
   report.jsx.reserve(extraction.jsx.size());
   for (size_t i = 0; i < extraction.jsx.size(); ++i) {
     extractor::ExtractedJsx& jsx = extraction.jsx[i];
-    report.jsx.push_back(InspectedJsx{std::move(jsx.name), std::move(jsx.alias), literal::literal_to_json_value(jsx.data),
-                                      jsx.span, jsx_owners[i].range, jsx.category, jsx.kind});
+    report.jsx.push_back(InspectedJsx{std::move(jsx.name), std::move(jsx.alias),
+                                      literal::literal_to_json_value(jsx.data), jsx.span, jsx_owners[i].range,
+                                      jsx.category, jsx.kind});
   }
   report.dynamic_values.reserve(extraction.dynamic_sites.size());
   for (extractor::DynamicSite& site : extraction.dynamic_sites) {

@@ -92,7 +92,7 @@ constexpr std::array<std::string_view, 8> kUsageKinds = {"token",    "property",
                                                          "keyframe", "composition", "view-transition", "position-try"};
 constexpr std::array<std::string_view, 6> kSyntaxes = {"css-call",    "jsx-prop",     "jsx-style-prop",
                                                        "recipe-call", "pattern-call", "template-style"};
-constexpr std::array<std::string_view, 6> kEntryKinds = {"utility",        "condition",   "selector",
+constexpr std::array<std::string_view, 6> kEntryKinds = {"utility",        "condition",    "selector",
                                                          "recipe-variant", "pattern-prop", "unknown"};
 constexpr std::array<std::string_view, 4> kOrigins = {"local", "cross-file", "generated", "unknown"};
 constexpr std::array<std::string_view, 4> kComponentKinds = {"jsx-component", "jsx-pattern", "jsx-recipe",

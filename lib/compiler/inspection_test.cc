@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "lib/compiler/inspection_json.h"
-#include "lib/config/config_test_support.h"
 #include "lib/compiler/inspection_walkers.h"
+#include "lib/config/config_test_support.h"
 #include "lib/project/test_support.h"
 
 namespace korvo::compiler {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using literal::LiteralValue;
 using system::testing::json;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 constexpr std::string_view kConfig = R"(
   "conditions": {"hover": "&:hover", "focus": "&:focus", "dark": ".dark &", "light": ".light &"},
@@ -71,7 +71,8 @@ struct Inspected {
   }
   std::vector<std::string> usages() const {
     std::vector<std::string> out;
-    for (const Json& u : json["usages"]) out.push_back(u["kind"].get<std::string>() + " " + u["name"].get<std::string>());
+    for (const Json& u : json["usages"])
+      out.push_back(u["kind"].get<std::string>() + " " + u["name"].get<std::string>());
     return out;
   }
   const Json& entry(std::string_view path) const {
@@ -131,16 +132,15 @@ TEST(Inspection, ACssCallGivesItsEntriesInWalkOrderWithTheirSpans) {
   EXPECT_EQ(inspected.json["styleEntries"][0], expected);
   EXPECT_EQ(inspected.entry("_hover")["sourceValue"], json(R"({"color": "blue"})"));
   EXPECT_FALSE(inspected.entry("_hover").contains("valueSpans"));
-  EXPECT_THAT(inspected.usages(), ElementsAre("property color", "token colors.red", "property color",
-                                              "token colors.blue"));
+  EXPECT_THAT(inspected.usages(),
+              ElementsAre("property color", "token colors.red", "property color", "token colors.blue"));
 }
 
 TEST(Inspection, KeysAreConditionsSelectorsOrProperties) {
-  const Inspected inspected(with_imports(
-      "css({ '&:focus': {}, '@media print': {}, 'a & b': {}, _dark: {}, nested: { color: 'red' } })\n"));
-  EXPECT_THAT(inspected.entries(),
-              ElementsAre("selector &:focus", "selector @media print", "selector a & b", "condition _dark",
-                          "unknown nested"));
+  const Inspected inspected(
+      with_imports("css({ '&:focus': {}, '@media print': {}, 'a & b': {}, _dark: {}, nested: { color: 'red' } })\n"));
+  EXPECT_THAT(inspected.entries(), ElementsAre("selector &:focus", "selector @media print", "selector a & b",
+                                               "condition _dark", "unknown nested"));
 }
 
 TEST(Inspection, ShorthandsNameTheirPropertyAndUnknownKeysTakeTheSyntaxDefault) {
@@ -162,13 +162,12 @@ TEST(Inspection, ShorthandsNameTheirPropertyAndUnknownKeysTakeTheSyntaxDefault) 
 }
 
 TEST(Inspection, JsxCssPropsAreWalkedAsStyleObjects) {
-  const Inspected inspected(with_imports(
-      "const a = <Box color='red' css={[{ color: 'blue' }, { margin: '4' }]} />;\n"
-      "const b = <Box titleCss={{ color: 'red' }} />;\n"
-      "const c = <Box css='color' />;\n"));
-  EXPECT_THAT(inspected.entries(),
-              ElementsAre("utility color", "utility css.0.color", "utility css.1.margin", "utility titleCss.color",
-                          "unknown css"));
+  const Inspected inspected(
+      with_imports("const a = <Box color='red' css={[{ color: 'blue' }, { margin: '4' }]} />;\n"
+                   "const b = <Box titleCss={{ color: 'red' }} />;\n"
+                   "const c = <Box css='color' />;\n"));
+  EXPECT_THAT(inspected.entries(), ElementsAre("utility color", "utility css.0.color", "utility css.1.margin",
+                                               "utility titleCss.color", "unknown css"));
   EXPECT_EQ(inspected.entry("color")["syntax"], "jsx-prop");
   EXPECT_EQ(inspected.entry("css.0.color")["syntax"], "jsx-style-prop");
   EXPECT_EQ(inspected.entry("css.0.color")["owner"], json(R"({"kind": "jsx", "index": 0})"));
@@ -211,8 +210,7 @@ TEST(Inspection, TokenReferencesInStringsArePlacedInTheSource) {
 
 TEST(Inspection, CallsKeepTheirArgumentsAsJsonAndMissingOnesAreMarked) {
   const Inspected inspected(with_imports("css({ a: 3, b: 2.5, c: 1e300 }, unknown, 'x')\n"));
-  EXPECT_EQ(inspected.json["calls"][0]["data"],
-            json(R"([{"kind": "value", "value": {"a": 3, "b": 2.5, "c": 1e300}},
+  EXPECT_EQ(inspected.json["calls"][0]["data"], json(R"([{"kind": "value", "value": {"a": 3, "b": 2.5, "c": 1e300}},
                      {"kind": "missing"}, {"kind": "value", "value": "x"}])"));
   EXPECT_TRUE(inspected.json["calls"][0]["data"][0]["value"]["a"].is_number_integer());
   EXPECT_TRUE(inspected.json["calls"][0]["data"][0]["value"]["c"].is_number_float());
@@ -224,7 +222,8 @@ TEST(Inspection, LinesEndAtLineFeedsOnly) {
   // Two lines after the imports; the carriage returns stay in the columns.
   EXPECT_EQ(inspected.json["calls"][0]["range"]["start"], json(R"({"line": 8, "column": 1})"));
   const Inspected crlf("import { css } from '@ds/css';\r\nconst x = 1;\r\ncss({ color: 'red' })");
-  EXPECT_EQ(crlf.json["calls"][0]["range"], json(R"({"start": {"line": 3, "column": 1}, "end": {"line": 3, "column": 22}})"));
+  EXPECT_EQ(crlf.json["calls"][0]["range"],
+            json(R"({"start": {"line": 3, "column": 1}, "end": {"line": 3, "column": 22}})"));
 }
 
 // The diagnostics of the condition-order check: (message, help).
@@ -248,9 +247,9 @@ TEST(Inspection, LaterConditionsThatLoseToSelectorTextOrderAreReported) {
   EXPECT_EQ(d["span"], reported.entry("color")["span"]);
   EXPECT_EQ(d["location"], reported.entry("color")["range"]);
   // Written at the same level as separate keys, the same.
-  EXPECT_EQ(order_warnings(Inspected(with_imports("css({ _light: { color: 'red' }, _dark: { color: 'blue' } })\n")))
-                .size(),
-            1u);
+  EXPECT_EQ(
+      order_warnings(Inspected(with_imports("css({ _light: { color: 'red' }, _dark: { color: 'blue' } })\n"))).size(),
+      1u);
 
   // None: the later one sorts last anyway, one is nested in the other, the
   // importance differs, the properties differ, the owners differ, no
@@ -269,15 +268,15 @@ TEST(Inspection, LaterConditionsThatLoseToSelectorTextOrderAreReported) {
 }
 
 TEST(Inspection, JsxElementsGiveComponentEntries) {
-  const Inspected inspected(with_imports(
-      "const a = <Button size='sm' color='red' />;\n"
-      "const b = <Card.Header />;\n"
-      "const c = <Stack gap='4' />;\n"
-      "const d = <Box color='blue' />;\n"));
+  const Inspected inspected(
+      with_imports("const a = <Button size='sm' color='red' />;\n"
+                   "const b = <Card.Header />;\n"
+                   "const c = <Stack gap='4' />;\n"
+                   "const d = <Box color='blue' />;\n"));
   std::vector<std::string> entries;
   for (const Json& e : inspected.json["componentEntries"]) {
-    entries.push_back(e["kind"].get<std::string>() + " " + e["name"].get<std::string>() + " " +
-                      e.value("recipe", "-") + " " + e.value("slot", "-") + " " + e.value("pattern", "-"));
+    entries.push_back(e["kind"].get<std::string>() + " " + e["name"].get<std::string>() + " " + e.value("recipe", "-") +
+                      " " + e.value("slot", "-") + " " + e.value("pattern", "-"));
   }
   EXPECT_THAT(entries, ElementsAre("jsx-recipe Button button - -", "jsx-slot-recipe Card.Header card header -",
                                    "jsx-pattern Stack - - stack", "jsx-component Box - - -"));
@@ -289,11 +288,11 @@ TEST(Inspection, JsxElementsGiveComponentEntries) {
 }
 
 TEST(Inspection, UsagesNameRecipesPatternsTokensKeyframesAndTransitions) {
-  const Inspected inspected(with_imports(
-      "button({ size: 'sm' })\n"
-      "stack({ gap: '4' })\n"
-      "css({ animation: 'spin 1s', color: 'firstThatWorks(red, {colors.blue})' })\n"
-      "token('colors.red')\n"));
+  const Inspected inspected(
+      with_imports("button({ size: 'sm' })\n"
+                   "stack({ gap: '4' })\n"
+                   "css({ animation: 'spin 1s', color: 'firstThatWorks(red, {colors.blue})' })\n"
+                   "token('colors.red')\n"));
   EXPECT_THAT(inspected.usages(),
               ElementsAre("recipe button", "pattern stack", "property animation", "keyframe spin", "property color",
                           "token colors.red", "token colors.blue", "token colors.red"));

@@ -166,8 +166,7 @@ void Walker::property_usages(std::string_view key, const LiteralValue& value) {
     const LiteralValue* v = stack.back();
     stack.pop_back();
     switch (v->kind()) {
-      case Kind::Null:
-        break;
+      case Kind::Null: break;
       case Kind::Object:
         for (auto it = v->entries().rbegin(); it != v->entries().rend(); ++it) stack.push_back(&it->value);
         break;
@@ -177,9 +176,7 @@ void Walker::property_usages(std::string_view key, const LiteralValue& value) {
       case Kind::Conditional:
         for (auto it = v->branches().rbegin(); it != v->branches().rend(); ++it) stack.push_back(&*it);
         break;
-      default:
-        property_leaf_usages(key, name, *v);
-        break;
+      default: property_leaf_usages(key, name, *v); break;
     }
   }
 }
@@ -281,8 +278,7 @@ void Walker::style_object_entries(std::span<const LiteralEntry> entries, StyleSy
     entry.kind = mode == 0 ? StyleEntryKind::PatternProp : default_kind(syntax);
     std::optional<CategoryInfo> info;
     if (registry != nullptr && mode != 0) {
-      const std::string_view resolved =
-          registry->shorthands_enabled ? utility::resolve_shorthand(*registry, key) : key;
+      const std::string_view resolved = registry->shorthands_enabled ? utility::resolve_shorthand(*registry, key) : key;
       if (mode == 2 && resolved != key) {
         entry.canonical_name = std::string(resolved);
         entry.shorthand_of = std::string(resolved);
@@ -390,9 +386,8 @@ void Walker::walk_recipe_config(std::span<const LiteralEntry> config, bool slots
 }
 
 void Walker::recipe_config_style_entries(std::span<const LiteralEntry> config, bool slots) {
-  walk_recipe_config(config, slots, [this](std::span<const LiteralEntry> style) {
-    style_object(style, StyleSyntax::RecipeCall);
-  });
+  walk_recipe_config(config, slots,
+                     [this](std::span<const LiteralEntry> style) { style_object(style, StyleSyntax::RecipeCall); });
 }
 
 void Walker::value_style_entries(const LiteralValue& value) {

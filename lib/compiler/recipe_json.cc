@@ -80,7 +80,8 @@ Json slot_recipe_definition_json(const recipes::SlotRecipe& recipe) {
     Json variants = Json::array();
     for (const auto& [name, options] : recipe.variants) {
       Json list = Json::array();
-      for (const auto& [key, styles] : options) list.push_back(Json{{"key", key}, {"styles", slot_style_pairs(styles)}});
+      for (const auto& [key, styles] : options)
+        list.push_back(Json{{"key", key}, {"styles", slot_style_pairs(styles)}});
       variants.push_back(Json{{"name", name}, {"options", std::move(list)}});
     }
     out["variants"] = std::move(variants);
@@ -103,7 +104,8 @@ namespace {
 template <class Definition, class ToJson>
 void append_usages(std::vector<RecipeUsage>& out, const project::DefinitionMap<Definition>& definitions,
                    ToJson to_json) {
-  for (const auto& [key, definition] : definitions) out.push_back(RecipeUsage{key.first, key.second, to_json(definition)});
+  for (const auto& [key, definition] : definitions)
+    out.push_back(RecipeUsage{key.first, key.second, to_json(definition)});
 }
 
 template <class Definition, class ToJson>

@@ -60,8 +60,8 @@ TEST_F(LinkedProject, ScanSettingsComeFromTheConfigurationUnlessGiven) {
   EXPECT_EQ(defaults.cwd, root_);
   EXPECT_EQ(defaults.include, (std::vector<std::string>{"src/**/*.ts"}));
   EXPECT_EQ(defaults.exclude, (std::vector<std::string>{"styled/**", "**/*.d.ts"}));
-  fs::ScanOptions given = resolve_scan_options(c, ScanOverrides{std::vector<std::string>{}, std::vector<std::string>{},
-                                                                std::string("/x")});
+  fs::ScanOptions given =
+      resolve_scan_options(c, ScanOverrides{std::vector<std::string>{}, std::vector<std::string>{}, std::string("/x")});
   EXPECT_TRUE(given.include.empty());
   EXPECT_TRUE(given.exclude.empty());
   EXPECT_EQ(given.cwd, "/x");

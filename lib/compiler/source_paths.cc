@@ -114,7 +114,8 @@ Result<std::vector<std::optional<std::vector<DesignSystemImportSelection>>>> des
       text = &read;
     }
     if (!importer) importer = file;
-    extractor::ImportScan scan = extractor::parse_and_scan_imports(*text, file, {.include_reexports = true, .include_raw_references = true});
+    extractor::ImportScan scan =
+        extractor::parse_and_scan_imports(*text, file, {.include_reexports = true, .include_raw_references = true});
     imports.insert(imports.end(), std::make_move_iterator(scan.imports.begin()),
                    std::make_move_iterator(scan.imports.end()));
   }

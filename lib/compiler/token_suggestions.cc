@@ -12,7 +12,8 @@ std::vector<tokens::TokenSuggestion> token_suggestions(const system::System& sys
   if (registry == nullptr || dictionary == nullptr) return {};
   std::string_view name = property;
   // Twice: a shorthand may name another shorthand.
-  if (registry->shorthands_enabled) name = utility::resolve_shorthand(*registry, utility::resolve_shorthand(*registry, name));
+  if (registry->shorthands_enabled)
+    name = utility::resolve_shorthand(*registry, utility::resolve_shorthand(*registry, name));
   const auto entry = registry->utilities.find(name);
   if (entry == registry->utilities.end() || !entry->second.token_category) return {};
   return dictionary->tokens_with_value(tokens::parse_token_category(*entry->second.token_category), value);

@@ -52,8 +52,9 @@ Diagnostic transform_callback_failed(std::string message) {
   return Diagnostic::warning(std::string(kTransformCallbackFailed), std::move(message));
 }
 
-std::variant<std::optional<LiteralValue>, Diagnostic> PatternTransformBridge::call_cached(
-    std::string_view pattern, std::string_view id, const LiteralValue& props) {
+std::variant<std::optional<LiteralValue>, Diagnostic> PatternTransformBridge::call_cached(std::string_view pattern,
+                                                                                          std::string_view id,
+                                                                                          const LiteralValue& props) {
   std::optional<PatternCacheKey> key = make_pattern_key(id, pattern, props);
   if (key) {
     if (const std::optional<LiteralValue>* hit = cache_.get(*key)) {
@@ -69,9 +70,8 @@ std::variant<std::optional<LiteralValue>, Diagnostic> PatternTransformBridge::ca
   }
   CallResult<Json> called = invoker_.call_pattern(id, literal::literal_to_json_value(props));
   if (auto* failure = std::get_if<CallFailure>(&called)) {
-    return transform_callback_failed(
-        failure_message("Failed to borrow pattern transform callback", "Pattern transform callback", id, pattern,
-                        *failure));
+    return transform_callback_failed(failure_message("Failed to borrow pattern transform callback",
+                                                     "Pattern transform callback", id, pattern, *failure));
   }
   const Json& json = std::get<Json>(called);
   std::optional<LiteralValue> result;
@@ -131,8 +131,7 @@ system::TransformOutcome PatternTransformBridge::transform(std::string_view patt
   return to_outcome(std::move(merged));
 }
 
-system::TransformOutcome UtilityTransformBridge::transform(std::string_view utility,
-                                                           const encoder::AtomValue& resolved,
+system::TransformOutcome UtilityTransformBridge::transform(std::string_view utility, const encoder::AtomValue& resolved,
                                                            const encoder::AtomValue& value) {
   const auto id_entry = ids_.find(utility);
   if (id_entry == ids_.end()) return std::monostate{};

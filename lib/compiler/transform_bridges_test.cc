@@ -78,17 +78,15 @@ TEST(PatternBridge, NullIsNoResultAndIsAnsweredFromTheCache) {
 TEST(PatternBridge, ConditionalPropsCallOncePerCombinationAndMergeDistinctResults) {
   PatternFixture f;
   // Results: a=x gives 1, a=y gives 2, b=q gives 1 again.
-  f.invoker.patterns["cb"] = [](const Json& props) {
-    return Json{{"n", props["a"] == "y" ? 2 : 1}};
-  };
-  const LiteralValue props = LiteralValue::object(
-      {{"a", LiteralValue::conditional({LiteralValue::string("x"), LiteralValue::string("y")})},
-       {"b", LiteralValue::conditional({LiteralValue::string("p"), LiteralValue::string("q")})}});
+  f.invoker.patterns["cb"] = [](const Json& props) { return Json{{"n", props["a"] == "y" ? 2 : 1}}; };
+  const LiteralValue props =
+      LiteralValue::object({{"a", LiteralValue::conditional({LiteralValue::string("x"), LiteralValue::string("y")})},
+                            {"b", LiteralValue::conditional({LiteralValue::string("p"), LiteralValue::string("q")})}});
   system::TransformOutcome out = f.bridge.transform("stack", props);
   ASSERT_TRUE(std::holds_alternative<LiteralValue>(out));
   EXPECT_EQ(json_of(std::get<LiteralValue>(out)), R"({"kind":"conditional","branches":[{"n":1},{"n":2}]})");
-  EXPECT_THAT(f.invoker.calls, ::testing::ElementsAre(R"(cb {"a":"x","b":"p"})", R"(cb {"a":"y","b":"p"})",
-                                                      R"(cb {"a":"x","b":"q"})"));
+  EXPECT_THAT(f.invoker.calls,
+              ::testing::ElementsAre(R"(cb {"a":"x","b":"p"})", R"(cb {"a":"y","b":"p"})", R"(cb {"a":"x","b":"q"})"));
   // The whole props are cached too.
   f.bridge.transform("stack", props);
   EXPECT_EQ(f.invoker.calls.size(), 3u);
@@ -108,8 +106,8 @@ TEST(PatternBridge, FailuresBecomeDiagnosticsAndAreNotCached) {
     if (++calls == 2) return threw("Error: boom");
     return Json::object();
   };
-  const LiteralValue props = LiteralValue::object(
-      {{"a", LiteralValue::conditional({LiteralValue::string("x"), LiteralValue::string("y")})}});
+  const LiteralValue props =
+      LiteralValue::object({{"a", LiteralValue::conditional({LiteralValue::string("x"), LiteralValue::string("y")})}});
   const Diagnostic d = failure_of(f.bridge.transform("stack", props));
   EXPECT_EQ(d.code, "transform_callback_failed");
   EXPECT_EQ(d.severity, DiagnosticSeverity::Warning);

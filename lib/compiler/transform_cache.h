@@ -41,8 +41,7 @@ uint64_t key_hash(const UtilityCacheKey& key, uint64_t seed);
 // The key of a pattern call, or none when the props do not fit the budget.
 std::optional<PatternCacheKey> make_pattern_key(std::string_view callback_id, std::string_view pattern,
                                                 const literal::LiteralValue& props);
-UtilityCacheKey make_utility_key(std::string_view callback_id, std::string_view utility,
-                                 const encoder::AtomValue& raw);
+UtilityCacheKey make_utility_key(std::string_view callback_id, std::string_view utility, const encoder::AtomValue& raw);
 
 // At most `capacity` entries; a lookup that finds one makes it the most
 // recently used, and a new key in a full cache pushes out the least recently
@@ -50,8 +49,7 @@ UtilityCacheKey make_utility_key(std::string_view callback_id, std::string_view 
 template <class Key, class Value>
 class LruCache {
  public:
-  explicit LruCache(uint64_t seed, size_t capacity = kTransformCacheCapacity)
-      : seed_(seed), capacity_(capacity) {
+  explicit LruCache(uint64_t seed, size_t capacity = kTransformCacheCapacity) : seed_(seed), capacity_(capacity) {
     index_.reserve(capacity);
   }
   LruCache(const LruCache&) = delete;

@@ -76,8 +76,8 @@ Result<void> read_hash_options_field(HashOptions& o, size_t index, const Json& v
   if (index == 0) return assign(o.css_var, read_bool(v));
   return assign(o.class_name, read_bool(v));
 }
-constexpr RecordDef<HashOptions, const Json> kHashOptionsDef{"HashOptions", kHashOptionsFields,
-                                                             read_hash_options_field, SequenceForm::kBuffered};
+constexpr RecordDef<HashOptions, const Json> kHashOptionsDef{"HashOptions", kHashOptionsFields, read_hash_options_field,
+                                                             SequenceForm::kBuffered};
 
 Result<HashConfig> read_hash_config(const Json& value) {
   if (value.is_null()) return HashConfig();
@@ -102,8 +102,11 @@ Result<PreflightConfig> read_preflight_config(const Json& value) {
   return record_alternative<PreflightConfig>(value, kPreflightOptionsDef, "PreflightConfig");
 }
 
-constexpr FieldInfo kOptimizeFields[] = {{"removeUnusedTokens"}, {"removeUnusedKeyframes"}, {"smartCompoundVariants"},
-                                         {"treeshakeDesignSystem"}, {"propertyFallback"}};
+constexpr FieldInfo kOptimizeFields[] = {{"removeUnusedTokens"},
+                                         {"removeUnusedKeyframes"},
+                                         {"smartCompoundVariants"},
+                                         {"treeshakeDesignSystem"},
+                                         {"propertyFallback"}};
 Result<void> read_optimize_field(OptimizeConfig& o, size_t index, Json& v) {
   bool* fields[] = {&o.remove_unused_tokens, &o.remove_unused_keyframes, &o.smart_compound_variants,
                     &o.treeshake_design_system, &o.property_fallback};
@@ -253,9 +256,9 @@ Result<CompoundVariantConfig> read_compound_variant(Json& value) {
 
 Result<JsonMap> read_variant_values(Json& value) { return read_ordered_map(value, json_value); }
 
-constexpr FieldInfo kRecipeFields[] = {{"className"}, {"jsx"},          {"slots"},
-                                       {"base"},      {"variants"},     {"defaultVariants"},
-                                       {"compoundVariants"}, {"deprecated"}, {"staticCss"}};
+constexpr FieldInfo kRecipeFields[] = {
+    {"className"},        {"jsx"},        {"slots"},    {"base"}, {"variants"}, {"defaultVariants"},
+    {"compoundVariants"}, {"deprecated"}, {"staticCss"}};
 Result<void> read_recipe_field(RecipeConfig& r, size_t index, Json& v) {
   switch (index) {
     case 0: return assign(r.class_name, read_optional_string(v));
@@ -341,10 +344,9 @@ Result<void> read_color_palette_field(ColorPaletteOptions& c, size_t index, Json
 constexpr RecordDef<ColorPaletteOptions, Json> kColorPaletteDef{"ColorPaletteOptions", kColorPaletteFields,
                                                                 read_color_palette_field, SequenceForm::kArray};
 
-constexpr FieldInfo kThemeFields[] = {{"keyframes"},       {"tokens"},          {"semanticTokens"}, {"textStyles"},
-                                      {"layerStyles"},     {"animationStyles"}, {"viewTransitions"},
-                                      {"positionTry"},     {"recipes"},         {"slotRecipes"},
-                                      {"colorPalette"}};
+constexpr FieldInfo kThemeFields[] = {{"keyframes"},   {"tokens"},          {"semanticTokens"},  {"textStyles"},
+                                      {"layerStyles"}, {"animationStyles"}, {"viewTransitions"}, {"positionTry"},
+                                      {"recipes"},     {"slotRecipes"},     {"colorPalette"}};
 Result<void> read_theme_field(Theme& t, size_t index, Json& v) {
   switch (index) {
     case 0: return assign(t.keyframes, json_value(v));
@@ -396,8 +398,8 @@ Result<void> read_theme_variant_field(ThemeVariant& t, size_t index, Json& v) {
   if (index == 0) return assign(t.tokens, read_tokens_field(v));
   return assign(t.semantic_tokens, read_semantic_tokens_field(v));
 }
-constexpr RecordDef<ThemeVariant, Json> kThemeVariantDef{"ThemeVariant", kThemeVariantFields,
-                                                         read_theme_variant_field, SequenceForm::kArray};
+constexpr RecordDef<ThemeVariant, Json> kThemeVariantDef{"ThemeVariant", kThemeVariantFields, read_theme_variant_field,
+                                                         SequenceForm::kArray};
 
 Result<ThemeVariant> read_theme_variant(Json& value) { return read_record_as(value, kThemeVariantDef); }
 
@@ -406,11 +408,10 @@ Result<ThemeVariant> read_theme_variant(Json& value) { return read_record_as(val
 Result<JsxFramework> read_jsx_framework(const Json& value) {
   auto name = read_string(value);
   if (!name.ok()) return std::move(name).error();
-  static constexpr std::pair<std::string_view, JsxFrameworkKind> kKnown[] = {
-      {"react", JsxFrameworkKind::kReact},
-      {"solid", JsxFrameworkKind::kSolid},
-      {"preact", JsxFrameworkKind::kPreact},
-      {"vue", JsxFrameworkKind::kVue}};
+  static constexpr std::pair<std::string_view, JsxFrameworkKind> kKnown[] = {{"react", JsxFrameworkKind::kReact},
+                                                                             {"solid", JsxFrameworkKind::kSolid},
+                                                                             {"preact", JsxFrameworkKind::kPreact},
+                                                                             {"vue", JsxFrameworkKind::kVue}};
   JsxFramework out{JsxFrameworkKind::kCustom, std::move(name).value()};
   for (const auto& [text, kind] : kKnown) {
     if (out.name == text) out.kind = kind;
@@ -418,24 +419,23 @@ Result<JsxFramework> read_jsx_framework(const Json& value) {
   return out;
 }
 
-constexpr FieldInfo kUserConfigFields[] = {
-    {"cwd"},           {"outdir"},
-    {"include"},       {"exclude"},
-    {"importMap"},     {"designSystem"},
-    {"jsxFramework"},  {"jsxFactory"},
-    {"jsxStyleProps"}, {"jsxMatchTag"},
-    {"theme"},         {"conditions"},
-    {"utilities"},     {"utilityGlobalVars"},
-    {"patterns"},      {"prefix"},
-    {"hash"},          {"shorthands"},
-    {"separator"},     {"staticCss"},
-    {"globalCss"},     {"globalVars"},
-    {"cssVarRoot"},    {"globalFontface"},
-    {"themes"},        {"layers"},
-    {"preflight"},     {"optimize"},
-    {"outExtension"},  {"forceImportExtension"},
-    {"strictTokens"},  {"strictPropertyValues"},
-    {"validation"}};
+constexpr FieldInfo kUserConfigFields[] = {{"cwd"},           {"outdir"},
+                                           {"include"},       {"exclude"},
+                                           {"importMap"},     {"designSystem"},
+                                           {"jsxFramework"},  {"jsxFactory"},
+                                           {"jsxStyleProps"}, {"jsxMatchTag"},
+                                           {"theme"},         {"conditions"},
+                                           {"utilities"},     {"utilityGlobalVars"},
+                                           {"patterns"},      {"prefix"},
+                                           {"hash"},          {"shorthands"},
+                                           {"separator"},     {"staticCss"},
+                                           {"globalCss"},     {"globalVars"},
+                                           {"cssVarRoot"},    {"globalFontface"},
+                                           {"themes"},        {"layers"},
+                                           {"preflight"},     {"optimize"},
+                                           {"outExtension"},  {"forceImportExtension"},
+                                           {"strictTokens"},  {"strictPropertyValues"},
+                                           {"validation"}};
 static_assert(std::size(kUserConfigFields) == 33);
 
 Result<void> read_user_config_field(UserConfig& c, size_t index, Json& v) {

@@ -107,12 +107,10 @@ TEST(UserConfigReader, JsxFrameworkNamesOnlyTheFourExactly) {
     JsxFrameworkKind kind;
     std::string name;
   };
-  for (const Case& c : {Case{R"("react")", JsxFrameworkKind::kReact, "react"},
-                        Case{R"("vue")", JsxFrameworkKind::kVue, "vue"},
-                        Case{R"("solid")", JsxFrameworkKind::kSolid, "solid"},
-                        Case{R"("preact")", JsxFrameworkKind::kPreact, "preact"},
-                        Case{R"("React")", JsxFrameworkKind::kCustom, "React"},
-                        Case{R"("")", JsxFrameworkKind::kCustom, ""}}) {
+  for (const Case& c :
+       {Case{R"("react")", JsxFrameworkKind::kReact, "react"}, Case{R"("vue")", JsxFrameworkKind::kVue, "vue"},
+        Case{R"("solid")", JsxFrameworkKind::kSolid, "solid"}, Case{R"("preact")", JsxFrameworkKind::kPreact, "preact"},
+        Case{R"("React")", JsxFrameworkKind::kCustom, "React"}, Case{R"("")", JsxFrameworkKind::kCustom, ""}}) {
     UserConfig u = read_ok(std::string(R"({"jsxFramework": )") + c.json + "}");
     ASSERT_TRUE(u.jsx_framework.has_value()) << c.json;
     EXPECT_EQ(u.jsx_framework->kind, c.kind) << c.json;
@@ -291,9 +289,9 @@ TEST(OutputOptionsReader, PreflightAlternatives) {
   EXPECT_EQ(std::get<PreflightOptions>(read_ok(R"({"preflight": {"level": null}})").preflight), PreflightOptions{});
   EXPECT_EQ(std::get<PreflightOptions>(read_ok(R"({"preflight": {}})").preflight), PreflightOptions{});
   const std::string text = "data did not match any variant of untagged enum PreflightConfig";
-  for (const char* bad : {"null", R"("x")", "1", R"({"level": "Parent"})", R"({"level": {"element": true}})",
-                          R"({"level": {"element": null, "parent": null}})", R"(["a", "parent", 1])",
-                          R"({"scope": 1})"}) {
+  for (const char* bad :
+       {"null", R"("x")", "1", R"({"level": "Parent"})", R"({"level": {"element": true}})",
+        R"({"level": {"element": null, "parent": null}})", R"(["a", "parent", 1])", R"({"scope": 1})"}) {
     EXPECT_EQ(error_of(std::string(R"({"preflight": )") + bad + "}"), text) << bad;
   }
 }
@@ -362,7 +360,8 @@ TEST(UtilitiesReader, ReadsRecordsSortedByName) {
       {R"({"utilities": {"a": {"className": 1}}})", "invalid type: integer `1`, expected a string"},
       {R"({"utilities": {"a": {"shorthand": [1]}}})",
        "data did not match any variant of untagged enum StringOrStringArray"},
-      {R"({"utilities": {"a": {"values": ["x", 1]}}})", "data did not match any variant of untagged enum UtilityValues"},
+      {R"({"utilities": {"a": {"values": ["x", 1]}}})",
+       "data did not match any variant of untagged enum UtilityValues"},
       {R"({"utilities": {"a": {"values": true}}})", "data did not match any variant of untagged enum UtilityValues"},
   });
 }
@@ -382,7 +381,8 @@ TEST(UtilitiesReader, CallbackReferencesFromObjectOrArray) {
       {R"({"utilities": {"u": {"transform": []}}})", "invalid length 0, expected struct CallbackRef with 2 elements"},
       {R"({"utilities": {"u": {"transform": {"id": "x"}}}})", "missing field `kind`"},
       {R"({"utilities": {"u": {"transform": {"kind": null}}}})", "invalid type: null, expected a string"},
-      {R"({"utilities": {"u": {"transform": {"kind": "k", "id": 1}}}})", "invalid type: integer `1`, expected a string"},
+      {R"({"utilities": {"u": {"transform": {"kind": "k", "id": 1}}}})",
+       "invalid type: integer `1`, expected a string"},
       {R"({"utilities": {"u": {"transform": [1]}}})", "invalid type: integer `1`, expected a string"},
       {R"({"utilities": {"u": {"transform": "fn"}}})", "invalid type: string \"fn\", expected struct CallbackRef"},
   });
@@ -507,7 +507,8 @@ TEST(RecipesReader, ErrorsAndTheirOrder) {
       {recipe(R"({"compoundVariants": [{"size": "sm"}]})"), "missing field `css`"},
       {recipe(R"({"compoundVariants": [{"size": null}]})"), "missing field `css`"},
       {recipe(R"({"compoundVariants": [{"size": null, "css": {}}]})"), selection},
-      {recipe(R"({"compoundVariants": [{"css": {}, "className": 2}]})"), "invalid type: integer `2`, expected a string"},
+      {recipe(R"({"compoundVariants": [{"css": {}, "className": 2}]})"),
+       "invalid type: integer `2`, expected a string"},
       {recipe(R"({"variants": null})"), "invalid type: null, expected a map"},
       {recipe(R"({"variants": {"size": "x"}})"), "invalid type: string \"x\", expected a map"},
       {recipe(R"({"defaultVariants": null})"), "invalid type: null, expected a map"},
@@ -639,7 +640,8 @@ TEST(ThemesReader, ReadsVariantsSortedByName) {
       {R"({"themes": {"a": 5}})", "invalid type: integer `5`, expected struct ThemeVariant"},
       {R"({"themes": {"a": {"tokens": null}}})", "invalid type: null, expected struct Tokens"},
       {R"({"themes": {"a": [null]}})", "invalid type: null, expected struct Tokens"},
-      {R"({"themes": {"a": {}, "b": {"semanticTokens": 1}}})", "invalid type: integer `1`, expected struct SemanticTokens"},
+      {R"({"themes": {"a": {}, "b": {"semanticTokens": 1}}})",
+       "invalid type: integer `1`, expected struct SemanticTokens"},
       // The first listed, not the first by name.
       {R"({"themes": {"z": {"tokens": 1}, "a": {"tokens": 2}}})", "invalid type: integer `1`, expected struct Tokens"},
   });
@@ -656,8 +658,9 @@ TEST(TokenCategoriesReader, NamedAndFurtherCategories) {
   EXPECT_EQ(keys_of(t.custom_categories), (Keys{"transitions", "color", "Colors", ""}));
   const auto& transitions = t.custom_categories[0].second;
   EXPECT_EQ(std::get<double>(transitions[1].second.entry()->value), 300.0);
-  auto s = read_ok(R"({"theme": {"semanticTokens": {"colors": {"bg": {"value": {"base": "white", "_dark": "black"}}}}}})")
-               .theme.semantic_tokens;
+  auto s =
+      read_ok(R"({"theme": {"semanticTokens": {"colors": {"bg": {"value": {"base": "white", "_dark": "black"}}}}}})")
+          .theme.semantic_tokens;
   EXPECT_EQ(keys_of(*s.colors[0].second.entry()->value.conditions()), (Keys{"base", "_dark"}));
   EXPECT_EQ(read_ok(R"({"theme": {"tokens": {}}})").theme.tokens, Tokens{});
 
@@ -792,10 +795,15 @@ TEST(RealisticConfig, AWrongKindAtEveryPositionGivesOneKnownText) {
     }
   }
   ASSERT_GT(positions.size(), 400u);
-  const Json replacements[] = {nullptr, Json(7), Json(-1.5), Json("x"), Json::array({1}), Json::object({{"k", 1}}),
+  const Json replacements[] = {nullptr,   Json(7), Json(-1.5), Json("x"), Json::array({1}), Json::object({{"k", 1}}),
                                Json(true)};
-  const char* forms[] = {"invalid type: ", "invalid value: ", "invalid length ", "missing field `",
-                         "duplicate field `", "unknown variant `", "data did not match any variant of untagged enum "};
+  const char* forms[] = {"invalid type: ",
+                         "invalid value: ",
+                         "invalid length ",
+                         "missing field `",
+                         "duplicate field `",
+                         "unknown variant `",
+                         "data did not match any variant of untagged enum "};
   size_t failures = 0;
   for (const auto& at : positions) {
     for (const auto& replacement : replacements) {

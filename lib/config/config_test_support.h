@@ -52,8 +52,6 @@ inline Found found(const Diagnostics& diagnostics) {
 inline Found validate(std::string_view config) { return found(validate_config_value(parse(config))); }
 
 // The diagnostics of a configuration that holds only this theme.
-inline Found validate_theme(std::string_view theme) {
-  return validate("{\"theme\": " + std::string(theme) + "}");
-}
+inline Found validate_theme(std::string_view theme) { return validate("{\"theme\": " + std::string(theme) + "}"); }
 
 }  // namespace korvo::config::testing_support

@@ -45,9 +45,9 @@ bool is_plain_identifier(std::string_view text) {
 // CSS reserves these, in any case, and refuses them as layer names.
 bool is_css_wide_keyword(std::string_view text) {
   for (std::string_view keyword : {"initial", "inherit", "unset", "revert", "revert-layer"}) {
-    if (text.size() == keyword.size() &&
-        std::equal(text.begin(), text.end(), keyword.begin(),
-                   [](char a, char b) { return (a >= 'A' && a <= 'Z' ? static_cast<char>(a + 32) : a) == b; })) {
+    if (text.size() == keyword.size() && std::equal(text.begin(), text.end(), keyword.begin(), [](char a, char b) {
+          return (a >= 'A' && a <= 'Z' ? static_cast<char>(a + 32) : a) == b;
+        })) {
       return true;
     }
   }
@@ -172,8 +172,7 @@ std::vector<std::string> cascade_layer_names(const CascadeLayers& layers) {
 
 std::vector<std::string> recipe_layer_names(const CascadeLayers& layers) {
   const std::string_view recipes = effective_layer_names(layers)[3];
-  return {cat(recipes, ".base"), cat(recipes, ".slots"), cat(recipes, ".variants"),
-          cat(recipes, ".compound_variants")};
+  return {cat(recipes, ".base"), cat(recipes, ".slots"), cat(recipes, ".variants"), cat(recipes, ".compound_variants")};
 }
 
 std::vector<std::string> collect_string_entries(const Json& values) {

@@ -72,8 +72,8 @@ TEST(ConditionNames, AscendWithoutDuplicates) {
 TEST(ConditionNames, IncludeTheBreakpointAndContainerConditionsOfTheReader) {
   const UserConfig config = config_from_json(R"({"theme": {"breakpoints": {"sm": "1px"}, "containers": {"a": "2px"},
                                                 "containerNames": ["card"]}})");
-  EXPECT_THAT(condition_names(config), ElementsAre("@/a", "@/aDown", "@/aOnly", "@card/a", "@card/aDown",
-                                                   "@card/aOnly", "base", "sm", "smDown", "smOnly"));
+  EXPECT_THAT(condition_names(config), ElementsAre("@/a", "@/aDown", "@/aOnly", "@card/a", "@card/aDown", "@card/aOnly",
+                                                   "base", "sm", "smDown", "smOnly"));
 }
 
 TEST(IsConditionKey, RecognisesEveryForm) {
@@ -89,7 +89,8 @@ TEST(IsConditionKey, RecognisesEveryForm) {
 }
 
 TEST(ConditionValues, AreCopiesOfTheAtRuleTexts) {
-  const UserConfig config = config_from_json(R"({"theme": {"breakpoints": {"sm": "640px"}, "containers": {"sm": "640px"}}})");
+  const UserConfig config =
+      config_from_json(R"({"theme": {"breakpoints": {"sm": "640px"}, "containers": {"sm": "640px"}}})");
   EXPECT_EQ(breakpoint_condition_value(config, "sm"), "@media (width >= 40rem)");
   EXPECT_EQ(breakpoint_condition_value(config, "@/sm"), std::nullopt);
   EXPECT_EQ(container_condition_value(config, "@/smDown"), "@container (inline-size < 40rem)");
@@ -122,18 +123,22 @@ TEST(CascadeLayers, NamesInCanonicalOrder) {
   layers.recipes = "rcp";
   layers.reset = "r";
   EXPECT_THAT(cascade_layer_names(layers), ElementsAre("r", "base", "tokens", "rcp", "utilities"));
-  EXPECT_THAT(recipe_layer_names(layers), ElementsAre("rcp.base", "rcp.slots", "rcp.variants", "rcp.compound_variants"));
+  EXPECT_THAT(recipe_layer_names(layers),
+              ElementsAre("rcp.base", "rcp.slots", "rcp.variants", "rcp.compound_variants"));
   EXPECT_THAT(cascade_layer_names(default_cascade_layers()),
               ElementsAre("reset", "base", "tokens", "recipes", "utilities"));
 }
 
 TEST(CascadeLayers, OnlyIdentifiersJoinedByDotsAreLayerNames) {
   const std::pair<std::string_view, bool> cases[] = {
-      {"utilities", true},   {"u2.x-y._z", true}, {"-a", true},      {"--a", true},     {"café", true},
-      {"", false},           {"a.", false},       {".a", false},     {"a..b", false},   {"2a", false},
-      {"-2a", false},        {"-", false},        {"a b", false},    {"b/*", false},    {"a\\62", false},
-      {"a\nb", false},      {"a\"b", false},    {"a(b", false},    {"a[b", false},    {"a,b", false},
-      {"u}.x{color:red}", false}, {"revert-layer", false}, {"INHERIT", false}, {"a.unset", false},
+      {"utilities", true},     {"u2.x-y._z", true}, {"-a", true},
+      {"--a", true},           {"café", true},      {"", false},
+      {"a.", false},           {".a", false},       {"a..b", false},
+      {"2a", false},           {"-2a", false},      {"-", false},
+      {"a b", false},          {"b/*", false},      {"a\\62", false},
+      {"a\nb", false},         {"a\"b", false},     {"a(b", false},
+      {"a[b", false},          {"a,b", false},      {"u}.x{color:red}", false},
+      {"revert-layer", false}, {"INHERIT", false},  {"a.unset", false},
       {"initials", true},
   };
   for (const auto& [name, valid] : cases) EXPECT_EQ(is_css_layer_name(name), valid) << name;
@@ -146,8 +151,8 @@ TEST(CascadeLayers, ANameCssWouldNotReadFallsBackToTheLayersOwnName) {
   layers.utilities = "my.utils";
   EXPECT_THAT(effective_layer_names(layers), ElementsAre("reset", "base", "tokens", "recipes", "my.utils"));
   EXPECT_THAT(cascade_layer_names(layers), ElementsAre("reset", "base", "tokens", "recipes", "my.utils"));
-  EXPECT_THAT(recipe_layer_names(layers), ElementsAre("recipes.base", "recipes.slots", "recipes.variants",
-                                                      "recipes.compound_variants"));
+  EXPECT_THAT(recipe_layer_names(layers),
+              ElementsAre("recipes.base", "recipes.slots", "recipes.variants", "recipes.compound_variants"));
 }
 
 TEST(CollectStringEntries, KeepsOnlyStrings) {

@@ -35,8 +35,7 @@ std::vector<std::pair<std::string, std::string>> sorted_size_entries(const Sorte
   for (const auto& [name, size] : sizes) entries.push_back({size_number(size), &name, &size});
   // The map already iterates by name, so a stable sort by number leaves equal
   // numbers in name order.
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const Entry& a, const Entry& b) { return a.number < b.number; });
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.number < b.number; });
   std::vector<std::pair<std::string, std::string>> out;
   out.reserve(entries.size());
   for (const auto& e : entries) out.emplace_back(*e.name, *e.size);

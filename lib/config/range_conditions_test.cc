@@ -19,10 +19,10 @@ Names entry_names(const Sizes& sizes) {
 TEST(RangeConditions, DeriveEveryRangeInSizeOrder) {
   const Sizes sizes{{"sm", "640px"}, {"md", "768px"}, {"lg", "1024px"}};
   const std::vector<RangeCondition> expected = {
-      {"sm", "640px", std::nullopt},    {"smDown", std::nullopt, "640px"}, {"smOnly", "640px", "768px"},
-      {"smToMd", "640px", "768px"},     {"smToLg", "640px", "1024px"},     {"md", "768px", std::nullopt},
-      {"mdDown", std::nullopt, "768px"}, {"mdOnly", "768px", "1024px"},    {"mdToLg", "768px", "1024px"},
-      {"lg", "1024px", std::nullopt},   {"lgDown", std::nullopt, "1024px"}, {"lgOnly", "1024px", std::nullopt},
+      {"sm", "640px", std::nullopt},     {"smDown", std::nullopt, "640px"},  {"smOnly", "640px", "768px"},
+      {"smToMd", "640px", "768px"},      {"smToLg", "640px", "1024px"},      {"md", "768px", std::nullopt},
+      {"mdDown", std::nullopt, "768px"}, {"mdOnly", "768px", "1024px"},      {"mdToLg", "768px", "1024px"},
+      {"lg", "1024px", std::nullopt},    {"lgDown", std::nullopt, "1024px"}, {"lgOnly", "1024px", std::nullopt},
   };
   EXPECT_EQ(range_conditions(sizes), expected);
   EXPECT_TRUE(range_conditions({}).empty());

@@ -55,14 +55,14 @@ TEST(DescribeValue, EscapesStringsLikeDebugOutput) {
       {std::string("a\0b", 3), R"("a\0b")"},
       {"\x01\x1f\x7f", R"("\u{1}\u{1f}\u{7f}")"},
       {"it's ok", R"("it's ok")"},
-      {"caf\xc3\xa9", "\"caf\xc3\xa9\""},                  // é is printable
-      {"e\xcc\x81", R"("e\u{301}")"},                      // combining acute accent
-      {"\xe2\x80\x8b", R"("\u{200b}")"},                   // zero-width space (format)
-      {"\xc2\xa0", R"("\u{a0}")"},                         // no-break space (separator)
-      {"\xcd\xb8", R"("\u{378}")"},                        // unassigned
-      {"\xf0\x9f\x8e\xa8", "\"\xf0\x9f\x8e\xa8\""},        // an emoji stays
-      {"\xee\x80\x80", R"("\u{e000}")"},                   // private use
-      {"\xff", "\"\xef\xbf\xbd\""},                        // malformed byte: U+FFFD
+      {"caf\xc3\xa9", "\"caf\xc3\xa9\""},            // é is printable
+      {"e\xcc\x81", R"("e\u{301}")"},                // combining acute accent
+      {"\xe2\x80\x8b", R"("\u{200b}")"},             // zero-width space (format)
+      {"\xc2\xa0", R"("\u{a0}")"},                   // no-break space (separator)
+      {"\xcd\xb8", R"("\u{378}")"},                  // unassigned
+      {"\xf0\x9f\x8e\xa8", "\"\xf0\x9f\x8e\xa8\""},  // an emoji stays
+      {"\xee\x80\x80", R"("\u{e000}")"},             // private use
+      {"\xff", "\"\xef\xbf\xbd\""},                  // malformed byte: U+FFFD
   };
   for (const auto& c : cases) EXPECT_EQ(describe_string(c.text), c.shown) << c.text;
 }
@@ -83,8 +83,10 @@ TEST(ErrorTexts, FollowTheFixedForms) {
   EXPECT_EQ(unknown_variant("cjs", three).message, "unknown variant `cjs`, expected one of `js`, `mjs`, `ts`");
   EXPECT_EQ(sequence_too_short("CallbackRef", 0, 2).message,
             "invalid length 0, expected struct CallbackRef with 2 elements");
-  EXPECT_EQ(sequence_too_long(3, 2, SequenceForm::kBuffered).message, "invalid length 3, expected 2 elements in sequence");
-  EXPECT_EQ(sequence_too_long(3, 1, SequenceForm::kBuffered).message, "invalid length 3, expected 1 element in sequence");
+  EXPECT_EQ(sequence_too_long(3, 2, SequenceForm::kBuffered).message,
+            "invalid length 3, expected 2 elements in sequence");
+  EXPECT_EQ(sequence_too_long(3, 1, SequenceForm::kBuffered).message,
+            "invalid length 3, expected 1 element in sequence");
 }
 
 TEST(PlainValues, TakeOnlyTheirOwnKind) {

@@ -19,8 +19,8 @@ using testing::ElementsAreArray;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-using testing_support::parse;
 using testing_support::config_from_json;
+using testing_support::parse;
 using testing_support::read_fixture;
 
 Json write(const UserConfig& config) {
@@ -39,12 +39,12 @@ std::vector<std::string> category_keys() { return {kTokenCategoryKeys.begin(), k
 
 TEST(SerializeUserConfig, ADefaultConfigurationWritesEveryMemberButTheTwoLeftOut) {
   const Json out = write(UserConfig{});
-  EXPECT_THAT(keys(out), ElementsAre("cwd", "outdir", "include", "exclude", "importMap", "jsxFramework", "jsxFactory",
-                                     "jsxStyleProps", "theme", "conditions", "utilities", "utilityGlobalVars",
-                                     "patterns", "prefix", "hash", "shorthands", "separator", "staticCss", "globalCss",
-                                     "globalVars", "cssVarRoot", "globalFontface", "themes", "layers", "preflight",
-                                     "optimize", "outExtension", "forceImportExtension", "strictTokens",
-                                     "strictPropertyValues", "validation"));
+  EXPECT_THAT(keys(out),
+              ElementsAre("cwd", "outdir", "include", "exclude", "importMap", "jsxFramework", "jsxFactory",
+                          "jsxStyleProps", "theme", "conditions", "utilities", "utilityGlobalVars", "patterns",
+                          "prefix", "hash", "shorthands", "separator", "staticCss", "globalCss", "globalVars",
+                          "cssVarRoot", "globalFontface", "themes", "layers", "preflight", "optimize", "outExtension",
+                          "forceImportExtension", "strictTokens", "strictPropertyValues", "validation"));
   for (const char* key : {"importMap", "jsxFramework", "jsxStyleProps", "prefix", "hash", "staticCss", "globalCss",
                           "globalVars", "globalFontface"}) {
     EXPECT_TRUE(out[key].is_null()) << key;
@@ -110,7 +110,8 @@ TEST(SerializeUserConfig, UntaggedAlternativesWriteOnlyTheChosenOne) {
       {R"({"hash": {"className": true}})", R"({"hash": {"cssVar": false, "className": true}})"},
       {R"({"preflight": {}})", R"({"preflight": {}})"},
       {R"({"preflight": {"level": "parent"}})", R"({"preflight": {"level": "parent"}})"},
-      {R"({"preflight": {"level": "element", "scope": ".app"}})", R"({"preflight": {"scope": ".app", "level": "element"}})"},
+      {R"({"preflight": {"level": "element", "scope": ".app"}})",
+       R"({"preflight": {"scope": ".app", "level": "element"}})"},
       {R"({"jsxFramework": "qwik"})", R"({"jsxFramework": "qwik"})"},
       {R"({"jsxFramework": "vue"})", R"({"jsxFramework": "vue"})"},
       {R"({"jsxStyleProps": "none"})", R"({"jsxStyleProps": "none"})"},
@@ -234,7 +235,8 @@ TEST(SerializeTokens, SemanticValuesNestInStoredOrder) {
       "sizes2": {"x": {"value": {"_a": 1}}}
   }}})"));
   const Json& semantic = out["theme"]["semanticTokens"];
-  EXPECT_EQ(semantic["colors"]["fg"]["value"].dump(), R"({"base":"red","_dark":{"_hc":"#fff","base":"blue"},"_empty":{}})");
+  EXPECT_EQ(semantic["colors"]["fg"]["value"].dump(),
+            R"({"base":"red","_dark":{"_hc":"#fff","base":"blue"},"_empty":{}})");
   EXPECT_EQ(semantic["spacing"]["page"]["value"].dump(), R"({"base":16.0,"_md":"2rem"})");
   EXPECT_EQ(semantic["sizes2"]["x"]["value"].dump(), R"({"_a":1.0})");
   EXPECT_EQ(keys(semantic).back(), "sizes2");
@@ -243,14 +245,15 @@ TEST(SerializeTokens, SemanticValuesNestInStoredOrder) {
 TEST(SerializeTokens, NonFiniteNumbersAreNull) {
   UserConfig config;
   config.theme.tokens.spacing.append("n", TokenNode<StringOrNumber>{TokenEntry<StringOrNumber>{kNaN}});
-  config.theme.tokens.easings.append("e", TokenNode<EasingValue>{TokenEntry<EasingValue>{std::vector<double>{1, kInf, -kInf}}});
-  config.theme.tokens.gradients.append(
-      "g", TokenNode<GradientValue>{TokenEntry<GradientValue>{Gradient{"linear", kNaN, std::vector<GradientStop>{{"a", kNaN}}}}});
+  config.theme.tokens.easings.append(
+      "e", TokenNode<EasingValue>{TokenEntry<EasingValue>{std::vector<double>{1, kInf, -kInf}}});
+  config.theme.tokens.gradients.append("g", TokenNode<GradientValue>{TokenEntry<GradientValue>{
+                                                Gradient{"linear", kNaN, std::vector<GradientStop>{{"a", kNaN}}}}});
   SemanticValue<StringOrNumber> per_condition;
   per_condition.value = OrderedMap<SemanticValue<StringOrNumber>>{};
   std::get<1>(per_condition.value).append("base", SemanticValue<StringOrNumber>{kInf});
-  config.theme.semantic_tokens.spacing.append("s", TokenNode<SemanticValue<StringOrNumber>>{
-                                                       TokenEntry<SemanticValue<StringOrNumber>>{per_condition}});
+  config.theme.semantic_tokens.spacing.append(
+      "s", TokenNode<SemanticValue<StringOrNumber>>{TokenEntry<SemanticValue<StringOrNumber>>{per_condition}});
   const Json out = write(config);
   EXPECT_TRUE(out["theme"]["tokens"]["spacing"]["n"]["value"].is_null());
   EXPECT_EQ(out["theme"]["tokens"]["easings"]["e"]["value"].dump(), "[1.0,null,null]");
@@ -260,7 +263,8 @@ TEST(SerializeTokens, NonFiniteNumbersAreNull) {
 }
 
 TEST(SerializeThemes, ThemesAscendByBytesWithBothTreesAlways) {
-  const Json out = write(config_from_json(R"({"themes": {"dark": {}, "Dark": {}, "darker": {}, "a": {"tokens": {"colors": {"x": {"value": "1"}}}}}})"));
+  const Json out = write(config_from_json(
+      R"({"themes": {"dark": {}, "Dark": {}, "darker": {}, "a": {"tokens": {"colors": {"x": {"value": "1"}}}}}})"));
   EXPECT_THAT(keys(out["themes"]), ElementsAre("Dark", "a", "dark", "darker"));
   EXPECT_THAT(keys(out["themes"]["dark"]), ElementsAre("tokens", "semanticTokens"));
   EXPECT_THAT(keys(out["themes"]["dark"]["semanticTokens"]), ElementsAreArray(category_keys()));
@@ -269,7 +273,8 @@ TEST(SerializeThemes, ThemesAscendByBytesWithBothTreesAlways) {
 }
 
 TEST(SerializeTheme, PositionTryIsWrittenOnlyWhenItHasRules) {
-  const Json out = write(config_from_json(R"({"theme": {"positionTry": {"b": 1, "a": null}, "viewTransitions": {"v": {}}}})"));
+  const Json out =
+      write(config_from_json(R"({"theme": {"positionTry": {"b": 1, "a": null}, "viewTransitions": {"v": {}}}})"));
   EXPECT_EQ(out["theme"]["positionTry"].dump(), R"({"a":null,"b":1})");
   EXPECT_THAT(keys(out["theme"]), testing::Contains("positionTry"));
   EXPECT_EQ(out["theme"]["viewTransitions"].dump(), R"({"v":{}})");
@@ -281,8 +286,9 @@ TEST(SharedWriters, MembersAlreadyPresentKeepTheirPlace) {
   serialize_jsx_field(object, {JsxSpecifier{"Box"}, JsxSpecifier{SerializedRegex{"regex", "^A", "g"}}});
   serialize_kind_tag(object, "conditional");
   serialize_import_map_field(object, std::nullopt);
-  EXPECT_EQ(object.dump(),
-            R"({"a":1,"deprecated":true,"jsx":["Box",{"kind":"regex","source":"^A","flags":"g"}],"kind":"conditional","importMap":null})");
+  EXPECT_EQ(
+      object.dump(),
+      R"({"a":1,"deprecated":true,"jsx":["Box",{"kind":"regex","source":"^A","flags":"g"}],"kind":"conditional","importMap":null})");
   EXPECT_EQ(serialize_jsx_style_props(JsxStyleProps::kMinimal), "minimal");
   Json o = Json::object();
   serialize_deprecated_field(o, std::nullopt);
@@ -341,16 +347,17 @@ TEST(RoundTrip, WritingAndReadingAgainGivesTheSameConfiguration) {
 }
 
 TEST(RoundTrip, OtherAlternativesReadBackAlike) {
-  for (const char* text : {
-           R"({"designSystem": "@acme/ds", "jsxFramework": "qwik", "prefix": "p", "hash": true, "preflight": true,
+  for (
+      const char* text : {
+          R"({"designSystem": "@acme/ds", "jsxFramework": "qwik", "prefix": "p", "hash": true, "preflight": true,
                "importMap": {"css": ["c"]}, "validation": "none"})",
-           R"({"prefix": {"cssVar": "v"}, "hash": {"cssVar": true}, "preflight": {"level": "parent"}})",
-           R"({"theme": {"semanticTokens": {"colors": {"a": {"DEFAULT": {"value": {"base": "x", "_dark": {"_hc": "y"}}}}},
+          R"({"prefix": {"cssVar": "v"}, "hash": {"cssVar": true}, "preflight": {"level": "parent"}})",
+          R"({"theme": {"semanticTokens": {"colors": {"a": {"DEFAULT": {"value": {"base": "x", "_dark": {"_hc": "y"}}}}},
                                             "easings": {"e": {"value": {"base": [0.1, 2], "_x": "linear"}}},
                                             "assets": {"a": {"value": {"base": {"type": "url", "value": "u"}}}},
                                             "borders": {"b": {"value": {"base": "none", "_y": {"color": "c", "width": "1px", "style": "none"}}}}}},
                "themes": {"t": [{"spacing": {"s": {"value": 1}}}, {"colors": {"c": {"value": "d"}}}]}})",
-       }) {
+      }) {
     const UserConfig original = config_from_json(text);
     auto again = read_user_config(write(original));
     ASSERT_TRUE(again.ok()) << again.error().message;

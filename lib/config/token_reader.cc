@@ -339,13 +339,13 @@ Result<SortedMap<ConditionQuery>> detail::read_condition_query_unchecked(const J
   return condition_query(value);
 }
 
-#define KORVO_CONFIG_INSTANTIATE(T)                                                                  \
-  template Result<SemanticValue<T>> read_semantic_value<T>(const Json&);                             \
-  template Result<TokenEntry<T>> read_token_entry<T>(const Json&);                                   \
-  template Result<TokenEntry<SemanticValue<T>>> read_token_entry<SemanticValue<T>>(const Json&);     \
-  template Result<TokenMap<T>> read_token_map<T>(const Json&);                                       \
-  template Result<TokenMap<SemanticValue<T>>> read_token_map<SemanticValue<T>>(const Json&);         \
-  template Result<TokenMap<T>> detail::read_token_map_unchecked<T>(const Json&);                     \
+#define KORVO_CONFIG_INSTANTIATE(T)                                                              \
+  template Result<SemanticValue<T>> read_semantic_value<T>(const Json&);                         \
+  template Result<TokenEntry<T>> read_token_entry<T>(const Json&);                               \
+  template Result<TokenEntry<SemanticValue<T>>> read_token_entry<SemanticValue<T>>(const Json&); \
+  template Result<TokenMap<T>> read_token_map<T>(const Json&);                                   \
+  template Result<TokenMap<SemanticValue<T>>> read_token_map<SemanticValue<T>>(const Json&);     \
+  template Result<TokenMap<T>> detail::read_token_map_unchecked<T>(const Json&);                 \
   template Result<TokenMap<SemanticValue<T>>> detail::read_token_map_unchecked<SemanticValue<T>>(const Json&);
 
 KORVO_CONFIG_INSTANTIATE(std::string)

@@ -78,17 +78,15 @@ Result<SortedMap<ConditionQuery>> read_condition_query_unchecked(const Json& val
 // read_semantic_token_entry_NAME and read_semantic_token_map_NAME, for NAME in
 // string, number, font, shadow, border, easing, gradient, asset.
 
-#define KORVO_CONFIG_NAMED_READERS(NAME, T)                                                              \
-  inline Result<SemanticValue<T>> read_semantic_value_map_##NAME(const Json& v) {                        \
-    return read_semantic_value<T>(v);                                                                    \
-  }                                                                                                      \
-  inline Result<TokenEntry<T>> read_token_entry_##NAME(const Json& v) { return read_token_entry<T>(v); } \
-  inline Result<TokenMap<T>> read_token_map_##NAME(const Json& v) { return read_token_map<T>(v); }       \
-  inline Result<TokenEntry<SemanticValue<T>>> read_semantic_token_entry_##NAME(const Json& v) {          \
-    return read_token_entry<SemanticValue<T>>(v);                                                        \
-  }                                                                                                      \
-  inline Result<TokenMap<SemanticValue<T>>> read_semantic_token_map_##NAME(const Json& v) {              \
-    return read_token_map<SemanticValue<T>>(v);                                                          \
+#define KORVO_CONFIG_NAMED_READERS(NAME, T)                                                                           \
+  inline Result<SemanticValue<T>> read_semantic_value_map_##NAME(const Json& v) { return read_semantic_value<T>(v); } \
+  inline Result<TokenEntry<T>> read_token_entry_##NAME(const Json& v) { return read_token_entry<T>(v); }              \
+  inline Result<TokenMap<T>> read_token_map_##NAME(const Json& v) { return read_token_map<T>(v); }                    \
+  inline Result<TokenEntry<SemanticValue<T>>> read_semantic_token_entry_##NAME(const Json& v) {                       \
+    return read_token_entry<SemanticValue<T>>(v);                                                                     \
+  }                                                                                                                   \
+  inline Result<TokenMap<SemanticValue<T>>> read_semantic_token_map_##NAME(const Json& v) {                           \
+    return read_token_map<SemanticValue<T>>(v);                                                                       \
   }
 
 KORVO_CONFIG_NAMED_READERS(string, std::string)
@@ -105,7 +103,11 @@ KORVO_CONFIG_NAMED_READERS(asset, AssetValue)
 // readers themselves: a category object reads exactly like a group.
 inline Result<TokenMap<std::string>> read_string_tokens(const Json& v) { return read_token_map_string(v); }
 inline Result<TokenMap<StringOrNumber>> read_number_tokens(const Json& v) { return read_token_map_number(v); }
-inline Result<TokenMap<SemanticValue<std::string>>> read_semantic_string_tokens(const Json& v) { return read_semantic_token_map_string(v); }
-inline Result<TokenMap<SemanticValue<StringOrNumber>>> read_semantic_number_tokens(const Json& v) { return read_semantic_token_map_number(v); }
+inline Result<TokenMap<SemanticValue<std::string>>> read_semantic_string_tokens(const Json& v) {
+  return read_semantic_token_map_string(v);
+}
+inline Result<TokenMap<SemanticValue<StringOrNumber>>> read_semantic_number_tokens(const Json& v) {
+  return read_semantic_token_map_number(v);
+}
 
 }  // namespace korvo::config

@@ -45,10 +45,19 @@ using ShadowValue = std::variant<std::string, std::vector<std::string>, Shadow, 
 
 // Declared in alphabetical order; the index is the declaration order.
 enum class BorderStyle : uint8_t {
-  kDashed, kDotted, kDouble, kGroove, kHidden, kInset, kNone, kOutset, kRidge, kSolid,
+  kDashed,
+  kDotted,
+  kDouble,
+  kGroove,
+  kHidden,
+  kInset,
+  kNone,
+  kOutset,
+  kRidge,
+  kSolid,
 };
-inline constexpr std::array<std::string_view, 10> kBorderStyleNames = {
-    "dashed", "dotted", "double", "groove", "hidden", "inset", "none", "outset", "ridge", "solid"};
+inline constexpr std::array<std::string_view, 10> kBorderStyleNames = {"dashed", "dotted", "double", "groove", "hidden",
+                                                                       "inset",  "none",   "outset", "ridge",  "solid"};
 inline std::string_view border_style_name(BorderStyle s) { return kBorderStyleNames[static_cast<size_t>(s)]; }
 
 struct Border {
@@ -171,9 +180,9 @@ using SemanticTokens = TokenCategories<SemanticValue>;
 
 // The JSON keys of the 23 named categories, in declaration order.
 inline constexpr std::array<std::string_view, 23> kTokenCategoryKeys = {
-    "cursor", "zIndex", "opacity", "colors", "fonts", "fontSizes", "fontWeights", "lineHeights",
-    "letterSpacings", "sizes", "shadows", "spacing", "radii", "borders", "durations", "easings",
-    "animations", "blurs", "gradients", "assets", "borderWidths", "aspectRatios", "containerNames"};
+    "cursor",         "zIndex", "opacity",   "colors",  "fonts",        "fontSizes",    "fontWeights",   "lineHeights",
+    "letterSpacings", "sizes",  "shadows",   "spacing", "radii",        "borders",      "durations",     "easings",
+    "animations",     "blurs",  "gradients", "assets",  "borderWidths", "aspectRatios", "containerNames"};
 
 // Calls f(key, category_map) for the 23 named categories in declaration order
 // (not for custom_categories). `R` is Tokens or SemanticTokens, const or not.

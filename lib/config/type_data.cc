@@ -58,14 +58,22 @@ std::string_view primitive_type_name(PrimitiveType type) {
 
 std::string token_category_type_name(std::string_view category) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kStems = {{
-      {"radii", "Radius"},           {"blurs", "Blur"},
-      {"sizes", "Size"},             {"fonts", "Font"},
-      {"colors", "Color"},           {"easings", "Easing"},
-      {"shadows", "Shadow"},         {"borders", "Border"},
-      {"durations", "Duration"},     {"fontSizes", "FontSize"},
-      {"gradients", "Gradient"},     {"animations", "Animation"},
-      {"fontWeights", "FontWeight"}, {"lineHeights", "LineHeight"},
-      {"breakpoints", "Breakpoint"}, {"borderWidths", "BorderWidth"},
+      {"radii", "Radius"},
+      {"blurs", "Blur"},
+      {"sizes", "Size"},
+      {"fonts", "Font"},
+      {"colors", "Color"},
+      {"easings", "Easing"},
+      {"shadows", "Shadow"},
+      {"borders", "Border"},
+      {"durations", "Duration"},
+      {"fontSizes", "FontSize"},
+      {"gradients", "Gradient"},
+      {"animations", "Animation"},
+      {"fontWeights", "FontWeight"},
+      {"lineHeights", "LineHeight"},
+      {"breakpoints", "Breakpoint"},
+      {"borderWidths", "BorderWidth"},
       {"letterSpacings", "LetterSpacing"},
   }};
   for (const auto& [name, stem] : kStems) {

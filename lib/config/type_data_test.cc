@@ -24,17 +24,29 @@ std::vector<std::string> keys_of(const M& map) {
 
 TEST(TypeNames, TokenCategoriesAndUtilityValues) {
   const std::pair<const char*, const char*> categories[] = {
-      {"radii", "RadiusToken"},     {"colors", "ColorToken"},         {"opacity", "OpacityToken"},
-      {"glass", "GlaToken"},        {"Colors", "ColorToken"},         {"", "_Token"},
-      {"spacing", "SpacingToken"},  {"zIndex", "ZIndexToken"},        {"aspectRatios", "AspectRatioToken"},
-      {"transitions", "TransitionToken"}, {"letterSpacings", "LetterSpacingToken"}, {"breakpoints", "BreakpointToken"},
+      {"radii", "RadiusToken"},
+      {"colors", "ColorToken"},
+      {"opacity", "OpacityToken"},
+      {"glass", "GlaToken"},
+      {"Colors", "ColorToken"},
+      {"", "_Token"},
+      {"spacing", "SpacingToken"},
+      {"zIndex", "ZIndexToken"},
+      {"aspectRatios", "AspectRatioToken"},
+      {"transitions", "TransitionToken"},
+      {"letterSpacings", "LetterSpacingToken"},
+      {"breakpoints", "BreakpointToken"},
   };
   for (const auto& [name, type] : categories) EXPECT_EQ(token_category_type_name(name), type) << name;
   const std::pair<const char*, const char*> utilities[] = {
-      {"spacing", "SpacingValue"},           {"token", "TokenUtilityValue"},
-      {"cssVar", "CssVarUtilityValue"},      {"css-var", "CssVarUtilityValue"},
-      {"conditional", "ConditionalUtilityValue"}, {"patternProperty", "PatternPropertyUtilityValue"},
-      {"patternToken", "PatternTokenUtilityValue"}, {"color", "ColorValue"},
+      {"spacing", "SpacingValue"},
+      {"token", "TokenUtilityValue"},
+      {"cssVar", "CssVarUtilityValue"},
+      {"css-var", "CssVarUtilityValue"},
+      {"conditional", "ConditionalUtilityValue"},
+      {"patternProperty", "PatternPropertyUtilityValue"},
+      {"patternToken", "PatternTokenUtilityValue"},
+      {"color", "ColorValue"},
   };
   for (const auto& [name, type] : utilities) EXPECT_EQ(utility_value_type_name(name), type) << name;
 }
@@ -67,7 +79,8 @@ TEST(ViewRecipes, VariantsKeepTheirOrderAndTellBooleans) {
 }
 
 TEST(ViewPatterns, PropertyKindsFollowTheirType) {
-  const UserConfig config = config_from_json(R"({"patterns": {"stack": {"strict": true, "blocklist": ["display"], "deprecated": false,
+  const UserConfig config =
+      config_from_json(R"({"patterns": {"stack": {"strict": true, "blocklist": ["display"], "deprecated": false,
     "properties": {
       "a": {"type": "token", "value": "spacing", "property": "gap", "description": "space"},
       "b": {"type": "token"},

@@ -120,7 +120,7 @@ struct CascadeLayers {
 inline CascadeLayers default_cascade_layers() { return CascadeLayers{}; }
 // The layers' own names, in the order reset, base, tokens, recipes, utilities.
 inline constexpr std::array<std::string_view, 5> kDefaultLayerNames = {"reset", "base", "tokens", "recipes",
-                                                                        "utilities"};
+                                                                       "utilities"};
 
 using StringOrStringArray = std::variant<std::string, std::vector<std::string>>;
 

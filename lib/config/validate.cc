@@ -8,8 +8,8 @@
 #include "lib/config/serialize.h"
 #include "lib/config/validate_containers.h"
 #include "lib/config/validate_tokens.h"
-#include "lib/shared/str_cat.h"
 #include "lib/shared/limits.h"
+#include "lib/shared/str_cat.h"
 
 namespace korvo::config {
 namespace {
@@ -117,7 +117,7 @@ void validate_conditions(const Json& config, Diagnostics& diagnostics) {
     } else if (value.is_array()) {
       report(diagnostics, "config_condition_array_unsupported",
              cat("Array conditions are deprecated in v2: `conditions.", it.key(),
-                          "` was converted automatically. Use block form with `@slot` instead."));
+                 "` was converted automatically. Use block form with `@slot` instead."));
       for (const Json& element : value) {
         if (element.is_string() && !passes_selector_rule(element.get_ref<const std::string&>())) {
           report_selector(element.get_ref<const std::string&>(), diagnostics);
@@ -156,8 +156,8 @@ void validate_utility_values(const Json& config, Diagnostics& diagnostics) {
     const std::string list = join(invalid, ", ", "`", "`");
     report(diagnostics, "config_utility_values_invalid",
            cat("`", path, ".values` contains invalid entries: ", list,
-                        ". Each value must be a string, number, or boolean. Return style objects from `", path,
-                        ".transform` instead."));
+               ". Each value must be a string, number, or boolean. Return style objects from `", path,
+               ".transform` instead."));
   }
 }
 

@@ -80,9 +80,8 @@ std::vector<std::pair<std::string_view, std::string_view>> container_sizes_iter(
   return out;
 }
 
-void validate_container_conditions(std::string_view name, std::string_view label,
-                                   const SortedMap<std::string>& sizes, GeneratedConditions& generated,
-                                   Diagnostics& diagnostics) {
+void validate_container_conditions(std::string_view name, std::string_view label, const SortedMap<std::string>& sizes,
+                                   GeneratedConditions& generated, Diagnostics& diagnostics) {
   for (const RangeCondition& range : range_conditions(sizes)) {
     std::string key = cat("@", name, "/", range.name);
     std::string sig = signature(name, range);
@@ -91,8 +90,8 @@ void validate_container_conditions(std::string_view name, std::string_view label
       generated.emplace(std::move(key), GeneratedCondition{std::string(label), std::move(sig)});
     } else if (it->second.signature != sig) {
       report(diagnostics, "config_container_condition_conflict",
-             cat("Container condition `", key, "` is generated with conflicting queries by `",
-                          it->second.label, "` and `", label, "`"));
+             cat("Container condition `", key, "` is generated with conflicting queries by `", it->second.label,
+                 "` and `", label, "`"));
     }
   }
 }
@@ -111,8 +110,7 @@ void validate_containers(const Json& theme, Diagnostics& diagnostics) {
   auto containers = theme.find("containers");
   if (containers == theme.end()) return;
   if (!containers->is_object()) {
-    report(diagnostics, "config_container_invalid",
-           cat("`", kContainersPath, "` must be an object of string sizes"));
+    report(diagnostics, "config_container_invalid", cat("`", kContainersPath, "` must be an object of string sizes"));
     return;
   }
   SortedMap<std::string> sizes;
@@ -133,16 +131,15 @@ void validate_containers(const Json& theme, Diagnostics& diagnostics) {
     for (const auto& [key, size] : sizes) texts.push_back(size);
     std::sort(texts.begin(), texts.end());
     report(diagnostics, "config_container_units_mixed",
-           cat("All container sizes in `", kContainersPath, "` must use the same unit: `",
-                        join(texts, ", "), "`"));
+           cat("All container sizes in `", kContainersPath, "` must use the same unit: `", join(texts, ", "), "`"));
   }
 
   if (sizes.empty()) return;
   GeneratedConditions generated;
   validate_container_conditions("", kContainersPath, sizes, generated, diagnostics);
   for (std::string_view name : names) {
-    validate_container_conditions(name, cat("theme.containerNames.", name, " + ", kContainersPath), sizes,
-                                  generated, diagnostics);
+    validate_container_conditions(name, cat("theme.containerNames.", name, " + ", kContainersPath), sizes, generated,
+                                  diagnostics);
   }
 }
 

@@ -43,9 +43,8 @@ using GeneratedConditions = SortedMap<GeneratedCondition>;
 
 // Reports every condition key that this container generates with other bounds
 // than an earlier generation of the same key.
-void validate_container_conditions(std::string_view name, std::string_view label,
-                                   const SortedMap<std::string>& sizes, GeneratedConditions& generated,
-                                   Diagnostics& diagnostics);
+void validate_container_conditions(std::string_view name, std::string_view label, const SortedMap<std::string>& sizes,
+                                   GeneratedConditions& generated, Diagnostics& diagnostics);
 
 // The container checks of one theme object (its `containerNames` and
 // `containers` members).

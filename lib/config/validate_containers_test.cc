@@ -16,8 +16,8 @@ constexpr auto check_theme = testing_support::validate_theme;
 
 TEST(CssUnitSuffix, IsWhatFollowsTheLeadingDigitsAndDots) {
   const std::pair<const char*, std::optional<std::string_view>> cases[] = {
-      {"640px", "px"}, {"48em", "em"}, {"50%", "%"},     {"768", std::nullopt}, {"1.5", std::nullopt},
-      {"", std::nullopt}, {"-2px", "-2px"}, {"1e3", "e3"}, {"auto", "auto"},     {" 1px", " 1px"},
+      {"640px", "px"},    {"48em", "em"},   {"50%", "%"},  {"768", std::nullopt}, {"1.5", std::nullopt},
+      {"", std::nullopt}, {"-2px", "-2px"}, {"1e3", "e3"}, {"auto", "auto"},      {" 1px", " 1px"},
   };
   for (const auto& [text, unit] : cases) EXPECT_EQ(css_unit_suffix(text), unit) << text;
 }
@@ -50,17 +50,22 @@ TEST(ValidateContainers, NamesAndSizes) {
       {R"({"containers": {"a b": "1px", "sm": 640, "c/d": "2px", "md": null}})",
        {{"config_container_invalid", "`theme.containers.sm` must be a string size"},
         {"config_container_invalid", "`theme.containers.md` must be a string size"},
-        {"config_container_name_invalid", "Container size key must be a valid condition segment: `theme.containers.a b`"},
-        {"config_container_name_invalid", "Container size key must be a valid condition segment: `theme.containers.c/d`"}}},
+        {"config_container_name_invalid",
+         "Container size key must be a valid condition segment: `theme.containers.a b`"},
+        {"config_container_name_invalid",
+         "Container size key must be a valid condition segment: `theme.containers.c/d`"}}},
       {R"({"containers": {"b": "640px", "a": "48rem"}})",
-       {{"config_container_units_mixed", "All container sizes in `theme.containers` must use the same unit: `48rem, 640px`"}}},
+       {{"config_container_units_mixed",
+         "All container sizes in `theme.containers` must use the same unit: `48rem, 640px`"}}},
       {R"({"containers": {"a": "48", "b": "10px"}})", {}},
       {R"({"containers": {"a": "10px", "b": "10px", "c": "1em"}})",
-       {{"config_container_units_mixed", "All container sizes in `theme.containers` must use the same unit: `10px, 10px, 1em`"}}},
+       {{"config_container_units_mixed",
+         "All container sizes in `theme.containers` must use the same unit: `10px, 10px, 1em`"}}},
       // The name checks run without any sizes; without a valid size no condition is checked.
       {R"({"containerNames": ["x y"], "containers": {"bad key": "1px"}})",
-       {bad_name("x y"), {"config_container_name_invalid",
-                          "Container size key must be a valid condition segment: `theme.containers.bad key`"}}},
+       {bad_name("x y"),
+        {"config_container_name_invalid",
+         "Container size key must be a valid condition segment: `theme.containers.bad key`"}}},
       {R"({"containers": {}, "containerNames": []})", {}},
   };
   for (const auto& [theme, expected] : cases) EXPECT_EQ(check_theme(theme), expected) << theme;
@@ -69,11 +74,13 @@ TEST(ValidateContainers, NamesAndSizes) {
 TEST(ValidateContainers, ConditionsGeneratedTwiceWithOtherBoundsConflict) {
   const char* conflict = "config_container_condition_conflict";
   EXPECT_EQ(check_theme(R"({"containers": {"md": "48rem", "mdDown": "30rem"}, "containerNames": ["card"]})"),
-            (Found{{conflict, "Container condition `@/mdDown` is generated with conflicting queries by "
-                              "`theme.containers` and `theme.containers`"},
-                   {conflict, "Container condition `@card/mdDown` is generated with conflicting queries by "
-                              "`theme.containerNames.card + theme.containers` and `theme.containerNames.card + "
-                              "theme.containers`"}}));
+            (Found{{conflict,
+                    "Container condition `@/mdDown` is generated with conflicting queries by "
+                    "`theme.containers` and `theme.containers`"},
+                   {conflict,
+                    "Container condition `@card/mdDown` is generated with conflicting queries by "
+                    "`theme.containerNames.card + theme.containers` and `theme.containerNames.card + "
+                    "theme.containers`"}}));
   // A name listed twice generates the same bounds again.
   EXPECT_TRUE(check_theme(R"({"containers": {"sm": "640px", "md": "768px", "lg": "1024px"},
                              "containerNames": ["sidebar", "sidebar"]})")

@@ -85,7 +85,8 @@ TEST(ValidateConfigValue, Conditions) {
       {R"({"conditions": {"a": {".dark": 1}}})",
        {{kSelector, dark}, {kSelector, "Condition blocks must end in `@slot`: `.dark`"}}},
       {R"({"conditions": {"a": {"&": {}}, "b": {"&": []}, "c": {"&": 3}}})",
-       {{kSelector, "Condition blocks must end in `@slot`: `&`"}, {kSelector, "Condition blocks must end in `@slot`: `&`"}}},
+       {{kSelector, "Condition blocks must end in `@slot`: `&`"},
+        {kSelector, "Condition blocks must end in `@slot`: `&`"}}},
       {R"({"conditions": {"a": {"@media x": {"@supports y": {".deep": "@slot"}}}}})",
        {{kSelector, "Selectors should contain the `&` character: `.deep`"}}},
       {R"({"conditions": {"old": [".dark", 3, "&:hover"]}})",
@@ -143,10 +144,9 @@ TEST(ValidateConfigValue, ThemeNames) {
 TEST(ValidateConfigValue, LayerNames) {
   auto invalid = [](std::string_view key, std::string_view name, std::string_view fallback) {
     return std::pair<std::string, std::string>(
-        "config_layer_name_invalid", "`layers." + std::string(key) +
-                                         "` is not a cascade layer name (identifiers joined by `.`): `" +
-                                         std::string(name) + "`; the layer keeps its default name `" +
-                                         std::string(fallback) + "`");
+        "config_layer_name_invalid",
+        "`layers." + std::string(key) + "` is not a cascade layer name (identifiers joined by `.`): `" +
+            std::string(name) + "`; the layer keeps its default name `" + std::string(fallback) + "`");
   };
   check_cases({
       {R"({"layers": {"reset": "r", "utilities": "app.utils", "base": "-x"}})", {}},
@@ -189,15 +189,16 @@ TEST(ValidateConfigValue, ChecksRunInTheirFixedOrder) {
   })");
   std::vector<std::string> codes;
   for (const auto& [code, message] : all) codes.push_back(code);
-  EXPECT_THAT(codes, testing::ElementsAre("config_breakpoint_units_mixed", kSelector, "config_utility_values_invalid",
-                                          "config_theme_name_invalid", "config_container_invalid",
-                                          "config_token_missing_value", "config_token_missing_reference",
-                                          "config_artifact_name_conflict"));
+  EXPECT_THAT(
+      codes, testing::ElementsAre("config_breakpoint_units_mixed", kSelector, "config_utility_values_invalid",
+                                  "config_theme_name_invalid", "config_container_invalid", "config_token_missing_value",
+                                  "config_token_missing_reference", "config_artifact_name_conflict"));
 }
 
 TEST(ValidateConfigValue, ValuesOfUnexpectedKindsGiveNothing) {
   for (const char* text : {"null", "3", R"("x")", "[]", R"({"theme": null, "conditions": [], "utilities": "x",
-      "themes": 1, "patterns": true})", R"({"theme": {"tokens": 1, "semanticTokens": [], "recipes": 2,
+      "themes": 1, "patterns": true})",
+                           R"({"theme": {"tokens": 1, "semanticTokens": [], "recipes": 2,
       "slotRecipes": "x", "containers": {}, "containerNames": []}})"}) {
     EXPECT_TRUE(validate(text).empty()) << text;
   }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "absl/container/flat_hash_map.h"
-#include "lib/shared/str_cat.h"
 #include "lib/shared/limits.h"
+#include "lib/shared/str_cat.h"
 #include "lib/shared/text.h"
 
 namespace korvo::config {
@@ -25,9 +25,7 @@ bool has_value_member(const Json& node) { return node.is_object() && node.contai
 // by one space.
 void append_value_text(const Json& value, std::string& out, uint32_t& depth) {
   switch (value.type()) {
-    case Json::value_t::string:
-      out += value.get_ref<const std::string&>();
-      return;
+    case Json::value_t::string: out += value.get_ref<const std::string&>(); return;
     case Json::value_t::array:
     case Json::value_t::object: {
       DepthGuard guard(depth);
@@ -40,9 +38,7 @@ void append_value_text(const Json& value, std::string& out, uint32_t& depth) {
       }
       return;
     }
-    default:
-      out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
-      return;
+    default: out += value.dump(-1, ' ', false, Json::error_handler_t::replace); return;
   }
 }
 
@@ -114,8 +110,7 @@ void check_token(const Json& node, const std::vector<std::string_view>& path, st
   }
   if (tree_name == "semanticTokens" && holds_nested_value(*value)) {
     report(diagnostics, "config_token_nested_value",
-           cat("You used `value` twice resulting in an invalid token `theme.tokens.", dotted,
-                        ".value.value`"));
+           cat("You used `value` twice resulting in an invalid token `theme.tokens.", dotted, ".value.value`"));
   }
 
   std::string text;

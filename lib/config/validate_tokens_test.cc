@@ -41,16 +41,20 @@ TEST(ValidateTokens, BareValuesMissTheirValueButStillCountAsTokens) {
 TEST(ValidateTokens, KeysWithSpacesStopEveryOtherCheckOfTheTokensBelow) {
   EXPECT_EQ(check_theme(R"({"semanticTokens": {"spacing": {"big gap": {"a": {"value": {"value": "{x}"}}, "b": 1},
                                                            "tab\tkey": {"value": "1px"}}}})"),
-            (Found{{"config_token_key_contains_space", "Token key must not contain spaces: `theme.semanticTokens.spacing.big gap.a`"},
-                   {"config_token_key_contains_space", "Token key must not contain spaces: `theme.semanticTokens.spacing.big gap.b`"}}));
+            (Found{{"config_token_key_contains_space",
+                    "Token key must not contain spaces: `theme.semanticTokens.spacing.big gap.a`"},
+                   {"config_token_key_contains_space",
+                    "Token key must not contain spaces: `theme.semanticTokens.spacing.big gap.b`"}}));
 }
 
 TEST(ValidateTokens, NestedValueOnlyInSemanticTokens) {
   const char* nested = "You used `value` twice resulting in an invalid token `theme.tokens.colors.bg.value.value`";
   EXPECT_EQ(check_theme(R"({"semanticTokens": {"colors": {"bg": {"value": {"value": "red"}}}}})"),
             (Found{{"config_token_nested_value", nested}}));
-  EXPECT_EQ(check_theme(R"({"semanticTokens": {"colors": {"bg": {"value": {"base": "red", "_dark": [{"x": {"value": 1}}]}}}}})"),
-            (Found{{"config_token_nested_value", nested}}));
+  EXPECT_EQ(
+      check_theme(
+          R"({"semanticTokens": {"colors": {"bg": {"value": {"base": "red", "_dark": [{"x": {"value": 1}}]}}}}})"),
+      (Found{{"config_token_nested_value", nested}}));
   EXPECT_TRUE(check_theme(R"({"tokens": {"colors": {"bg": {"value": {"value": "red"}}}}})").empty());
   // The reference scan still runs for such a token.
   EXPECT_EQ(check_theme(R"({"semanticTokens": {"colors": {"bg": {"value": {"value": "{colors.x}"}}}}})"),
@@ -79,7 +83,8 @@ TEST(ValidateTokens, WhatCountsAsAReference) {
     validate_tokens(tree, "tokens", index, diagnostics);
     EXPECT_TRUE(diagnostics.empty());
     std::vector<std::string> refs;
-    if (auto it = index.references.find("t"); it != index.references.end()) refs.assign(it->second.begin(), it->second.end());
+    if (auto it = index.references.find("t"); it != index.references.end())
+      refs.assign(it->second.begin(), it->second.end());
     EXPECT_EQ(refs, c.refs) << c.value;
   }
 }
@@ -107,18 +112,21 @@ TEST(ValidateTokens, UnknownReferencesToBraceStrings) {
 }
 
 TEST(ValidateTokens, SelfAndCircularReferences) {
-  EXPECT_EQ(check_theme(R"({"tokens": {"colors": {"a": {"value": "{colors.a}"}}}})"),
-            (Found{{"config_token_self_reference", "Self token reference: `colors.a`"}, circular("colors.a", "colors.a")}));
+  EXPECT_EQ(
+      check_theme(R"({"tokens": {"colors": {"a": {"value": "{colors.a}"}}}})"),
+      (Found{{"config_token_self_reference", "Self token reference: `colors.a`"}, circular("colors.a", "colors.a")}));
   // A cycle is reported once, from its first token by path, naming the token that closes it.
   EXPECT_EQ(check_theme(R"({"tokens": {"colors": {"b": {"value": "{colors.a}"}, "a": {"value": "{colors.b}"}}}})"),
             (Found{circular("colors.a", "colors.b")}));
-  EXPECT_EQ(check_theme(R"({"tokens": {"c": {"a": {"value": "{c.b}"}, "b": {"value": "{c.c}"}, "c": {"value": "{c.a}"}}}})"),
-            (Found{circular("c.a", "c.c")}));
+  EXPECT_EQ(
+      check_theme(R"({"tokens": {"c": {"a": {"value": "{c.b}"}, "b": {"value": "{c.c}"}, "c": {"value": "{c.a}"}}}})"),
+      (Found{circular("c.a", "c.c")}));
   // Two cycles, one entered from a token outside it, and one sharing a token with a
   // self-reference: each cycle once, the self-reference as well.
-  EXPECT_EQ(check_theme(R"({"tokens": {"x": {"value": "{y}"}, "y": {"value": "{z}"}, "z": {"value": "{y} {z}"},
+  EXPECT_EQ(
+      check_theme(R"({"tokens": {"x": {"value": "{y}"}, "y": {"value": "{z}"}, "z": {"value": "{y} {z}"},
                                        "p": {"value": "{q}"}, "q": {"value": "{p}"}}})"),
-            (Found{circular("p", "q"), circular("y", "z"), {"config_token_self_reference", "Self token reference: `z`"}}));
+      (Found{circular("p", "q"), circular("y", "z"), {"config_token_self_reference", "Self token reference: `z`"}}));
 }
 
 TEST(ValidateTokens, MissingReferencesAndDefaults) {
@@ -132,8 +140,9 @@ TEST(ValidateTokens, MissingReferencesAndDefaults) {
             (Found{missing_ref("colors.z", "semanticTokens.colors.s")}));
   // A missing token is reported from every token that refers to it, not from those that
   // only reach it through another token.
-  EXPECT_EQ(check_theme(R"({"tokens": {"c": {"a": {"value": "{c.b}"}, "b": {"value": "{c.x}"}, "d": {"value": "{c.x}"}}}})"),
-            (Found{missing_ref("c.x", "tokens.c.b"), missing_ref("c.x", "tokens.c.d")}));
+  EXPECT_EQ(
+      check_theme(R"({"tokens": {"c": {"a": {"value": "{c.b}"}, "b": {"value": "{c.x}"}, "d": {"value": "{c.x}"}}}})"),
+      (Found{missing_ref("c.x", "tokens.c.b"), missing_ref("c.x", "tokens.c.d")}));
 }
 
 TEST(ValidateTokens, ATokenWhoseKeyHoldsASlashIsSearchedFromItself) {
@@ -179,7 +188,8 @@ TEST(ValidateTokens, LongReferenceChainsCyclesAndDeepTreesStayLinear) {
   Json colors = Json::object();
   Json sizes = Json::object();
   for (int i = 0; i < kLength; ++i) {
-    json_push_member(colors, "c" + std::to_string(i), Json::object({{"value", "{colors.c" + std::to_string(i + 1) + "}"}}));
+    json_push_member(colors, "c" + std::to_string(i),
+                     Json::object({{"value", "{colors.c" + std::to_string(i + 1) + "}"}}));
     json_push_member(sizes, "s" + std::to_string(i),
                      Json::object({{"value", "{sizes.s" + std::to_string((i + 1) % kLength) + "}"}}));
   }

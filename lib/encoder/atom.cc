@@ -167,8 +167,8 @@ Atom atom_from_parts(const Atom& atom, std::span<const std::string> prefix) {
 }
 
 OrderedAtom ordered_atom(Atom atom, uint64_t order, uint64_t secondary_order) {
-  return OrderedAtom{std::move(atom.property), std::move(atom.value), std::move(atom.conditions), atom.important,
-                     order, secondary_order};
+  return OrderedAtom{std::move(atom.property), std::move(atom.value), std::move(atom.conditions), atom.important, order,
+                     secondary_order};
 }
 
 bool normalize_leaf(const LiteralValue& leaf, LeafScratch& scratch, AtomValueView& out) {
@@ -277,8 +277,7 @@ void append_ordered_atoms(std::vector<OrderedAtom>& target, std::vector<OrderedA
 
 bool AtomEq::matches(const Atom& a, const AtomKey& k) {
   if (a.hash != k.hash || a.important != k.important || a.property != k.property) return false;
-  if (a.value.kind() != k.kind || a.value.text() != k.text || a.value.path() != k.path ||
-      a.value.as_bool() != k.flag) {
+  if (a.value.kind() != k.kind || a.value.text() != k.text || a.value.path() != k.path || a.value.as_bool() != k.flag) {
     return false;
   }
   if (a.conditions.size() != k.conditions.size()) return false;

@@ -14,8 +14,8 @@
 
 #include "absl/container/flat_hash_set.h"
 #include "absl/container/inlined_vector.h"
-#include "lib/shared/content_hash.h"
 #include "lib/literal/literal_value.h"
+#include "lib/shared/content_hash.h"
 
 namespace korvo::encoder {
 
@@ -82,8 +82,7 @@ struct Atom {
   uint64_t hash = 0;
 
   friend bool operator==(const Atom& a, const Atom& b) {
-    return a.important == b.important && a.property == b.property && a.value == b.value &&
-           a.conditions == b.conditions;
+    return a.important == b.important && a.property == b.property && a.value == b.value && a.conditions == b.conditions;
   }
   template <class H>
   friend H AbslHashValue(H h, const Atom& a) {

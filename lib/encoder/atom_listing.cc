@@ -19,14 +19,10 @@ struct ValueKey {
 ValueKey value_key(const AtomValue& value) {
   switch (value.kind()) {
     case AtomValueKind::Str:
-    case AtomValueKind::Token:
-      return {'s', value.text()};
-    case AtomValueKind::Num:
-      return {'n', value.text()};
-    case AtomValueKind::Bool:
-      return {'b', value.as_bool() ? "true" : "false"};
-    case AtomValueKind::Null:
-      return {'z', {}};
+    case AtomValueKind::Token: return {'s', value.text()};
+    case AtomValueKind::Num: return {'n', value.text()};
+    case AtomValueKind::Bool: return {'b', value.as_bool() ? "true" : "false"};
+    case AtomValueKind::Null: return {'z', {}};
   }
   return {'z', {}};
 }
@@ -78,17 +74,14 @@ std::optional<Json> float_json(std::string_view text) {
 
 Json utility_value_key(const AtomValue& value) {
   switch (value.kind()) {
-    case AtomValueKind::Null:
-      return Json(nullptr);
-    case AtomValueKind::Bool:
-      return Json(value.as_bool());
+    case AtomValueKind::Null: return Json(nullptr);
+    case AtomValueKind::Bool: return Json(value.as_bool());
     case AtomValueKind::Num:
       if (auto integer = integer_json(value.text())) return std::move(*integer);
       if (auto number = float_json(value.text())) return std::move(*number);
       return Json(std::string(value.text()));
     case AtomValueKind::Str:
-    case AtomValueKind::Token:
-      return Json(std::string(value.text()));
+    case AtomValueKind::Token: return Json(std::string(value.text()));
   }
   return Json(nullptr);
 }
@@ -102,7 +95,7 @@ std::vector<AtomRecord> collect_sorted_entries(const AtomSet& atoms) {
   out.reserve(order.size());
   for (const Atom* atom : order) {
     out.push_back(AtomRecord{atom->property, utility_value_key(atom->value),
-                            std::vector<std::string>(atom->conditions.begin(), atom->conditions.end())});
+                             std::vector<std::string>(atom->conditions.begin(), atom->conditions.end())});
   }
   return out;
 }

@@ -109,9 +109,14 @@ TEST(NormalizeAtomValue, OtherKinds) {
 
 TEST(NormalizeAtomValue, ArraysPrintTheirItems) {
   const LiteralValue array = LiteralValue::array({
-      LiteralValue::string("a b"), LiteralValue::token("t", "v"), LiteralValue::number(2.5),
-      LiteralValue::boolean(true), LiteralValue::null(), LiteralValue::object({}),
-      LiteralValue::array({}), LiteralValue::conditional({}),
+      LiteralValue::string("a b"),
+      LiteralValue::token("t", "v"),
+      LiteralValue::number(2.5),
+      LiteralValue::boolean(true),
+      LiteralValue::null(),
+      LiteralValue::object({}),
+      LiteralValue::array({}),
+      LiteralValue::conditional({}),
   });
   EXPECT_EQ(describe(normalize_atom_value(array)), "Str([a b,v,2.5,true,null,{\u2026},[\u2026],?(\u2026)])");
   EXPECT_EQ(describe(normalize_atom_value(LiteralValue::array({LiteralValue::string("1 !important")}))),

@@ -100,8 +100,8 @@ class Walker {
     if (!normalize_leaf(value, scratch_, v)) return;
     const std::string_view property = stack_[properties_[0]].key;
     if (ordered_ != nullptr) {
-      ordered_->push_back(OrderedAtom{std::string(property), to_atom_value(v), owned_conditions(), v.important,
-                                      ordered_->size(), 0});
+      ordered_->push_back(
+          OrderedAtom{std::string(property), to_atom_value(v), owned_conditions(), v.important, ordered_->size(), 0});
       return;
     }
     if (sink_.list) {
@@ -131,9 +131,9 @@ class Walker {
   const bool resolve_;
   std::vector<OrderedAtom>* ordered_;
   absl::InlinedVector<Frame, 8> stack_;
-  absl::InlinedVector<uint32_t, 4> properties_;  // stack positions of property keys
+  absl::InlinedVector<uint32_t, 4> properties_;          // stack positions of property keys
   absl::InlinedVector<std::string_view, 4> conditions_;  // condition keys but "base"
-  uint32_t underscored_ = 0;  // property keys that begin with "_"
+  uint32_t underscored_ = 0;                             // property keys that begin with "_"
   LeafScratch scratch_;
 };
 

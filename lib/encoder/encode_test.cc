@@ -101,8 +101,8 @@ TEST(EncodeAtoms, TokenValuesKeepTheirPathAndLoseTheirMarker) {
 
 TEST(EncodeAtoms, ConditionalsWalkEveryBranch) {
   Fixture f;
-  const LiteralValue value = LiteralValue::object({LiteralEntry{
-      "color", LiteralValue::conditional({LiteralValue::string("red"), LiteralValue::string("blue")})}});
+  const LiteralValue value = LiteralValue::object(
+      {LiteralEntry{"color", LiteralValue::conditional({LiteralValue::string("red"), LiteralValue::string("blue")})}});
   EXPECT_THAT(f.list(value), ElementsAre("color=red", "color=blue"));
 }
 
@@ -209,9 +209,9 @@ TEST(ExpandStyleShorthands, ResolvesKeysAndTurnsArraysIntoObjects) {
     EXPECT_EQ(literal::literal_to_json_value(expand_style_shorthands(context, style(c.in))).dump(), c.out) << c.in;
   }
   const EncodeContext no_breakpoints{{}, nullptr, false};
-  EXPECT_EQ(literal::literal_to_json_value(expand_style_shorthands(no_breakpoints, style(R"({"bg": [1, [2]]})")))
-                .dump(),
-            R"({"bg":[1,[2]]})");
+  EXPECT_EQ(
+      literal::literal_to_json_value(expand_style_shorthands(no_breakpoints, style(R"({"bg": [1, [2]]})"))).dump(),
+      R"({"bg":[1,[2]]})");
 }
 
 TEST(ExpandStyleShorthands, TheForceFlagOverridesADisabledRegistry) {

@@ -66,8 +66,8 @@ struct Pipeline {
       const LiteralValue value = literal_of(a.value);
       const std::optional<std::string> name =
           utility::atom_declaration(registry, conditions, a.property, a.conditions, value, a.important);
-      const std::string css = utility::resolve_utility_css_value(
-          registry, a.property, utility::literal_value_text(value).value_or("null"));
+      const std::string css =
+          utility::resolve_utility_css_value(registry, a.property, utility::literal_value_text(value).value_or("null"));
       out.push_back(name.value_or("-") + " => " + css);
     }
     return out;
@@ -89,7 +89,8 @@ TEST(StyleClassNames, StyleObjectsGiveTheirAtomsClassNamesAndValues) {
        {"color_red => var(--colors-red)", "hover:color_gray.900 => var(--colors-gray-900)",
         "hover:dark:color_#000 => #000"}},
       // Conditions inside the property read the same.
-      {R"({"color": {"base": "red", "_hover": "#fff"}})", {"color_red => var(--colors-red)", "hover:color_#fff => #fff"}},
+      {R"({"color": {"base": "red", "_hover": "#fff"}})",
+       {"color_red => var(--colors-red)", "hover:color_#fff => #fff"}},
       // Arrays per breakpoint; a null keeps its place.
       {R"({"p": ["1", null, "3"]})", {"p_1 => var(--spacing-1)", "md:p_3 => var(--spacing-3)"}},
       // Important markers; numbers re-printed.

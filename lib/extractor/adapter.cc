@@ -21,13 +21,10 @@ js::SourceType source_type_from_path(bool jsx, ComponentKind kind, std::string_v
   using js::ModuleKind;
   switch (kind) {
     case ComponentKind::Vue:
-    case ComponentKind::Svelte:
-      return {Language::TypeScript, ModuleKind::Module, jsx};
+    case ComponentKind::Svelte: return {Language::TypeScript, ModuleKind::Module, jsx};
     case ComponentKind::Astro:
-    case ComponentKind::Mdx:
-      return {Language::TypeScript, ModuleKind::Module, true};
-    case ComponentKind::Script:
-      break;
+    case ComponentKind::Mdx: return {Language::TypeScript, ModuleKind::Module, true};
+    case ComponentKind::Script: break;
   }
   const std::string_view name = file_name_of(path);
   const size_t dot = name.rfind('.');
@@ -41,7 +38,8 @@ js::SourceType source_type_from_path(bool jsx, ComponentKind kind, std::string_v
   if (ext == "jsx") return {Language::JavaScript, ModuleKind::Unambiguous, true};
   if (ext == "tsx") return {Language::TypeScript, ModuleKind::Unambiguous, true};
   if (ext == "ts") {
-    if (name.find(".d.") != std::string_view::npos) return {Language::TypeScriptDeclaration, ModuleKind::Unambiguous, false};
+    if (name.find(".d.") != std::string_view::npos)
+      return {Language::TypeScriptDeclaration, ModuleKind::Unambiguous, false};
     return {Language::TypeScript, ModuleKind::Unambiguous, false};
   }
   if (ext == "mts" || ext == "cts") {

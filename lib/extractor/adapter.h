@@ -25,8 +25,7 @@ js::ParseOptions parse_options_for(const ComponentSource& source);
 // The lowering's errors, the ready diagnostics, then the parser's errors.
 Diagnostics push_parse_diagnostics(const ComponentSource& source, std::span<const js::ParseError> errors);
 // Spans are clamped to `limit`; positions are counted in `text`.
-Diagnostics parser_errors_to_diagnostics(std::span<const js::ParseError> errors, std::string_view text,
-                                         uint32_t limit);
+Diagnostics parser_errors_to_diagnostics(std::span<const js::ParseError> errors, std::string_view text, uint32_t limit);
 
 // Parses the component's script text with its source type and options.
 js::ParseResult parse_component(const ComponentSource& source, std::string_view path);

@@ -23,12 +23,9 @@ bool looser_than_and(const js::Node* e) { return js::expression_precedence(*e) <
 
 std::optional<std::string> shape_static_text(const js::Node* e) {
   switch (e->kind) {
-    case NodeKind::BooleanLiteral:
-      return std::string(js::cast<js::BooleanLiteral>(e)->value ? "true" : "false");
-    case NodeKind::NumericLiteral:
-      return number_to_string(js::cast<js::NumericLiteral>(e)->value);
-    case NodeKind::StringLiteral:
-      return std::string(js::cast<js::StringLiteral>(e)->value);
+    case NodeKind::BooleanLiteral: return std::string(js::cast<js::BooleanLiteral>(e)->value ? "true" : "false");
+    case NodeKind::NumericLiteral: return number_to_string(js::cast<js::NumericLiteral>(e)->value);
+    case NodeKind::StringLiteral: return std::string(js::cast<js::StringLiteral>(e)->value);
     case NodeKind::TemplateLiteral: {
       const auto* t = js::cast<js::TemplateLiteral>(e);
       if (!t->expressions.empty() || t->quasis.empty() || !t->quasis[0]->has_cooked) return std::nullopt;
@@ -39,27 +36,22 @@ std::optional<std::string> shape_static_text(const js::Node* e) {
       if (v && v->is_number()) return number_to_string(v->as_number());
       return std::nullopt;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
 std::optional<std::string> shape_key(const js::ObjectProperty& p) {
   if (p.computed || !p.key) return std::nullopt;
   switch (p.key->kind) {
-    case NodeKind::IdentifierName:
-      return std::string(js::cast<js::Identifier>(p.key)->name);
-    case NodeKind::StringLiteral:
-      return std::string(js::cast<js::StringLiteral>(p.key)->value);
+    case NodeKind::IdentifierName: return std::string(js::cast<js::Identifier>(p.key)->name);
+    case NodeKind::StringLiteral: return std::string(js::cast<js::StringLiteral>(p.key)->value);
     case NodeKind::BigIntLiteral: {
       std::string_view raw = js::cast<js::BigIntLiteral>(p.key)->raw;
       if (!raw.empty() && raw.back() == 'n') raw.remove_suffix(1);
       return std::string(raw);
     }
-    case NodeKind::NumericLiteral:
-      return plain_decimal(js::cast<js::NumericLiteral>(p.key)->value);
-    default:
-      return std::nullopt;
+    case NodeKind::NumericLiteral: return plain_decimal(js::cast<js::NumericLiteral>(p.key)->value);
+    default: return std::nullopt;
   }
 }
 
@@ -85,9 +77,7 @@ ExprShape shape_at(const js::Node* expression, uint32_t depth) {
     case NodeKind::NullLiteral:
     case NodeKind::NumericLiteral:
     case NodeKind::BigIntLiteral:
-    case NodeKind::RegExpLiteral:
-      shape.kind = ExprShapeKind::OtherLiteral;
-      break;
+    case NodeKind::RegExpLiteral: shape.kind = ExprShapeKind::OtherLiteral; break;
     case NodeKind::TemplateLiteral: {
       const auto* t = js::cast<js::TemplateLiteral>(e);
       if (!t->expressions.empty()) {
@@ -156,9 +146,7 @@ ExprShape shape_at(const js::Node* expression, uint32_t depth) {
       }
       break;
     }
-    default:
-      shape.kind = ExprShapeKind::Other;
-      break;
+    default: shape.kind = ExprShapeKind::Other; break;
   }
   return shape;
 }
@@ -166,38 +154,25 @@ ExprShape shape_at(const js::Node* expression, uint32_t depth) {
 // Whether `child` is the operand of `parent` that the parent's text begins with.
 bool is_first_operand(const js::Node* parent, const js::Node* child) {
   switch (parent->kind) {
-    case NodeKind::StaticMemberExpression:
-      return js::cast<js::StaticMemberExpression>(parent)->object == child;
-    case NodeKind::ComputedMemberExpression:
-      return js::cast<js::ComputedMemberExpression>(parent)->object == child;
-    case NodeKind::PrivateFieldExpression:
-      return js::cast<js::PrivateFieldExpression>(parent)->object == child;
-    case NodeKind::CallExpression:
-      return js::cast<js::CallExpression>(parent)->callee == child;
-    case NodeKind::TaggedTemplateExpression:
-      return js::cast<js::TaggedTemplateExpression>(parent)->tag == child;
-    case NodeKind::BinaryExpression:
-      return js::cast<js::BinaryExpression>(parent)->left == child;
-    case NodeKind::LogicalExpression:
-      return js::cast<js::LogicalExpression>(parent)->left == child;
-    case NodeKind::ConditionalExpression:
-      return js::cast<js::ConditionalExpression>(parent)->test == child;
-    case NodeKind::AssignmentExpression:
-      return js::cast<js::AssignmentExpression>(parent)->left == child;
-    case NodeKind::TSAsExpression:
-      return js::cast<js::TSAsExpression>(parent)->expression == child;
-    case NodeKind::TSSatisfiesExpression:
-      return js::cast<js::TSSatisfiesExpression>(parent)->expression == child;
-    case NodeKind::TSNonNullExpression:
-      return js::cast<js::TSNonNullExpression>(parent)->expression == child;
+    case NodeKind::StaticMemberExpression: return js::cast<js::StaticMemberExpression>(parent)->object == child;
+    case NodeKind::ComputedMemberExpression: return js::cast<js::ComputedMemberExpression>(parent)->object == child;
+    case NodeKind::PrivateFieldExpression: return js::cast<js::PrivateFieldExpression>(parent)->object == child;
+    case NodeKind::CallExpression: return js::cast<js::CallExpression>(parent)->callee == child;
+    case NodeKind::TaggedTemplateExpression: return js::cast<js::TaggedTemplateExpression>(parent)->tag == child;
+    case NodeKind::BinaryExpression: return js::cast<js::BinaryExpression>(parent)->left == child;
+    case NodeKind::LogicalExpression: return js::cast<js::LogicalExpression>(parent)->left == child;
+    case NodeKind::ConditionalExpression: return js::cast<js::ConditionalExpression>(parent)->test == child;
+    case NodeKind::AssignmentExpression: return js::cast<js::AssignmentExpression>(parent)->left == child;
+    case NodeKind::TSAsExpression: return js::cast<js::TSAsExpression>(parent)->expression == child;
+    case NodeKind::TSSatisfiesExpression: return js::cast<js::TSSatisfiesExpression>(parent)->expression == child;
+    case NodeKind::TSNonNullExpression: return js::cast<js::TSNonNullExpression>(parent)->expression == child;
     case NodeKind::TSInstantiationExpression:
       return js::cast<js::TSInstantiationExpression>(parent)->expression == child;
     case NodeKind::SequenceExpression: {
       const auto* s = js::cast<js::SequenceExpression>(parent);
       return !s->expressions.empty() && s->expressions[0] == child;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -270,8 +245,7 @@ void walk_dynamic(const EvalValue& value, std::vector<std::string>& path, std::v
       if (p.value) walk_dynamic(*p.value, path, out, spread, depth + 1);
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -364,28 +338,17 @@ bool takes_any_expression(const js::Node* expression) {
     case NodeKind::DoWhileStatement:
     case NodeKind::ForStatement:
     case NodeKind::SwitchStatement:
-    case NodeKind::SwitchCase:
-      return true;
-    case NodeKind::CallExpression:
-      return js::cast<js::CallExpression>(parent)->callee != expression;
-    case NodeKind::NewExpression:
-      return js::cast<js::NewExpression>(parent)->callee != expression;
-    case NodeKind::VariableDeclarator:
-      return js::cast<js::VariableDeclarator>(parent)->init == expression;
-    case NodeKind::ObjectProperty:
-      return js::cast<js::ObjectProperty>(parent)->value == expression;
-    case NodeKind::PropertyDefinition:
-      return js::cast<js::PropertyDefinition>(parent)->value == expression;
-    case NodeKind::ArrowFunctionExpression:
-      return js::cast<js::ArrowFunctionExpression>(parent)->body == expression;
-    case NodeKind::AssignmentExpression:
-      return js::cast<js::AssignmentExpression>(parent)->right == expression;
-    case NodeKind::AssignmentPattern:
-      return js::cast<js::AssignmentPattern>(parent)->right == expression;
-    case NodeKind::ConditionalExpression:
-      return js::cast<js::ConditionalExpression>(parent)->test != expression;
-    default:
-      return false;
+    case NodeKind::SwitchCase: return true;
+    case NodeKind::CallExpression: return js::cast<js::CallExpression>(parent)->callee != expression;
+    case NodeKind::NewExpression: return js::cast<js::NewExpression>(parent)->callee != expression;
+    case NodeKind::VariableDeclarator: return js::cast<js::VariableDeclarator>(parent)->init == expression;
+    case NodeKind::ObjectProperty: return js::cast<js::ObjectProperty>(parent)->value == expression;
+    case NodeKind::PropertyDefinition: return js::cast<js::PropertyDefinition>(parent)->value == expression;
+    case NodeKind::ArrowFunctionExpression: return js::cast<js::ArrowFunctionExpression>(parent)->body == expression;
+    case NodeKind::AssignmentExpression: return js::cast<js::AssignmentExpression>(parent)->right == expression;
+    case NodeKind::AssignmentPattern: return js::cast<js::AssignmentPattern>(parent)->right == expression;
+    case NodeKind::ConditionalExpression: return js::cast<js::ConditionalExpression>(parent)->test != expression;
+    default: return false;
   }
 }
 

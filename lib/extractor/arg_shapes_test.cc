@@ -98,21 +98,11 @@ TEST(ArgShapesTest, StatementStarts) {
     bool starts;
   };
   const Case cases[] = {
-      {"css({});", true},
-      {"css({}).foo;", true},
-      {"css({})`x`;", true},
-      {"css({}) + 1;", true},
-      {"css({}) ? 1 : 2;", true},
-      {"css({}) as any;", true},
-      {"x = css({});", false},
-      {"const a = css({});", false},
-      {"a, css({});", false},
-      {"css({}), a;", true},
-      {"(css({}));", false},
-      {"1 + css({});", false},
-      {"() => css({});", true},
-      {"() => css({}).a;", true},
-      {"() => 1 + css({});", false},
+      {"css({});", true},       {"css({}).foo;", true},        {"css({})`x`;", true},
+      {"css({}) + 1;", true},   {"css({}) ? 1 : 2;", true},    {"css({}) as any;", true},
+      {"x = css({});", false},  {"const a = css({});", false}, {"a, css({});", false},
+      {"css({}), a;", true},    {"(css({}));", false},         {"1 + css({});", false},
+      {"() => css({});", true}, {"() => css({}).a;", true},    {"() => 1 + css({});", false},
   };
   for (const Case& c : cases) {
     Fixture f(c.source);
@@ -132,21 +122,11 @@ TEST(ArgShapesTest, PlacesThatTakeAnyExpression) {
     bool any;
   };
   const Case cases[] = {
-      {"css({});", true},
-      {"f(css({}));", true},
-      {"const a = css({});", true},
-      {"a = css({});", true},
-      {"({ a: css({}) });", true},
-      {"[css({})];", true},
-      {"() => css({});", true},
-      {"(css({})) + 1;", true},
-      {"x ? css({}) : css({});", true},
-      {"`${css({})}`;", true},
-      {"\"a \" + css({});", false},
-      {"css({}).split(' ');", false},
-      {"css({}) ? 1 : 2;", false},
-      {"!css({});", false},
-      {"css({}) as string;", false},
+      {"css({});", true},          {"f(css({}));", true},        {"const a = css({});", true},
+      {"a = css({});", true},      {"({ a: css({}) });", true},  {"[css({})];", true},
+      {"() => css({});", true},    {"(css({})) + 1;", true},     {"x ? css({}) : css({});", true},
+      {"`${css({})}`;", true},     {"\"a \" + css({});", false}, {"css({}).split(' ');", false},
+      {"css({}) ? 1 : 2;", false}, {"!css({});", false},         {"css({}) as string;", false},
       {"css({})();", false},
   };
   for (const Case& c : cases) {
@@ -203,8 +183,7 @@ TEST(ArgShapesTest, DynamicSitesOfLiterals) {
   std::vector<DynamicSite> sites;
   collect_literal_dynamic_sites(f.probe(), &f.tables(), path, sites);
   EXPECT_EQ(path, std::vector<std::string>{"root"});
-  EXPECT_EQ(sites_text(f, sites),
-            "[root.a.0 0 x][root.a.1.b 0 y][root 2 get g() { return 1 }][root 2 [k]: 2]");
+  EXPECT_EQ(sites_text(f, sites), "[root.a.0 0 x][root.a.1.b 0 y][root 2 get g() { return 1 }][root 2 [k]: 2]");
 }
 
 TEST(ArgShapesTest, MemberChainsAndDottedPaths) {

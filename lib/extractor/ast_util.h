@@ -28,26 +28,13 @@ inline const js::Node* unwrap_expression(const js::Node* node) {
   using K = js::NodeKind;
   while (node) {
     switch (node->kind) {
-      case K::ParenthesizedExpression:
-        node = js::cast<js::ParenthesizedExpression>(node)->expression;
-        break;
-      case K::TSAsExpression:
-        node = js::cast<js::TSAsExpression>(node)->expression;
-        break;
-      case K::TSSatisfiesExpression:
-        node = js::cast<js::TSSatisfiesExpression>(node)->expression;
-        break;
-      case K::TSNonNullExpression:
-        node = js::cast<js::TSNonNullExpression>(node)->expression;
-        break;
-      case K::TSTypeAssertion:
-        node = js::cast<js::TSTypeAssertion>(node)->expression;
-        break;
-      case K::TSInstantiationExpression:
-        node = js::cast<js::TSInstantiationExpression>(node)->expression;
-        break;
-      default:
-        return node;
+      case K::ParenthesizedExpression: node = js::cast<js::ParenthesizedExpression>(node)->expression; break;
+      case K::TSAsExpression: node = js::cast<js::TSAsExpression>(node)->expression; break;
+      case K::TSSatisfiesExpression: node = js::cast<js::TSSatisfiesExpression>(node)->expression; break;
+      case K::TSNonNullExpression: node = js::cast<js::TSNonNullExpression>(node)->expression; break;
+      case K::TSTypeAssertion: node = js::cast<js::TSTypeAssertion>(node)->expression; break;
+      case K::TSInstantiationExpression: node = js::cast<js::TSInstantiationExpression>(node)->expression; break;
+      default: return node;
     }
   }
   return node;

@@ -57,10 +57,8 @@ class Lowering {
         }
         return v;
       }
-      case NodeKind::ObjectExpression:
-        return object(*js::cast<js::ObjectExpression>(node));
-      case NodeKind::CallExpression:
-        return call(*js::cast<js::CallExpression>(node));
+      case NodeKind::ObjectExpression: return object(*js::cast<js::ObjectExpression>(node));
+      case NodeKind::CallExpression: return call(*js::cast<js::CallExpression>(node));
       case NodeKind::ConditionalExpression: {
         const auto* c = js::cast<js::ConditionalExpression>(node);
         if (std::optional<bool> test = static_truthiness(c->test)) return lower(*test ? c->consequent : c->alternate);
@@ -69,8 +67,7 @@ class Lowering {
         items.push_back(lower(c->alternate));
         return BindingValue::alternatives(std::move(items));
       }
-      case NodeKind::LogicalExpression:
-        return logical(*js::cast<js::LogicalExpression>(node));
+      case NodeKind::LogicalExpression: return logical(*js::cast<js::LogicalExpression>(node));
       case NodeKind::ComputedMemberExpression: {
         const auto* m = js::cast<js::ComputedMemberExpression>(node);
         std::vector<BindingValue> items;
@@ -86,8 +83,7 @@ class Lowering {
         items.push_back(BindingValue::of_literal(LiteralValue::string(std::string(m->property->name))));
         return with_items(Kind::Member, std::move(items));
       }
-      default:
-        return lower_by_evaluation(node, tables_);
+      default: return lower_by_evaluation(node, tables_);
     }
   }
 
@@ -153,9 +149,8 @@ class Lowering {
       if (c.arguments.size() > 1) return BindingValue::unknown();
       const js::Node* argument = c.arguments.empty() ? nullptr : c.arguments[0];
       if (argument && argument->kind == NodeKind::SpreadElement) argument = nullptr;
-      BindingValue lowered = c.arguments.empty()
-                                 ? BindingValue::of_literal(LiteralValue::object({}))
-                                 : lower_optional_or(argument, BindingValue::unknown(), tables_);
+      BindingValue lowered = c.arguments.empty() ? BindingValue::of_literal(LiteralValue::object({}))
+                                                 : lower_optional_or(argument, BindingValue::unknown(), tables_);
       if (raw->second != MatchCategory::Pattern) return lowered;
       BindingValue v = with_items(Kind::PatternCall, {});
       v.items.push_back(std::move(lowered));
@@ -187,9 +182,8 @@ class Lowering {
     const bool coalesce = op == js::LogicalOperator::Coalesce;
     const Tristate t = coalesce ? literal::is_nullish(*left) : literal::truthiness(*left);
     // `||` takes the left side when it is truthy, `??` when it is not nullish.
-    const Tristate take_left = coalesce ? (t == Tristate::Undecided ? t : (t == Tristate::True ? Tristate::False
-                                                                                                : Tristate::True))
-                                        : t;
+    const Tristate take_left =
+        coalesce ? (t == Tristate::Undecided ? t : (t == Tristate::True ? Tristate::False : Tristate::True)) : t;
     if (take_left == Tristate::True) return BindingValue::of_literal(std::move(*left));
     if (take_left == Tristate::False) return lower(l.right);
     std::vector<BindingValue> items;
@@ -214,10 +208,8 @@ class Conversion {
     NestingGuard guard(tables_.depth());
     if (guard.exceeded()) return unknown();
     switch (v.kind) {
-      case Kind::Literal:
-        return from_literal_value(v.literal);
-      case Kind::Object:
-        return object(v);
+      case Kind::Literal: return from_literal_value(v.literal);
+      case Kind::Object: return object(v);
       case Kind::Array: {
         std::vector<EvalValue> elements;
         for (size_t i = 0; i < v.items.size(); ++i) {
@@ -265,8 +257,7 @@ class Conversion {
         std::optional<EvalValue> found = property_of(object, *text);
         return found ? std::move(*found) : unknown();
       }
-      case Kind::Path:
-        return path(v);
+      case Kind::Path: return path(v);
       case Kind::Alternatives: {
         std::vector<EvalValue> values;
         values.reserve(v.items.size());
@@ -276,8 +267,7 @@ class Conversion {
       case Kind::Partial:
         if (v.items.empty()) return unknown();
         return EvalValue::Partial{at_, Box<EvalValue>(convert(v.items[0]))};
-      case Kind::Unknown:
-        return unknown();
+      case Kind::Unknown: return unknown();
     }
     return unknown();
   }
@@ -338,9 +328,7 @@ class Conversion {
     Current current = convert(v.items[0]);
     for (const BindingPathStep& step : v.steps) {
       switch (step.kind) {
-        case BindingPathStep::Kind::Key:
-          current = key_step(std::move(current), step.key);
-          break;
+        case BindingPathStep::Kind::Key: current = key_step(std::move(current), step.key); break;
         case BindingPathStep::Kind::ObjectRest: {
           if (!current) return unknown();
           auto* object = current->get_if<EvalValue::Object>();

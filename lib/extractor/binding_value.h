@@ -25,9 +25,9 @@ struct BindingValue;
 struct BindingPathStep {
   enum class Kind : uint8_t { Key = 0, ObjectRest = 1, ArrayRest = 2, Default = 3 };
   Kind kind = Kind::Key;
-  std::string key;                // Key: a property name or a decimal index
-  std::vector<std::string> keys;  // ObjectRest: the keys taken before the rest
-  uint64_t count = 0;             // ArrayRest: the elements before the rest
+  std::string key;                                    // Key: a property name or a decimal index
+  std::vector<std::string> keys;                      // ObjectRest: the keys taken before the rest
+  uint64_t count = 0;                                 // ArrayRest: the elements before the rest
   std::shared_ptr<const BindingValue> default_value;  // Default
 };
 

@@ -66,9 +66,7 @@ Classified classify_reference_use(const js::Node* node) {
 
 void apply(CallBinding& record, const Classified& c) {
   switch (c.use) {
-    case Use::Call:
-      record.calls.push_back(describe_binding_call(*c.call));
-      break;
+    case Use::Call: record.calls.push_back(describe_binding_call(*c.call)); break;
     case Use::RawCall:
       record.raw_calls.push_back(describe_binding_call(*c.call));
       record.non_call_use = true;

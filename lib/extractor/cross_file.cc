@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "lib/shared/content_hash.h"
 #include "lib/extractor/adapter.h"
 #include "lib/extractor/imports.h"
 #include "lib/extractor/scope.h"
 #include "lib/js/parser.h"
+#include "lib/shared/content_hash.h"
 #include "lib/shared/limits.h"
 
 namespace korvo::extractor {
@@ -135,12 +135,13 @@ void adopt_cached_dependencies(ModuleHost& host, CrossFileState& state, std::spa
   // Each path's wanted hash; a path listed twice keeps its first.
   TextMap<uint64_t> wanted;
   for (size_t i = 0; i < paths.size(); ++i) wanted.try_emplace(paths[i], hashes[i]);
-  host.module_cache().for_each_present(
-      paths, [&](std::string_view path, const std::shared_ptr<const ModuleRecord>& record) {
-        if (record->content_hash != wanted.find(path)->second) return;
-        state.loaded_modules.insert_or_assign(std::string(path), record);
-        if (state.ledger != nullptr) state.ledger->used.emplace_back(std::string(path), record);
-      });
+  host.module_cache().for_each_present(paths,
+                                       [&](std::string_view path, const std::shared_ptr<const ModuleRecord>& record) {
+                                         if (record->content_hash != wanted.find(path)->second) return;
+                                         state.loaded_modules.insert_or_assign(std::string(path), record);
+                                         if (state.ledger != nullptr)
+                                           state.ledger->used.emplace_back(std::string(path), record);
+                                       });
 }
 
 ModuleRecord load_module(CrossFileContext& context, std::string_view path, std::string_view text,
@@ -214,8 +215,7 @@ ModuleOrAnswer resolve_module(ModuleHost& host, CrossFileContext& context, const
   }
   context.loading.insert(key);
   const uint32_t cuts_before = context.cuts;
-  ModuleRecord record =
-      load_module(context, path, *text, request.name_prefix, request.config, request.tokens);
+  ModuleRecord record = load_module(context, path, *text, request.name_prefix, request.config, request.tokens);
   context.loading.erase(key);
 
   record.content_hash = hash;

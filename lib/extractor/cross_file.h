@@ -56,7 +56,7 @@ struct ModuleRecord : ModuleExports {
 // For one module: which `export *` source provides each name reachable through them.
 struct StarEntry {
   std::shared_ptr<const std::string> defining_path;  // null: two routes disagree (ambiguous)
-  uint32_t position = 0;                              // index into the module's star_sources
+  uint32_t position = 0;                             // index into the module's star_sources
 };
 struct StarExportIndex {
   TextMap<StarEntry> entries;
@@ -119,8 +119,7 @@ class ModuleHost {
   virtual std::optional<std::string> read_module_text(std::string_view path) = 0;
   // As resolve_specifier; an importer that is not an existing file resolves
   // from its folder without a tsconfig.
-  virtual std::optional<std::string> resolve_import_path(std::string_view importer,
-                                                         std::string_view specifier) = 0;
+  virtual std::optional<std::string> resolve_import_path(std::string_view importer, std::string_view specifier) = 0;
   virtual ModuleCache& module_cache() = 0;
   virtual StarIndexCache& star_index_cache() = 0;
 };

@@ -5,12 +5,12 @@
 
 #include <map>
 
-#include "lib/shared/content_hash.h"
 #include "lib/extractor/eval_test_support.h"
 #include "lib/extractor/resolver_host.h"
 #include "lib/extractor/test_support.h"
 #include "lib/js/parser.h"
 #include "lib/resolver/test_tree.h"
+#include "lib/shared/content_hash.h"
 #include "lib/shared/limits.h"
 
 namespace korvo::extractor {
@@ -114,8 +114,8 @@ TEST(AnalyzeModuleExports, NamesReexportsAndStarSources) {
     export type * from "./types";
     export default { color: "red" };
   )");
-  EXPECT_THAT(m.exported_names, UnorderedElementsAre("a", "b", "e", "late", "f", "K", "E", "z", "d", "U", "r",
-                                                     "grouped", "default"));
+  EXPECT_THAT(m.exported_names,
+              UnorderedElementsAre("a", "b", "e", "late", "f", "K", "E", "z", "d", "U", "r", "grouped", "default"));
   EXPECT_THAT(m.star_sources, ElementsAre("./all"));
   ASSERT_EQ(m.reexports.size(), 3u);
   EXPECT_EQ(m.reexports.at("z"), (ReexportTarget{"./m", "x"}));
@@ -226,7 +226,7 @@ TEST_F(CrossFileTest, UnchangedModulesAreReusedAcrossExtractions) {
   EXPECT_EQ(fs->reads[tree.path("tokens.ts")], 1);
 
   const CrossFileResolution again = lookup("app.ts", "./tokens", "size");
-  EXPECT_EQ(cached("tokens.ts"), first);  // not parsed again
+  EXPECT_EQ(cached("tokens.ts"), first);            // not parsed again
   EXPECT_EQ(fs->reads[tree.path("tokens.ts")], 2);  // one read to compare the hash
   EXPECT_EQ(again.content_hash, first->content_hash);
   EXPECT_EQ(host->host_cache_len(), 1u);
@@ -378,19 +378,15 @@ TEST_F(CrossFileTest, LongReexportChainsStopAtTheNestingBound) {
 TEST_F(ExportValuesTest, ConstantsOfEveryShape) {
   EXPECT_EQ(plain_value(value_of("export const a = 1, b = 'x';", "a")), "1");
   EXPECT_EQ(plain_value(value_of("export const a = 1, b = 'x';", "b")), R"("x")");
-  EXPECT_EQ(plain_value(value_of(
-                "const base = { color: 'red' }; export const theme = { ...base, size: 2 };", "theme")),
+  EXPECT_EQ(plain_value(value_of("const base = { color: 'red' }; export const theme = { ...base, size: 2 };", "theme")),
             R"({"color":"red","size":2})");
-  EXPECT_EQ(plain_value(value_of(
-                "const o = { a: 1, b: [2, 3] }; export const { a, b: [, c] } = o;", "c")),
-            "3");
+  EXPECT_EQ(plain_value(value_of("const o = { a: 1, b: [2, 3] }; export const { a, b: [, c] } = o;", "c")), "3");
   EXPECT_FALSE(value_of("export let later;", "later").has_value());
   EXPECT_FALSE(value_of("export default { color: 'red' };", "default").has_value());
 }
 
 TEST_F(ExportValuesTest, LocalSpecifiersAndFunctions) {
-  EXPECT_EQ(plain_value(value_of("const size = 4; export { size as gap };", "gap")),
-            "4");
+  EXPECT_EQ(plain_value(value_of("const size = 4; export { size as gap };", "gap")), "4");
   const std::optional<ExportValue> f = value_of("export function f(a) { return a; }", "f");
   ASSERT_TRUE(f.has_value());
   EXPECT_TRUE(std::holds_alternative<ExportValue::Function>(f->v));
@@ -410,8 +406,8 @@ TEST_F(ExportValuesTest, RecipesOfTheConfiguredCssModule) {
   ASSERT_NE(call, nullptr);
   EXPECT_EQ(call->kind, "cva");
   EXPECT_EQ(testing::Fixture::json(call->config), R"({"base":{"color":"red"}})");
-  const std::optional<ExportValue> elsewhere = value_of(
-      "import { cva } from 'other-lib'; export const button = cva({ base: { color: 'red' } });", "button");
+  const std::optional<ExportValue> elsewhere =
+      value_of("import { cva } from 'other-lib'; export const button = cva({ base: { color: 'red' } });", "button");
   EXPECT_TRUE(!elsewhere || !std::holds_alternative<ExportValue::RecipeCall>(elsewhere->v));
 }
 
@@ -521,7 +517,8 @@ class ExtractAcrossFilesTest : public CrossFileTest {
 };
 
 TEST_F(ExtractAcrossFilesTest, ConstantsAndFunctionsOfAnotherModule) {
-  tree.file("src/tokens.ts", "export const colors = { primary: 'blue' };\nexport const space = (n: number) => n * 4;\n");
+  tree.file("src/tokens.ts",
+            "export const colors = { primary: 'blue' };\nexport const space = (n: number) => n * 4;\n");
   const FileExtraction out = extract_app(
       "import { css } from 'doduda-vezovi/css';\nimport { colors, space } from './tokens';\n"
       "css({ color: colors.primary, margin: space(2) });\n");
@@ -571,7 +568,8 @@ TEST_F(ExtractAcrossFilesTest, ModulesAreParsedOncePerContent) {
 
 TEST_F(ExtractAcrossFilesTest, WithoutAHostNothingIsFollowed) {
   tree.file("src/tokens.ts", "export const gap = 2;");
-  const std::string app = "import { css } from 'doduda-vezovi/css';\nimport { gap } from './tokens';\ncss({ gap, p: 1 });\n";
+  const std::string app =
+      "import { css } from 'doduda-vezovi/css';\nimport { gap } from './tokens';\ncss({ gap, p: 1 });\n";
   tree.file("src/app.tsx", app);
   const FileExtraction out = extract(app, tree.path("src/app.tsx"), config, {});
   EXPECT_EQ(first_arg(out), R"({"p":1})");

@@ -27,8 +27,7 @@ namespace {
 bool is_root_module(std::string_view module, std::span<const std::string> roots) {
   for (const std::string& root : roots) {
     if (module == root) return true;
-    if (module.size() > root.size() && module.substr(0, root.size()) == root && module[root.size()] == '/')
-      return true;
+    if (module.size() > root.size() && module.substr(0, root.size()) == root && module[root.size()] == '/') return true;
   }
   return false;
 }

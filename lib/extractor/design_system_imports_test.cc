@@ -21,12 +21,9 @@ const std::vector<std::string> kRoots = {"acme-ds"};
 
 TEST(DesignSystemSelection, NamedImportsAreSelectedSortedAndOnce) {
   const std::vector<ImportRecord> records = {
-      value_import("acme-ds", {named("css")}),
-      value_import("acme-ds/recipes", {named("button")}),
-      value_import("acme-dsx", {named("nope")}),
-      value_import("acme-ds", {named("Props", "", true)}),
-      value_import("acme-ds", {named("Other")}, true),
-      value_import("acme-ds/recipes", {named("button")}),
+      value_import("acme-ds", {named("css")}),         value_import("acme-ds/recipes", {named("button")}),
+      value_import("acme-dsx", {named("nope")}),       value_import("acme-ds", {named("Props", "", true)}),
+      value_import("acme-ds", {named("Other")}, true), value_import("acme-ds/recipes", {named("button")}),
   };
   const auto selection = select_design_system_imports(records, kRoots, {});
   ASSERT_TRUE(selection.has_value());

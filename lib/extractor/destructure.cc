@@ -179,8 +179,7 @@ const js::Node* default_in(const js::Node* pattern, uint32_t symbol, uint32_t de
         if (const js::Node* found = default_in(element, symbol, depth + 1)) return found;
       }
       return nullptr;
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -189,20 +188,16 @@ std::optional<LiteralValue> literal_type_value(const js::Node* type) {
   if (!literal_type || !literal_type->literal) return std::nullopt;
   const js::Node* lit = literal_type->literal;
   switch (lit->kind) {
-    case NodeKind::StringLiteral:
-      return LiteralValue::string(std::string(js::cast<js::StringLiteral>(lit)->value));
-    case NodeKind::NumericLiteral:
-      return LiteralValue::number(js::cast<js::NumericLiteral>(lit)->value);
-    case NodeKind::BooleanLiteral:
-      return LiteralValue::boolean(js::cast<js::BooleanLiteral>(lit)->value);
+    case NodeKind::StringLiteral: return LiteralValue::string(std::string(js::cast<js::StringLiteral>(lit)->value));
+    case NodeKind::NumericLiteral: return LiteralValue::number(js::cast<js::NumericLiteral>(lit)->value);
+    case NodeKind::BooleanLiteral: return LiteralValue::boolean(js::cast<js::BooleanLiteral>(lit)->value);
     case NodeKind::UnaryExpression: {
       const auto* u = js::cast<js::UnaryExpression>(lit);
       const auto* n = js::dyn_cast<js::NumericLiteral>(u->argument);
       if (u->unary_operator != js::UnaryOperator::Minus || !n) return std::nullopt;
       return LiteralValue::number(-n->value);
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -252,7 +247,7 @@ std::optional<LiteralValue> destructure_literal(const js::Node* pattern, const L
 }
 
 std::optional<EvalValue> destructure_eval_value(const js::Node* pattern, const EvalValue& value, uint32_t symbol,
-                                               ScopeTables* tables) {
+                                                ScopeTables* tables) {
   return destructure<EvalModel>(pattern, value, symbol, tables);
 }
 

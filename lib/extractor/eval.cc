@@ -138,26 +138,16 @@ class TreeEvaluator {
     NestingGuard guard(depth_);
     if (guard.exceeded()) return std::nullopt;
     switch (node->kind) {
-      case NodeKind::IdentifierReference:
-        return identifier(node);
-      case NodeKind::ArrayExpression:
-        return array(*js::cast<js::ArrayExpression>(node));
-      case NodeKind::ObjectExpression:
-        return object(*js::cast<js::ObjectExpression>(node));
-      case NodeKind::ConditionalExpression:
-        return conditional(*js::cast<js::ConditionalExpression>(node));
-      case NodeKind::LogicalExpression:
-        return logical(*js::cast<js::LogicalExpression>(node));
-      case NodeKind::StaticMemberExpression:
-        return static_member(*js::cast<js::StaticMemberExpression>(node));
-      case NodeKind::ComputedMemberExpression:
-        return computed_member(*js::cast<js::ComputedMemberExpression>(node));
-      case NodeKind::ChainExpression:
-        return chain(js::cast<js::ChainExpression>(node)->expression);
-      case NodeKind::CallExpression:
-        return call(*js::cast<js::CallExpression>(node));
-      default:
-        return fallback(node);
+      case NodeKind::IdentifierReference: return identifier(node);
+      case NodeKind::ArrayExpression: return array(*js::cast<js::ArrayExpression>(node));
+      case NodeKind::ObjectExpression: return object(*js::cast<js::ObjectExpression>(node));
+      case NodeKind::ConditionalExpression: return conditional(*js::cast<js::ConditionalExpression>(node));
+      case NodeKind::LogicalExpression: return logical(*js::cast<js::LogicalExpression>(node));
+      case NodeKind::StaticMemberExpression: return static_member(*js::cast<js::StaticMemberExpression>(node));
+      case NodeKind::ComputedMemberExpression: return computed_member(*js::cast<js::ComputedMemberExpression>(node));
+      case NodeKind::ChainExpression: return chain(js::cast<js::ChainExpression>(node)->expression);
+      case NodeKind::CallExpression: return call(*js::cast<js::CallExpression>(node));
+      default: return fallback(node);
     }
   }
 
@@ -234,7 +224,8 @@ class TreeEvaluator {
     return property_of(*object, *text);
   }
 
-  [[gnu::noinline]] void spread(EvalProperties& properties, std::vector<DynamicEntry>& entries, const js::Node* argument) {
+  [[gnu::noinline]] void spread(EvalProperties& properties, std::vector<DynamicEntry>& entries,
+                                const js::Node* argument) {
     NestingGuard guard(depth_);
     if (guard.exceeded()) {
       entries.push_back(DynamicEntry::OpaqueEntry{span_of(argument), false});
@@ -248,8 +239,8 @@ class TreeEvaluator {
         decided_branch(properties, entries, *test ? c->consequent : c->alternate);
         return;
       }
-      entries.push_back(DynamicEntry::ConditionalSpread{{}, placeholder(c->consequent), placeholder(c->alternate),
-                                                        span_of(c->test)});
+      entries.push_back(
+          DynamicEntry::ConditionalSpread{{}, placeholder(c->consequent), placeholder(c->alternate), span_of(c->test)});
       return;
     }
     if (const auto* l = js::dyn_cast<js::LogicalExpression>(arg)) {
@@ -260,15 +251,11 @@ class TreeEvaluator {
         if (t != Tristate::Undecided) {
           const bool on = t == Tristate::True;
           switch (l->logical_operator) {
-            case js::LogicalOperator::Or:
-              decided_branch(properties, entries, on ? l->left : l->right);
-              break;
+            case js::LogicalOperator::Or: decided_branch(properties, entries, on ? l->left : l->right); break;
             case js::LogicalOperator::And:
               if (on) decided_branch(properties, entries, l->right);
               break;
-            case js::LogicalOperator::Coalesce:
-              decided_branch(properties, entries, on ? l->right : l->left);
-              break;
+            case js::LogicalOperator::Coalesce: decided_branch(properties, entries, on ? l->right : l->left); break;
           }
           return;
         }
@@ -291,9 +278,7 @@ class TreeEvaluator {
       return;
     }
     switch (value->kind()) {
-      case EvalValue::Kind::Unknown:
-        entries.push_back(DynamicEntry::OpaqueEntry{span_of(arg), false});
-        return;
+      case EvalValue::Kind::Unknown: entries.push_back(DynamicEntry::OpaqueEntry{span_of(arg), false}); return;
       case EvalValue::Kind::Partial: {
         auto* partial = value->get_if<EvalValue::Partial>();
         EvalValue candidate = partial->value ? std::move(*partial->value) : EvalValue::unknown(partial->span);
@@ -303,8 +288,7 @@ class TreeEvaluator {
       case EvalValue::Kind::Object:
         merge_object(properties, entries, std::move(*value->get_if<EvalValue::Object>()));
         return;
-      default:
-        return;
+      default: return;
     }
   }
 
@@ -429,12 +413,9 @@ class TreeEvaluator {
       if (t != Tristate::Undecided) {
         const bool on = t == Tristate::True;
         switch (op) {
-          case js::LogicalOperator::Or:
-            return on ? Tree(from_literal_value(std::move(*left))) : spanned(l.right);
-          case js::LogicalOperator::And:
-            return on ? spanned(l.right) : Tree(from_literal_value(std::move(*left)));
-          case js::LogicalOperator::Coalesce:
-            return on ? spanned(l.right) : Tree(from_literal_value(std::move(*left)));
+          case js::LogicalOperator::Or: return on ? Tree(from_literal_value(std::move(*left))) : spanned(l.right);
+          case js::LogicalOperator::And: return on ? spanned(l.right) : Tree(from_literal_value(std::move(*left)));
+          case js::LogicalOperator::Coalesce: return on ? spanned(l.right) : Tree(from_literal_value(std::move(*left)));
         }
       }
       if (op != js::LogicalOperator::And) {
@@ -458,14 +439,10 @@ class TreeEvaluator {
   [[gnu::noinline]] Tree chain(const js::Node* element) {
     if (!element) return std::nullopt;
     switch (element->kind) {
-      case NodeKind::StaticMemberExpression:
-        return static_member(*js::cast<js::StaticMemberExpression>(element));
-      case NodeKind::ComputedMemberExpression:
-        return computed_member(*js::cast<js::ComputedMemberExpression>(element));
-      case NodeKind::TSNonNullExpression:
-        return spanned(js::cast<js::TSNonNullExpression>(element)->expression);
-      default:
-        return std::nullopt;
+      case NodeKind::StaticMemberExpression: return static_member(*js::cast<js::StaticMemberExpression>(element));
+      case NodeKind::ComputedMemberExpression: return computed_member(*js::cast<js::ComputedMemberExpression>(element));
+      case NodeKind::TSNonNullExpression: return spanned(js::cast<js::TSNonNullExpression>(element)->expression);
+      default: return std::nullopt;
     }
   }
 
@@ -495,7 +472,8 @@ class TreeEvaluator {
     }
   }
 
-  [[gnu::noinline]] void merge_object(EvalProperties& properties, std::vector<DynamicEntry>& entries, EvalValue::Object object) {
+  [[gnu::noinline]] void merge_object(EvalProperties& properties, std::vector<DynamicEntry>& entries,
+                                      EvalValue::Object object) {
     PropertyIndex index(properties);
     for (EvalProperty& p : object.properties) {
       note_key(entries, p.key);
@@ -505,7 +483,8 @@ class TreeEvaluator {
   }
 
  public:
-  [[gnu::noinline]] void decided_branch(EvalProperties& properties, std::vector<DynamicEntry>& entries, const js::Node* expression) {
+  [[gnu::noinline]] void decided_branch(EvalProperties& properties, std::vector<DynamicEntry>& entries,
+                                        const js::Node* expression) {
     Tree value = eval(expression);
     if (value) {
       if (auto* object = value->get_if<EvalValue::Object>()) {
@@ -535,14 +514,10 @@ constexpr uint32_t kLiteralOnlyDepth = 32;
 
 std::optional<LiteralValue> literal_only_at(const js::Node* node, uint32_t depth) {
   switch (node->kind) {
-    case NodeKind::StringLiteral:
-      return LiteralValue::string(normalize_text(js::cast<js::StringLiteral>(node)->value));
-    case NodeKind::NumericLiteral:
-      return LiteralValue::number(js::cast<js::NumericLiteral>(node)->value);
-    case NodeKind::BooleanLiteral:
-      return LiteralValue::boolean(js::cast<js::BooleanLiteral>(node)->value);
-    case NodeKind::NullLiteral:
-      return LiteralValue::null();
+    case NodeKind::StringLiteral: return LiteralValue::string(normalize_text(js::cast<js::StringLiteral>(node)->value));
+    case NodeKind::NumericLiteral: return LiteralValue::number(js::cast<js::NumericLiteral>(node)->value);
+    case NodeKind::BooleanLiteral: return LiteralValue::boolean(js::cast<js::BooleanLiteral>(node)->value);
+    case NodeKind::NullLiteral: return LiteralValue::null();
     case NodeKind::ObjectExpression: {
       const auto& members = js::cast<js::ObjectExpression>(node)->properties;
       if (depth >= kLiteralOnlyDepth || members.size() > kLiteralOnlyWidth) return std::nullopt;
@@ -564,8 +539,8 @@ std::optional<LiteralValue> literal_only_at(const js::Node* node, uint32_t depth
         std::optional<LiteralValue> value = literal_only_at(p->value, depth + 1);
         if (!value) return std::nullopt;
         // A repeated key keeps its first place and takes the last value.
-        auto same = std::find_if(entries.begin(), entries.end(),
-                                 [&](const literal::LiteralEntry& e) { return e.key == key; });
+        auto same =
+            std::find_if(entries.begin(), entries.end(), [&](const literal::LiteralEntry& e) { return e.key == key; });
         if (same != entries.end()) {
           same->value = std::move(*value);
         } else {
@@ -574,8 +549,7 @@ std::optional<LiteralValue> literal_only_at(const js::Node* node, uint32_t depth
       }
       return LiteralValue::object(std::move(entries));
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -619,8 +593,8 @@ void spread_into_object(EvalProperties& properties, std::vector<DynamicEntry>& e
   });
 }
 
-void spread_decided_branch(EvalProperties& properties, std::vector<DynamicEntry>& entries,
-                           const js::Node* expression, ScopeTables* scope) {
+void spread_decided_branch(EvalProperties& properties, std::vector<DynamicEntry>& entries, const js::Node* expression,
+                           ScopeTables* scope) {
   with_tree_evaluator(scope, [&](TreeEvaluator& e) {
     e.decided_branch(properties, entries, expression);
     return 0;

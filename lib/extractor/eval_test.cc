@@ -232,7 +232,9 @@ TEST(EvalTest, StaticTextsCollapseWhiteSpaceOutsideQuotes) {
       {"red", "red"},
       {"  red\t", "red"},
       {"1px  solid\n red", "1px solid red"},
-      {"a\xC2\xA0\xC2\xA0" "b", "a b"},
+      {"a\xC2\xA0\xC2\xA0"
+       "b",
+       "a b"},
       {"\"a  b\"  c", "\"a  b\" c"},
       {"caf\xC3\xA9", "caf\xC3\xA9"},
       {"", ""},

@@ -125,14 +125,10 @@ class Fixture {
   // ...opaque<text>, ...opaque-prop<text>, ...fallback(v).
   std::string show(const EvalValue& v) const {
     switch (v.kind()) {
-      case EvalValue::Kind::String:
-        return "\"" + v.get_if<EvalValue::String>()->text + "\"";
-      case EvalValue::Kind::Number:
-        return number_to_string(v.get_if<EvalValue::Number>()->value);
-      case EvalValue::Kind::Bool:
-        return v.get_if<EvalValue::Bool>()->value ? "true" : "false";
-      case EvalValue::Kind::Null:
-        return "null";
+      case EvalValue::Kind::String: return "\"" + v.get_if<EvalValue::String>()->text + "\"";
+      case EvalValue::Kind::Number: return number_to_string(v.get_if<EvalValue::Number>()->value);
+      case EvalValue::Kind::Bool: return v.get_if<EvalValue::Bool>()->value ? "true" : "false";
+      case EvalValue::Kind::Null: return "null";
       case EvalValue::Kind::TokenValue: {
         const auto& t = *v.get_if<EvalValue::TokenValue>();
         return "token(" + t.path + "=" + t.value + ")";
@@ -175,8 +171,7 @@ class Fixture {
         for (size_t i = 0; i < values.size(); ++i) out += (i ? " | " : "") + show(values[i]);
         return out + ")";
       }
-      case EvalValue::Kind::Unknown:
-        return "unknown<" + text(v.get_if<EvalValue::Unknown>()->span) + ">";
+      case EvalValue::Kind::Unknown: return "unknown<" + text(v.get_if<EvalValue::Unknown>()->span) + ">";
       case EvalValue::Kind::Partial: {
         const auto& p = *v.get_if<EvalValue::Partial>();
         return "partial<" + text(p.span) + ">(" + show(*p.value) + ")";
@@ -213,7 +208,8 @@ class Fixture {
   void build() {
     js::SourceType type = js::SourceType::typescript(js::ModuleKind::Module, false);
     parsed_ = js::parse(source_, type);
-    if (prefix_.empty()) prefix_opt_.reset(); else prefix_opt_ = prefix_;
+    if (prefix_.empty()) prefix_opt_.reset();
+    else prefix_opt_ = prefix_;
     config_.token_dictionary = dictionary_;
     ScopeTablesInput input;
     input.program = parsed_.program;

@@ -94,9 +94,13 @@ struct EvalValue {
 
   Kind kind() const { return static_cast<Kind>(v.index()); }
   template <class T>
-  T* get_if() { return std::get_if<T>(&v); }
+  T* get_if() {
+    return std::get_if<T>(&v);
+  }
   template <class T>
-  const T* get_if() const { return std::get_if<T>(&v); }
+  const T* get_if() const {
+    return std::get_if<T>(&v);
+  }
 
   static EvalValue string(std::string text);
   static EvalValue number(double value);
@@ -150,9 +154,13 @@ struct DynamicEntry {
 
   Kind kind() const { return static_cast<Kind>(v.index()); }
   template <class T>
-  T* get_if() { return std::get_if<T>(&v); }
+  T* get_if() {
+    return std::get_if<T>(&v);
+  }
   template <class T>
-  const T* get_if() const { return std::get_if<T>(&v); }
+  const T* get_if() const {
+    return std::get_if<T>(&v);
+  }
 };
 
 // Calls f on every object a dynamic entry holds: both branches of a

@@ -89,8 +89,8 @@ EvalValue respan_value(EvalValue value, Span at);
 void spread_into_object(EvalProperties& properties, std::vector<DynamicEntry>& entries, const js::Node* argument,
                         ScopeTables* scope);
 // Spreads the branch that a decided test chose.
-void spread_decided_branch(EvalProperties& properties, std::vector<DynamicEntry>& entries,
-                           const js::Node* expression, ScopeTables* scope);
+void spread_decided_branch(EvalProperties& properties, std::vector<DynamicEntry>& entries, const js::Node* expression,
+                           ScopeTables* scope);
 // Member access inside optional chains.
 std::optional<EvalValue> evaluate_static_member(const js::StaticMemberExpression& member, ScopeTables* scope);
 std::optional<EvalValue> evaluate_computed_member(const js::ComputedMemberExpression& member, ScopeTables* scope);

@@ -162,17 +162,18 @@ void extract_chunks(std::string_view source, const ComponentSource& component, s
     const js::Program& program = *parsed.program;
     std::vector<ImportRecord> imports = collect_imports(program);
     std::vector<MatchedImport> matched = match_file_imports(config, path, imports, context.cross_file);
-    const bool goes_on = config.jsx_enabled ? !matched.empty()
-                                            : std::any_of(matched.begin(), matched.end(), [](const MatchedImport& m) {
-                                                return m.category != MatchCategory::Jsx;
-                                              });
+    const bool goes_on =
+        config.jsx_enabled ? !matched.empty() : std::any_of(matched.begin(), matched.end(), [](const MatchedImport& m) {
+          return m.category != MatchCategory::Jsx;
+        });
     if (!goes_on) continue;
 
     std::optional<CrossFileContext> cross_file;
     if (context.cross_file) cross_file.emplace(CrossFileContext{context.cross_file});
-    ScopeTablesPtr scope = scope_tables_for(
-        program, path, matched, config,
-        {.cross_file = cross_file ? &*cross_file : nullptr, .line_index = &source_index, .callbacks = &context.options});
+    ScopeTablesPtr scope = scope_tables_for(program, path, matched, config,
+                                            {.cross_file = cross_file ? &*cross_file : nullptr,
+                                             .line_index = &source_index,
+                                             .callbacks = &context.options});
     const ExtractState state = make_state(config, matched, std::nullopt, scope.get());
     CallStageOutput calls;
     extract_style_calls(statements_of(program), state, {.line_index = &source_index, .sites = sites}, calls);
@@ -337,11 +338,10 @@ FileExtraction extract_file(std::string_view source, std::string_view path, cons
   std::stable_sort(out.dynamic_sites.begin(), out.dynamic_sites.end(), [](const DynamicSite& a, const DynamicSite& b) {
     return a.start != b.start ? a.start < b.start : a.end < b.end;
   });
-  out.dynamic_sites.erase(std::unique(out.dynamic_sites.begin(), out.dynamic_sites.end(),
-                                      [](const DynamicSite& a, const DynamicSite& b) {
-                                        return a.start == b.start && a.end == b.end;
-                                      }),
-                          out.dynamic_sites.end());
+  out.dynamic_sites.erase(
+      std::unique(out.dynamic_sites.begin(), out.dynamic_sites.end(),
+                  [](const DynamicSite& a, const DynamicSite& b) { return a.start == b.start && a.end == b.end; }),
+      out.dynamic_sites.end());
   return out;
 }
 

@@ -91,8 +91,8 @@ TEST(ExtractDriver, TheTransformFormSkipsModuleChunks) {
 }
 
 TEST(ExtractDriver, ImportScanWithReexportsAndRawReferences) {
-  const ImportScan scan =
-      parse_and_scan_imports("export * from 'a'; const b = require('b'); import('c');", "a.js", {.include_reexports = true, .include_raw_references = true});
+  const ImportScan scan = parse_and_scan_imports("export * from 'a'; const b = require('b'); import('c');", "a.js",
+                                                 {.include_reexports = true, .include_raw_references = true});
   ASSERT_EQ(scan.imports.size(), 3u);
   EXPECT_EQ(scan.imports[0].kind, ImportKind::StarReexport);
   EXPECT_EQ(scan.imports[1].module, "b");
@@ -105,8 +105,11 @@ TEST(ExtractDriver, JsxWithGivenImportsIsEmptyWithoutAFramework) {
   const std::vector<MatchedImport> matched = {
       {"doduda-vezovi/jsx", "Box", "Box", ImportSpecifierKind::Named, MatchCategory::Jsx}};
   const std::string source = "<Box color='red'/>";
-  EXPECT_TRUE(extract(source, "a.tsx", design_system_config(false), {.handed = HandedImports{matched, HandedImports::Stage::Jsx}}).jsx.empty());
-  const FileExtraction out = extract(source, "a.tsx", design_system_config(true), {.handed = HandedImports{matched, HandedImports::Stage::Jsx}});
+  EXPECT_TRUE(extract(source, "a.tsx", design_system_config(false),
+                      {.handed = HandedImports{matched, HandedImports::Stage::Jsx}})
+                  .jsx.empty());
+  const FileExtraction out = extract(source, "a.tsx", design_system_config(true),
+                                     {.handed = HandedImports{matched, HandedImports::Stage::Jsx}});
   ASSERT_EQ(out.jsx.size(), 1u);
   EXPECT_TRUE(out.jsx[0].from_binding);
   EXPECT_EQ(out.jsx[0].attributes.size(), 1u);  // details kept
@@ -154,7 +157,8 @@ TEST(ExtractDriver, ValuesThatDoubleStopAtTheBudgetWithOneWarning) {
   }
   // Below the budget nothing changes: the doubled value is static.
   std::string small = head;
-  for (int i = 1; i <= 4; ++i) small += "const v" + std::to_string(i) + " = [v" + std::to_string(i - 1) + ", v" + std::to_string(i - 1) + "];\n";
+  for (int i = 1; i <= 4; ++i)
+    small += "const v" + std::to_string(i) + " = [v" + std::to_string(i - 1) + ", v" + std::to_string(i - 1) + "];\n";
   small += "css(v4);\n";
   const FileExtraction out = extract(small, "a.tsx", design_system_config(false), {});
   EXPECT_TRUE(out.diagnostics.empty());

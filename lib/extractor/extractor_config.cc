@@ -6,16 +6,11 @@ namespace korvo::extractor {
 
 const Matcher* ExtractorConfig::matcher(MatchCategory category) const {
   switch (category) {
-    case MatchCategory::Css:
-      return &css;
-    case MatchCategory::Recipe:
-      return &recipe;
-    case MatchCategory::Pattern:
-      return &pattern;
-    case MatchCategory::Tokens:
-      return &tokens;
-    case MatchCategory::Jsx:
-      return jsx ? &*jsx : nullptr;
+    case MatchCategory::Css: return &css;
+    case MatchCategory::Recipe: return &recipe;
+    case MatchCategory::Pattern: return &pattern;
+    case MatchCategory::Tokens: return &tokens;
+    case MatchCategory::Jsx: return jsx ? &*jsx : nullptr;
   }
   return nullptr;
 }

@@ -9,8 +9,8 @@
 
 #include "absl/container/flat_hash_map.h"
 #include "lib/extractor/eval_value.h"
-#include "lib/extractor/stage_state.h"
 #include "lib/extractor/matchers.h"
+#include "lib/extractor/stage_state.h"
 #include "lib/js/ast.h"
 
 namespace korvo::extractor {

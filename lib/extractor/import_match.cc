@@ -9,9 +9,8 @@ namespace korvo::extractor {
 namespace {
 
 // The order in which categories are tried when several could apply.
-constexpr std::array<MatchCategory, 5> kCategoryOrder = {MatchCategory::Css, MatchCategory::Tokens,
-                                                         MatchCategory::Recipe, MatchCategory::Pattern,
-                                                         MatchCategory::Jsx};
+constexpr std::array<MatchCategory, 5> kCategoryOrder = {
+    MatchCategory::Css, MatchCategory::Tokens, MatchCategory::Recipe, MatchCategory::Pattern, MatchCategory::Jsx};
 
 // At most five entries, kept on the stack.
 struct Candidates {
@@ -96,13 +95,11 @@ std::vector<MatchedImport> match_records(const ExtractorConfig& config, std::str
 }  // namespace
 
 std::vector<MatchedImport> match_file_imports(const ExtractorConfig& config, std::string_view importer_path,
-                                              std::span<const ImportRecord> records,
-                                              const CrossFileState* cross_file) {
+                                              std::span<const ImportRecord> records, const CrossFileState* cross_file) {
   return match_records(config, importer_path, records, true, cross_file);
 }
 
-std::vector<MatchedImport> match_import_records(std::span<const ImportRecord> records,
-                                                const ExtractorConfig& config) {
+std::vector<MatchedImport> match_import_records(std::span<const ImportRecord> records, const ExtractorConfig& config) {
   return match_records(config, {}, records, false, nullptr);
 }
 

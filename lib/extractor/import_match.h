@@ -16,9 +16,9 @@ namespace korvo::extractor {
 struct CrossFileState;
 
 struct MatchedImport {
-  std::string module;  // as written, never the resolved path
-  std::string name;    // the imported name, or "*"
-  std::string alias;   // the local name
+  std::string module;                                     // as written, never the resolved path
+  std::string name;                                       // the imported name, or "*"
+  std::string alias;                                      // the local name
   ImportSpecifierKind kind = ImportSpecifierKind::Named;  // Named or Namespace
   MatchCategory category = MatchCategory::Css;
   bool operator==(const MatchedImport&) const = default;
@@ -28,10 +28,8 @@ struct MatchedImport {
 // whose module matches no category is resolved through the cross-file host (the
 // state's, else the settings') and its resolved path matched instead.
 std::vector<MatchedImport> match_file_imports(const ExtractorConfig& config, std::string_view importer_path,
-                                              std::span<const ImportRecord> records,
-                                              const CrossFileState* cross_file);
+                                              std::span<const ImportRecord> records, const CrossFileState* cross_file);
 // The same rules without resolution.
-std::vector<MatchedImport> match_import_records(std::span<const ImportRecord> records,
-                                                const ExtractorConfig& config);
+std::vector<MatchedImport> match_import_records(std::span<const ImportRecord> records, const ExtractorConfig& config);
 
 }  // namespace korvo::extractor

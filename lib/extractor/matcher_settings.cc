@@ -59,8 +59,7 @@ ExtractorConfig build_match_sets(Matchers matchers) {
 
 ExtractorConfig build_extractor_config(Matchers matchers) {
   const bool jsx_enabled = matchers.jsx_framework.has_value();
-  const bool class_attribute =
-      jsx_enabled && (*matchers.jsx_framework == "vue" || *matchers.jsx_framework == "solid");
+  const bool class_attribute = jsx_enabled && (*matchers.jsx_framework == "vue" || *matchers.jsx_framework == "solid");
   std::optional<TokenDictionaryRecord> token_dictionary = std::move(matchers.token_dictionary);
   ExtractorConfig out = build_match_sets(std::move(matchers));
   out.class_attribute = class_attribute ? "class" : "className";

@@ -23,8 +23,8 @@ TEST(BuildExtractorConfig, JsxFrameworkChoosesClassAttributeAndSwitchesJsxOn) {
     const char* attribute;
     bool jsx;
   } cases[] = {
-      {"vue", "class", true},          {"solid", "class", true},        {"Vue", "className", true},
-      {"react", "className", true},    {"", "className", true},         {std::nullopt, "className", false},
+      {"vue", "class", true},       {"solid", "class", true}, {"Vue", "className", true},
+      {"react", "className", true}, {"", "className", true},  {std::nullopt, "className", false},
   };
   for (const Case& c : cases) {
     Matchers m = base_matchers();

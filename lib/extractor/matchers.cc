@@ -9,30 +9,21 @@ namespace korvo::extractor {
 
 std::string_view match_category_name(MatchCategory category) {
   switch (category) {
-    case MatchCategory::Css:
-      return "css";
-    case MatchCategory::Recipe:
-      return "recipe";
-    case MatchCategory::Pattern:
-      return "pattern";
-    case MatchCategory::Jsx:
-      return "jsx";
-    case MatchCategory::Tokens:
-      return "tokens";
+    case MatchCategory::Css: return "css";
+    case MatchCategory::Recipe: return "recipe";
+    case MatchCategory::Pattern: return "pattern";
+    case MatchCategory::Jsx: return "jsx";
+    case MatchCategory::Tokens: return "tokens";
   }
   return "css";
 }
 
 std::string_view jsx_kind_name(JsxKind kind) {
   switch (kind) {
-    case JsxKind::Factory:
-      return "factory";
-    case JsxKind::Pattern:
-      return "pattern";
-    case JsxKind::Recipe:
-      return "recipe";
-    case JsxKind::Component:
-      return "component";
+    case JsxKind::Factory: return "factory";
+    case JsxKind::Pattern: return "pattern";
+    case JsxKind::Recipe: return "recipe";
+    case JsxKind::Component: return "component";
   }
   return "component";
 }
@@ -151,12 +142,9 @@ bool is_jsx_style_prop(const JsxMatchers& block, std::string_view element, std::
   if (contains(block.strict_elements, element) || any_matches(block.strict_pattern_set, block.strict_patterns, element))
     return own;
   switch (block.style_props_mode) {
-    case JsxStyleProps::None:
-      return own;
-    case JsxStyleProps::Minimal:
-      return own || is_css_like_prop(prop);
-    case JsxStyleProps::All:
-      break;
+    case JsxStyleProps::None: return own;
+    case JsxStyleProps::Minimal: return own || is_css_like_prop(prop);
+    case JsxStyleProps::All: break;
   }
   return block.style_prop_names.empty() || own || contains(block.style_prop_names, prop) || is_css_property(prop) ||
          is_css_like_prop(prop) || block.breakpoint_conditions.contains(prop);
@@ -199,8 +187,7 @@ bool is_condition_shaped(const JsxMatchers& block, const literal::LiteralValue& 
       case Kind::Conditional:
         for (const literal::LiteralValue& branch : v.branches()) pending.push_back(&branch);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return true;
@@ -213,9 +200,8 @@ bool keeps_style_entry(const JsxMatchers& block, std::string_view key, const lit
 
 void retain_style_entries(const JsxMatchers& block, literal::LiteralValue& value) {
   if (!value.is_object() || value.entries().empty()) return;
-  bool all_kept = std::all_of(value.entries().begin(), value.entries().end(), [&](const literal::LiteralEntry& e) {
-    return keeps_style_entry(block, e.key, e.value);
-  });
+  bool all_kept = std::all_of(value.entries().begin(), value.entries().end(),
+                              [&](const literal::LiteralEntry& e) { return keeps_style_entry(block, e.key, e.value); });
   if (all_kept) return;
   std::vector<literal::LiteralEntry> entries = std::move(value).take_entries();
   std::vector<literal::LiteralEntry> kept;

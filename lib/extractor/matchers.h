@@ -18,9 +18,9 @@
 #include "absl/container/flat_hash_set.h"
 #include "absl/hash/hash.h"
 #include "lib/config/condition_names.h"
-#include "lib/shared/text_map.h"
 #include "lib/extractor/eval_value.h"
 #include "lib/literal/literal_value.h"
+#include "lib/shared/text_map.h"
 
 namespace korvo::extractor {
 

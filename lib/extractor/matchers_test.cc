@@ -36,11 +36,9 @@ TEST(JsxKindOf, FactoriesThenConfiguredKindsThenComponent) {
     std::string_view name, alias;
     JsxKind kind;
   } cases[] = {
-      {"styled.div", "s", JsxKind::Factory},  // head of the name
+      {"styled.div", "s", JsxKind::Factory},     // head of the name
       {"Anything", "styled", JsxKind::Factory},  // the alias
-      {"Stack", "Stack", JsxKind::Pattern},
-      {"Button", "B", JsxKind::Recipe},
-      {"Box", "Box", JsxKind::Component},
+      {"Stack", "Stack", JsxKind::Pattern},     {"Button", "B", JsxKind::Recipe}, {"Box", "Box", JsxKind::Component},
   };
   for (const Case& c : cases) EXPECT_EQ(jsx_kind_of(config, c.name, c.alias), c.kind) << c.name;
   EXPECT_TRUE(is_jsx_factory(config, "styled"));
@@ -83,8 +81,8 @@ TEST(JsxStyleProp, ModeAllWithStyleNames) {
   struct Case {
     std::string_view prop;
     bool style;
-  } cases[] = {{"color", true},   {"onClick", false}, {"css", true},    {"headerCss", true}, {"Css", true},
-               {"xcss", false},   {"--brand", true},  {"&:hover", true}, {"margin", true},  {"@media x", true}};
+  } cases[] = {{"color", true}, {"onClick", false}, {"css", true},     {"headerCss", true}, {"Css", true},
+               {"xcss", false}, {"--brand", true},  {"&:hover", true}, {"margin", true},    {"@media x", true}};
   for (const Case& c : cases) EXPECT_EQ(is_jsx_style_prop(block, "Box", c.prop), c.style) << c.prop;
 }
 

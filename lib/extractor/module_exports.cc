@@ -25,9 +25,7 @@ void for_each_binding_identifier(const js::Node* pattern, uint32_t& depth, Fn&& 
   DepthGuard guard(depth);
   if (!pattern || guard.exceeded()) return;
   switch (pattern->kind) {
-    case js::NodeKind::BindingIdentifier:
-      fn(*js::cast<js::Identifier>(pattern));
-      return;
+    case js::NodeKind::BindingIdentifier: fn(*js::cast<js::Identifier>(pattern)); return;
     case js::NodeKind::ObjectPattern: {
       const auto* object = js::cast<js::ObjectPattern>(pattern);
       for (const js::Node* property : object->properties) {
@@ -52,8 +50,7 @@ void for_each_binding_identifier(const js::Node* pattern, uint32_t& depth, Fn&& 
     case js::NodeKind::RestElement:
       for_each_binding_identifier(js::cast<js::RestElement>(pattern)->argument, depth, fn);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -106,8 +103,7 @@ std::optional<std::string_view> declared_name(const js::Node* declaration) {
       if (!alias->id) return std::nullopt;
       return alias->id->name;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -141,17 +137,12 @@ class ExportAnalysis {
     imports_ = import_table_of(program);
     for (const js::Node* statement : program.body) {
       switch (statement->kind) {
-        case js::NodeKind::ExportAllDeclaration:
-          export_all(*js::cast<js::ExportAllDeclaration>(statement));
-          break;
-        case js::NodeKind::ExportDefaultDeclaration:
-          out_.exported_names.insert("default");
-          break;
+        case js::NodeKind::ExportAllDeclaration: export_all(*js::cast<js::ExportAllDeclaration>(statement)); break;
+        case js::NodeKind::ExportDefaultDeclaration: out_.exported_names.insert("default"); break;
         case js::NodeKind::ExportNamedDeclaration:
           export_named(*js::cast<js::ExportNamedDeclaration>(statement));
           break;
-        default:
-          break;
+        default: break;
       }
     }
     return std::move(out_);
@@ -196,17 +187,14 @@ class ExportAnalysis {
 
   void export_variables(const js::VariableDeclaration& variables) {
     for (const js::VariableDeclarator* declarator : variables.declarations) {
-      for_each_binding_identifier(declarator->id, depth_, [&](const js::Identifier& id) {
-        out_.exported_names.insert(text_of(id.name));
-      });
+      for_each_binding_identifier(declarator->id, depth_,
+                                  [&](const js::Identifier& id) { out_.exported_names.insert(text_of(id.name)); });
     }
     for (const js::VariableDeclarator* declarator : variables.declarations) {
       if (!declarator->init || !declarator->id) continue;
       switch (declarator->id->kind) {
         case js::NodeKind::ObjectPattern:
-        case js::NodeKind::ArrayPattern:
-          export_pattern_bindings(declarator->id);
-          break;
+        case js::NodeKind::ArrayPattern: export_pattern_bindings(declarator->id); break;
         case js::NodeKind::BindingIdentifier: {
           const std::string_view name = js::cast<js::Identifier>(declarator->id)->name;
           if (auto recipe = recipe_call_value(declarator->init, tables_, matched_)) {
@@ -218,15 +206,15 @@ class ExportAnalysis {
           }
           break;
         }
-        default:
-          break;
+        default: break;
       }
     }
   }
 
   void export_pattern_bindings(const js::Node* pattern) {
     for_each_binding_identifier(pattern, depth_, [&](const js::Identifier& id) {
-      if (auto value = export_binding_value(id.name)) out_.exports.insert_or_assign(text_of(id.name), std::move(*value));
+      if (auto value = export_binding_value(id.name))
+        out_.exports.insert_or_assign(text_of(id.name), std::move(*value));
     });
   }
 

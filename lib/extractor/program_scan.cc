@@ -18,9 +18,7 @@ void push_bound_names(const js::Node* pattern, std::vector<std::string>& out) {
     const size_t first = stack.size();
     switch (node->kind) {
       case js::NodeKind::BindingIdentifier:
-      case js::NodeKind::IdentifierReference:
-        out.emplace_back(js::cast<js::Identifier>(node)->name);
-        break;
+      case js::NodeKind::IdentifierReference: out.emplace_back(js::cast<js::Identifier>(node)->name); break;
       case js::NodeKind::ObjectPattern: {
         const auto* object = js::cast<js::ObjectPattern>(node);
         for (const js::Node* prop : object->properties) {
@@ -35,14 +33,9 @@ void push_bound_names(const js::Node* pattern, std::vector<std::string>& out) {
         stack.push_back(array->rest);
         break;
       }
-      case js::NodeKind::AssignmentPattern:
-        stack.push_back(js::cast<js::AssignmentPattern>(node)->left);
-        break;
-      case js::NodeKind::RestElement:
-        stack.push_back(js::cast<js::RestElement>(node)->argument);
-        break;
-      default:
-        break;
+      case js::NodeKind::AssignmentPattern: stack.push_back(js::cast<js::AssignmentPattern>(node)->left); break;
+      case js::NodeKind::RestElement: stack.push_back(js::cast<js::RestElement>(node)->argument); break;
+      default: break;
     }
     std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(first), stack.end());
   }
@@ -95,8 +88,7 @@ ExportScan scan_exports(const js::Program& program) {
       if (all->type_only || !all->source) continue;
       if (all->exported)
         out.reexports.push_back(ReExport{std::string(all->source->value), "*", name_text(all->exported)});
-      else
-        out.star_reexports.emplace_back(all->source->value);
+      else out.star_reexports.emplace_back(all->source->value);
     }
   }
   return out;

@@ -136,8 +136,7 @@ std::optional<std::vector<BindingPathStep>> path_in(const js::Node* pattern, uin
       step.default_value = std::make_shared<const BindingValue>(lower_binding_value(a->right, tables));
       return prefixed(std::move(step), std::move(*inner));
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 

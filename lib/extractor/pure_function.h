@@ -23,24 +23,34 @@ struct PureExpr {
   enum class Kind : uint8_t {
     Literal = 0,
     Slot = 1,
-    Template = 2,  // quasis[0], children[0], quasis[1], ...
-    Add = 3,       // children: left, right
-    Binary = 4,    // op: BinaryOp; children: left, right
-    Unary = 5,     // op: UnaryOp; children: argument
-    Logical = 6,   // op: LogicalOp; children: left, right
+    Template = 2,     // quasis[0], children[0], quasis[1], ...
+    Add = 3,          // children: left, right
+    Binary = 4,       // op: BinaryOp; children: left, right
+    Unary = 5,        // op: UnaryOp; children: argument
+    Logical = 6,      // op: LogicalOp; children: left, right
     Conditional = 7,  // children: test, consequent, alternate
-    Object = 8,    // entries
-    Array = 9,     // children: elements (holes are Literal null)
-    Call = 10,     // function, children: arguments
-    Member = 11,   // children: object; name
-    Index = 12,    // children: object, key
-    Property = 13,  // children: object; name (one destructuring step)
-    Default = 14,   // children: value, default
+    Object = 8,       // entries
+    Array = 9,        // children: elements (holes are Literal null)
+    Call = 10,        // function, children: arguments
+    Member = 11,      // children: object; name
+    Index = 12,       // children: object, key
+    Property = 13,    // children: object; name (one destructuring step)
+    Default = 14,     // children: value, default
   };
   enum class BinaryOp : uint8_t {
-    Subtract = 0, Multiply = 1, Divide = 2, Remainder = 3, Power = 4,
-    LooseEqual = 5, LooseNotEqual = 6, StrictEqual = 7, StrictNotEqual = 8,
-    Less = 9, LessEqual = 10, Greater = 11, GreaterEqual = 12,
+    Subtract = 0,
+    Multiply = 1,
+    Divide = 2,
+    Remainder = 3,
+    Power = 4,
+    LooseEqual = 5,
+    LooseNotEqual = 6,
+    StrictEqual = 7,
+    StrictNotEqual = 8,
+    Less = 9,
+    LessEqual = 10,
+    Greater = 11,
+    GreaterEqual = 12,
   };
   enum class UnaryOp : uint8_t { Plus = 0, Minus = 1, Not = 2 };
   enum class LogicalOp : uint8_t { And = 0, Or = 1, Coalesce = 2 };
@@ -69,7 +79,7 @@ struct PureEntry {
 
 struct PureFunction {
   std::vector<std::optional<PureExpr>> param_defaults;  // one per declared parameter
-  std::vector<PureExpr> locals;  // slots param_count, param_count + 1, ...
+  std::vector<PureExpr> locals;                         // slots param_count, param_count + 1, ...
   PureExpr body;
   uint64_t param_count = 0;
   // How deep calls of other functions nest inside, bounded at compilation so
@@ -95,8 +105,9 @@ std::optional<literal::LiteralValue> call_pure_function(const PureFunction& func
                                                         PureBudget& budget);
 // The call tried once per combination of the alternatives its arguments (or
 // its constants) hold, the distinct results joined into alternatives again.
-std::optional<literal::LiteralValue> call_pure_function_expanded(
-    const PureFunction& function, const std::vector<literal::LiteralValue>& arguments, PureBudget& budget);
+std::optional<literal::LiteralValue> call_pure_function_expanded(const PureFunction& function,
+                                                                 const std::vector<literal::LiteralValue>& arguments,
+                                                                 PureBudget& budget);
 // The direct call, then the expanded one, under one fresh budget whose
 // nesting count starts at `start_depth` (where the caller's walk stands),
 // copies charged to `values` when given.

@@ -90,8 +90,7 @@ class FunctionCompiler {
     }
     result.param_count = result.param_defaults.size();
     for (size_t i = 0; i < patterns.size(); ++i) {
-      if (patterns[i]->kind == NodeKind::ObjectPattern &&
-          !bind_object(*js::cast<js::ObjectPattern>(patterns[i]), i)) {
+      if (patterns[i]->kind == NodeKind::ObjectPattern && !bind_object(*js::cast<js::ObjectPattern>(patterns[i]), i)) {
         return std::nullopt;
       }
     }
@@ -116,7 +115,8 @@ class FunctionCompiler {
     const uint32_t n = body->statements.size();
     for (uint32_t i = 0; i + 1 < n; ++i) {
       const auto* decl = js::dyn_cast<js::VariableDeclaration>(body->statements[i]);
-      if (!decl || (decl->declaration_kind != js::VariableKind::Const && decl->declaration_kind != js::VariableKind::Let)) {
+      if (!decl ||
+          (decl->declaration_kind != js::VariableKind::Const && decl->declaration_kind != js::VariableKind::Let)) {
         return std::nullopt;
       }
       for (const js::VariableDeclarator* d : decl->declarations) {
@@ -155,8 +155,7 @@ class FunctionCompiler {
         if (!d) return false;
         return bind_pattern(a->left, two(PureExpr::Kind::Default, std::move(value), std::move(*d)));
       }
-      default:
-        return false;  // array patterns are outside the subset
+      default: return false;  // array patterns are outside the subset
     }
   }
 
@@ -196,8 +195,7 @@ class FunctionCompiler {
     switch (node->kind) {
       case NodeKind::BooleanLiteral:
         return PureExpr::of_literal(LiteralValue::boolean(js::cast<js::BooleanLiteral>(node)->value));
-      case NodeKind::NullLiteral:
-        return PureExpr::of_literal(LiteralValue::null());
+      case NodeKind::NullLiteral: return PureExpr::of_literal(LiteralValue::null());
       case NodeKind::NumericLiteral:
         return PureExpr::of_literal(LiteralValue::number(js::cast<js::NumericLiteral>(node)->value));
       case NodeKind::StringLiteral:
@@ -287,8 +285,7 @@ class FunctionCompiler {
         children.push_back(std::move(*b));
         return PureExpr::of(PureExpr::Kind::Conditional, std::move(children));
       }
-      case NodeKind::CallExpression:
-        return call(*js::cast<js::CallExpression>(node));
+      case NodeKind::CallExpression: return call(*js::cast<js::CallExpression>(node));
       case NodeKind::StaticMemberExpression: {
         const auto* m = js::cast<js::StaticMemberExpression>(node);
         if (m->optional || !m->property) return std::nullopt;
@@ -307,10 +304,8 @@ class FunctionCompiler {
         if (!k) return std::nullopt;
         return two(PureExpr::Kind::Index, std::move(*o), std::move(*k));
       }
-      case NodeKind::ObjectExpression:
-        return object(*js::cast<js::ObjectExpression>(node));
-      default:
-        return std::nullopt;
+      case NodeKind::ObjectExpression: return object(*js::cast<js::ObjectExpression>(node));
+      default: return std::nullopt;
     }
   }
 
@@ -423,7 +418,8 @@ std::optional<PureFunction> compile_function(const js::Function& function, Scope
 
 std::optional<PureFunction> compile_arrow_function(const js::ArrowFunctionExpression& arrow, ScopeTables* tables) {
   if (arrow.is_async || !arrow.body) return std::nullopt;
-  return with_compiler(tables, [&](FunctionCompiler& c) { return c.compile(arrow.params, arrow.body, arrow.expression); });
+  return with_compiler(tables,
+                       [&](FunctionCompiler& c) { return c.compile(arrow.params, arrow.body, arrow.expression); });
 }
 
 std::optional<PureFunction> compile_function_value(const js::Node* expression, ScopeTables* tables) {

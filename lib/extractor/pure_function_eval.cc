@@ -37,7 +37,8 @@ uint64_t count_at(const LiteralValue& value, uint32_t depth) {
   }
   uint64_t product = 1;
   if (value.is_object()) {
-    for (const LiteralEntry& entry : value.entries()) product = saturating_mul(product, count_at(entry.value, depth + 1));
+    for (const LiteralEntry& entry : value.entries())
+      product = saturating_mul(product, count_at(entry.value, depth + 1));
   } else {
     for (const LiteralValue& item : value.items()) product = saturating_mul(product, count_at(item, depth + 1));
   }
@@ -136,10 +137,8 @@ class PureEvaluator {
   const LiteralValue* peek(const PureExpr& node, const Env& env, uint32_t depth) const {
     if (depth > kMaxNestingDepth) return nullptr;
     switch (node.kind) {
-      case PureExpr::Kind::Literal:
-        return &effective_literal(node, overrides_);
-      case PureExpr::Kind::Slot:
-        return node.slot < env.size() ? &env[node.slot] : nullptr;
+      case PureExpr::Kind::Literal: return &effective_literal(node, overrides_);
+      case PureExpr::Kind::Slot: return node.slot < env.size() ? &env[node.slot] : nullptr;
       case PureExpr::Kind::Member:
       case PureExpr::Kind::Property: {
         if (node.children.empty()) return nullptr;
@@ -157,8 +156,7 @@ class PureEvaluator {
         if (!found && node.kind == PureExpr::Kind::Property) return &null_value();
         return found;
       }
-      default:
-        return nullptr;
+      default: return nullptr;
     }
   }
 
@@ -167,8 +165,7 @@ class PureEvaluator {
     if (guard.exceeded()) return std::nullopt;
     using Kind = PureExpr::Kind;
     switch (node.kind) {
-      case Kind::Literal:
-        return copied(effective_literal(node, overrides_));
+      case Kind::Literal: return copied(effective_literal(node, overrides_));
       case Kind::Slot:
         if (node.slot >= env.size()) return std::nullopt;
         return copied(env[node.slot]);
@@ -197,10 +194,8 @@ class PureEvaluator {
         if (!a || !b) return std::nullopt;
         return evaluate_pure_binary(static_cast<PureExpr::BinaryOp>(node.op), *a, *b);
       }
-      case Kind::Unary:
-        return unary(node, env);
-      case Kind::Logical:
-        return logical(node, env);
+      case Kind::Unary: return unary(node, env);
+      case Kind::Logical: return logical(node, env);
       case Kind::Conditional: {
         if (node.children.size() != 3) return std::nullopt;
         std::optional<LiteralValue> test = eval(node.children[0], env);
@@ -209,8 +204,7 @@ class PureEvaluator {
         if (t == Tristate::Undecided) return std::nullopt;
         return eval(node.children[t == Tristate::True ? 1 : 2], env);
       }
-      case Kind::Object:
-        return object(node, env);
+      case Kind::Object: return object(node, env);
       case Kind::Array: {
         std::vector<LiteralValue> items;
         items.reserve(node.children.size());
@@ -278,8 +272,7 @@ class PureEvaluator {
     return value;
   }
 
-  std::pair<std::optional<LiteralValue>, std::optional<LiteralValue>> operands(const PureExpr& node,
-                                                                               const Env& env) {
+  std::pair<std::optional<LiteralValue>, std::optional<LiteralValue>> operands(const PureExpr& node, const Env& env) {
     if (node.children.size() != 2) return {};
     std::optional<LiteralValue> a = eval(node.children[0], env);
     if (!a) return {};
@@ -292,8 +285,7 @@ class PureEvaluator {
     std::optional<LiteralValue> v = eval(node.children[0], env);
     if (!v) return std::nullopt;
     switch (static_cast<PureExpr::UnaryOp>(node.op)) {
-      case PureExpr::UnaryOp::Not:
-        return tristate_bool(literal::truthiness(*v), true);
+      case PureExpr::UnaryOp::Not: return tristate_bool(literal::truthiness(*v), true);
       case PureExpr::UnaryOp::Minus:
         if (!v->is_number()) return std::nullopt;
         return LiteralValue::number(-v->as_number());
@@ -453,37 +445,23 @@ PureExpr PureExpr::of(Kind kind, std::vector<PureExpr> children, uint8_t op) {
   return e;
 }
 
-std::optional<LiteralValue> evaluate_pure_binary(PureExpr::BinaryOp op, const LiteralValue& a,
-                                                 const LiteralValue& b) {
+std::optional<LiteralValue> evaluate_pure_binary(PureExpr::BinaryOp op, const LiteralValue& a, const LiteralValue& b) {
   using Op = PureExpr::BinaryOp;
   switch (op) {
-    case Op::Subtract:
-      return js_numeric(NumericOp::Subtract, a, b, true);
-    case Op::Multiply:
-      return js_numeric(NumericOp::Multiply, a, b, true);
-    case Op::Divide:
-      return js_numeric(NumericOp::Divide, a, b, true);
-    case Op::Remainder:
-      return js_numeric(NumericOp::Remainder, a, b, true);
-    case Op::Power:
-      return js_numeric(NumericOp::Power, a, b, true);
-    case Op::LooseEqual:
-      return tristate_bool(tri_loose_equals(a, b));
-    case Op::LooseNotEqual:
-      return tristate_bool(tri_loose_equals(a, b), true);
-    case Op::StrictEqual:
-      return tristate_bool(tri_strict_equals(a, b));
-    case Op::StrictNotEqual:
-      return tristate_bool(tri_strict_equals(a, b), true);
-    case Op::Less:
-      return tristate_bool(tri_less_than(a, b));
-    case Op::Greater:
-      return tristate_bool(tri_less_than(b, a));
+    case Op::Subtract: return js_numeric(NumericOp::Subtract, a, b, true);
+    case Op::Multiply: return js_numeric(NumericOp::Multiply, a, b, true);
+    case Op::Divide: return js_numeric(NumericOp::Divide, a, b, true);
+    case Op::Remainder: return js_numeric(NumericOp::Remainder, a, b, true);
+    case Op::Power: return js_numeric(NumericOp::Power, a, b, true);
+    case Op::LooseEqual: return tristate_bool(tri_loose_equals(a, b));
+    case Op::LooseNotEqual: return tristate_bool(tri_loose_equals(a, b), true);
+    case Op::StrictEqual: return tristate_bool(tri_strict_equals(a, b));
+    case Op::StrictNotEqual: return tristate_bool(tri_strict_equals(a, b), true);
+    case Op::Less: return tristate_bool(tri_less_than(a, b));
+    case Op::Greater: return tristate_bool(tri_less_than(b, a));
     // As in JavaScript (and unlike "not greater than"), NaN makes these false.
-    case Op::LessEqual:
-      return tristate_bool(tri_less_equal(a, b));
-    case Op::GreaterEqual:
-      return tristate_bool(tri_less_equal(b, a));
+    case Op::LessEqual: return tristate_bool(tri_less_equal(a, b));
+    case Op::GreaterEqual: return tristate_bool(tri_less_equal(b, a));
   }
   return std::nullopt;
 }
@@ -499,9 +477,8 @@ std::optional<LiteralValue> call_pure_function_expanded(const PureFunction& func
   return expand(function, arguments, budget, Overrides{});
 }
 
-std::optional<LiteralValue> evaluate_pure_call(const PureFunction& function,
-                                               const std::vector<LiteralValue>& arguments, uint32_t start_depth,
-                                               ValueBudget* values) {
+std::optional<LiteralValue> evaluate_pure_call(const PureFunction& function, const std::vector<LiteralValue>& arguments,
+                                               uint32_t start_depth, ValueBudget* values) {
   PureBudget budget;
   budget.depth = start_depth;
   budget.values = values;

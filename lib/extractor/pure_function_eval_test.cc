@@ -107,7 +107,8 @@ TEST(PureFunctionEvalTest, CallsFollowTheirArguments) {
   tpl.children.push_back(slot(0));
   const PureFunction templ = fn(1, std::move(tpl));
   // The ordering of NaN: `x <= 1 ? "small" : "big"` and `x >= 1 ? ...`.
-  const PureFunction at_most_one = fn(1, ternary(bin(Op::LessEqual, slot(0), lit(n(1))), lit(s("small")), lit(s("big"))));
+  const PureFunction at_most_one =
+      fn(1, ternary(bin(Op::LessEqual, slot(0), lit(n(1))), lit(s("small")), lit(s("big"))));
   const PureFunction at_least_one =
       fn(1, ternary(bin(Op::GreaterEqual, slot(0), lit(n(1))), lit(s("big")), lit(s("small"))));
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -126,7 +127,9 @@ TEST(PureFunctionEvalTest, CallsFollowTheirArguments) {
       {"overflowing power", &pow10, {n(400)}, "none"},
       {"minus of a text", &neg, {s("3")}, "none"},
       {"plus of a text", &plus, {s("3")}, "3"},
-      {"conditional argument", &pick, {either(LiteralValue::boolean(true), LiteralValue::boolean(false))},
+      {"conditional argument",
+       &pick,
+       {either(LiteralValue::boolean(true), LiteralValue::boolean(false))},
        R"({"kind":"conditional","branches":["a","b"]})"},
       {"alternatives that agree", &pick, {either(n(1), LiteralValue::boolean(true))}, "\"a\""},
       {"destructuring default on a missing key", &sized, {LiteralValue::object({})}, "\"md\""},

@@ -17,12 +17,9 @@ std::string_view import_kind_name(ImportKind kind) { return kind == ImportKind::
 
 std::string_view import_specifier_kind_name(ImportSpecifierKind kind) {
   switch (kind) {
-    case ImportSpecifierKind::Named:
-      return "named";
-    case ImportSpecifierKind::Default:
-      return "default";
-    case ImportSpecifierKind::Namespace:
-      return "namespace";
+    case ImportSpecifierKind::Named: return "named";
+    case ImportSpecifierKind::Default: return "default";
+    case ImportSpecifierKind::Namespace: return "namespace";
   }
   return "named";
 }

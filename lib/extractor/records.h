@@ -31,7 +31,7 @@ struct CallDetails {
   bool callee_is_member = false;
   bool starts_statement = false;
   bool takes_any_expression = false;  // see takes_any_expression()
-  bool raw = false;  // `x.raw(...)`
+  bool raw = false;                   // `x.raw(...)`
 };
 
 // One recorded style call.
@@ -85,17 +85,17 @@ struct JsxAttributeDetail {
 
 // One JSX style usage: an element, a compiled runtime call or a template element.
 struct ExtractedJsx {
-  std::string name;   // the style name: Box, styled.div, ...
-  std::string alias;  // as written in the file
+  std::string name;                            // the style name: Box, styled.div, ...
+  std::string alias;                           // as written in the file
   std::vector<JsxAttributeDetail> attributes;  // details only
   std::vector<ExprShape> arguments;            // compiled calls, details only
   std::optional<std::string> tag;              // details only
   std::optional<Span> callee_span;             // compiled calls, details only
   JsxUsageForm form = JsxUsageForm::Element;
   literal::LiteralValue data = literal::LiteralValue::object({});  // the static props
-  std::optional<EvalValue> value;  // details only
-  Span span;                       // the opening element, or the call
-  std::optional<Span> closing_span;  // details only
+  std::optional<EvalValue> value;                                  // details only
+  Span span;                                                       // the opening element, or the call
+  std::optional<Span> closing_span;                                // details only
   bool from_binding = false;
   JsxKind kind = JsxKind::Component;
   MatchCategory category = MatchCategory::Jsx;

@@ -48,8 +48,7 @@ class ResolverHost final : public CrossFileHost, public ModuleHost {
 
   // The resolved text of (importer folder, specifier), memoised in front of
   // the resolver, which would rebuild its key and copy its answer each time.
-  std::optional<std::string> memo_resolve(bool importer_is_file, std::string_view importer,
-                                          std::string_view specifier);
+  std::optional<std::string> memo_resolve(bool importer_is_file, std::string_view importer, std::string_view specifier);
 
   std::shared_ptr<const resolver::FileSystem> fs_;
   resolver::Resolver resolver_;

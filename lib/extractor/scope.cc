@@ -42,9 +42,9 @@ uint64_t units_of(const std::shared_ptr<const PureFunction>&) { return 0; }  // 
 // looked up afresh after computing, which may have rehashed it. Null without
 // a value.
 template <class T, class Compute>
-const ScopeTables::CacheState<T>* resolve_cached_state(
-    ScopeTables& tables, absl::flat_hash_map<uint32_t, ScopeTables::CacheState<T>>& cache, uint32_t symbol,
-    Compute&& compute) {
+const ScopeTables::CacheState<T>* resolve_cached_state(ScopeTables& tables,
+                                                       absl::flat_hash_map<uint32_t, ScopeTables::CacheState<T>>& cache,
+                                                       uint32_t symbol, Compute&& compute) {
   using Status = typename ScopeTables::CacheState<T>::Status;
   // A chain of declarations nests like an expression does.
   NestingGuard guard(tables.depth());
@@ -159,8 +159,7 @@ std::shared_ptr<const PureFunction> compute_function(ScopeTables& tables, uint32
   }
   if (tables.is_reassigned(symbol)) return nullptr;
   std::optional<PureFunction> compiled;
-  if (const auto* f = js::dyn_cast<js::Function>(record->declaration);
-      f && f->kind == NodeKind::FunctionDeclaration) {
+  if (const auto* f = js::dyn_cast<js::Function>(record->declaration); f && f->kind == NodeKind::FunctionDeclaration) {
     compiled = compile_function(*f, &tables);
   } else if (const auto* d = js::dyn_cast<js::VariableDeclarator>(record->declaration);
              d && d->init && binds_symbol(d->id, symbol)) {
@@ -352,9 +351,7 @@ Diagnostics take_scope_diagnostics(ScopeTables& tables) { return tables.take_dia
 std::vector<TokenReference> take_token_references(ScopeTables& tables) { return tables.take_token_references(); }
 std::vector<ScopeRecipeCall> take_recipe_calls(ScopeTables& tables) { return tables.take_recipe_calls(); }
 std::vector<FileDependency> take_file_dependencies(ScopeTables& tables) { return tables.take_file_dependencies(); }
-std::vector<UnresolvedImport> take_unresolved_imports(ScopeTables& tables) {
-  return tables.take_unresolved_imports();
-}
+std::vector<UnresolvedImport> take_unresolved_imports(ScopeTables& tables) { return tables.take_unresolved_imports(); }
 
 std::optional<std::vector<Span>> module_binding_reference_spans(const ScopeTables& tables, std::string_view name) {
   const js::Semantic& semantic = tables.semantic();
@@ -472,13 +469,12 @@ std::optional<EvalValue> symbol_eval_value(ScopeTables& tables, uint32_t symbol)
 }
 
 std::shared_ptr<const PureFunction> symbol_pure_function(ScopeTables& tables, uint32_t symbol) {
-  const std::shared_ptr<const PureFunction>* f =
-      resolve_cached(tables, tables.function_cache, symbol,
-                     [&]() -> std::optional<std::shared_ptr<const PureFunction>> {
-                       std::shared_ptr<const PureFunction> function = compute_function(tables, symbol);
-                       if (!function) return std::nullopt;
-                       return function;
-                     });
+  const std::shared_ptr<const PureFunction>* f = resolve_cached(
+      tables, tables.function_cache, symbol, [&]() -> std::optional<std::shared_ptr<const PureFunction>> {
+        std::shared_ptr<const PureFunction> function = compute_function(tables, symbol);
+        if (!function) return std::nullopt;
+        return function;
+      });
   return f ? *f : nullptr;
 }
 
@@ -534,8 +530,8 @@ std::optional<std::pair<std::string, MatchCategory>> raw_style_function(ScopeTab
   const MatchedImport* m = tables.import_by_local(chain->root->name);
   if (!m) return std::nullopt;
   if (std::optional<uint32_t> s = tables.symbol_of(chain->root); s && !tables.is_import(*s)) return std::nullopt;
-  const bool style_category =
-      m->category == MatchCategory::Css || m->category == MatchCategory::Recipe || m->category == MatchCategory::Pattern;
+  const bool style_category = m->category == MatchCategory::Css || m->category == MatchCategory::Recipe ||
+                              m->category == MatchCategory::Pattern;
   if (!style_category) return std::nullopt;
   switch (m->kind) {
     case ImportSpecifierKind::Named:
@@ -547,8 +543,7 @@ std::optional<std::pair<std::string, MatchCategory>> raw_style_function(ScopeTab
         return std::make_pair(std::string(chain->names[0]), m->category);
       }
       return std::nullopt;
-    case ImportSpecifierKind::Default:
-      return std::nullopt;
+    case ImportSpecifierKind::Default: return std::nullopt;
   }
   return std::nullopt;
 }
@@ -590,8 +585,8 @@ std::optional<LiteralValue> imported_recipe_raw(ScopeTables& tables, const js::C
     props = evaluate_in_scope(call.arguments[0], &tables);
   }
   if (props) {
-    if (std::optional<LiteralValue> value = call_recipe_raw(tables.recipe_raw(), recipe->kind, recipe->config,
-                                                            std::move(*props))) {
+    if (std::optional<LiteralValue> value =
+            call_recipe_raw(tables.recipe_raw(), recipe->kind, recipe->config, std::move(*props))) {
       record_recipe_call(tables, call, RawRecipeResult{*value});
       return value;
     }

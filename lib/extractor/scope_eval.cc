@@ -33,45 +33,29 @@ class ScopeEvaluator {
     NestingGuard guard(depth_);
     if (guard.exceeded()) return std::nullopt;
     switch (node->kind) {
-      case NodeKind::BooleanLiteral:
-        return LiteralValue::boolean(js::cast<js::BooleanLiteral>(node)->value);
-      case NodeKind::NullLiteral:
-        return LiteralValue::null();
-      case NodeKind::NumericLiteral:
-        return LiteralValue::number(js::cast<js::NumericLiteral>(node)->value);
-      case NodeKind::StringLiteral:
-        return string_literal(*js::cast<js::StringLiteral>(node));
-      case NodeKind::TemplateLiteral:
-        return tpl(*js::cast<js::TemplateLiteral>(node));
+      case NodeKind::BooleanLiteral: return LiteralValue::boolean(js::cast<js::BooleanLiteral>(node)->value);
+      case NodeKind::NullLiteral: return LiteralValue::null();
+      case NodeKind::NumericLiteral: return LiteralValue::number(js::cast<js::NumericLiteral>(node)->value);
+      case NodeKind::StringLiteral: return string_literal(*js::cast<js::StringLiteral>(node));
+      case NodeKind::TemplateLiteral: return tpl(*js::cast<js::TemplateLiteral>(node));
       case NodeKind::TaggedTemplateExpression: {
         const auto* tagged = js::cast<js::TaggedTemplateExpression>(node);
         if (!tagged->quasi) return std::nullopt;
         return tpl(*tagged->quasi);
       }
-      case NodeKind::IdentifierReference:
-        return identifier(*js::cast<js::Identifier>(node));
-      case NodeKind::ArrayExpression:
-        return array(*js::cast<js::ArrayExpression>(node));
-      case NodeKind::ObjectExpression:
-        return object(*js::cast<js::ObjectExpression>(node));
-      case NodeKind::BinaryExpression:
-        return binary(*js::cast<js::BinaryExpression>(node));
-      case NodeKind::UnaryExpression:
-        return unary(*js::cast<js::UnaryExpression>(node));
-      case NodeKind::LogicalExpression:
-        return logical(*js::cast<js::LogicalExpression>(node));
-      case NodeKind::ConditionalExpression:
-        return conditional(*js::cast<js::ConditionalExpression>(node));
-      case NodeKind::CallExpression:
-        return call(*js::cast<js::CallExpression>(node));
-      case NodeKind::StaticMemberExpression:
-        return static_member(*js::cast<js::StaticMemberExpression>(node), false);
+      case NodeKind::IdentifierReference: return identifier(*js::cast<js::Identifier>(node));
+      case NodeKind::ArrayExpression: return array(*js::cast<js::ArrayExpression>(node));
+      case NodeKind::ObjectExpression: return object(*js::cast<js::ObjectExpression>(node));
+      case NodeKind::BinaryExpression: return binary(*js::cast<js::BinaryExpression>(node));
+      case NodeKind::UnaryExpression: return unary(*js::cast<js::UnaryExpression>(node));
+      case NodeKind::LogicalExpression: return logical(*js::cast<js::LogicalExpression>(node));
+      case NodeKind::ConditionalExpression: return conditional(*js::cast<js::ConditionalExpression>(node));
+      case NodeKind::CallExpression: return call(*js::cast<js::CallExpression>(node));
+      case NodeKind::StaticMemberExpression: return static_member(*js::cast<js::StaticMemberExpression>(node), false);
       case NodeKind::ComputedMemberExpression:
         return computed_member(*js::cast<js::ComputedMemberExpression>(node), false);
-      case NodeKind::ChainExpression:
-        return chain(js::cast<js::ChainExpression>(node)->expression);
-      default:
-        return std::nullopt;
+      case NodeKind::ChainExpression: return chain(js::cast<js::ChainExpression>(node)->expression);
+      default: return std::nullopt;
     }
   }
 
@@ -186,7 +170,8 @@ class ScopeEvaluator {
       result.insert(std::move(*key), std::move(*v));
     }
     if (any_alternatives) {
-      for (LiteralEntry& e : std::move(alternatives).take()) result.insert_alternative(std::move(e.key), std::move(e.value));
+      for (LiteralEntry& e : std::move(alternatives).take())
+        result.insert_alternative(std::move(e.key), std::move(e.value));
     }
     if (!o.properties.empty() && result.empty()) return std::nullopt;
     LiteralValue value = LiteralValue::object(std::move(result).take());
@@ -201,36 +186,21 @@ class ScopeEvaluator {
     if (!r) return std::nullopt;
     using Op = js::BinaryOperator;
     switch (b.binary_operator) {
-      case Op::Equality:
-        return tristate_bool(tri_loose_equals(*l, *r));
-      case Op::Inequality:
-        return tristate_bool(tri_loose_equals(*l, *r), true);
-      case Op::StrictEquality:
-        return tristate_bool(tri_strict_equals(*l, *r));
-      case Op::StrictInequality:
-        return tristate_bool(tri_strict_equals(*l, *r), true);
-      case Op::LessThan:
-        return tristate_bool(tri_less_than(*l, *r));
-      case Op::GreaterThan:
-        return tristate_bool(tri_less_than(*r, *l));
-      case Op::LessEqual:
-        return tristate_bool(tri_less_equal(*l, *r));
-      case Op::GreaterEqual:
-        return tristate_bool(tri_less_equal(*r, *l));
-      case Op::Addition:
-        return charged_text(js_add(*l, *r, false), b);
-      case Op::Subtraction:
-        return js_numeric(NumericOp::Subtract, *l, *r, false);
-      case Op::Multiplication:
-        return js_numeric(NumericOp::Multiply, *l, *r, false);
-      case Op::Division:
-        return js_numeric(NumericOp::Divide, *l, *r, false);
-      case Op::Remainder:
-        return js_numeric(NumericOp::Remainder, *l, *r, false);
-      case Op::Exponential:
-        return js_numeric(NumericOp::Power, *l, *r, false);
-      default:
-        return std::nullopt;
+      case Op::Equality: return tristate_bool(tri_loose_equals(*l, *r));
+      case Op::Inequality: return tristate_bool(tri_loose_equals(*l, *r), true);
+      case Op::StrictEquality: return tristate_bool(tri_strict_equals(*l, *r));
+      case Op::StrictInequality: return tristate_bool(tri_strict_equals(*l, *r), true);
+      case Op::LessThan: return tristate_bool(tri_less_than(*l, *r));
+      case Op::GreaterThan: return tristate_bool(tri_less_than(*r, *l));
+      case Op::LessEqual: return tristate_bool(tri_less_equal(*l, *r));
+      case Op::GreaterEqual: return tristate_bool(tri_less_equal(*r, *l));
+      case Op::Addition: return charged_text(js_add(*l, *r, false), b);
+      case Op::Subtraction: return js_numeric(NumericOp::Subtract, *l, *r, false);
+      case Op::Multiplication: return js_numeric(NumericOp::Multiply, *l, *r, false);
+      case Op::Division: return js_numeric(NumericOp::Divide, *l, *r, false);
+      case Op::Remainder: return js_numeric(NumericOp::Remainder, *l, *r, false);
+      case Op::Exponential: return js_numeric(NumericOp::Power, *l, *r, false);
+      default: return std::nullopt;
     }
   }
 
@@ -249,13 +219,11 @@ class ScopeEvaluator {
       case Op::Minus:
         if (!v->is_number()) return std::nullopt;
         return LiteralValue::number(-v->as_number());
-      case Op::LogicalNot:
-        return tristate_bool(literal::truthiness(*v), true);
+      case Op::LogicalNot: return tristate_bool(literal::truthiness(*v), true);
       case Op::BitwiseNot:
         if (!v->is_number()) return std::nullopt;
         return LiteralValue::number(js_bitwise_not(v->as_number()));
-      default:
-        return std::nullopt;
+      default: return std::nullopt;
     }
   }
 
@@ -351,18 +319,16 @@ class ScopeEvaluator {
   [[gnu::noinline]] Value chain(const js::Node* node) {
     NestingGuard guard(depth_);
     if (guard.exceeded()) return std::nullopt;
-    while (node && node->kind == NodeKind::TSNonNullExpression) node = js::cast<js::TSNonNullExpression>(node)->expression;
+    while (node && node->kind == NodeKind::TSNonNullExpression)
+      node = js::cast<js::TSNonNullExpression>(node)->expression;
     if (!node) return std::nullopt;
     switch (node->kind) {
-      case NodeKind::StaticMemberExpression:
-        return static_member(*js::cast<js::StaticMemberExpression>(node), true);
+      case NodeKind::StaticMemberExpression: return static_member(*js::cast<js::StaticMemberExpression>(node), true);
       case NodeKind::ComputedMemberExpression:
         return computed_member(*js::cast<js::ComputedMemberExpression>(node), true);
       case NodeKind::CallExpression:
-      case NodeKind::PrivateFieldExpression:
-        return std::nullopt;
-      default:
-        return eval(node);
+      case NodeKind::PrivateFieldExpression: return std::nullopt;
+      default: return eval(node);
     }
   }
 
@@ -384,16 +350,13 @@ std::optional<std::string> written_key_text(const js::Node* key, bool plain_deci
   if (!key) return std::nullopt;
   switch (key->kind) {
     case NodeKind::IdentifierName:
-    case NodeKind::IdentifierReference:
-      return std::string(js::cast<js::Identifier>(key)->name);
-    case NodeKind::StringLiteral:
-      return std::string(js::cast<js::StringLiteral>(key)->value);
+    case NodeKind::IdentifierReference: return std::string(js::cast<js::Identifier>(key)->name);
+    case NodeKind::StringLiteral: return std::string(js::cast<js::StringLiteral>(key)->value);
     case NodeKind::NumericLiteral: {
       const double n = js::cast<js::NumericLiteral>(key)->value;
       return plain_decimal_numbers ? plain_decimal(n) : number_to_string(n);
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 

@@ -177,7 +177,8 @@ TEST(ScopeEvalTest, PureFunctionsRunWithStaticArguments) {
       {"const f = (n) => n << 1; probe(f(1))", "none"},
       {"let f = (n) => n; f = (n) => 2; probe(f(1))", "none"},
       {"function f(x) { if (x) return 1; return 2 } probe(f(1))", "none"},
-      {"const f = (c) => c ? \"a\" : \"b\"; probe(f(u ? true : false))", R"({"kind":"conditional","branches":["a","b"]})"},
+      {"const f = (c) => c ? \"a\" : \"b\"; probe(f(u ? true : false))",
+       R"({"kind":"conditional","branches":["a","b"]})"},
   });
 }
 

@@ -41,7 +41,7 @@ struct CallBinding {
   std::string name;
   std::vector<BindingCall> calls;      // `name(...)`, by call start
   std::vector<BindingCall> raw_calls;  // `name.raw(...)`, by call start
-  uint32_t start = 0;  // the span of the style call the variable holds
+  uint32_t start = 0;                  // the span of the style call the variable holds
   uint32_t end = 0;
   bool raw_accessed = false;
   bool opaque_use = false;

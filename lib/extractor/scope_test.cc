@@ -71,7 +71,8 @@ TEST(ScopeTest, AnswersOfEveryKindBecomeValues) {
   CrossFile cf;
   cf.host->answers["pair"] =
       answer(ExportValue{ExportValue::Pair{LiteralValue::string("evaluated"), LiteralValue::string("binding")}});
-  auto symbolic = std::make_shared<BindingValue>(BindingValue::partial(BindingValue::of_literal(LiteralValue::number(3))));
+  auto symbolic =
+      std::make_shared<BindingValue>(BindingValue::partial(BindingValue::of_literal(LiteralValue::number(3))));
   cf.host->answers["sym"] = answer(ExportValue{ExportValue::Symbol{symbolic}});
   PureFunction twice;
   twice.param_count = 1;
@@ -79,7 +80,8 @@ TEST(ScopeTest, AnswersOfEveryKindBecomeValues) {
   std::vector<PureExpr> operands;
   operands.push_back(PureExpr::of_slot(0));
   operands.push_back(PureExpr::of_literal(LiteralValue::number(2)));
-  twice.body = PureExpr::of(PureExpr::Kind::Binary, std::move(operands), static_cast<uint8_t>(PureExpr::BinaryOp::Multiply));
+  twice.body =
+      PureExpr::of(PureExpr::Kind::Binary, std::move(operands), static_cast<uint8_t>(PureExpr::BinaryOp::Multiply));
   cf.host->answers["twice"] = answer(ExportValue{ExportValue::Function{std::make_shared<PureFunction>(twice)}});
 
   Fixture f(R"(import { pair, sym, twice } from "./m"; probe([pair, sym, twice(4)]))");
@@ -132,8 +134,8 @@ TEST(ScopeTest, RecipesDefinedInAnotherFile) {
   CrossFile cf;
   cf.host->answers["button"] = answer(ExportValue{ExportValue::RecipeCall{"cva", LiteralValue::object({})}});
   int calls = 0;
-  auto recipe_raw = [&calls](std::string_view kind, const LiteralValue&, const LiteralValue& props)
-      -> std::optional<LiteralValue> {
+  auto recipe_raw = [&calls](std::string_view kind, const LiteralValue&,
+                             const LiteralValue& props) -> std::optional<LiteralValue> {
     ++calls;
     return LiteralValue::object({{std::string(kind), props}});
   };

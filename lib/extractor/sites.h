@@ -33,9 +33,9 @@ struct PropertySite {
 
 enum class DynamicSiteKind : uint8_t {
   NotStatic = 0,
-  PartlyKnown = 1,    // a static candidate that run time may override
-  DynamicEntry = 2,   // a computed key without static text, a getter, setter or method
-  NoValue = 3,        // an argument with no value at all
+  PartlyKnown = 1,   // a static candidate that run time may override
+  DynamicEntry = 2,  // a computed key without static text, a getter, setter or method
+  NoValue = 3,       // an argument with no value at all
 };
 
 struct DynamicSite {

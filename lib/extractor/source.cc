@@ -71,8 +71,7 @@ SourceRange source_range_at(const LineIndex& index, Span span) {
   return SourceRange{{sl, sc}, {el, ec}};
 }
 
-void push_js_parse_error(Diagnostics& out, const LineIndex& index, std::string_view message,
-                         std::optional<Span> span) {
+void push_js_parse_error(Diagnostics& out, const LineIndex& index, std::string_view message, std::optional<Span> span) {
   while (!message.empty() && message.back() == '.') message.remove_suffix(1);
   std::string text;
   text.reserve(message.size() + 72);
@@ -129,8 +128,7 @@ ComponentSource split_component_source(std::string_view source, std::string_view
       out.jsx = true;
       break;
     }
-    case ComponentKind::Script:
-      break;
+    case ComponentKind::Script: break;
   }
   return out;
 }

@@ -24,16 +24,16 @@ using MarkupElement = sfc::MdxJsxElement;
 using MarkupAttribute = sfc::MdxJsxAttribute;
 
 struct ComponentSource {
-  std::vector<MarkupElement> markup_elements;    // Astro and MDX, in document order
-  std::vector<sfc::ScriptChunk> script_chunks;   // Astro: module chunks parsed apart
-  Diagnostics diagnostics;                        // MDX: the lowering's errors, converted
+  std::vector<MarkupElement> markup_elements;            // Astro and MDX, in document order
+  std::vector<sfc::ScriptChunk> script_chunks;           // Astro: module chunks parsed apart
+  Diagnostics diagnostics;                               // MDX: the lowering's errors, converted
   std::vector<sfc::SplitterDiagnostic> splitter_errors;  // Astro: converted by push_parse_diagnostics
-  std::vector<sfc::MarkupBlock> script_blocks;    // Vue and Svelte: top-level script blocks
-  std::vector<sfc::MarkupBlock> style_blocks;     // Svelte
-  std::vector<sfc::MarkupBlock> template_blocks;  // Vue
-  bool has_frontmatter = false;                   // Astro
-  uint32_t frontmatter_body_start = 0;            // Astro: just after the opening "---"
-  std::string_view source;                        // as the caller gave it
+  std::vector<sfc::MarkupBlock> script_blocks;           // Vue and Svelte: top-level script blocks
+  std::vector<sfc::MarkupBlock> style_blocks;            // Svelte
+  std::vector<sfc::MarkupBlock> template_blocks;         // Vue
+  bool has_frontmatter = false;                          // Astro
+  uint32_t frontmatter_body_start = 0;                   // Astro: just after the opening "---"
+  std::string_view source;                               // as the caller gave it
   uint64_t source_len = 0;
   std::optional<uint32_t> lowered_insert_offset;  // Astro
   uint32_t bom_len = 0;                           // Astro: 3 after EF BB BF
@@ -72,7 +72,6 @@ std::pair<uint32_t, uint32_t> line_column_at(const LineIndex& index, uint32_t of
 SourceRange source_range_at(const LineIndex& index, Span span);
 
 // Appends a "js_parse_error" warning; with a span it gets a location.
-void push_js_parse_error(Diagnostics& out, const LineIndex& index, std::string_view message,
-                         std::optional<Span> span);
+void push_js_parse_error(Diagnostics& out, const LineIndex& index, std::string_view message, std::optional<Span> span);
 
 }  // namespace korvo::extractor

@@ -24,7 +24,7 @@ TEST(LineColumn, OffsetsAtOrPastTheEndAndInsideACharacter) {
   EXPECT_EQ(line_column_at(index, 5), (Position{2, 3}));
   EXPECT_EQ(line_column_at(index, 900), (Position{2, 3}));
   EXPECT_EQ(line_column_at(index, 3), (Position{2, 1}));
-  const LineIndex wide("a\xE2\x82\xAC");  // a €
+  const LineIndex wide("a\xE2\x82\xAC");                 // a €
   EXPECT_EQ(line_column_at(wide, 2), (Position{1, 2}));  // inside the euro sign
   const LineIndex empty("");
   EXPECT_EQ(line_column_at(empty, 0), (Position{1, 1}));
@@ -54,11 +54,11 @@ TEST(SplitComponentSource, KindFromTheFileName) {
     const char* path;
     ComponentKind kind;
   } cases[] = {
-      {"src/Button.VUE", ComponentKind::Vue},   {"a/b.svelte", ComponentKind::Svelte},
-      {"page.Astro", ComponentKind::Astro},     {"doc.mdx", ComponentKind::Mdx},
-      {"button.JSX", ComponentKind::Script},    {".vue", ComponentKind::Script},
-      {"dir\\x.vue", ComponentKind::Vue},       {"", ComponentKind::Script},
-      {"a.vue/..", ComponentKind::Script},      {"noext", ComponentKind::Script},
+      {"src/Button.VUE", ComponentKind::Vue}, {"a/b.svelte", ComponentKind::Svelte},
+      {"page.Astro", ComponentKind::Astro},   {"doc.mdx", ComponentKind::Mdx},
+      {"button.JSX", ComponentKind::Script},  {".vue", ComponentKind::Script},
+      {"dir\\x.vue", ComponentKind::Vue},     {"", ComponentKind::Script},
+      {"a.vue/..", ComponentKind::Script},    {"noext", ComponentKind::Script},
   };
   for (const Case& c : cases) EXPECT_EQ(split_component_source("", c.path).kind, c.kind) << c.path;
 }

@@ -6,8 +6,8 @@
 
 #include "absl/container/flat_hash_map.h"
 #include "lib/extractor/extractor_config.h"
-#include "lib/extractor/imports.h"
 #include "lib/extractor/import_match.h"
+#include "lib/extractor/imports.h"
 
 namespace korvo::extractor {
 

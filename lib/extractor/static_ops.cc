@@ -129,16 +129,13 @@ std::optional<LiteralValue> js_add(const LiteralValue& a, const LiteralValue& b,
   return LiteralValue::string(std::move(*x));
 }
 
-std::optional<LiteralValue> js_numeric(NumericOp op, const LiteralValue& a, const LiteralValue& b,
-                                       bool finite_power) {
+std::optional<LiteralValue> js_numeric(NumericOp op, const LiteralValue& a, const LiteralValue& b, bool finite_power) {
   std::optional<double> x = literal::to_number(a);
   std::optional<double> y = literal::to_number(b);
   if (!x || !y) return std::nullopt;
   switch (op) {
-    case NumericOp::Subtract:
-      return LiteralValue::number(*x - *y);
-    case NumericOp::Multiply:
-      return LiteralValue::number(*x * *y);
+    case NumericOp::Subtract: return LiteralValue::number(*x - *y);
+    case NumericOp::Multiply: return LiteralValue::number(*x * *y);
     case NumericOp::Divide:
       if (*y == 0) return std::nullopt;
       return LiteralValue::number(*x / *y);

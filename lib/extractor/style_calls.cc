@@ -123,8 +123,12 @@ bool is_empty_object_literal(const js::Node* argument) {
 class CallVisitor final : public js::Visitor {
  public:
   CallVisitor(const ExtractState& state, const CallStageOptions& options, CallStageOutput& out)
-      : state_(state), out_(out), line_index_(options.line_index), token_sites_(options.token_sites),
-        sites_(options.sites), detailed_(options.detailed) {}
+      : state_(state),
+        out_(out),
+        line_index_(options.line_index),
+        token_sites_(options.token_sites),
+        sites_(options.sites),
+        detailed_(options.detailed) {}
 
  protected:
   void visit_call_expression(js::CallExpression* call) override {
@@ -225,7 +229,8 @@ class CallVisitor final : public js::Visitor {
     finish_call(call, std::move(match), std::move(record));
   }
 
-  static bool all_literal_only(const js::CallExpression& call, std::vector<std::optional<literal::LiteralValue>>& args) {
+  static bool all_literal_only(const js::CallExpression& call,
+                               std::vector<std::optional<literal::LiteralValue>>& args) {
     for (const js::Node* argument : call.arguments) {
       std::optional<literal::LiteralValue> value = literal_only_value(argument);
       if (!value) return false;
@@ -249,8 +254,7 @@ class CallVisitor final : public js::Visitor {
     auto any = [&](auto&& pred) { return std::any_of(args.begin(), args.end(), pred); };
     switch (match.category) {
       case MatchCategory::Recipe:
-      case MatchCategory::Pattern:
-        return true;
+      case MatchCategory::Pattern: return true;
       case MatchCategory::Jsx:
         return match.recipe_name.has_value() ||
                any([](const std::optional<literal::LiteralValue>& a) { return a && a->is_object(); });

@@ -37,8 +37,8 @@ struct CalleeMatch {
   std::string name;   // the recorded name: imported name, namespace member, or factory member path
   std::string alias;  // the matched import's local name
   MatchCategory category = MatchCategory::Css;
-  bool raw = false;             // `x.raw(...)`
-  bool factory_member = false;  // `styled.div(...)`
+  bool raw = false;                        // `x.raw(...)`
+  bool factory_member = false;             // `styled.div(...)`
   std::optional<std::string> recipe_name;  // Jsx only: the recipe a factory call is given
 };
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "lib/extractor/ast_util.h"
 #include "lib/extractor/arg_shapes.h"
+#include "lib/extractor/ast_util.h"
 #include "lib/extractor/evaluate.h"
 #include "lib/extractor/property_sites.h"
 #include "lib/extractor/scope.h"
@@ -36,8 +36,7 @@ void add_runtime_imports(JsxRuntimeNames& names, const ImportRecord& record,
     if (spec.kind == ImportSpecifierKind::Named &&
         std::find(listed.begin(), listed.end(), spec.imported) != listed.end())
       names.direct_functions.insert(spec.local);
-    else if (spec.kind == ImportSpecifierKind::Namespace)
-      names.namespaces.insert(spec.local);
+    else if (spec.kind == ImportSpecifierKind::Namespace) names.namespaces.insert(spec.local);
   }
 }
 
@@ -166,8 +165,7 @@ JsxRuntimeNames collect_jsx_runtime_names(const js::Program& program, std::span<
         if (spec.type_only) continue;
         if (spec.kind == ImportSpecifierKind::Default || spec.kind == ImportSpecifierKind::Namespace)
           names.namespaces.insert(spec.local);
-        else if (spec.imported == "createElement")
-          names.direct_functions.insert(spec.local);
+        else if (spec.imported == "createElement") names.direct_functions.insert(spec.local);
       }
     } else if (record.module == "react/jsx-runtime") {
       add_runtime_imports(names, record, {"jsx", "jsxs"});
@@ -192,10 +190,8 @@ JsxVisitor::JsxVisitor(const ExtractState& state, JsxRuntimeNames runtime_names,
 void JsxVisitor::walk(const js::Program& program) {
   // The program's nodes are in source order, a parent before its children.
   for (const js::Node* node : program.nodes) {
-    if (const auto* element = js::dyn_cast<js::JSXElement>(node))
-      visit_jsx_element(*element);
-    else if (const auto* call = js::dyn_cast<js::CallExpression>(node))
-      visit_call_expression(*call);
+    if (const auto* element = js::dyn_cast<js::JSXElement>(node)) visit_jsx_element(*element);
+    else if (const auto* call = js::dyn_cast<js::CallExpression>(node)) visit_call_expression(*call);
   }
 }
 
@@ -256,8 +252,7 @@ std::optional<JsxMatch> JsxVisitor::resolve_member_element(const js::Identifier&
                         .from_binding = true,
                         .category = m.category};
       }
-      case ImportSpecifierKind::Default:
-        return std::nullopt;
+      case ImportSpecifierKind::Default: return std::nullopt;
     }
   }
   std::string joined = join_dotted_path(root.name, path);
@@ -275,8 +270,7 @@ std::optional<JsxMatch> JsxVisitor::apply_tag_rule(std::optional<JsxMatch> match
   if (!rule) return match;
   if (!rule->keep) return std::nullopt;
   const SharedNameSet* props = rule->props && *rule->props ? rule->props : nullptr;
-  if (!match)
-    match = JsxMatch{.name = std::string(element_text), .alias = std::string(root), .style_element = false};
+  if (!match) match = JsxMatch{.name = std::string(element_text), .alias = std::string(root), .style_element = false};
   match->props_filter = props;
   return match;
 }
@@ -378,8 +372,8 @@ void JsxVisitor::visit_jsx_element(const js::JSXElement& element) {
       const size_t before = entries.size();
       spread_into_object(properties, entries, spread->argument, state_.scope);
       for (size_t i = before; i < entries.size(); ++i) {
-        for_each_entry_object(entries[i],
-                              [&](EvalValue::Object& object) { retain_style_props(object.properties, block, match->name); });
+        for_each_entry_object(
+            entries[i], [&](EvalValue::Object& object) { retain_style_props(object.properties, block, match->name); });
       }
       continue;
     }
@@ -490,8 +484,8 @@ void JsxVisitor::visit_call_expression(const js::CallExpression& call) {
       return p.key == "children" || p.key == "key" || p.key == "ref" || !is_jsx_style_prop(block, match->name, p.key);
     });
     for (DynamicEntry& entry : object->dynamic_entries) {
-      for_each_entry_object(entry,
-                            [&](EvalValue::Object& inner) { retain_style_props(inner.properties, block, match->name); });
+      for_each_entry_object(
+          entry, [&](EvalValue::Object& inner) { retain_style_props(inner.properties, block, match->name); });
       strip_element_props_in_entry(entry);
     }
   }

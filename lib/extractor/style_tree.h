@@ -35,8 +35,8 @@ struct JsxMatch {
   std::string alias;  // as written
   const FactoryComponent* factory_component = nullptr;
   const SharedNameSet* props_filter = nullptr;  // the applied tag rule's props, when it lists some
-  bool style_element = true;  // false for a capitalised name alone, or a match made by a tag rule
-  bool from_binding = false;  // through a matched import or a factory component
+  bool style_element = true;                    // false for a capitalised name alone, or a match made by a tag rule
+  bool from_binding = false;                    // through a matched import or a factory component
   MatchCategory category = MatchCategory::Jsx;
 };
 

@@ -78,7 +78,9 @@ TEST(JsxUsage, AGivenDefaultImportIsNeverAStyleElement) {
   const std::vector<MatchedImport> matched = {
       {"doduda-vezovi/jsx", "default", "X", ImportSpecifierKind::Default, MatchCategory::Jsx}};
   for (const char* source : {"<X color='red'/>", "<X.Y color='red'/>"})
-    EXPECT_TRUE(extract(source, "a.tsx", jsx_config(), {.handed = HandedImports{matched, HandedImports::Stage::Jsx}}).jsx.empty()) << source;
+    EXPECT_TRUE(extract(source, "a.tsx", jsx_config(), {.handed = HandedImports{matched, HandedImports::Stage::Jsx}})
+                    .jsx.empty())
+        << source;
   // Imported from the file itself, a default import is no match, so X is a local component.
   EXPECT_EQ(usages_of(std::string(kImports) + "<X color='red'/>"), "X/X/jsx/component/local {\"color\":\"red\"}\n");
 }
@@ -123,7 +125,7 @@ TEST(JsxUsage, EvaluatedPropsSpreadsAndUnknowns) {
 TEST(JsxUsage, DetailsOfAttributes) {
   const FileExtraction out =
       extract(std::string(kImports) + "<styled.button color=\"a\" onClick={f} {...rest} x={'lit'}></styled.button>",
-                    "a.tsx", jsx_config(), kDebug);
+              "a.tsx", jsx_config(), kDebug);
   ASSERT_EQ(out.jsx.size(), 1u);
   const ExtractedJsx& usage = out.jsx[0];
   ASSERT_EQ(usage.attributes.size(), 4u);
@@ -183,8 +185,7 @@ TEST(JsxUsage, TagRules) {
 
 TEST(JsxUsage, TagRulesByModule) {
   ExtractorConfig config = jsx_config();
-  config.jsx_matchers.tag_rules.push_back(
-      {std::nullopt, NameMatcher(std::string("@acme/ui")), true, nullptr});
+  config.jsx_matchers.tag_rules.push_back({std::nullopt, NameMatcher(std::string("@acme/ui")), true, nullptr});
   const std::string imports = "import { button } from '@acme/ui';\n";
   EXPECT_EQ(usages_of(imports + "<button.Root margin='1'/>", config),
             "button.Root/button/jsx/component/local {\"margin\":\"1\"}\n");
@@ -246,8 +247,8 @@ TEST(CompiledJsx, AConfiguredStringElementAndTheTagOfAFactoryMember) {
   EXPECT_EQ(out.jsx[0].name, "div");
   EXPECT_FALSE(out.jsx[0].from_binding);
 
-  out = extract(std::string(kImports) + "import { jsx } from 'react/jsx-runtime'; jsx(styled.section, {}, c)",
-                      "a.tsx", jsx_config(), kDebug);
+  out = extract(std::string(kImports) + "import { jsx } from 'react/jsx-runtime'; jsx(styled.section, {}, c)", "a.tsx",
+                jsx_config(), kDebug);
   ASSERT_EQ(out.jsx.size(), 1u);
   EXPECT_EQ(out.jsx[0].tag, "section");
   EXPECT_EQ(out.jsx[0].arguments.size(), 3u);

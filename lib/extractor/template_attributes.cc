@@ -23,8 +23,8 @@ std::string camel_case(std::string_view name) {
   return out;
 }
 
-void insert_prop(TemplateContext& context, std::string_view element, std::string_view prop,
-                 literal::LiteralValue value, TemplateProps& props) {
+void insert_prop(TemplateContext& context, std::string_view element, std::string_view prop, literal::LiteralValue value,
+                 TemplateProps& props) {
   if (!is_jsx_style_prop(context.config->jsx_matchers, element, prop)) return;
   literal::literal_object_insert(props, std::string(prop), std::move(value));
 }
@@ -77,9 +77,7 @@ void apply_brace_attribute(std::string_view name, AttributeValue value, Template
   if (name.find(':') != std::string_view::npos || is_reserved(name)) return;
   literal::LiteralValue result;
   switch (value.kind) {
-    case AttributeValueKind::Text:
-      result = literal::LiteralValue::string(std::string(value.text));
-      break;
+    case AttributeValueKind::Text: result = literal::LiteralValue::string(std::string(value.text)); break;
     case AttributeValueKind::Expression: {
       std::optional<literal::LiteralValue> evaluated = evaluate_template_expression(value.text, context);
       record_attribute_dynamic_sites(context, element, name, value, evaluated);
@@ -87,12 +85,9 @@ void apply_brace_attribute(std::string_view name, AttributeValue value, Template
       result = std::move(*evaluated);
       break;
     }
-    case AttributeValueKind::None:
-      result = literal::LiteralValue::boolean(true);
-      break;
+    case AttributeValueKind::None: result = literal::LiteralValue::boolean(true); break;
   }
-  record_attribute_property_sites(context, element, name, name, value,
-                                  value.kind == AttributeValueKind::Expression);
+  record_attribute_property_sites(context, element, name, name, value, value.kind == AttributeValueKind::Expression);
   insert_prop(context, element, name, std::move(result), props);
 }
 

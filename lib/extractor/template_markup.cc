@@ -26,7 +26,10 @@ bool is_char_boundary(std::string_view text, size_t at) {
 class TagScanner {
  public:
   TagScanner(std::string_view source, size_t to, MarkupScan& scan, std::vector<ExtractedJsx>& usages)
-      : source_(source), to_(to), scan_(scan), usages_(usages),
+      : source_(source),
+        to_(to),
+        scan_(scan),
+        usages_(usages),
         braces_(source, scan.brace_mode ? sfc::BraceMode::Brace : sfc::BraceMode::Mustache) {}
 
   void run(size_t from) {
@@ -132,8 +135,7 @@ class TagScanner {
           size_t q = cursor + 1;
           while (q < e.pos && is_markup_space(source_[q])) ++q;
           if (q + 3 <= e.pos && source_.compare(q, 3, "...") == 0) {
-            apply_template_spread(trim(source_.substr(q + 3, e.pos - q - 3)), *scan_.context, element,
-                                  props);
+            apply_template_spread(trim(source_.substr(q + 3, e.pos - q - 3)), *scan_.context, element, props);
           }
           cursor = e.pos + 1;
           continue;

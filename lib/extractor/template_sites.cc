@@ -189,11 +189,11 @@ void finish_template_property_sites(TemplateContext& context, size_t property_ma
     sites.erase(first, sites.end());
     return;
   }
-  const auto kept = std::remove_if(first, sites.end(),
-                                   [&](const PropertySite& s) { return !first_key_in(s.path, props_filter); });
+  const auto kept =
+      std::remove_if(first, sites.end(), [&](const PropertySite& s) { return !first_key_in(s.path, props_filter); });
   sites.erase(kept, sites.end());
-  for (auto it = sites.begin() + static_cast<std::ptrdiff_t>(std::min(property_mark, sites.size()));
-       it != sites.end(); ++it) {
+  for (auto it = sites.begin() + static_cast<std::ptrdiff_t>(std::min(property_mark, sites.size())); it != sites.end();
+       ++it) {
     it->origin = *origin;
   }
 }

@@ -63,8 +63,8 @@ using SpanMap = absl::flat_hash_map<SpanKey, V>;
 struct TemplateContext {
   std::optional<std::vector<DynamicSite>> dynamic_sites;    // with a collector only
   std::optional<std::vector<PropertySite>> property_sites;  // with a collector only
-  std::string_view script_text;  // the script that synthetic modules start with
-  std::string_view source;       // unmasked
+  std::string_view script_text;                             // the script that synthetic modules start with
+  std::string_view source;                                  // unmasked
   std::string_view path;
   std::span<const MatchedImport> matched;
   const ExtractorConfig* config = nullptr;
@@ -130,8 +130,7 @@ std::optional<literal::LiteralValue> evaluate_template_expression(std::string_vi
 // ---------------------------------------------------------------- inspection sites
 
 // The pre-pass sites of an object or array literal in the markup, by its key span.
-void cache_literal_dynamic_sites(TemplateContext& context, SpanKey key, const js::Node* expression,
-                                 ScopeTables* scope);
+void cache_literal_dynamic_sites(TemplateContext& context, SpanKey key, const js::Node* expression, ScopeTables* scope);
 void cache_literal_property_sites(TemplateContext& context, SpanKey key, const js::Node* expression,
                                   ScopeTables* scope);
 void record_attribute_property_sites(TemplateContext& context, std::string_view element, std::string_view raw_name,

@@ -42,7 +42,9 @@ constexpr std::string_view kVueScript =
     "const fontSize = \"12px\"\n"
     "</script>\n";
 
-std::string vue(std::string_view markup) { return std::string(kVueScript) + "<template>\n" + std::string(markup) + "\n</template>\n"; }
+std::string vue(std::string_view markup) {
+  return std::string(kVueScript) + "<template>\n" + std::string(markup) + "\n</template>\n";
+}
 
 TEST(TemplateStyles, AVueElementWithStaticAndBoundProps) {
   const std::string source = vue("  <Box color=\"red\" :p=\"2\"/>");
@@ -88,37 +90,41 @@ TEST(TemplateStyles, VueAttributeForms) {
       {"<Box // note\n color=\"red\">", R"({"color":"red"})"},
   };
   for (const Case& c : cases) {
-    EXPECT_THAT(usages_of("a.vue", vue(c.markup)), ElementsAre("Box Box component " + c.usage + " bound"))
-        << c.markup;
+    EXPECT_THAT(usages_of("a.vue", vue(c.markup)), ElementsAre("Box Box component " + c.usage + " bound")) << c.markup;
   }
 }
 
 TEST(TemplateStyles, VueMarkupScanning) {
   EXPECT_THAT(usages_of("a.vue", vue("<!-- <Box color=\"red\"/> -->")), IsEmpty());
-  EXPECT_THAT(usages_of("a.vue", vue("<!----><Box color=\"red\"/>")), ElementsAre(R"(Box Box component {"color":"red"} bound)"));
+  EXPECT_THAT(usages_of("a.vue", vue("<!----><Box color=\"red\"/>")),
+              ElementsAre(R"(Box Box component {"color":"red"} bound)"));
   EXPECT_THAT(usages_of("a.vue", vue("<Box p=\"1\"/><!-- <Box color=\"red\"/>")),
               ElementsAre(R"(Box Box component {"p":"1"} bound)"));
   EXPECT_THAT(usages_of("a.vue", vue("{{ x<y ? 1 : 2 }}<Box color=\"red\"/>")),
               ElementsAre(R"(Box Box component {"color":"red"} bound)"));
   EXPECT_THAT(usages_of("a.vue", vue("<Box><Box color=\"red\"/></Box>")),
               ElementsAre(R"(Box Box component {} bound)", R"(Box Box component {"color":"red"} bound)"));
-  EXPECT_THAT(usages_of("a.vue", vue("<Box p=\"1\"/><Box color=\"red\"")), ElementsAre(R"(Box Box component {"p":"1"} bound)"));
-  EXPECT_THAT(usages_of("a.vue", vue("<my-box color=\"red\"/>")), ElementsAre(R"(MyBox my-box component {"color":"red"})"));
+  EXPECT_THAT(usages_of("a.vue", vue("<Box p=\"1\"/><Box color=\"red\"")),
+              ElementsAre(R"(Box Box component {"p":"1"} bound)"));
+  EXPECT_THAT(usages_of("a.vue", vue("<my-box color=\"red\"/>")),
+              ElementsAre(R"(MyBox my-box component {"color":"red"})"));
 }
 
 TEST(TemplateStyles, ElementsWithoutAnImport) {
   EXPECT_THAT(usages_of("a.vue", vue("<Foo title=\"x\"/>")), IsEmpty());
-  EXPECT_THAT(usages_of("a.vue", vue("<Foo color=\"red\" title=\"x\"/>")), ElementsAre(R"(Foo Foo component {"color":"red"})"));
+  EXPECT_THAT(usages_of("a.vue", vue("<Foo color=\"red\" title=\"x\"/>")),
+              ElementsAre(R"(Foo Foo component {"color":"red"})"));
   EXPECT_THAT(usages_of("a.vue", vue("<Stack/>")), ElementsAre(R"(Stack Stack pattern {})"));
 }
 
-constexpr std::string_view kSvelteScript = "<script>\nimport { Box } from 'doduda-vezovi/jsx'\nlet size = 2\n</script>\n";
+constexpr std::string_view kSvelteScript =
+    "<script>\nimport { Box } from 'doduda-vezovi/jsx'\nlet size = 2\n</script>\n";
 
 TEST(TemplateStyles, SvelteMarkup) {
   const std::string before_and_after = "<Box color=\"red\"/>\n" + std::string(kSvelteScript) +
                                        "<style>.a { color: blue }</style>\n<Box p={size} {...{ bg: 'blue' }}/>\n";
-  EXPECT_THAT(usages_of("a.svelte", before_and_after),
-              ElementsAre(R"(Box Box component {"color":"red"} bound)", R"(Box Box component {"p":2,"bg":"blue"} bound)"));
+  EXPECT_THAT(usages_of("a.svelte", before_and_after), ElementsAre(R"(Box Box component {"color":"red"} bound)",
+                                                                   R"(Box Box component {"p":2,"bg":"blue"} bound)"));
   const std::string forms = std::string(kSvelteScript) +
                             "<Box on:click={f} class:active={a} title={a > b ? 'x' : 'y'} {hidden} color=\"red\"/>\n"
                             "<my-box color=\"red\"/>\n";
@@ -130,14 +136,14 @@ TEST(TemplateStyles, AstroAndMdxElements) {
       "---\nimport { Box } from 'doduda-vezovi/jsx'\nconst size = 4\n---\n<Box p={size} color=\"a&amp;b\" />\n";
   EXPECT_THAT(usages_of("a.astro", astro), ElementsAre(R"(Box Box component {"p":4,"color":"a&amp;b"} bound)"));
 
-  const std::string mdx =
-      "import { Box } from 'doduda-vezovi/jsx'\n\n<Box color=\"&amp;&#x41;&#X41;&deg;\" p={2} />\n";
+  const std::string mdx = "import { Box } from 'doduda-vezovi/jsx'\n\n<Box color=\"&amp;&#x41;&#X41;&deg;\" p={2} />\n";
   EXPECT_THAT(usages_of("a.mdx", mdx), ElementsAre("Box Box component {\"color\":\"&AA\xc2\xb0\",\"p\":2} bound"));
 }
 
 TEST(TemplateStyles, NamespaceImportsAndTagRules) {
-  const std::string ns = "<script setup>\nimport * as ns from 'doduda-vezovi/jsx'\n</script>\n"
-                         "<template><ns.Box color=\"red\"/><ns color=\"red\"/></template>\n";
+  const std::string ns =
+      "<script setup>\nimport * as ns from 'doduda-vezovi/jsx'\n</script>\n"
+      "<template><ns.Box color=\"red\"/><ns color=\"red\"/></template>\n";
   EXPECT_THAT(usages_of("a.vue", ns), ElementsAre(R"(Box ns component {"color":"red"} bound)"));
 
   ExtractorConfig config = testing::design_system_config(true);
@@ -161,7 +167,8 @@ TEST(DecodeHtmlReferences, CompleteReferencesOnly) {
       {"a&amp;b", "a&b"},
       {"&#65;&#x41;&#X41;&#+65;", "AAAA"},
       {"&deg;&lang;&rang;&apos;", "\xc2\xb0\xe2\x8c\xa9\xe2\x8c\xaa'"},
-      {"&unknown; &amp &amp b &&amp; &; &#; &#x110000; &#xD800;", "&unknown; &amp &amp b && &; &#; &#x110000; &#xD800;"},
+      {"&unknown; &amp &amp b &&amp; &; &#; &#x110000; &#xD800;",
+       "&unknown; &amp &amp b && &; &#; &#x110000; &#xD800;"},
       {"&#99999999999;", "&#99999999999;"},
       {"plain", "plain"},
   };
@@ -204,8 +211,8 @@ TEST(TemplateSites, OwnerIndexesContinueAfterTheJsxUsages) {
   const JsxMatch match{"Box", "Box", nullptr, nullptr, true, true, MatchCategory::Jsx};
   std::vector<ExtractedJsx> usages;
   TemplateProps props;
-  apply_brace_attribute(std::string_view(source).substr(5, 5), {AttributeValueKind::Text, std::string_view(source).substr(12, 3)},
-                        context, "Box", props);
+  apply_brace_attribute(std::string_view(source).substr(5, 5),
+                        {AttributeValueKind::Text, std::string_view(source).substr(12, 3)}, context, "Box", props);
   finish_template_usage(usages, config, context, "Box", match, std::move(props), 0, 18, 0);
   ASSERT_EQ(context.property_sites->size(), 1u);
   EXPECT_EQ((*context.property_sites)[0].origin.owner_index, 3u);

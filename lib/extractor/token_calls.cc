@@ -149,7 +149,8 @@ std::optional<TokenResolution> resolve_token_call(const tokens::DesignTokenDicti
       }
     }
   }
-  if (fallback) return TokenResolution{std::string(*fallback), std::string(path), std::nullopt, looks_like_var(*fallback)};
+  if (fallback)
+    return TokenResolution{std::string(*fallback), std::string(path), std::nullopt, looks_like_var(*fallback)};
   return std::nullopt;
 }
 

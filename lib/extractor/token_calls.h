@@ -22,8 +22,8 @@ class ScopeTables;
 enum class TokenCallMode : uint8_t { Token = 0, Var = 1 };
 
 struct TokenResolution {
-  std::string value;  // the CSS text the call stands for
-  std::string path;   // the resolved token's path (without an opacity suffix)
+  std::string value;                        // the CSS text the call stands for
+  std::string path;                         // the resolved token's path (without an opacity suffix)
   std::optional<std::string> written_path;  // as written, when the dictionary knows the token
   bool is_var = false;
 };

@@ -47,8 +47,8 @@ std::vector<MatchedImport> engine_imports() {
 std::string references(ScopeTables& tables) {
   std::string out;
   for (const TokenReference& r : tables.take_token_references()) {
-    out += "[" + r.path + " " + (r.value ? *r.value : "-") + (r.is_var ? " var" : "") + (r.var_form ? " form" : "") +
-           "]";
+    out +=
+        "[" + r.path + " " + (r.value ? *r.value : "-") + (r.is_var ? " var" : "") + (r.var_form ? " form" : "") + "]";
   }
   return out;
 }

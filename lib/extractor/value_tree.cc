@@ -15,16 +15,12 @@ using literal::LiteralValue;
 EvalValue from_literal_at(LiteralValue value, uint32_t depth) {
   if (past_nesting_bound(depth)) return EvalValue::unknown({});
   switch (value.kind()) {
-    case LiteralValue::Kind::String:
-      return EvalValue::string(std::string(value.as_string()));
+    case LiteralValue::Kind::String: return EvalValue::string(std::string(value.as_string()));
     case LiteralValue::Kind::TokenValue:
       return EvalValue::TokenValue{std::string(value.token_path()), std::string(value.token_value())};
-    case LiteralValue::Kind::Number:
-      return EvalValue::number(value.as_number());
-    case LiteralValue::Kind::Bool:
-      return EvalValue::boolean(value.as_bool());
-    case LiteralValue::Kind::Null:
-      return EvalValue::null();
+    case LiteralValue::Kind::Number: return EvalValue::number(value.as_number());
+    case LiteralValue::Kind::Bool: return EvalValue::boolean(value.as_bool());
+    case LiteralValue::Kind::Null: return EvalValue::null();
     case LiteralValue::Kind::Object: {
       EvalValue::Object object;
       std::vector<LiteralEntry> entries = std::move(value).take_entries();
@@ -120,18 +116,14 @@ std::optional<LiteralValue> to_literal_at(Src& value, uint32_t depth, Conversion
       if constexpr (kMove) return LiteralValue::string(std::move(text));
       return LiteralValue::string(text);
     }
-    case EvalValue::Kind::Number:
-      return LiteralValue::number(value.template get_if<EvalValue::Number>()->value);
-    case EvalValue::Kind::Bool:
-      return LiteralValue::boolean(value.template get_if<EvalValue::Bool>()->value);
-    case EvalValue::Kind::Null:
-      return LiteralValue::null();
+    case EvalValue::Kind::Number: return LiteralValue::number(value.template get_if<EvalValue::Number>()->value);
+    case EvalValue::Kind::Bool: return LiteralValue::boolean(value.template get_if<EvalValue::Bool>()->value);
+    case EvalValue::Kind::Null: return LiteralValue::null();
     case EvalValue::Kind::TokenValue: {
       const auto& token = *value.template get_if<EvalValue::TokenValue>();
       return LiteralValue::token(token.path, token.value);
     }
-    case EvalValue::Kind::Object:
-      return convert_object(value, depth, c);
+    case EvalValue::Kind::Object: return convert_object(value, depth, c);
     case EvalValue::Kind::Array: {
       auto& elements = value.template get_if<EvalValue::Array>()->elements;
       std::vector<LiteralValue> items;
@@ -177,8 +169,7 @@ std::optional<LiteralValue> to_literal_at(Src& value, uint32_t depth, Conversion
       if (list.depth() > kMaxNestingDepth) return std::nullopt;
       return list;
     }
-    case EvalValue::Kind::Unknown:
-      return std::nullopt;
+    case EvalValue::Kind::Unknown: return std::nullopt;
   }
   return std::nullopt;
 }
@@ -199,12 +190,9 @@ bool ask_entry(const DynamicEntry& entry, Question q, bool flag, uint32_t depth)
       if (kind == Kind::OpaqueEntry || kind == Kind::FallbackSpread) return true;
       break;
     case Question::Conditional:
-    case Question::RuntimeChoice:
-      return kind == Kind::ConditionalSpread || kind == Kind::GuardedSpread;
-    case Question::OpenEntry:
-      return kind == Kind::OpaqueEntry || kind == Kind::FallbackSpread;
-    case Question::Guarded:
-      break;
+    case Question::RuntimeChoice: return kind == Kind::ConditionalSpread || kind == Kind::GuardedSpread;
+    case Question::OpenEntry: return kind == Kind::OpaqueEntry || kind == Kind::FallbackSpread;
+    case Question::Guarded: break;
     case Question::ChoiceInSpread:
       if (const auto* spread = entry.get_if<DynamicEntry::ConditionalSpread>()) {
         return ask(spread->consequent, Question::RuntimeChoice, flag, depth + 1) ||
@@ -233,8 +221,7 @@ bool ask(const EvalValue& value, Question q, bool flag, uint32_t depth) {
     case EvalValue::Kind::Number:
     case EvalValue::Kind::Bool:
     case EvalValue::Kind::Null:
-    case EvalValue::Kind::TokenValue:
-      return false;
+    case EvalValue::Kind::TokenValue: return false;
     case EvalValue::Kind::Object: {
       const auto& object = *value.get_if<EvalValue::Object>();
       for (const DynamicEntry& entry : object.dynamic_entries) {
@@ -266,8 +253,7 @@ bool ask(const EvalValue& value, Question q, bool flag, uint32_t depth) {
       }
       return false;
     case EvalValue::Kind::Unknown:
-    case EvalValue::Kind::Partial:
-      return q == Question::Unresolved;
+    case EvalValue::Kind::Partial: return q == Question::Unresolved;
   }
   return false;
 }
@@ -279,8 +265,7 @@ bool fully_static_at(const EvalValue& value, uint32_t depth) {
     case EvalValue::Kind::Number:
     case EvalValue::Kind::Bool:
     case EvalValue::Kind::Null:
-    case EvalValue::Kind::TokenValue:
-      return true;
+    case EvalValue::Kind::TokenValue: return true;
     case EvalValue::Kind::Object: {
       const auto& object = *value.get_if<EvalValue::Object>();
       if (!object.dynamic_entries.empty()) return false;
@@ -294,8 +279,7 @@ bool fully_static_at(const EvalValue& value, uint32_t depth) {
         if (!fully_static_at(element, depth + 1)) return false;
       }
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -343,8 +327,7 @@ bool deeper_than(const EvalValue& value, uint32_t limit, uint32_t depth) {
       const auto& partial = *value.get_if<EvalValue::Partial>();
       return partial.value && deeper_than(*partial.value, limit, depth + 1);
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -464,7 +447,9 @@ void retain_properties_in_set(EvalValue& value, const NameSet& names) {
 }
 
 void strip_element_props_in_entry(DynamicEntry& entry) {
-  StackAnchor anchor; strip_entry_at(entry, 0); }
+  StackAnchor anchor;
+  strip_entry_at(entry, 0);
+}
 
 bool is_fully_static(const EvalValue& value) {
   StackAnchor anchor;

@@ -159,7 +159,8 @@ TEST(ValueTreeTest, FiltersKeepNamedKeysAndDropElementProps) {
   const auto& outer = *entry.get_if<DynamicEntry::GuardedSpread>()->value.get_if<EvalValue::Object>();
   ASSERT_EQ(outer.properties.size(), 1u);
   EXPECT_EQ(outer.properties[0].key, "a");
-  const auto& nested = *outer.dynamic_entries[0].get_if<DynamicEntry::FallbackSpread>()->value.get_if<EvalValue::Object>();
+  const auto& nested =
+      *outer.dynamic_entries[0].get_if<DynamicEntry::FallbackSpread>()->value.get_if<EvalValue::Object>();
   ASSERT_EQ(nested.properties.size(), 1u);
   EXPECT_EQ(nested.properties[0].key, "b");
 }

@@ -84,7 +84,10 @@ TEST(PathText, RelativePath) {
 TEST(PathText, SlashStringReplacesBackslashesAndMalformedUtf8) {
   EXPECT_EQ(to_slash_string("a\\b/c"), "a/b/c");
   EXPECT_EQ(to_slash_string("caf\xC3\xA9"), "caf\xC3\xA9");
-  EXPECT_EQ(to_slash_string("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(to_slash_string("a\xFF"
+                            "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   // A truncated sequence is one replacement, then the next byte is read anew.
   EXPECT_EQ(to_slash_string("\xE2\x82/"), "\xEF\xBF\xBD/");
   EXPECT_EQ(to_slash_string("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate

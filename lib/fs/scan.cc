@@ -98,9 +98,7 @@ Result<void> walk_root(ScanWalk& state, const std::string& root, const std::stri
     if (matches_include_slash(scan, abs)) state.found.emplace_back(e.path);
     return WalkControl::SkipChildren;
   };
-  auto on_error = [](const glob::WalkError& error) {
-    return error.kind() != glob::WalkErrorKind::Other;
-  };
+  auto on_error = [](const glob::WalkError& error) { return error.kind() != glob::WalkErrorKind::Other; };
   if (auto error = glob::walk_directory(root, on_entry, on_error)) return Error(error->message());
   return {};
 }
@@ -125,10 +123,10 @@ CompiledScan compile_scan_options(const ScanOptions& options) {
   for (const std::string& text : options.include) {
     std::string g = normalize_glob(text);
     std::string_view static_base = glob_static_base(g);
-    std::string base = static_base.empty()                                ? scan.cwd
-                       : static_base[0] == '/'                            ? std::string(static_base)
-                       : scan.cwd.empty()                                 ? std::string(static_base)
-                                                                          : scan.cwd + "/" + std::string(static_base);
+    std::string base = static_base.empty()     ? scan.cwd
+                       : static_base[0] == '/' ? std::string(static_base)
+                       : scan.cwd.empty()      ? std::string(static_base)
+                                               : scan.cwd + "/" + std::string(static_base);
     IncludeGlob include{normalize_platform_path(base), std::string(glob_pattern_rest(g))};
     based.push_back(glob::BasedGlob{to_slash_string(include.base), include.pattern});
 

@@ -24,7 +24,7 @@ struct IncludeGlob {
 };
 
 struct ExcludeGlob {
-  std::string pattern;  // the whole normalised glob
+  std::string pattern;    // the whole normalised glob
   bool absolute = false;  // matched against the whole path, else against the path relative to cwd
 };
 

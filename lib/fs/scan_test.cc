@@ -165,8 +165,7 @@ TEST_F(ScanTest, LinkCyclesEnd) {
   link("y", "x/to_y");          // x -> y -> x
   link("x", "y/to_x");
   link("x", "p/src/to_x");
-  EXPECT_THAT(scan(options({"src/**/*.ts"})),
-              ElementsAre("src/a.ts", "src/to_x/b.ts", "src/to_x/to_y/c.ts"));
+  EXPECT_THAT(scan(options({"src/**/*.ts"})), ElementsAre("src/a.ts", "src/to_x/b.ts", "src/to_x/to_y/c.ts"));
 }
 
 TEST_F(ScanTest, LinksToFilesAreFilesAndDanglingLinksAreSkipped) {
@@ -189,7 +188,8 @@ TEST_F(ScanTest, UnreadableDirectoryIsSkipped) {
   const bool as_root = ::geteuid() == 0;
   if (as_root) {
     for (const auto& e : stdfs::recursive_directory_iterator(root_)) {
-      stdfs::permissions(e.path(), e.is_directory() ? stdfs::perms::all : stdfs::perms::owner_all | stdfs::perms::others_read);
+      stdfs::permissions(e.path(),
+                         e.is_directory() ? stdfs::perms::all : stdfs::perms::owner_all | stdfs::perms::others_read);
     }
     stdfs::permissions(root_, stdfs::perms::all);
   }
@@ -220,8 +220,8 @@ TEST_F(ScanTest, IsIncludedTestsOnePathWithoutTheDisk) {
 }
 
 TEST_F(ScanTest, CompiledSettingsKeepTheirGlobsInOrder) {
-  auto scan = compile_scan_options(ScanOptions{"/p/./x/..", {"./src/**/*.ts", "/abs/*.js", "*.md"},
-                                               {"node_modules/**", "/tmp/**", "C:\\x\\**"}});
+  auto scan = compile_scan_options(
+      ScanOptions{"/p/./x/..", {"./src/**/*.ts", "/abs/*.js", "*.md"}, {"node_modules/**", "/tmp/**", "C:\\x\\**"}});
   EXPECT_EQ(scan.cwd, "/p");
   ASSERT_EQ(scan.includes.size(), 3u);
   EXPECT_EQ(scan.includes[0].base, "/p/src");

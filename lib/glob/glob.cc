@@ -331,8 +331,7 @@ Result<GlobSet> GlobSet::compile(const std::vector<BasedGlob>& patterns) {
     auto re = std::make_unique<RE2>("^" + regex + "$", engine_options());
     std::string error;
     if (!re->ok() || s.set_->set.Add(regex, &error) < 0) {
-      return Error(absl::StrFormat("glob `%s` cannot be compiled: %s", p.pattern,
-                                   re->ok() ? error : re->error()));
+      return Error(absl::StrFormat("glob `%s` cannot be compiled: %s", p.pattern, re->ok() ? error : re->error()));
     }
     s.globs_.push_back(std::move(re));
   }

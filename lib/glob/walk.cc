@@ -61,8 +61,7 @@ int read_directory(const std::string& path, Frame& frame) {
     const char* name = d->d_name;
     if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
     size_t size = std::strlen(name);
-    frame.children.push_back(
-        Child{static_cast<uint32_t>(frame.names.size()), static_cast<uint32_t>(size), d->d_type});
+    frame.children.push_back(Child{static_cast<uint32_t>(frame.names.size()), static_cast<uint32_t>(size), d->d_type});
     frame.names.append(name, size);
   }
   ::closedir(dir);
@@ -77,9 +76,7 @@ WalkErrorKind WalkError::kind() const {
   return WalkErrorKind::Other;
 }
 
-std::string WalkError::message() const {
-  return absl::StrFormat("cannot read `%s`: %s", path, std::strerror(code));
-}
+std::string WalkError::message() const { return absl::StrFormat("cannot read `%s`: %s", path, std::strerror(code)); }
 
 std::optional<WalkError> walk_directory(std::string_view root,
                                         absl::FunctionRef<WalkControl(const WalkEntry&)> on_entry,

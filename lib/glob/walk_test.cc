@@ -48,7 +48,7 @@ class WalkTest : public ::testing::Test {
                                                           : "o";
           seen.push_back(std::to_string(e.depth) + " " + t + (e.root_is_link ? "@ " : " ") + rel);
           return std::find(skip.begin(), skip.end(), rel) != skip.end() ? WalkControl::SkipChildren
-                                                                         : WalkControl::Continue;
+                                                                        : WalkControl::Continue;
         },
         [&](const WalkError& e) {
           errors_.push_back(e);
@@ -135,9 +135,8 @@ TEST_F(WalkTest, UnreadableDirectoryIsReportedAndTheWalkGoesOn) {
 }
 
 TEST_F(WalkTest, StopsWithTheErrorWhenTheCallerSaysSo) {
-  auto err = walk_directory(
-      (root_ / "nope").string(), [](const WalkEntry&) { return WalkControl::Continue; },
-      [](const WalkError&) { return false; });
+  auto err = walk_directory((root_ / "nope").string(), [](const WalkEntry&) { return WalkControl::Continue; },
+                            [](const WalkError&) { return false; });
   ASSERT_TRUE(err.has_value());
   EXPECT_EQ(err->code, ENOENT);
 }

@@ -14,8 +14,9 @@ std::string_view node_kind_name(NodeKind kind) {
 }
 
 std::string_view operator_text(BinaryOperator op) {
-  static constexpr std::string_view kText[] = {"==", "!=", "===", "!==", "<", "<=", ">", ">=", "+", "-", "*", "/",
-                                               "%", "**", "<<", ">>", ">>>", "|", "^", "&", "in", "instanceof"};
+  static constexpr std::string_view kText[] = {
+      "==", "!=", "===", "!==", "<",  "<=",  ">", ">=", "+", "-",  "*",
+      "/",  "%",  "**",  "<<",  ">>", ">>>", "|", "^",  "&", "in", "instanceof"};
   return kText[static_cast<size_t>(op)];
 }
 
@@ -25,8 +26,8 @@ std::string_view operator_text(LogicalOperator op) {
 }
 
 std::string_view operator_text(AssignmentOperator op) {
-  static constexpr std::string_view kText[] = {"=", "+=", "-=", "*=", "/=", "%=", "**=", "<<=", ">>=", ">>>=",
-                                               "|=", "^=", "&=", "||=", "&&=", "?\?="};
+  static constexpr std::string_view kText[] = {
+      "=", "+=", "-=", "*=", "/=", "%=", "**=", "<<=", ">>=", ">>>=", "|=", "^=", "&=", "||=", "&&=", "?\?="};
   return kText[static_cast<size_t>(op)];
 }
 
@@ -43,8 +44,9 @@ std::string_view variable_kind_text(VariableKind kind) {
 }
 
 std::string_view type_keyword_text(TypeKeyword keyword) {
-  static constexpr std::string_view kText[] = {"any", "unknown", "number", "bigint", "boolean", "string", "symbol",
-                                               "object", "void", "undefined", "null", "never", "intrinsic"};
+  static constexpr std::string_view kText[] = {"any",    "unknown", "number",   "bigint", "boolean",
+                                               "string", "symbol",  "object",   "void",   "undefined",
+                                               "null",   "never",   "intrinsic"};
   return kText[static_cast<size_t>(keyword)];
 }
 
@@ -61,7 +63,10 @@ std::optional<SourceType> source_type_for_path(std::string_view path) {
   if (ext == "cjs") return SourceType::javascript(ModuleKind::CommonJS, true);
   if (ext == "ts" || ext == "mts" || ext == "cts") {
     if (declaration) return SourceType::declaration();
-    return SourceType::typescript(ext == "ts" ? ModuleKind::Unambiguous : ext == "mts" ? ModuleKind::Module : ModuleKind::CommonJS, false);
+    return SourceType::typescript(ext == "ts"    ? ModuleKind::Unambiguous
+                                  : ext == "mts" ? ModuleKind::Module
+                                                 : ModuleKind::CommonJS,
+                                  false);
   }
   if (ext == "tsx") return SourceType::typescript(ModuleKind::Unambiguous, true);
   return std::nullopt;
@@ -71,26 +76,13 @@ Node* skip_parens_and_type_wrappers(Node* node) {
   for (;;) {
     if (!node) return node;
     switch (node->kind) {
-      case NodeKind::ParenthesizedExpression:
-        node = cast<ParenthesizedExpression>(node)->expression;
-        continue;
-      case NodeKind::TSAsExpression:
-        node = cast<TSAsExpression>(node)->expression;
-        continue;
-      case NodeKind::TSSatisfiesExpression:
-        node = cast<TSSatisfiesExpression>(node)->expression;
-        continue;
-      case NodeKind::TSNonNullExpression:
-        node = cast<TSNonNullExpression>(node)->expression;
-        continue;
-      case NodeKind::TSTypeAssertion:
-        node = cast<TSTypeAssertion>(node)->expression;
-        continue;
-      case NodeKind::TSInstantiationExpression:
-        node = cast<TSInstantiationExpression>(node)->expression;
-        continue;
-      default:
-        return node;
+      case NodeKind::ParenthesizedExpression: node = cast<ParenthesizedExpression>(node)->expression; continue;
+      case NodeKind::TSAsExpression: node = cast<TSAsExpression>(node)->expression; continue;
+      case NodeKind::TSSatisfiesExpression: node = cast<TSSatisfiesExpression>(node)->expression; continue;
+      case NodeKind::TSNonNullExpression: node = cast<TSNonNullExpression>(node)->expression; continue;
+      case NodeKind::TSTypeAssertion: node = cast<TSTypeAssertion>(node)->expression; continue;
+      case NodeKind::TSInstantiationExpression: node = cast<TSInstantiationExpression>(node)->expression; continue;
+      default: return node;
     }
   }
 }

@@ -206,8 +206,12 @@ enum class NodeKind : uint8_t {
 std::string_view node_kind_name(NodeKind kind);
 
 // Statements and declarations that stand in statement lists.
-inline bool is_statement(NodeKind k) { return k >= NodeKind::ExpressionStatement && k <= NodeKind::TSModuleDeclaration; }
-inline bool is_declaration(NodeKind k) { return k >= NodeKind::VariableDeclaration && k <= NodeKind::TSModuleDeclaration; }
+inline bool is_statement(NodeKind k) {
+  return k >= NodeKind::ExpressionStatement && k <= NodeKind::TSModuleDeclaration;
+}
+inline bool is_declaration(NodeKind k) {
+  return k >= NodeKind::VariableDeclaration && k <= NodeKind::TSModuleDeclaration;
+}
 inline bool is_expression(NodeKind k) { return k >= NodeKind::IdentifierReference && k <= NodeKind::JSXFragment; }
 // Binding patterns; in assignment targets the same records also hold references and member expressions.
 inline bool is_pattern(NodeKind k) { return k >= NodeKind::BindingIdentifier && k <= NodeKind::RestElement; }
@@ -217,8 +221,8 @@ inline bool is_jsx(NodeKind k) {
          (k >= NodeKind::JSXOpeningElement && k <= NodeKind::JSXSpreadChild);
 }
 inline bool is_identifier(NodeKind k) {
-  return k == NodeKind::IdentifierReference || k == NodeKind::BindingIdentifier ||
-         k == NodeKind::IdentifierName || k == NodeKind::LabelIdentifier;
+  return k == NodeKind::IdentifierReference || k == NodeKind::BindingIdentifier || k == NodeKind::IdentifierName ||
+         k == NodeKind::LabelIdentifier;
 }
 inline bool is_function(NodeKind k) {
   return k == NodeKind::FunctionDeclaration || k == NodeKind::FunctionExpression ||
@@ -279,7 +283,8 @@ class Array {
 // Names for node pointers whose kind varies; they document what may stand there.
 using Expression = Node;
 using Statement = Node;
-using Pattern = Node;   // BindingIdentifier, ObjectPattern, ArrayPattern, AssignmentPattern; in assignment targets also any SimpleAssignmentTarget
+using Pattern = Node;  // BindingIdentifier, ObjectPattern, ArrayPattern, AssignmentPattern; in assignment targets also
+                       // any SimpleAssignmentTarget
 using TSType = Node;
 
 struct Identifier;
@@ -321,17 +326,47 @@ struct Hashbang;
 // ---------------------------------------------------------------- operators
 
 enum class BinaryOperator : uint8_t {
-  Equality, Inequality, StrictEquality, StrictInequality,
-  LessThan, LessEqual, GreaterThan, GreaterEqual,
-  Addition, Subtraction, Multiplication, Division, Remainder, Exponential,
-  ShiftLeft, ShiftRight, ShiftRightZeroFill,
-  BitwiseOr, BitwiseXor, BitwiseAnd, In, Instanceof,
+  Equality,
+  Inequality,
+  StrictEquality,
+  StrictInequality,
+  LessThan,
+  LessEqual,
+  GreaterThan,
+  GreaterEqual,
+  Addition,
+  Subtraction,
+  Multiplication,
+  Division,
+  Remainder,
+  Exponential,
+  ShiftLeft,
+  ShiftRight,
+  ShiftRightZeroFill,
+  BitwiseOr,
+  BitwiseXor,
+  BitwiseAnd,
+  In,
+  Instanceof,
 };
 enum class LogicalOperator : uint8_t { Or, And, Coalesce };
 enum class AssignmentOperator : uint8_t {
-  Assign, Addition, Subtraction, Multiplication, Division, Remainder, Exponential,
-  ShiftLeft, ShiftRight, ShiftRightZeroFill, BitwiseOr, BitwiseXor, BitwiseAnd,
-  LogicalOr, LogicalAnd, LogicalNullish,
+  Assign,
+  Addition,
+  Subtraction,
+  Multiplication,
+  Division,
+  Remainder,
+  Exponential,
+  ShiftLeft,
+  ShiftRight,
+  ShiftRightZeroFill,
+  BitwiseOr,
+  BitwiseXor,
+  BitwiseAnd,
+  LogicalOr,
+  LogicalAnd,
+  LogicalNullish,
 };
 enum class UnaryOperator : uint8_t { Minus, Plus, LogicalNot, BitwiseNot, Typeof, Void, Delete };
 enum class UpdateOperator : uint8_t { Increment, Decrement };
@@ -359,8 +394,8 @@ struct Comment {
 };
 
 struct Program : Node {
-  SourceType source_type;      // as requested
-  bool is_module = false;      // the goal it was parsed with (an unambiguous file resolved)
+  SourceType source_type;  // as requested
+  bool is_module = false;  // the goal it was parsed with (an unambiguous file resolved)
   bool strict = false;
   std::string_view source_text;  // the text given; span s maps to source_text.substr(s.start - base_offset, ...)
   uint32_t base_offset = 0;
@@ -391,35 +426,79 @@ struct Directive : Node {
 
 // ---------------------------------------------------------------- statements
 
-struct ExpressionStatement : Node { Expression* expression = nullptr; };
-struct BlockStatement : Node { List<Statement> body; };
+struct ExpressionStatement : Node {
+  Expression* expression = nullptr;
+};
+struct BlockStatement : Node {
+  List<Statement> body;
+};
 struct EmptyStatement : Node {};
 struct DebuggerStatement : Node {};
-struct WithStatement : Node { Expression* object = nullptr; Statement* body = nullptr; };
-struct ReturnStatement : Node { Expression* argument = nullptr; };
-struct LabeledStatement : Node { Identifier* label = nullptr; Statement* body = nullptr; };
-struct BreakStatement : Node { Identifier* label = nullptr; };
-struct ContinueStatement : Node { Identifier* label = nullptr; };
-struct IfStatement : Node { Expression* test = nullptr; Statement* consequent = nullptr; Statement* alternate = nullptr; };
-struct SwitchStatement : Node { Expression* discriminant = nullptr; List<SwitchCase> cases; };
-struct SwitchCase : Node { Expression* test = nullptr; List<Statement> consequent; };  // test null for default
-struct ThrowStatement : Node { Expression* argument = nullptr; };
+struct WithStatement : Node {
+  Expression* object = nullptr;
+  Statement* body = nullptr;
+};
+struct ReturnStatement : Node {
+  Expression* argument = nullptr;
+};
+struct LabeledStatement : Node {
+  Identifier* label = nullptr;
+  Statement* body = nullptr;
+};
+struct BreakStatement : Node {
+  Identifier* label = nullptr;
+};
+struct ContinueStatement : Node {
+  Identifier* label = nullptr;
+};
+struct IfStatement : Node {
+  Expression* test = nullptr;
+  Statement* consequent = nullptr;
+  Statement* alternate = nullptr;
+};
+struct SwitchStatement : Node {
+  Expression* discriminant = nullptr;
+  List<SwitchCase> cases;
+};
+struct SwitchCase : Node {
+  Expression* test = nullptr;
+  List<Statement> consequent;
+};  // test null for default
+struct ThrowStatement : Node {
+  Expression* argument = nullptr;
+};
 struct TryStatement : Node {
   BlockStatement* block = nullptr;
   CatchClause* handler = nullptr;
   BlockStatement* finalizer = nullptr;
 };
-struct CatchClause : Node { CatchParameter* param = nullptr; BlockStatement* body = nullptr; };
-struct CatchParameter : Node { Pattern* binding = nullptr; TSTypeAnnotation* type_annotation = nullptr; };
-struct WhileStatement : Node { Expression* test = nullptr; Statement* body = nullptr; };
-struct DoWhileStatement : Node { Statement* body = nullptr; Expression* test = nullptr; };
+struct CatchClause : Node {
+  CatchParameter* param = nullptr;
+  BlockStatement* body = nullptr;
+};
+struct CatchParameter : Node {
+  Pattern* binding = nullptr;
+  TSTypeAnnotation* type_annotation = nullptr;
+};
+struct WhileStatement : Node {
+  Expression* test = nullptr;
+  Statement* body = nullptr;
+};
+struct DoWhileStatement : Node {
+  Statement* body = nullptr;
+  Expression* test = nullptr;
+};
 struct ForStatement : Node {
   Node* init = nullptr;  // VariableDeclaration or Expression
   Expression* test = nullptr;
   Expression* update = nullptr;
   Statement* body = nullptr;
 };
-struct ForInStatement : Node { Node* left = nullptr; Expression* right = nullptr; Statement* body = nullptr; };
+struct ForInStatement : Node {
+  Node* left = nullptr;
+  Expression* right = nullptr;
+  Statement* body = nullptr;
+};
 struct ForOfStatement : Node {
   bool is_await = false;
   Node* left = nullptr;  // VariableDeclaration or assignment target
@@ -486,7 +565,9 @@ struct FormalParameter : Node {
   Expression* initializer = nullptr;
 };
 
-struct TSThisParameter : Node { TSTypeAnnotation* type_annotation = nullptr; };
+struct TSThisParameter : Node {
+  TSTypeAnnotation* type_annotation = nullptr;
+};
 
 struct FunctionBody : Node {
   List<Directive> directives;
@@ -508,13 +589,16 @@ struct Class : Node {
   bool declare = false;
 };
 
-struct ClassBody : Node { List<Node> body; };  // MethodDefinition, PropertyDefinition, AccessorProperty, StaticBlock, TSIndexSignature
+struct ClassBody : Node {
+  List<Node> body;
+};  // MethodDefinition, PropertyDefinition, AccessorProperty, StaticBlock, TSIndexSignature
 
 enum class MethodKind : uint8_t { Method, Constructor, Get, Set };
 
 struct MethodDefinition : Node {
   List<Decorator> decorators;
-  Node* key = nullptr;  // IdentifierName, PrivateIdentifier, StringLiteral, NumericLiteral, BigIntLiteral or a computed Expression
+  Node* key = nullptr;  // IdentifierName, PrivateIdentifier, StringLiteral, NumericLiteral, BigIntLiteral or a computed
+                        // Expression
   Function* value = nullptr;  // a FunctionExpression whose span starts at its parameters
   MethodKind method_kind = MethodKind::Method;
   Accessibility accessibility = Accessibility::None;
@@ -542,9 +626,15 @@ struct PropertyDefinition : Node {
   bool is_override = false;
 };
 
-struct StaticBlock : Node { List<Statement> body; };
-struct PrivateIdentifier : Node { std::string_view name; };  // without the "#"
-struct Decorator : Node { Expression* expression = nullptr; };
+struct StaticBlock : Node {
+  List<Statement> body;
+};
+struct PrivateIdentifier : Node {
+  std::string_view name;
+};  // without the "#"
+struct Decorator : Node {
+  Expression* expression = nullptr;
+};
 
 // TSClassImplements (an `implements` entry) or TSInterfaceHeritage (an `extends` entry of an interface).
 struct TSHeritage : Node {
@@ -568,7 +658,7 @@ struct TSIndexSignatureName : Node {
 enum class ImportPhase : uint8_t { None, Source, Defer };
 
 struct ImportDeclaration : Node {
-  List<Node> specifiers;  // ImportDefaultSpecifier, ImportNamespaceSpecifier, ImportSpecifier
+  List<Node> specifiers;        // ImportDefaultSpecifier, ImportNamespaceSpecifier, ImportSpecifier
   bool has_specifiers = false;  // `import "x"` has none; `import {} from "x"` has an empty list
   StringLiteral* source = nullptr;
   ImportPhase phase = ImportPhase::None;
@@ -577,12 +667,16 @@ struct ImportDeclaration : Node {
   List<ImportAttribute> attributes;  // after `with` (or `assert`)
 };
 struct ImportSpecifier : Node {
-  Node* imported = nullptr;  // IdentifierName or StringLiteral
+  Node* imported = nullptr;     // IdentifierName or StringLiteral
   Identifier* local = nullptr;  // BindingIdentifier
-  bool type_only = false;  // `import { type X }`
+  bool type_only = false;       // `import { type X }`
 };
-struct ImportDefaultSpecifier : Node { Identifier* local = nullptr; };
-struct ImportNamespaceSpecifier : Node { Identifier* local = nullptr; };
+struct ImportDefaultSpecifier : Node {
+  Identifier* local = nullptr;
+};
+struct ImportNamespaceSpecifier : Node {
+  Identifier* local = nullptr;
+};
 struct ImportAttribute : Node {
   Node* key = nullptr;  // IdentifierName or StringLiteral
   StringLiteral* value = nullptr;
@@ -601,21 +695,29 @@ struct ExportSpecifier : Node {
   bool type_only = false;
 };
 // The declaration is a FunctionDeclaration, ClassDeclaration, TSInterfaceDeclaration or an Expression.
-struct ExportDefaultDeclaration : Node { Node* declaration = nullptr; };
+struct ExportDefaultDeclaration : Node {
+  Node* declaration = nullptr;
+};
 struct ExportAllDeclaration : Node {
   Node* exported = nullptr;  // `export * as name`: IdentifierName or StringLiteral
   StringLiteral* source = nullptr;
   bool type_only = false;  // `export type * from`
   List<ImportAttribute> attributes;
 };
-struct TSExportAssignment : Node { Expression* expression = nullptr; };  // `export = x`
-struct TSNamespaceExportDeclaration : Node { Identifier* id = nullptr; };  // `export as namespace X`
+struct TSExportAssignment : Node {
+  Expression* expression = nullptr;
+};  // `export = x`
+struct TSNamespaceExportDeclaration : Node {
+  Identifier* id = nullptr;
+};  // `export as namespace X`
 struct TSImportEqualsDeclaration : Node {
-  Identifier* id = nullptr;  // BindingIdentifier
+  Identifier* id = nullptr;          // BindingIdentifier
   Node* module_reference = nullptr;  // TSExternalModuleReference, IdentifierReference or TSQualifiedName
   bool type_only = false;
 };
-struct TSExternalModuleReference : Node { StringLiteral* expression = nullptr; };  // `require("x")`
+struct TSExternalModuleReference : Node {
+  StringLiteral* expression = nullptr;
+};  // `require("x")`
 
 // ---------------------------------------------------------------- TypeScript declarations
 
@@ -632,7 +734,9 @@ struct TSInterfaceDeclaration : Node {
   TSInterfaceBody* body = nullptr;
   bool declare = false;
 };
-struct TSInterfaceBody : Node { List<Node> body; };  // signatures
+struct TSInterfaceBody : Node {
+  List<Node> body;
+};  // signatures
 struct TSEnumDeclaration : Node {
   Identifier* id = nullptr;
   List<TSEnumMember> members;
@@ -649,12 +753,14 @@ enum class ModuleDeclarationKind : uint8_t { Namespace, Module, Global };
 
 // `namespace A.B {}` nests: the body of A is the TSModuleDeclaration of B.
 struct TSModuleDeclaration : Node {
-  Node* id = nullptr;  // BindingIdentifier, StringLiteral (`declare module "x"`) or IdentifierName "global"
+  Node* id = nullptr;    // BindingIdentifier, StringLiteral (`declare module "x"`) or IdentifierName "global"
   Node* body = nullptr;  // TSModuleBlock, TSModuleDeclaration or null (`declare module "x";`)
   ModuleDeclarationKind module_kind = ModuleDeclarationKind::Namespace;
   bool declare = false;
 };
-struct TSModuleBlock : Node { List<Statement> body; };
+struct TSModuleBlock : Node {
+  List<Statement> body;
+};
 
 // ---------------------------------------------------------------- expressions
 
@@ -671,7 +777,9 @@ struct Identifier : Node {
 
 struct ThisExpression : Node {};
 struct Super : Node {};
-struct BooleanLiteral : Node { bool value = false; };
+struct BooleanLiteral : Node {
+  bool value = false;
+};
 struct NullLiteral : Node {};
 
 enum class NumberBase : uint8_t { Decimal, Binary, Octal, Hex, LegacyOctal };
@@ -681,7 +789,9 @@ struct NumericLiteral : Node {
   std::string_view raw;
   NumberBase base = NumberBase::Decimal;
 };
-struct BigIntLiteral : Node { std::string_view raw; };  // with the "n"
+struct BigIntLiteral : Node {
+  std::string_view raw;
+};  // with the "n"
 
 struct StringLiteral : Node {
   // Decoded. Lone surrogates from escapes are kept as their three-byte (WTF-8)
@@ -708,21 +818,28 @@ struct TemplateElement : Node {
   bool tail = false;
 };
 
-struct ArrayExpression : Node { List<Node> elements; };  // Expression, SpreadElement or Elision
+struct ArrayExpression : Node {
+  List<Node> elements;
+};                         // Expression, SpreadElement or Elision
 struct Elision : Node {};  // a hole; its span is empty, at the comma that makes it
 
 enum class PropertyKind : uint8_t { Init, Get, Set };
 
-struct ObjectExpression : Node { List<Node> properties; };  // ObjectProperty or SpreadElement
+struct ObjectExpression : Node {
+  List<Node> properties;
+};  // ObjectProperty or SpreadElement
 struct ObjectProperty : Node {
-  Node* key = nullptr;    // IdentifierName, StringLiteral, NumericLiteral, BigIntLiteral, PrivateIdentifier or a computed Expression
+  Node* key = nullptr;  // IdentifierName, StringLiteral, NumericLiteral, BigIntLiteral, PrivateIdentifier or a computed
+                        // Expression
   Node* value = nullptr;  // Expression; a FunctionExpression for methods and accessors
   PropertyKind property_kind = PropertyKind::Init;
   bool method = false;
   bool shorthand = false;
   bool computed = false;
 };
-struct SpreadElement : Node { Expression* argument = nullptr; };
+struct SpreadElement : Node {
+  Expression* argument = nullptr;
+};
 
 struct TaggedTemplateExpression : Node {
   Expression* tag = nullptr;
@@ -732,7 +849,7 @@ struct TaggedTemplateExpression : Node {
 struct StaticMemberExpression : Node {
   Expression* object = nullptr;
   Identifier* property = nullptr;  // IdentifierName
-  bool optional = false;  // `?.`
+  bool optional = false;           // `?.`
 };
 struct ComputedMemberExpression : Node {
   Expression* object = nullptr;
@@ -747,7 +864,7 @@ struct PrivateFieldExpression : Node {
 struct CallExpression : Node {
   Expression* callee = nullptr;
   TSTypeParameterInstantiation* type_arguments = nullptr;
-  List<Node> arguments;  // Expression or SpreadElement
+  List<Node> arguments;   // Expression or SpreadElement
   bool optional = false;  // `f?.()`
 };
 struct NewExpression : Node {
@@ -760,9 +877,14 @@ struct ImportExpression : Node {
   Expression* options = nullptr;
   ImportPhase phase = ImportPhase::None;
 };
-struct MetaProperty : Node { Identifier* meta = nullptr; Identifier* property = nullptr; };  // import.meta, new.target
+struct MetaProperty : Node {
+  Identifier* meta = nullptr;
+  Identifier* property = nullptr;
+};  // import.meta, new.target
 // Wraps a whole chain that holds `?.`: member accesses, calls and `!` inside it.
-struct ChainExpression : Node { Expression* expression = nullptr; };
+struct ChainExpression : Node {
+  Expression* expression = nullptr;
+};
 struct UpdateExpression : Node {
   UpdateOperator update_operator = UpdateOperator::Increment;
   bool prefix = false;
@@ -777,7 +899,10 @@ struct BinaryExpression : Node {
   BinaryOperator binary_operator = BinaryOperator::Equality;
   Expression* right = nullptr;
 };
-struct PrivateInExpression : Node { PrivateIdentifier* left = nullptr; Expression* right = nullptr; };  // `#x in y`
+struct PrivateInExpression : Node {
+  PrivateIdentifier* left = nullptr;
+  Expression* right = nullptr;
+};  // `#x in y`
 struct LogicalExpression : Node {
   Expression* left = nullptr;
   LogicalOperator logical_operator = LogicalOperator::Or;
@@ -793,14 +918,34 @@ struct AssignmentExpression : Node {
   Node* left = nullptr;  // a pattern for destructuring, else a simple target
   Expression* right = nullptr;
 };
-struct SequenceExpression : Node { List<Expression> expressions; };
-struct ParenthesizedExpression : Node { Expression* expression = nullptr; };
-struct YieldExpression : Node { bool delegate = false; Expression* argument = nullptr; };
-struct AwaitExpression : Node { Expression* argument = nullptr; };
-struct TSAsExpression : Node { Expression* expression = nullptr; TSType* type_annotation = nullptr; };
-struct TSSatisfiesExpression : Node { Expression* expression = nullptr; TSType* type_annotation = nullptr; };
-struct TSNonNullExpression : Node { Expression* expression = nullptr; };
-struct TSTypeAssertion : Node { TSType* type_annotation = nullptr; Expression* expression = nullptr; };  // `<T>x`
+struct SequenceExpression : Node {
+  List<Expression> expressions;
+};
+struct ParenthesizedExpression : Node {
+  Expression* expression = nullptr;
+};
+struct YieldExpression : Node {
+  bool delegate = false;
+  Expression* argument = nullptr;
+};
+struct AwaitExpression : Node {
+  Expression* argument = nullptr;
+};
+struct TSAsExpression : Node {
+  Expression* expression = nullptr;
+  TSType* type_annotation = nullptr;
+};
+struct TSSatisfiesExpression : Node {
+  Expression* expression = nullptr;
+  TSType* type_annotation = nullptr;
+};
+struct TSNonNullExpression : Node {
+  Expression* expression = nullptr;
+};
+struct TSTypeAssertion : Node {
+  TSType* type_annotation = nullptr;
+  Expression* expression = nullptr;
+};  // `<T>x`
 struct TSInstantiationExpression : Node {
   Expression* expression = nullptr;
   TSTypeParameterInstantiation* type_arguments = nullptr;
@@ -814,8 +959,9 @@ struct ObjectPattern : Node {
   RestElement* rest = nullptr;
 };
 struct BindingProperty : Node {
-  Node* key = nullptr;   // as ObjectProperty keys
-  Pattern* value = nullptr;  // for `{ a }` the BindingIdentifier (or IdentifierReference) a; `{ a = 1 }` an AssignmentPattern
+  Node* key = nullptr;  // as ObjectProperty keys
+  Pattern* value =
+      nullptr;  // for `{ a }` the BindingIdentifier (or IdentifierReference) a; `{ a = 1 }` an AssignmentPattern
   bool shorthand = false;
   bool computed = false;
 };
@@ -823,8 +969,13 @@ struct ArrayPattern : Node {
   List<Node> elements;  // patterns or Elision
   RestElement* rest = nullptr;
 };
-struct AssignmentPattern : Node { Pattern* left = nullptr; Expression* right = nullptr; };
-struct RestElement : Node { Pattern* argument = nullptr; };
+struct AssignmentPattern : Node {
+  Pattern* left = nullptr;
+  Expression* right = nullptr;
+};
+struct RestElement : Node {
+  Pattern* argument = nullptr;
+};
 
 // ---------------------------------------------------------------- JSX
 
@@ -842,7 +993,9 @@ struct JSXOpeningElement : Node {
   List<Node> attributes;  // JSXAttribute or JSXSpreadAttribute
   bool self_closing = false;
 };
-struct JSXClosingElement : Node { Node* name = nullptr; };
+struct JSXClosingElement : Node {
+  Node* name = nullptr;
+};
 struct JSXFragment : Node {
   JSXOpeningFragment* opening_fragment = nullptr;
   List<Node> children;
@@ -850,8 +1003,13 @@ struct JSXFragment : Node {
 };
 struct JSXOpeningFragment : Node {};
 struct JSXClosingFragment : Node {};
-struct JSXIdentifier : Node { std::string_view name; };
-struct JSXNamespacedName : Node { JSXIdentifier* namespace_name = nullptr; JSXIdentifier* name = nullptr; };
+struct JSXIdentifier : Node {
+  std::string_view name;
+};
+struct JSXNamespacedName : Node {
+  JSXIdentifier* namespace_name = nullptr;
+  JSXIdentifier* name = nullptr;
+};
 struct JSXMemberExpression : Node {
   Node* object = nullptr;  // IdentifierReference, ThisExpression or JSXMemberExpression
   JSXIdentifier* property = nullptr;
@@ -860,62 +1018,102 @@ struct JSXAttribute : Node {
   Node* name = nullptr;   // JSXIdentifier or JSXNamespacedName
   Node* value = nullptr;  // null, StringLiteral (entities decoded), JSXExpressionContainer, JSXElement or JSXFragment
 };
-struct JSXSpreadAttribute : Node { Expression* argument = nullptr; };
-struct JSXExpressionContainer : Node { Node* expression = nullptr; };  // Expression or JSXEmptyExpression
+struct JSXSpreadAttribute : Node {
+  Expression* argument = nullptr;
+};
+struct JSXExpressionContainer : Node {
+  Node* expression = nullptr;
+};  // Expression or JSXEmptyExpression
 struct JSXEmptyExpression : Node {};
 struct JSXText : Node {
   std::string_view value;  // entities decoded
   std::string_view raw;
 };
-struct JSXSpreadChild : Node { Expression* expression = nullptr; };
+struct JSXSpreadChild : Node {
+  Expression* expression = nullptr;
+};
 
 // ---------------------------------------------------------------- TypeScript types
 
 // The span starts at the ":" (or "=>" for the return type of a function type).
-struct TSTypeAnnotation : Node { TSType* type_annotation = nullptr; };
+struct TSTypeAnnotation : Node {
+  TSType* type_annotation = nullptr;
+};
 
 enum class TypeKeyword : uint8_t {
-  Any, Unknown, Number, BigInt, Boolean, String, Symbol, Object, Void, Undefined, Null, Never, Intrinsic,
+  Any,
+  Unknown,
+  Number,
+  BigInt,
+  Boolean,
+  String,
+  Symbol,
+  Object,
+  Void,
+  Undefined,
+  Null,
+  Never,
+  Intrinsic,
 };
 std::string_view type_keyword_text(TypeKeyword keyword);
 
-struct TSKeywordType : Node { TypeKeyword keyword = TypeKeyword::Any; };
+struct TSKeywordType : Node {
+  TypeKeyword keyword = TypeKeyword::Any;
+};
 struct TSThisType : Node {};
 struct TSTypeReference : Node {
   Node* type_name = nullptr;  // IdentifierReference or TSQualifiedName
   TSTypeParameterInstantiation* type_arguments = nullptr;
 };
 struct TSQualifiedName : Node {
-  Node* left = nullptr;  // IdentifierReference, ThisExpression or TSQualifiedName
+  Node* left = nullptr;         // IdentifierReference, ThisExpression or TSQualifiedName
   Identifier* right = nullptr;  // IdentifierName
 };
 // A literal type: StringLiteral, NumericLiteral, BigIntLiteral, BooleanLiteral,
 // NullLiteral (as a literal), UnaryExpression (`-1`) or TemplateLiteral without substitutions.
-struct TSLiteralType : Node { Node* literal = nullptr; };
+struct TSLiteralType : Node {
+  Node* literal = nullptr;
+};
 struct TSTemplateLiteralType : Node {
   List<TemplateElement> quasis;
   List<TSType> types;
 };
-struct TSArrayType : Node { TSType* element_type = nullptr; };
-struct TSTupleType : Node { List<Node> element_types; };  // types, TSNamedTupleMember, TSOptionalType, TSRestType
+struct TSArrayType : Node {
+  TSType* element_type = nullptr;
+};
+struct TSTupleType : Node {
+  List<Node> element_types;
+};  // types, TSNamedTupleMember, TSOptionalType, TSRestType
 struct TSNamedTupleMember : Node {
   Identifier* label = nullptr;  // IdentifierName
   TSType* element_type = nullptr;
   bool optional = false;
 };
-struct TSOptionalType : Node { TSType* type_annotation = nullptr; };
-struct TSRestType : Node { TSType* type_annotation = nullptr; };
+struct TSOptionalType : Node {
+  TSType* type_annotation = nullptr;
+};
+struct TSRestType : Node {
+  TSType* type_annotation = nullptr;
+};
 // A leading "|" or "&" belongs to the span.
-struct TSUnionType : Node { List<TSType> types; };
-struct TSIntersectionType : Node { List<TSType> types; };
+struct TSUnionType : Node {
+  List<TSType> types;
+};
+struct TSIntersectionType : Node {
+  List<TSType> types;
+};
 struct TSConditionalType : Node {
   TSType* check_type = nullptr;
   TSType* extends_type = nullptr;
   TSType* true_type = nullptr;
   TSType* false_type = nullptr;
 };
-struct TSInferType : Node { TSTypeParameter* type_parameter = nullptr; };
-struct TSParenthesizedType : Node { TSType* type_annotation = nullptr; };
+struct TSInferType : Node {
+  TSTypeParameter* type_parameter = nullptr;
+};
+struct TSParenthesizedType : Node {
+  TSType* type_annotation = nullptr;
+};
 // TSFunctionType or TSConstructorType.
 struct TSFunctionType : Node {
   TSTypeParameterDeclaration* type_parameters = nullptr;
@@ -923,19 +1121,24 @@ struct TSFunctionType : Node {
   TSTypeAnnotation* return_type = nullptr;
   bool abstract = false;  // `abstract new () => T`
 };
-struct TSTypeLiteral : Node { List<Node> members; };  // signatures
+struct TSTypeLiteral : Node {
+  List<Node> members;
+};  // signatures
 
 enum class TypeOperator : uint8_t { Keyof, Unique, Readonly };
 struct TSTypeOperator : Node {
   TypeOperator type_operator = TypeOperator::Keyof;
   TSType* type_annotation = nullptr;
 };
-struct TSIndexedAccessType : Node { TSType* object_type = nullptr; TSType* index_type = nullptr; };
+struct TSIndexedAccessType : Node {
+  TSType* object_type = nullptr;
+  TSType* index_type = nullptr;
+};
 
 enum class MappedModifier : uint8_t { None, True, Plus, Minus };
 struct TSMappedType : Node {
   TSTypeParameter* type_parameter = nullptr;  // `K in C`: name K, constraint C
-  TSType* name_type = nullptr;  // `as N`
+  TSType* name_type = nullptr;                // `as N`
   TSType* type_annotation = nullptr;
   MappedModifier optional = MappedModifier::None;
   MappedModifier readonly = MappedModifier::None;
@@ -980,7 +1183,9 @@ struct TSCallSignatureDeclaration : Node {
 };
 
 // Spans from "<" to ">".
-struct TSTypeParameterDeclaration : Node { List<TSTypeParameter> params; };
+struct TSTypeParameterDeclaration : Node {
+  List<TSTypeParameter> params;
+};
 struct TSTypeParameter : Node {
   Identifier* name = nullptr;  // BindingIdentifier
   TSType* constraint = nullptr;
@@ -989,7 +1194,9 @@ struct TSTypeParameter : Node {
   bool out = false;
   bool is_const = false;
 };
-struct TSTypeParameterInstantiation : Node { List<TSType> params; };
+struct TSTypeParameterInstantiation : Node {
+  List<TSType> params;
+};
 
 // ---------------------------------------------------------------- casts
 
@@ -998,12 +1205,14 @@ struct KindSet {
   static bool has(NodeKind k) { return ((k == Kinds) || ...); }
 };
 
-template <class T> struct KindsOf;
+template <class T>
+struct KindsOf;
 #define KORVO_JS_KINDS_OF(record, ...) \
-  template <> struct KindsOf<record> : KindSet<__VA_ARGS__> {};
+  template <>                          \
+  struct KindsOf<record> : KindSet<__VA_ARGS__> {};
 #define KORVO_JS_SINGLE(kind, record)
-KORVO_JS_KINDS_OF(Identifier, NodeKind::IdentifierReference, NodeKind::BindingIdentifier,
-                  NodeKind::IdentifierName, NodeKind::LabelIdentifier)
+KORVO_JS_KINDS_OF(Identifier, NodeKind::IdentifierReference, NodeKind::BindingIdentifier, NodeKind::IdentifierName,
+                  NodeKind::LabelIdentifier)
 KORVO_JS_KINDS_OF(Function, NodeKind::FunctionDeclaration, NodeKind::FunctionExpression)
 KORVO_JS_KINDS_OF(Class, NodeKind::ClassDeclaration, NodeKind::ClassExpression)
 KORVO_JS_KINDS_OF(PropertyDefinition, NodeKind::PropertyDefinition, NodeKind::AccessorProperty)
@@ -1013,87 +1222,74 @@ KORVO_JS_KINDS_OF(TSCallSignatureDeclaration, NodeKind::TSCallSignatureDeclarati
                   NodeKind::TSConstructSignatureDeclaration)
 #undef KORVO_JS_SINGLE
 
-#define KORVO_JS_SINGLE_KIND(name)                          \
-  template <> struct KindsOf<name> : KindSet<NodeKind::name> {};
-KORVO_JS_SINGLE_KIND(Program) KORVO_JS_SINGLE_KIND(Hashbang) KORVO_JS_SINGLE_KIND(Directive)
-KORVO_JS_SINGLE_KIND(ExpressionStatement) KORVO_JS_SINGLE_KIND(BlockStatement)
-KORVO_JS_SINGLE_KIND(EmptyStatement) KORVO_JS_SINGLE_KIND(DebuggerStatement)
-KORVO_JS_SINGLE_KIND(WithStatement) KORVO_JS_SINGLE_KIND(ReturnStatement)
-KORVO_JS_SINGLE_KIND(LabeledStatement) KORVO_JS_SINGLE_KIND(BreakStatement)
-KORVO_JS_SINGLE_KIND(ContinueStatement) KORVO_JS_SINGLE_KIND(IfStatement)
-KORVO_JS_SINGLE_KIND(SwitchStatement) KORVO_JS_SINGLE_KIND(SwitchCase)
-KORVO_JS_SINGLE_KIND(ThrowStatement) KORVO_JS_SINGLE_KIND(TryStatement)
-KORVO_JS_SINGLE_KIND(CatchClause) KORVO_JS_SINGLE_KIND(CatchParameter)
-KORVO_JS_SINGLE_KIND(WhileStatement) KORVO_JS_SINGLE_KIND(DoWhileStatement)
-KORVO_JS_SINGLE_KIND(ForStatement) KORVO_JS_SINGLE_KIND(ForInStatement)
-KORVO_JS_SINGLE_KIND(ForOfStatement) KORVO_JS_SINGLE_KIND(VariableDeclaration)
-KORVO_JS_SINGLE_KIND(VariableDeclarator) KORVO_JS_SINGLE_KIND(ArrowFunctionExpression)
-KORVO_JS_SINGLE_KIND(FormalParameters) KORVO_JS_SINGLE_KIND(FormalParameter)
-KORVO_JS_SINGLE_KIND(TSThisParameter) KORVO_JS_SINGLE_KIND(FunctionBody)
-KORVO_JS_SINGLE_KIND(ClassBody) KORVO_JS_SINGLE_KIND(MethodDefinition)
-KORVO_JS_SINGLE_KIND(StaticBlock) KORVO_JS_SINGLE_KIND(PrivateIdentifier)
-KORVO_JS_SINGLE_KIND(Decorator) KORVO_JS_SINGLE_KIND(TSIndexSignature)
-KORVO_JS_SINGLE_KIND(TSIndexSignatureName) KORVO_JS_SINGLE_KIND(ImportDeclaration)
-KORVO_JS_SINGLE_KIND(ImportSpecifier) KORVO_JS_SINGLE_KIND(ImportDefaultSpecifier)
-KORVO_JS_SINGLE_KIND(ImportNamespaceSpecifier) KORVO_JS_SINGLE_KIND(ImportAttribute)
-KORVO_JS_SINGLE_KIND(ExportNamedDeclaration) KORVO_JS_SINGLE_KIND(ExportSpecifier)
-KORVO_JS_SINGLE_KIND(ExportDefaultDeclaration) KORVO_JS_SINGLE_KIND(ExportAllDeclaration)
-KORVO_JS_SINGLE_KIND(TSExportAssignment) KORVO_JS_SINGLE_KIND(TSNamespaceExportDeclaration)
-KORVO_JS_SINGLE_KIND(TSImportEqualsDeclaration) KORVO_JS_SINGLE_KIND(TSExternalModuleReference)
-KORVO_JS_SINGLE_KIND(TSTypeAliasDeclaration) KORVO_JS_SINGLE_KIND(TSInterfaceDeclaration)
-KORVO_JS_SINGLE_KIND(TSInterfaceBody) KORVO_JS_SINGLE_KIND(TSEnumDeclaration)
-KORVO_JS_SINGLE_KIND(TSEnumMember) KORVO_JS_SINGLE_KIND(TSModuleDeclaration)
-KORVO_JS_SINGLE_KIND(TSModuleBlock) KORVO_JS_SINGLE_KIND(ThisExpression) KORVO_JS_SINGLE_KIND(Super)
-KORVO_JS_SINGLE_KIND(BooleanLiteral) KORVO_JS_SINGLE_KIND(NullLiteral)
-KORVO_JS_SINGLE_KIND(NumericLiteral) KORVO_JS_SINGLE_KIND(BigIntLiteral)
-KORVO_JS_SINGLE_KIND(StringLiteral) KORVO_JS_SINGLE_KIND(RegExpLiteral)
-KORVO_JS_SINGLE_KIND(TemplateLiteral) KORVO_JS_SINGLE_KIND(TemplateElement)
-KORVO_JS_SINGLE_KIND(ArrayExpression) KORVO_JS_SINGLE_KIND(Elision)
-KORVO_JS_SINGLE_KIND(ObjectExpression) KORVO_JS_SINGLE_KIND(ObjectProperty)
-KORVO_JS_SINGLE_KIND(SpreadElement) KORVO_JS_SINGLE_KIND(TaggedTemplateExpression)
-KORVO_JS_SINGLE_KIND(StaticMemberExpression) KORVO_JS_SINGLE_KIND(ComputedMemberExpression)
-KORVO_JS_SINGLE_KIND(PrivateFieldExpression) KORVO_JS_SINGLE_KIND(CallExpression)
-KORVO_JS_SINGLE_KIND(NewExpression) KORVO_JS_SINGLE_KIND(ImportExpression)
-KORVO_JS_SINGLE_KIND(MetaProperty) KORVO_JS_SINGLE_KIND(ChainExpression)
-KORVO_JS_SINGLE_KIND(UpdateExpression) KORVO_JS_SINGLE_KIND(UnaryExpression)
-KORVO_JS_SINGLE_KIND(BinaryExpression) KORVO_JS_SINGLE_KIND(PrivateInExpression)
-KORVO_JS_SINGLE_KIND(LogicalExpression) KORVO_JS_SINGLE_KIND(ConditionalExpression)
-KORVO_JS_SINGLE_KIND(AssignmentExpression) KORVO_JS_SINGLE_KIND(SequenceExpression)
-KORVO_JS_SINGLE_KIND(ParenthesizedExpression) KORVO_JS_SINGLE_KIND(YieldExpression)
-KORVO_JS_SINGLE_KIND(AwaitExpression) KORVO_JS_SINGLE_KIND(TSAsExpression)
-KORVO_JS_SINGLE_KIND(TSSatisfiesExpression) KORVO_JS_SINGLE_KIND(TSNonNullExpression)
-KORVO_JS_SINGLE_KIND(TSTypeAssertion) KORVO_JS_SINGLE_KIND(TSInstantiationExpression)
-KORVO_JS_SINGLE_KIND(ObjectPattern) KORVO_JS_SINGLE_KIND(BindingProperty)
-KORVO_JS_SINGLE_KIND(ArrayPattern) KORVO_JS_SINGLE_KIND(AssignmentPattern)
-KORVO_JS_SINGLE_KIND(RestElement) KORVO_JS_SINGLE_KIND(JSXElement)
-KORVO_JS_SINGLE_KIND(JSXOpeningElement) KORVO_JS_SINGLE_KIND(JSXClosingElement)
-KORVO_JS_SINGLE_KIND(JSXFragment) KORVO_JS_SINGLE_KIND(JSXOpeningFragment)
-KORVO_JS_SINGLE_KIND(JSXClosingFragment) KORVO_JS_SINGLE_KIND(JSXIdentifier)
-KORVO_JS_SINGLE_KIND(JSXNamespacedName) KORVO_JS_SINGLE_KIND(JSXMemberExpression)
-KORVO_JS_SINGLE_KIND(JSXAttribute) KORVO_JS_SINGLE_KIND(JSXSpreadAttribute)
-KORVO_JS_SINGLE_KIND(JSXExpressionContainer) KORVO_JS_SINGLE_KIND(JSXEmptyExpression)
-KORVO_JS_SINGLE_KIND(JSXText) KORVO_JS_SINGLE_KIND(JSXSpreadChild)
-KORVO_JS_SINGLE_KIND(TSTypeAnnotation) KORVO_JS_SINGLE_KIND(TSKeywordType)
-KORVO_JS_SINGLE_KIND(TSThisType) KORVO_JS_SINGLE_KIND(TSTypeReference)
-KORVO_JS_SINGLE_KIND(TSQualifiedName) KORVO_JS_SINGLE_KIND(TSLiteralType)
-KORVO_JS_SINGLE_KIND(TSTemplateLiteralType) KORVO_JS_SINGLE_KIND(TSArrayType)
-KORVO_JS_SINGLE_KIND(TSTupleType) KORVO_JS_SINGLE_KIND(TSNamedTupleMember)
-KORVO_JS_SINGLE_KIND(TSOptionalType) KORVO_JS_SINGLE_KIND(TSRestType)
-KORVO_JS_SINGLE_KIND(TSUnionType) KORVO_JS_SINGLE_KIND(TSIntersectionType)
-KORVO_JS_SINGLE_KIND(TSConditionalType) KORVO_JS_SINGLE_KIND(TSInferType)
-KORVO_JS_SINGLE_KIND(TSParenthesizedType) KORVO_JS_SINGLE_KIND(TSTypeLiteral)
-KORVO_JS_SINGLE_KIND(TSTypeOperator) KORVO_JS_SINGLE_KIND(TSIndexedAccessType)
-KORVO_JS_SINGLE_KIND(TSMappedType) KORVO_JS_SINGLE_KIND(TSTypeQuery)
-KORVO_JS_SINGLE_KIND(TSImportType) KORVO_JS_SINGLE_KIND(TSTypePredicate)
-KORVO_JS_SINGLE_KIND(TSPropertySignature) KORVO_JS_SINGLE_KIND(TSMethodSignature)
-KORVO_JS_SINGLE_KIND(TSTypeParameterDeclaration) KORVO_JS_SINGLE_KIND(TSTypeParameter)
-KORVO_JS_SINGLE_KIND(TSTypeParameterInstantiation)
+#define KORVO_JS_SINGLE_KIND(name) \
+  template <>                      \
+  struct KindsOf<name> : KindSet<NodeKind::name> {};
+KORVO_JS_SINGLE_KIND(Program)
+KORVO_JS_SINGLE_KIND(Hashbang) KORVO_JS_SINGLE_KIND(Directive) KORVO_JS_SINGLE_KIND(
+    ExpressionStatement) KORVO_JS_SINGLE_KIND(BlockStatement) KORVO_JS_SINGLE_KIND(EmptyStatement)
+    KORVO_JS_SINGLE_KIND(DebuggerStatement) KORVO_JS_SINGLE_KIND(WithStatement) KORVO_JS_SINGLE_KIND(
+        ReturnStatement) KORVO_JS_SINGLE_KIND(LabeledStatement) KORVO_JS_SINGLE_KIND(BreakStatement)
+        KORVO_JS_SINGLE_KIND(ContinueStatement) KORVO_JS_SINGLE_KIND(IfStatement) KORVO_JS_SINGLE_KIND(
+            SwitchStatement) KORVO_JS_SINGLE_KIND(SwitchCase) KORVO_JS_SINGLE_KIND(ThrowStatement)
+            KORVO_JS_SINGLE_KIND(TryStatement) KORVO_JS_SINGLE_KIND(CatchClause) KORVO_JS_SINGLE_KIND(
+                CatchParameter) KORVO_JS_SINGLE_KIND(WhileStatement) KORVO_JS_SINGLE_KIND(DoWhileStatement)
+                KORVO_JS_SINGLE_KIND(ForStatement) KORVO_JS_SINGLE_KIND(ForInStatement) KORVO_JS_SINGLE_KIND(
+                    ForOfStatement) KORVO_JS_SINGLE_KIND(VariableDeclaration) KORVO_JS_SINGLE_KIND(VariableDeclarator)
+                    KORVO_JS_SINGLE_KIND(ArrowFunctionExpression) KORVO_JS_SINGLE_KIND(
+                        FormalParameters) KORVO_JS_SINGLE_KIND(FormalParameter) KORVO_JS_SINGLE_KIND(TSThisParameter)
+                        KORVO_JS_SINGLE_KIND(FunctionBody) KORVO_JS_SINGLE_KIND(ClassBody) KORVO_JS_SINGLE_KIND(
+                            MethodDefinition) KORVO_JS_SINGLE_KIND(StaticBlock) KORVO_JS_SINGLE_KIND(PrivateIdentifier) KORVO_JS_SINGLE_KIND(Decorator) KORVO_JS_SINGLE_KIND(TSIndexSignature) KORVO_JS_SINGLE_KIND(TSIndexSignatureName) KORVO_JS_SINGLE_KIND(ImportDeclaration) KORVO_JS_SINGLE_KIND(ImportSpecifier) KORVO_JS_SINGLE_KIND(ImportDefaultSpecifier) KORVO_JS_SINGLE_KIND(ImportNamespaceSpecifier) KORVO_JS_SINGLE_KIND(ImportAttribute) KORVO_JS_SINGLE_KIND(ExportNamedDeclaration) KORVO_JS_SINGLE_KIND(ExportSpecifier) KORVO_JS_SINGLE_KIND(ExportDefaultDeclaration) KORVO_JS_SINGLE_KIND(ExportAllDeclaration) KORVO_JS_SINGLE_KIND(TSExportAssignment) KORVO_JS_SINGLE_KIND(TSNamespaceExportDeclaration) KORVO_JS_SINGLE_KIND(TSImportEqualsDeclaration) KORVO_JS_SINGLE_KIND(TSExternalModuleReference) KORVO_JS_SINGLE_KIND(TSTypeAliasDeclaration) KORVO_JS_SINGLE_KIND(TSInterfaceDeclaration) KORVO_JS_SINGLE_KIND(TSInterfaceBody) KORVO_JS_SINGLE_KIND(TSEnumDeclaration) KORVO_JS_SINGLE_KIND(TSEnumMember) KORVO_JS_SINGLE_KIND(TSModuleDeclaration) KORVO_JS_SINGLE_KIND(TSModuleBlock) KORVO_JS_SINGLE_KIND(ThisExpression) KORVO_JS_SINGLE_KIND(Super) KORVO_JS_SINGLE_KIND(BooleanLiteral) KORVO_JS_SINGLE_KIND(NullLiteral) KORVO_JS_SINGLE_KIND(NumericLiteral) KORVO_JS_SINGLE_KIND(BigIntLiteral) KORVO_JS_SINGLE_KIND(StringLiteral) KORVO_JS_SINGLE_KIND(RegExpLiteral) KORVO_JS_SINGLE_KIND(TemplateLiteral) KORVO_JS_SINGLE_KIND(TemplateElement) KORVO_JS_SINGLE_KIND(ArrayExpression) KORVO_JS_SINGLE_KIND(Elision) KORVO_JS_SINGLE_KIND(ObjectExpression)
+                            KORVO_JS_SINGLE_KIND(ObjectProperty) KORVO_JS_SINGLE_KIND(SpreadElement) KORVO_JS_SINGLE_KIND(TaggedTemplateExpression) KORVO_JS_SINGLE_KIND(StaticMemberExpression) KORVO_JS_SINGLE_KIND(ComputedMemberExpression) KORVO_JS_SINGLE_KIND(
+                                PrivateFieldExpression) KORVO_JS_SINGLE_KIND(CallExpression) KORVO_JS_SINGLE_KIND(NewExpression) KORVO_JS_SINGLE_KIND(ImportExpression)
+                                KORVO_JS_SINGLE_KIND(MetaProperty) KORVO_JS_SINGLE_KIND(ChainExpression) KORVO_JS_SINGLE_KIND(
+                                    UpdateExpression) KORVO_JS_SINGLE_KIND(UnaryExpression) KORVO_JS_SINGLE_KIND(BinaryExpression)
+                                    KORVO_JS_SINGLE_KIND(PrivateInExpression) KORVO_JS_SINGLE_KIND(LogicalExpression) KORVO_JS_SINGLE_KIND(ConditionalExpression) KORVO_JS_SINGLE_KIND(
+                                        AssignmentExpression) KORVO_JS_SINGLE_KIND(SequenceExpression) KORVO_JS_SINGLE_KIND(ParenthesizedExpression)
+                                        KORVO_JS_SINGLE_KIND(YieldExpression) KORVO_JS_SINGLE_KIND(
+                                            AwaitExpression) KORVO_JS_SINGLE_KIND(TSAsExpression) KORVO_JS_SINGLE_KIND(TSSatisfiesExpression)
+                                            KORVO_JS_SINGLE_KIND(TSNonNullExpression) KORVO_JS_SINGLE_KIND(
+                                                TSTypeAssertion) KORVO_JS_SINGLE_KIND(TSInstantiationExpression) KORVO_JS_SINGLE_KIND(ObjectPattern)
+                                                KORVO_JS_SINGLE_KIND(BindingProperty) KORVO_JS_SINGLE_KIND(ArrayPattern) KORVO_JS_SINGLE_KIND(AssignmentPattern) KORVO_JS_SINGLE_KIND(
+                                                    RestElement) KORVO_JS_SINGLE_KIND(JSXElement) KORVO_JS_SINGLE_KIND(JSXOpeningElement) KORVO_JS_SINGLE_KIND(JSXClosingElement)
+                                                    KORVO_JS_SINGLE_KIND(JSXFragment) KORVO_JS_SINGLE_KIND(JSXOpeningFragment) KORVO_JS_SINGLE_KIND(
+                                                        JSXClosingFragment) KORVO_JS_SINGLE_KIND(JSXIdentifier) KORVO_JS_SINGLE_KIND(JSXNamespacedName)
+                                                        KORVO_JS_SINGLE_KIND(JSXMemberExpression) KORVO_JS_SINGLE_KIND(
+                                                            JSXAttribute) KORVO_JS_SINGLE_KIND(JSXSpreadAttribute)
+                                                            KORVO_JS_SINGLE_KIND(JSXExpressionContainer) KORVO_JS_SINGLE_KIND(
+                                                                JSXEmptyExpression) KORVO_JS_SINGLE_KIND(JSXText) KORVO_JS_SINGLE_KIND(JSXSpreadChild)
+                                                                KORVO_JS_SINGLE_KIND(TSTypeAnnotation) KORVO_JS_SINGLE_KIND(TSKeywordType) KORVO_JS_SINGLE_KIND(
+                                                                    TSThisType) KORVO_JS_SINGLE_KIND(TSTypeReference)
+                                                                    KORVO_JS_SINGLE_KIND(TSQualifiedName) KORVO_JS_SINGLE_KIND(
+                                                                        TSLiteralType) KORVO_JS_SINGLE_KIND(TSTemplateLiteralType)
+                                                                        KORVO_JS_SINGLE_KIND(TSArrayType) KORVO_JS_SINGLE_KIND(
+                                                                            TSTupleType) KORVO_JS_SINGLE_KIND(TSNamedTupleMember)
+                                                                            KORVO_JS_SINGLE_KIND(TSOptionalType) KORVO_JS_SINGLE_KIND(
+                                                                                TSRestType) KORVO_JS_SINGLE_KIND(TSUnionType)
+                                                                                KORVO_JS_SINGLE_KIND(TSIntersectionType) KORVO_JS_SINGLE_KIND(
+                                                                                    TSConditionalType) KORVO_JS_SINGLE_KIND(TSInferType)
+                                                                                    KORVO_JS_SINGLE_KIND(TSParenthesizedType) KORVO_JS_SINGLE_KIND(
+                                                                                        TSTypeLiteral) KORVO_JS_SINGLE_KIND(TSTypeOperator)
+                                                                                        KORVO_JS_SINGLE_KIND(TSIndexedAccessType) KORVO_JS_SINGLE_KIND(
+                                                                                            TSMappedType) KORVO_JS_SINGLE_KIND(TSTypeQuery)
+                                                                                            KORVO_JS_SINGLE_KIND(TSImportType) KORVO_JS_SINGLE_KIND(
+                                                                                                TSTypePredicate)
+                                                                                                KORVO_JS_SINGLE_KIND(
+                                                                                                    TSPropertySignature)
+                                                                                                    KORVO_JS_SINGLE_KIND(
+                                                                                                        TSMethodSignature)
+                                                                                                        KORVO_JS_SINGLE_KIND(
+                                                                                                            TSTypeParameterDeclaration)
+                                                                                                            KORVO_JS_SINGLE_KIND(
+                                                                                                                TSTypeParameter)
+                                                                                                                KORVO_JS_SINGLE_KIND(
+                                                                                                                    TSTypeParameterInstantiation)
 #undef KORVO_JS_SINGLE_KIND
 #undef KORVO_JS_KINDS_OF
 
-// `node` as a T when its kind is one of T's, else null (null stays null).
-template <class T>
-T* dyn_cast(Node* node) {
+    // `node` as a T when its kind is one of T's, else null (null stays null).
+    template <class T>
+    T* dyn_cast(Node* node) {
   return node && KindsOf<T>::has(node->kind) ? static_cast<T*>(node) : nullptr;
 }
 template <class T>
@@ -1102,9 +1298,13 @@ const T* dyn_cast(const Node* node) {
 }
 // `node` as a T; the caller knows the kind.
 template <class T>
-T* cast(Node* node) { return static_cast<T*>(node); }
+T* cast(Node* node) {
+  return static_cast<T*>(node);
+}
 template <class T>
-const T* cast(const Node* node) { return static_cast<const T*>(node); }
+const T* cast(const Node* node) {
+  return static_cast<const T*>(node);
+}
 
 // The expression inside parentheses and the TypeScript wrappers `as`,
 // `satisfies`, `!`, `<T>x` and instantiation expressions, unwrapped in a loop.

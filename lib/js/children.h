@@ -24,41 +24,27 @@ template <class F>
       list(n->body);
       break;
     }
-    case NodeKind::Hashbang:
-      break;
-    case NodeKind::Directive:
-      one(cast<Directive>(node)->expression);
-      break;
-    case NodeKind::ExpressionStatement:
-      one(cast<ExpressionStatement>(node)->expression);
-      break;
-    case NodeKind::BlockStatement:
-      list(cast<BlockStatement>(node)->body);
-      break;
+    case NodeKind::Hashbang: break;
+    case NodeKind::Directive: one(cast<Directive>(node)->expression); break;
+    case NodeKind::ExpressionStatement: one(cast<ExpressionStatement>(node)->expression); break;
+    case NodeKind::BlockStatement: list(cast<BlockStatement>(node)->body); break;
     case NodeKind::EmptyStatement:
-    case NodeKind::DebuggerStatement:
-      break;
+    case NodeKind::DebuggerStatement: break;
     case NodeKind::WithStatement: {
       auto* n = cast<WithStatement>(node);
       one(n->object);
       one(n->body);
       break;
     }
-    case NodeKind::ReturnStatement:
-      one(cast<ReturnStatement>(node)->argument);
-      break;
+    case NodeKind::ReturnStatement: one(cast<ReturnStatement>(node)->argument); break;
     case NodeKind::LabeledStatement: {
       auto* n = cast<LabeledStatement>(node);
       one(n->label);
       one(n->body);
       break;
     }
-    case NodeKind::BreakStatement:
-      one(cast<BreakStatement>(node)->label);
-      break;
-    case NodeKind::ContinueStatement:
-      one(cast<ContinueStatement>(node)->label);
-      break;
+    case NodeKind::BreakStatement: one(cast<BreakStatement>(node)->label); break;
+    case NodeKind::ContinueStatement: one(cast<ContinueStatement>(node)->label); break;
     case NodeKind::IfStatement: {
       auto* n = cast<IfStatement>(node);
       one(n->test);
@@ -78,9 +64,7 @@ template <class F>
       list(n->consequent);
       break;
     }
-    case NodeKind::ThrowStatement:
-      one(cast<ThrowStatement>(node)->argument);
-      break;
+    case NodeKind::ThrowStatement: one(cast<ThrowStatement>(node)->argument); break;
     case NodeKind::TryStatement: {
       auto* n = cast<TryStatement>(node);
       one(n->block);
@@ -134,9 +118,7 @@ template <class F>
       one(n->body);
       break;
     }
-    case NodeKind::VariableDeclaration:
-      list(cast<VariableDeclaration>(node)->declarations);
-      break;
+    case NodeKind::VariableDeclaration: list(cast<VariableDeclaration>(node)->declarations); break;
     case NodeKind::VariableDeclarator: {
       auto* n = cast<VariableDeclarator>(node);
       one(n->id);
@@ -174,9 +156,7 @@ template <class F>
       one(n->initializer);
       break;
     }
-    case NodeKind::TSThisParameter:
-      one(cast<TSThisParameter>(node)->type_annotation);
-      break;
+    case NodeKind::TSThisParameter: one(cast<TSThisParameter>(node)->type_annotation); break;
     case NodeKind::FunctionBody: {
       auto* n = cast<FunctionBody>(node);
       list(n->directives);
@@ -195,9 +175,7 @@ template <class F>
       one(n->body);
       break;
     }
-    case NodeKind::ClassBody:
-      list(cast<ClassBody>(node)->body);
-      break;
+    case NodeKind::ClassBody: list(cast<ClassBody>(node)->body); break;
     case NodeKind::MethodDefinition: {
       auto* n = cast<MethodDefinition>(node);
       list(n->decorators);
@@ -214,14 +192,9 @@ template <class F>
       one(n->value);
       break;
     }
-    case NodeKind::StaticBlock:
-      list(cast<StaticBlock>(node)->body);
-      break;
-    case NodeKind::PrivateIdentifier:
-      break;
-    case NodeKind::Decorator:
-      one(cast<Decorator>(node)->expression);
-      break;
+    case NodeKind::StaticBlock: list(cast<StaticBlock>(node)->body); break;
+    case NodeKind::PrivateIdentifier: break;
+    case NodeKind::Decorator: one(cast<Decorator>(node)->expression); break;
     case NodeKind::TSClassImplements:
     case NodeKind::TSInterfaceHeritage: {
       auto* n = cast<TSHeritage>(node);
@@ -235,9 +208,7 @@ template <class F>
       one(n->type_annotation);
       break;
     }
-    case NodeKind::TSIndexSignatureName:
-      one(cast<TSIndexSignatureName>(node)->type_annotation);
-      break;
+    case NodeKind::TSIndexSignatureName: one(cast<TSIndexSignatureName>(node)->type_annotation); break;
     case NodeKind::ImportDeclaration: {
       auto* n = cast<ImportDeclaration>(node);
       list(n->specifiers);
@@ -252,12 +223,8 @@ template <class F>
       one(n->local);
       break;
     }
-    case NodeKind::ImportDefaultSpecifier:
-      one(cast<ImportDefaultSpecifier>(node)->local);
-      break;
-    case NodeKind::ImportNamespaceSpecifier:
-      one(cast<ImportNamespaceSpecifier>(node)->local);
-      break;
+    case NodeKind::ImportDefaultSpecifier: one(cast<ImportDefaultSpecifier>(node)->local); break;
+    case NodeKind::ImportNamespaceSpecifier: one(cast<ImportNamespaceSpecifier>(node)->local); break;
     case NodeKind::ImportAttribute: {
       auto* n = cast<ImportAttribute>(node);
       one(n->key);
@@ -278,9 +245,7 @@ template <class F>
       if (n->exported != n->local) one(n->exported);
       break;
     }
-    case NodeKind::ExportDefaultDeclaration:
-      one(cast<ExportDefaultDeclaration>(node)->declaration);
-      break;
+    case NodeKind::ExportDefaultDeclaration: one(cast<ExportDefaultDeclaration>(node)->declaration); break;
     case NodeKind::ExportAllDeclaration: {
       auto* n = cast<ExportAllDeclaration>(node);
       one(n->exported);
@@ -288,21 +253,15 @@ template <class F>
       list(n->attributes);
       break;
     }
-    case NodeKind::TSExportAssignment:
-      one(cast<TSExportAssignment>(node)->expression);
-      break;
-    case NodeKind::TSNamespaceExportDeclaration:
-      one(cast<TSNamespaceExportDeclaration>(node)->id);
-      break;
+    case NodeKind::TSExportAssignment: one(cast<TSExportAssignment>(node)->expression); break;
+    case NodeKind::TSNamespaceExportDeclaration: one(cast<TSNamespaceExportDeclaration>(node)->id); break;
     case NodeKind::TSImportEqualsDeclaration: {
       auto* n = cast<TSImportEqualsDeclaration>(node);
       one(n->id);
       one(n->module_reference);
       break;
     }
-    case NodeKind::TSExternalModuleReference:
-      one(cast<TSExternalModuleReference>(node)->expression);
-      break;
+    case NodeKind::TSExternalModuleReference: one(cast<TSExternalModuleReference>(node)->expression); break;
     case NodeKind::TSTypeAliasDeclaration: {
       auto* n = cast<TSTypeAliasDeclaration>(node);
       one(n->id);
@@ -318,9 +277,7 @@ template <class F>
       one(n->body);
       break;
     }
-    case NodeKind::TSInterfaceBody:
-      list(cast<TSInterfaceBody>(node)->body);
-      break;
+    case NodeKind::TSInterfaceBody: list(cast<TSInterfaceBody>(node)->body); break;
     case NodeKind::TSEnumDeclaration: {
       auto* n = cast<TSEnumDeclaration>(node);
       one(n->id);
@@ -339,9 +296,7 @@ template <class F>
       one(n->body);
       break;
     }
-    case NodeKind::TSModuleBlock:
-      list(cast<TSModuleBlock>(node)->body);
-      break;
+    case NodeKind::TSModuleBlock: list(cast<TSModuleBlock>(node)->body); break;
     case NodeKind::IdentifierReference:
     case NodeKind::BindingIdentifier:
     case NodeKind::IdentifierName:
@@ -355,8 +310,7 @@ template <class F>
     case NodeKind::StringLiteral:
     case NodeKind::RegExpLiteral:
     case NodeKind::TemplateElement:
-    case NodeKind::Elision:
-      break;
+    case NodeKind::Elision: break;
     case NodeKind::TemplateLiteral: {
       auto* n = cast<TemplateLiteral>(node);
       for (uint32_t i = 0; i < n->quasis.size(); ++i) {
@@ -365,12 +319,8 @@ template <class F>
       }
       break;
     }
-    case NodeKind::ArrayExpression:
-      list(cast<ArrayExpression>(node)->elements);
-      break;
-    case NodeKind::ObjectExpression:
-      list(cast<ObjectExpression>(node)->properties);
-      break;
+    case NodeKind::ArrayExpression: list(cast<ArrayExpression>(node)->elements); break;
+    case NodeKind::ObjectExpression: list(cast<ObjectExpression>(node)->properties); break;
     case NodeKind::ObjectProperty: {
       auto* n = cast<ObjectProperty>(node);
       // A shorthand property's key and value share their text; both are visited.
@@ -378,9 +328,7 @@ template <class F>
       one(n->value);
       break;
     }
-    case NodeKind::SpreadElement:
-      one(cast<SpreadElement>(node)->argument);
-      break;
+    case NodeKind::SpreadElement: one(cast<SpreadElement>(node)->argument); break;
     case NodeKind::TaggedTemplateExpression: {
       auto* n = cast<TaggedTemplateExpression>(node);
       one(n->tag);
@@ -432,15 +380,9 @@ template <class F>
       one(n->property);
       break;
     }
-    case NodeKind::ChainExpression:
-      one(cast<ChainExpression>(node)->expression);
-      break;
-    case NodeKind::UpdateExpression:
-      one(cast<UpdateExpression>(node)->argument);
-      break;
-    case NodeKind::UnaryExpression:
-      one(cast<UnaryExpression>(node)->argument);
-      break;
+    case NodeKind::ChainExpression: one(cast<ChainExpression>(node)->expression); break;
+    case NodeKind::UpdateExpression: one(cast<UpdateExpression>(node)->argument); break;
+    case NodeKind::UnaryExpression: one(cast<UnaryExpression>(node)->argument); break;
     case NodeKind::BinaryExpression: {
       auto* n = cast<BinaryExpression>(node);
       one(n->left);
@@ -472,18 +414,10 @@ template <class F>
       one(n->right);
       break;
     }
-    case NodeKind::SequenceExpression:
-      list(cast<SequenceExpression>(node)->expressions);
-      break;
-    case NodeKind::ParenthesizedExpression:
-      one(cast<ParenthesizedExpression>(node)->expression);
-      break;
-    case NodeKind::YieldExpression:
-      one(cast<YieldExpression>(node)->argument);
-      break;
-    case NodeKind::AwaitExpression:
-      one(cast<AwaitExpression>(node)->argument);
-      break;
+    case NodeKind::SequenceExpression: list(cast<SequenceExpression>(node)->expressions); break;
+    case NodeKind::ParenthesizedExpression: one(cast<ParenthesizedExpression>(node)->expression); break;
+    case NodeKind::YieldExpression: one(cast<YieldExpression>(node)->argument); break;
+    case NodeKind::AwaitExpression: one(cast<AwaitExpression>(node)->argument); break;
     case NodeKind::TSAsExpression: {
       auto* n = cast<TSAsExpression>(node);
       one(n->expression);
@@ -496,9 +430,7 @@ template <class F>
       one(n->type_annotation);
       break;
     }
-    case NodeKind::TSNonNullExpression:
-      one(cast<TSNonNullExpression>(node)->expression);
-      break;
+    case NodeKind::TSNonNullExpression: one(cast<TSNonNullExpression>(node)->expression); break;
     case NodeKind::TSTypeAssertion: {
       auto* n = cast<TSTypeAssertion>(node);
       one(n->type_annotation);
@@ -535,9 +467,7 @@ template <class F>
       one(n->right);
       break;
     }
-    case NodeKind::RestElement:
-      one(cast<RestElement>(node)->argument);
-      break;
+    case NodeKind::RestElement: one(cast<RestElement>(node)->argument); break;
     case NodeKind::JSXElement: {
       auto* n = cast<JSXElement>(node);
       one(n->opening_element);
@@ -552,9 +482,7 @@ template <class F>
       list(n->attributes);
       break;
     }
-    case NodeKind::JSXClosingElement:
-      one(cast<JSXClosingElement>(node)->name);
-      break;
+    case NodeKind::JSXClosingElement: one(cast<JSXClosingElement>(node)->name); break;
     case NodeKind::JSXFragment: {
       auto* n = cast<JSXFragment>(node);
       one(n->opening_fragment);
@@ -566,8 +494,7 @@ template <class F>
     case NodeKind::JSXClosingFragment:
     case NodeKind::JSXIdentifier:
     case NodeKind::JSXEmptyExpression:
-    case NodeKind::JSXText:
-      break;
+    case NodeKind::JSXText: break;
     case NodeKind::JSXNamespacedName: {
       auto* n = cast<JSXNamespacedName>(node);
       one(n->namespace_name);
@@ -586,21 +513,12 @@ template <class F>
       one(n->value);
       break;
     }
-    case NodeKind::JSXSpreadAttribute:
-      one(cast<JSXSpreadAttribute>(node)->argument);
-      break;
-    case NodeKind::JSXExpressionContainer:
-      one(cast<JSXExpressionContainer>(node)->expression);
-      break;
-    case NodeKind::JSXSpreadChild:
-      one(cast<JSXSpreadChild>(node)->expression);
-      break;
-    case NodeKind::TSTypeAnnotation:
-      one(cast<TSTypeAnnotation>(node)->type_annotation);
-      break;
+    case NodeKind::JSXSpreadAttribute: one(cast<JSXSpreadAttribute>(node)->argument); break;
+    case NodeKind::JSXExpressionContainer: one(cast<JSXExpressionContainer>(node)->expression); break;
+    case NodeKind::JSXSpreadChild: one(cast<JSXSpreadChild>(node)->expression); break;
+    case NodeKind::TSTypeAnnotation: one(cast<TSTypeAnnotation>(node)->type_annotation); break;
     case NodeKind::TSKeywordType:
-    case NodeKind::TSThisType:
-      break;
+    case NodeKind::TSThisType: break;
     case NodeKind::TSTypeReference: {
       auto* n = cast<TSTypeReference>(node);
       one(n->type_name);
@@ -613,9 +531,7 @@ template <class F>
       one(n->right);
       break;
     }
-    case NodeKind::TSLiteralType:
-      one(cast<TSLiteralType>(node)->literal);
-      break;
+    case NodeKind::TSLiteralType: one(cast<TSLiteralType>(node)->literal); break;
     case NodeKind::TSTemplateLiteralType: {
       auto* n = cast<TSTemplateLiteralType>(node);
       for (uint32_t i = 0; i < n->quasis.size(); ++i) {
@@ -624,30 +540,18 @@ template <class F>
       }
       break;
     }
-    case NodeKind::TSArrayType:
-      one(cast<TSArrayType>(node)->element_type);
-      break;
-    case NodeKind::TSTupleType:
-      list(cast<TSTupleType>(node)->element_types);
-      break;
+    case NodeKind::TSArrayType: one(cast<TSArrayType>(node)->element_type); break;
+    case NodeKind::TSTupleType: list(cast<TSTupleType>(node)->element_types); break;
     case NodeKind::TSNamedTupleMember: {
       auto* n = cast<TSNamedTupleMember>(node);
       one(n->label);
       one(n->element_type);
       break;
     }
-    case NodeKind::TSOptionalType:
-      one(cast<TSOptionalType>(node)->type_annotation);
-      break;
-    case NodeKind::TSRestType:
-      one(cast<TSRestType>(node)->type_annotation);
-      break;
-    case NodeKind::TSUnionType:
-      list(cast<TSUnionType>(node)->types);
-      break;
-    case NodeKind::TSIntersectionType:
-      list(cast<TSIntersectionType>(node)->types);
-      break;
+    case NodeKind::TSOptionalType: one(cast<TSOptionalType>(node)->type_annotation); break;
+    case NodeKind::TSRestType: one(cast<TSRestType>(node)->type_annotation); break;
+    case NodeKind::TSUnionType: list(cast<TSUnionType>(node)->types); break;
+    case NodeKind::TSIntersectionType: list(cast<TSIntersectionType>(node)->types); break;
     case NodeKind::TSConditionalType: {
       auto* n = cast<TSConditionalType>(node);
       one(n->check_type);
@@ -656,12 +560,8 @@ template <class F>
       one(n->false_type);
       break;
     }
-    case NodeKind::TSInferType:
-      one(cast<TSInferType>(node)->type_parameter);
-      break;
-    case NodeKind::TSParenthesizedType:
-      one(cast<TSParenthesizedType>(node)->type_annotation);
-      break;
+    case NodeKind::TSInferType: one(cast<TSInferType>(node)->type_parameter); break;
+    case NodeKind::TSParenthesizedType: one(cast<TSParenthesizedType>(node)->type_annotation); break;
     case NodeKind::TSFunctionType:
     case NodeKind::TSConstructorType: {
       auto* n = cast<TSFunctionType>(node);
@@ -670,12 +570,8 @@ template <class F>
       one(n->return_type);
       break;
     }
-    case NodeKind::TSTypeLiteral:
-      list(cast<TSTypeLiteral>(node)->members);
-      break;
-    case NodeKind::TSTypeOperator:
-      one(cast<TSTypeOperator>(node)->type_annotation);
-      break;
+    case NodeKind::TSTypeLiteral: list(cast<TSTypeLiteral>(node)->members); break;
+    case NodeKind::TSTypeOperator: one(cast<TSTypeOperator>(node)->type_annotation); break;
     case NodeKind::TSIndexedAccessType: {
       auto* n = cast<TSIndexedAccessType>(node);
       one(n->object_type);
@@ -731,9 +627,7 @@ template <class F>
       one(n->return_type);
       break;
     }
-    case NodeKind::TSTypeParameterDeclaration:
-      list(cast<TSTypeParameterDeclaration>(node)->params);
-      break;
+    case NodeKind::TSTypeParameterDeclaration: list(cast<TSTypeParameterDeclaration>(node)->params); break;
     case NodeKind::TSTypeParameter: {
       auto* n = cast<TSTypeParameter>(node);
       one(n->name);
@@ -741,9 +635,7 @@ template <class F>
       one(n->default_type);
       break;
     }
-    case NodeKind::TSTypeParameterInstantiation:
-      list(cast<TSTypeParameterInstantiation>(node)->params);
-      break;
+    case NodeKind::TSTypeParameterInstantiation: list(cast<TSTypeParameterInstantiation>(node)->params); break;
   }
 }
 

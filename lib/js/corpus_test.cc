@@ -63,9 +63,9 @@ std::string shape_problem(const Program& p) {
       if (!problem.empty()) return;
       if (c->parent != n) problem = "bad parent";
       if (c->start < n->start || c->end > n->end) {
-        problem = std::string(node_kind_name(c->kind)) + " [" + std::to_string(c->start) + "," + std::to_string(c->end) +
-                  ") outside " + std::string(node_kind_name(n->kind)) + " [" + std::to_string(n->start) + "," +
-                  std::to_string(n->end) + ")";
+        problem = std::string(node_kind_name(c->kind)) + " [" + std::to_string(c->start) + "," +
+                  std::to_string(c->end) + ") outside " + std::string(node_kind_name(n->kind)) + " [" +
+                  std::to_string(n->start) + "," + std::to_string(n->end) + ")";
       }
     });
     if (!problem.empty()) return problem;

@@ -29,29 +29,19 @@ void attributes(std::string& out, const Node* n) {
     case NodeKind::IdentifierReference:
     case NodeKind::BindingIdentifier:
     case NodeKind::IdentifierName:
-    case NodeKind::LabelIdentifier:
-      word(cast<Identifier>(n)->name);
-      break;
+    case NodeKind::LabelIdentifier: word(cast<Identifier>(n)->name); break;
     case NodeKind::PrivateIdentifier:
       out += " #";
       out += cast<PrivateIdentifier>(n)->name;
       break;
-    case NodeKind::JSXIdentifier:
-      word(cast<JSXIdentifier>(n)->name);
-      break;
+    case NodeKind::JSXIdentifier: word(cast<JSXIdentifier>(n)->name); break;
     case NodeKind::StringLiteral:
       out += ' ';
       quoted(out, cast<StringLiteral>(n)->value);
       break;
-    case NodeKind::NumericLiteral:
-      word(cast<NumericLiteral>(n)->raw);
-      break;
-    case NodeKind::BigIntLiteral:
-      word(cast<BigIntLiteral>(n)->raw);
-      break;
-    case NodeKind::BooleanLiteral:
-      word(cast<BooleanLiteral>(n)->value ? "true" : "false");
-      break;
+    case NodeKind::NumericLiteral: word(cast<NumericLiteral>(n)->raw); break;
+    case NodeKind::BigIntLiteral: word(cast<BigIntLiteral>(n)->raw); break;
+    case NodeKind::BooleanLiteral: word(cast<BooleanLiteral>(n)->value ? "true" : "false"); break;
     case NodeKind::RegExpLiteral: {
       auto* r = cast<RegExpLiteral>(n);
       out += " /";
@@ -75,18 +65,10 @@ void attributes(std::string& out, const Node* n) {
       out += ' ';
       quoted(out, cast<Directive>(n)->directive);
       break;
-    case NodeKind::BinaryExpression:
-      word(operator_text(cast<BinaryExpression>(n)->binary_operator));
-      break;
-    case NodeKind::LogicalExpression:
-      word(operator_text(cast<LogicalExpression>(n)->logical_operator));
-      break;
-    case NodeKind::AssignmentExpression:
-      word(operator_text(cast<AssignmentExpression>(n)->assignment_operator));
-      break;
-    case NodeKind::UnaryExpression:
-      word(operator_text(cast<UnaryExpression>(n)->unary_operator));
-      break;
+    case NodeKind::BinaryExpression: word(operator_text(cast<BinaryExpression>(n)->binary_operator)); break;
+    case NodeKind::LogicalExpression: word(operator_text(cast<LogicalExpression>(n)->logical_operator)); break;
+    case NodeKind::AssignmentExpression: word(operator_text(cast<AssignmentExpression>(n)->assignment_operator)); break;
+    case NodeKind::UnaryExpression: word(operator_text(cast<UnaryExpression>(n)->unary_operator)); break;
     case NodeKind::UpdateExpression: {
       auto* u = cast<UpdateExpression>(n);
       word(u->prefix ? "prefix" : "postfix");
@@ -185,9 +167,7 @@ void attributes(std::string& out, const Node* n) {
       if (p->readonly) word("readonly");
       break;
     }
-    case NodeKind::TSKeywordType:
-      word(type_keyword_text(cast<TSKeywordType>(n)->keyword));
-      break;
+    case NodeKind::TSKeywordType: word(type_keyword_text(cast<TSKeywordType>(n)->keyword)); break;
     case NodeKind::TSTypeOperator: {
       static constexpr std::string_view kOps[] = {"keyof", "unique", "readonly"};
       word(kOps[static_cast<int>(cast<TSTypeOperator>(n)->type_operator)]);
@@ -218,8 +198,7 @@ void attributes(std::string& out, const Node* n) {
     case NodeKind::JSXOpeningElement:
       if (cast<JSXOpeningElement>(n)->self_closing) word("self-closing");
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

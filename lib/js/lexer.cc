@@ -18,7 +18,7 @@ enum : uint8_t {
   kHexBit = 8,
   kStringPlainBit = 16,
   kTemplatePlainBit = 32,
-  kTriviaBit = 64,  // may start trivia other than a space, a tab or a line feed
+  kTriviaBit = 64,         // may start trivia other than a space, a tab or a line feed
   kJsxTextPlainBit = 128,  // JSX text with nothing to check or decode
 };
 
@@ -50,9 +50,9 @@ struct SingleTable {
     const struct {
       char c;
       Tok t;
-    } entries[] = {{'{', Tok::LBrace},    {'}', Tok::RBrace},    {'(', Tok::LParen}, {')', Tok::RParen},
-                   {'[', Tok::LBracket},  {']', Tok::RBracket},  {';', Tok::Semicolon}, {',', Tok::Comma},
-                   {'~', Tok::Tilde},     {'@', Tok::At},        {':', Tok::Colon},  {'>', Tok::Greater}};
+    } entries[] = {{'{', Tok::LBrace},   {'}', Tok::RBrace},   {'(', Tok::LParen},    {')', Tok::RParen},
+                   {'[', Tok::LBracket}, {']', Tok::RBracket}, {';', Tok::Semicolon}, {',', Tok::Comma},
+                   {'~', Tok::Tilde},    {'@', Tok::At},       {':', Tok::Colon},     {'>', Tok::Greater}};
     for (const auto& e : entries) {
       kind[static_cast<unsigned char>(e.c)] = e.t;
       single[static_cast<unsigned char>(e.c)] = true;
@@ -81,7 +81,7 @@ double round_binary(uint64_t mantissa, int exp, bool sticky) {
   uint64_t keep = mantissa >> extra;
   const uint64_t rest = mantissa & ((uint64_t{1} << extra) - 1);
   const uint64_t half = uint64_t{1} << (extra - 1);
-  if (rest > half || (rest == half && (sticky || (keep & 1))) ) ++keep;
+  if (rest > half || (rest == half && (sticky || (keep & 1)))) ++keep;
   return std::ldexp(static_cast<double>(keep), exp + extra);
 }
 
@@ -92,49 +92,49 @@ struct Entity {
 
 // The named character references that JSX compilers decode (those of XHTML 1.0).
 constexpr Entity kEntities[] = {
-    {"quot", 34}, {"amp", 38}, {"apos", 39}, {"lt", 60}, {"gt", 62}, {"nbsp", 160}, {"iexcl", 161},
-    {"cent", 162}, {"pound", 163}, {"curren", 164}, {"yen", 165}, {"brvbar", 166}, {"sect", 167},
-    {"uml", 168}, {"copy", 169}, {"ordf", 170}, {"laquo", 171}, {"not", 172}, {"shy", 173}, {"reg", 174},
-    {"macr", 175}, {"deg", 176}, {"plusmn", 177}, {"sup2", 178}, {"sup3", 179}, {"acute", 180},
-    {"micro", 181}, {"para", 182}, {"middot", 183}, {"cedil", 184}, {"sup1", 185}, {"ordm", 186},
-    {"raquo", 187}, {"frac14", 188}, {"frac12", 189}, {"frac34", 190}, {"iquest", 191}, {"Agrave", 192},
-    {"Aacute", 193}, {"Acirc", 194}, {"Atilde", 195}, {"Auml", 196}, {"Aring", 197}, {"AElig", 198},
-    {"Ccedil", 199}, {"Egrave", 200}, {"Eacute", 201}, {"Ecirc", 202}, {"Euml", 203}, {"Igrave", 204},
-    {"Iacute", 205}, {"Icirc", 206}, {"Iuml", 207}, {"ETH", 208}, {"Ntilde", 209}, {"Ograve", 210},
-    {"Oacute", 211}, {"Ocirc", 212}, {"Otilde", 213}, {"Ouml", 214}, {"times", 215}, {"Oslash", 216},
-    {"Ugrave", 217}, {"Uacute", 218}, {"Ucirc", 219}, {"Uuml", 220}, {"Yacute", 221}, {"THORN", 222},
-    {"szlig", 223}, {"agrave", 224}, {"aacute", 225}, {"acirc", 226}, {"atilde", 227}, {"auml", 228},
-    {"aring", 229}, {"aelig", 230}, {"ccedil", 231}, {"egrave", 232}, {"eacute", 233}, {"ecirc", 234},
-    {"euml", 235}, {"igrave", 236}, {"iacute", 237}, {"icirc", 238}, {"iuml", 239}, {"eth", 240},
-    {"ntilde", 241}, {"ograve", 242}, {"oacute", 243}, {"ocirc", 244}, {"otilde", 245}, {"ouml", 246},
-    {"divide", 247}, {"oslash", 248}, {"ugrave", 249}, {"uacute", 250}, {"ucirc", 251}, {"uuml", 252},
-    {"yacute", 253}, {"thorn", 254}, {"yuml", 255}, {"OElig", 338}, {"oelig", 339}, {"Scaron", 352},
-    {"scaron", 353}, {"Yuml", 376}, {"fnof", 402}, {"circ", 710}, {"tilde", 732}, {"Alpha", 913},
-    {"Beta", 914}, {"Gamma", 915}, {"Delta", 916}, {"Epsilon", 917}, {"Zeta", 918}, {"Eta", 919},
-    {"Theta", 920}, {"Iota", 921}, {"Kappa", 922}, {"Lambda", 923}, {"Mu", 924}, {"Nu", 925}, {"Xi", 926},
-    {"Omicron", 927}, {"Pi", 928}, {"Rho", 929}, {"Sigma", 931}, {"Tau", 932}, {"Upsilon", 933},
-    {"Phi", 934}, {"Chi", 935}, {"Psi", 936}, {"Omega", 937}, {"alpha", 945}, {"beta", 946},
-    {"gamma", 947}, {"delta", 948}, {"epsilon", 949}, {"zeta", 950}, {"eta", 951}, {"theta", 952},
-    {"iota", 953}, {"kappa", 954}, {"lambda", 955}, {"mu", 956}, {"nu", 957}, {"xi", 958},
-    {"omicron", 959}, {"pi", 960}, {"rho", 961}, {"sigmaf", 962}, {"sigma", 963}, {"tau", 964},
-    {"upsilon", 965}, {"phi", 966}, {"chi", 967}, {"psi", 968}, {"omega", 969}, {"thetasym", 977},
-    {"upsih", 978}, {"piv", 982}, {"ensp", 8194}, {"emsp", 8195}, {"thinsp", 8201}, {"zwnj", 8204},
-    {"zwj", 8205}, {"lrm", 8206}, {"rlm", 8207}, {"ndash", 8211}, {"mdash", 8212}, {"lsquo", 8216},
-    {"rsquo", 8217}, {"sbquo", 8218}, {"ldquo", 8220}, {"rdquo", 8221}, {"bdquo", 8222},
-    {"dagger", 8224}, {"Dagger", 8225}, {"bull", 8226}, {"hellip", 8230}, {"permil", 8240},
-    {"prime", 8242}, {"Prime", 8243}, {"lsaquo", 8249}, {"rsaquo", 8250}, {"oline", 8254},
-    {"frasl", 8260}, {"euro", 8364}, {"image", 8465}, {"weierp", 8472}, {"real", 8476}, {"trade", 8482},
-    {"alefsym", 8501}, {"larr", 8592}, {"uarr", 8593}, {"rarr", 8594}, {"darr", 8595}, {"harr", 8596},
-    {"crarr", 8629}, {"lArr", 8656}, {"uArr", 8657}, {"rArr", 8658}, {"dArr", 8659}, {"hArr", 8660},
-    {"forall", 8704}, {"part", 8706}, {"exist", 8707}, {"empty", 8709}, {"nabla", 8711}, {"isin", 8712},
-    {"notin", 8713}, {"ni", 8715}, {"prod", 8719}, {"sum", 8721}, {"minus", 8722}, {"lowast", 8727},
-    {"radic", 8730}, {"prop", 8733}, {"infin", 8734}, {"ang", 8736}, {"and", 8743}, {"or", 8744},
-    {"cap", 8745}, {"cup", 8746}, {"int", 8747}, {"there4", 8756}, {"sim", 8764}, {"cong", 8773},
-    {"asymp", 8776}, {"ne", 8800}, {"equiv", 8801}, {"le", 8804}, {"ge", 8805}, {"sub", 8834},
-    {"sup", 8835}, {"nsub", 8836}, {"sube", 8838}, {"supe", 8839}, {"oplus", 8853}, {"otimes", 8855},
-    {"perp", 8869}, {"sdot", 8901}, {"lceil", 8968}, {"rceil", 8969}, {"lfloor", 8970},
-    {"rfloor", 8971}, {"lang", 9001}, {"rang", 9002}, {"loz", 9674}, {"spades", 9824}, {"clubs", 9827},
-    {"hearts", 9829}, {"diams", 9830},
+    {"quot", 34},      {"amp", 38},      {"apos", 39},      {"lt", 60},       {"gt", 62},       {"nbsp", 160},
+    {"iexcl", 161},    {"cent", 162},    {"pound", 163},    {"curren", 164},  {"yen", 165},     {"brvbar", 166},
+    {"sect", 167},     {"uml", 168},     {"copy", 169},     {"ordf", 170},    {"laquo", 171},   {"not", 172},
+    {"shy", 173},      {"reg", 174},     {"macr", 175},     {"deg", 176},     {"plusmn", 177},  {"sup2", 178},
+    {"sup3", 179},     {"acute", 180},   {"micro", 181},    {"para", 182},    {"middot", 183},  {"cedil", 184},
+    {"sup1", 185},     {"ordm", 186},    {"raquo", 187},    {"frac14", 188},  {"frac12", 189},  {"frac34", 190},
+    {"iquest", 191},   {"Agrave", 192},  {"Aacute", 193},   {"Acirc", 194},   {"Atilde", 195},  {"Auml", 196},
+    {"Aring", 197},    {"AElig", 198},   {"Ccedil", 199},   {"Egrave", 200},  {"Eacute", 201},  {"Ecirc", 202},
+    {"Euml", 203},     {"Igrave", 204},  {"Iacute", 205},   {"Icirc", 206},   {"Iuml", 207},    {"ETH", 208},
+    {"Ntilde", 209},   {"Ograve", 210},  {"Oacute", 211},   {"Ocirc", 212},   {"Otilde", 213},  {"Ouml", 214},
+    {"times", 215},    {"Oslash", 216},  {"Ugrave", 217},   {"Uacute", 218},  {"Ucirc", 219},   {"Uuml", 220},
+    {"Yacute", 221},   {"THORN", 222},   {"szlig", 223},    {"agrave", 224},  {"aacute", 225},  {"acirc", 226},
+    {"atilde", 227},   {"auml", 228},    {"aring", 229},    {"aelig", 230},   {"ccedil", 231},  {"egrave", 232},
+    {"eacute", 233},   {"ecirc", 234},   {"euml", 235},     {"igrave", 236},  {"iacute", 237},  {"icirc", 238},
+    {"iuml", 239},     {"eth", 240},     {"ntilde", 241},   {"ograve", 242},  {"oacute", 243},  {"ocirc", 244},
+    {"otilde", 245},   {"ouml", 246},    {"divide", 247},   {"oslash", 248},  {"ugrave", 249},  {"uacute", 250},
+    {"ucirc", 251},    {"uuml", 252},    {"yacute", 253},   {"thorn", 254},   {"yuml", 255},    {"OElig", 338},
+    {"oelig", 339},    {"Scaron", 352},  {"scaron", 353},   {"Yuml", 376},    {"fnof", 402},    {"circ", 710},
+    {"tilde", 732},    {"Alpha", 913},   {"Beta", 914},     {"Gamma", 915},   {"Delta", 916},   {"Epsilon", 917},
+    {"Zeta", 918},     {"Eta", 919},     {"Theta", 920},    {"Iota", 921},    {"Kappa", 922},   {"Lambda", 923},
+    {"Mu", 924},       {"Nu", 925},      {"Xi", 926},       {"Omicron", 927}, {"Pi", 928},      {"Rho", 929},
+    {"Sigma", 931},    {"Tau", 932},     {"Upsilon", 933},  {"Phi", 934},     {"Chi", 935},     {"Psi", 936},
+    {"Omega", 937},    {"alpha", 945},   {"beta", 946},     {"gamma", 947},   {"delta", 948},   {"epsilon", 949},
+    {"zeta", 950},     {"eta", 951},     {"theta", 952},    {"iota", 953},    {"kappa", 954},   {"lambda", 955},
+    {"mu", 956},       {"nu", 957},      {"xi", 958},       {"omicron", 959}, {"pi", 960},      {"rho", 961},
+    {"sigmaf", 962},   {"sigma", 963},   {"tau", 964},      {"upsilon", 965}, {"phi", 966},     {"chi", 967},
+    {"psi", 968},      {"omega", 969},   {"thetasym", 977}, {"upsih", 978},   {"piv", 982},     {"ensp", 8194},
+    {"emsp", 8195},    {"thinsp", 8201}, {"zwnj", 8204},    {"zwj", 8205},    {"lrm", 8206},    {"rlm", 8207},
+    {"ndash", 8211},   {"mdash", 8212},  {"lsquo", 8216},   {"rsquo", 8217},  {"sbquo", 8218},  {"ldquo", 8220},
+    {"rdquo", 8221},   {"bdquo", 8222},  {"dagger", 8224},  {"Dagger", 8225}, {"bull", 8226},   {"hellip", 8230},
+    {"permil", 8240},  {"prime", 8242},  {"Prime", 8243},   {"lsaquo", 8249}, {"rsaquo", 8250}, {"oline", 8254},
+    {"frasl", 8260},   {"euro", 8364},   {"image", 8465},   {"weierp", 8472}, {"real", 8476},   {"trade", 8482},
+    {"alefsym", 8501}, {"larr", 8592},   {"uarr", 8593},    {"rarr", 8594},   {"darr", 8595},   {"harr", 8596},
+    {"crarr", 8629},   {"lArr", 8656},   {"uArr", 8657},    {"rArr", 8658},   {"dArr", 8659},   {"hArr", 8660},
+    {"forall", 8704},  {"part", 8706},   {"exist", 8707},   {"empty", 8709},  {"nabla", 8711},  {"isin", 8712},
+    {"notin", 8713},   {"ni", 8715},     {"prod", 8719},    {"sum", 8721},    {"minus", 8722},  {"lowast", 8727},
+    {"radic", 8730},   {"prop", 8733},   {"infin", 8734},   {"ang", 8736},    {"and", 8743},    {"or", 8744},
+    {"cap", 8745},     {"cup", 8746},    {"int", 8747},     {"there4", 8756}, {"sim", 8764},    {"cong", 8773},
+    {"asymp", 8776},   {"ne", 8800},     {"equiv", 8801},   {"le", 8804},     {"ge", 8805},     {"sub", 8834},
+    {"sup", 8835},     {"nsub", 8836},   {"sube", 8838},    {"supe", 8839},   {"oplus", 8853},  {"otimes", 8855},
+    {"perp", 8869},    {"sdot", 8901},   {"lceil", 8968},   {"rceil", 8969},  {"lfloor", 8970}, {"rfloor", 8971},
+    {"lang", 9001},    {"rang", 9002},   {"loz", 9674},     {"spades", 9824}, {"clubs", 9827},  {"hearts", 9829},
+    {"diams", 9830},
 };
 
 }  // namespace
@@ -218,9 +218,7 @@ void Lexer::skip_trivia(Token& t) {
     const unsigned char c = at(pos_);
     switch (c) {
       case 0x0B:
-      case 0x0C:
-        ++pos_;
-        continue;
+      case 0x0C: ++pos_; continue;
       case '\n':
       case '\r':
         ++pos_;
@@ -478,8 +476,8 @@ void Lexer::scan_identifier_slow(Token& t, uint32_t start, bool private_name) {
     }
     first = false;
   }
-  t.value = t.escaped ? intern(buf_) : std::string_view(src_ + start + (private_name ? 1 : 0),
-                                                        pos_ - start - (private_name ? 1 : 0));
+  t.value = t.escaped ? intern(buf_)
+                      : std::string_view(src_ + start + (private_name ? 1 : 0), pos_ - start - (private_name ? 1 : 0));
   if (private_name) {
     t.kind = Tok::PrivateName;
     return;
@@ -648,19 +646,35 @@ bool Lexer::read_escape(std::string& out, bool in_template, Token& t, uint32_t b
   if (pos_ >= len_) return false;
   const unsigned char c = at(pos_);
   switch (c) {
-    case 'n': out.push_back('\n'); ++pos_; return true;
-    case 't': out.push_back('\t'); ++pos_; return true;
-    case 'r': out.push_back('\r'); ++pos_; return true;
-    case 'b': out.push_back('\b'); ++pos_; return true;
-    case 'f': out.push_back('\f'); ++pos_; return true;
-    case 'v': out.push_back('\v'); ++pos_; return true;
+    case 'n':
+      out.push_back('\n');
+      ++pos_;
+      return true;
+    case 't':
+      out.push_back('\t');
+      ++pos_;
+      return true;
+    case 'r':
+      out.push_back('\r');
+      ++pos_;
+      return true;
+    case 'b':
+      out.push_back('\b');
+      ++pos_;
+      return true;
+    case 'f':
+      out.push_back('\f');
+      ++pos_;
+      return true;
+    case 'v':
+      out.push_back('\v');
+      ++pos_;
+      return true;
     case '\r':
       ++pos_;
       if (pos_ < len_ && at(pos_) == '\n') ++pos_;
       return true;
-    case '\n':
-      ++pos_;
-      return true;
+    case '\n': ++pos_; return true;
     case 'x': {
       if (pos_ + 2 < len_ && hex_value(at(pos_ + 1)) >= 0 && hex_value(at(pos_ + 2)) >= 0) {
         utf8_append(out, static_cast<char32_t>(hex_value(at(pos_ + 1)) * 16 + hex_value(at(pos_ + 2))));
@@ -700,7 +714,13 @@ bool Lexer::read_escape(std::string& out, bool in_template, Token& t, uint32_t b
         return true;
       }
       [[fallthrough]];
-    case '1': case '2': case '3': case '4': case '5': case '6': case '7': {
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7': {
       if (in_template) {
         ++pos_;
         return false;
@@ -911,7 +931,9 @@ void Lexer::scan_template(Token& t, bool head) {
 }
 
 void Lexer::scan_punctuator(Token& t, unsigned char c) {
-  auto next_is = [&](uint32_t offset, char ch) { return pos_ + offset < len_ && at(pos_ + offset) == static_cast<unsigned char>(ch); };
+  auto next_is = [&](uint32_t offset, char ch) {
+    return pos_ + offset < len_ && at(pos_ + offset) == static_cast<unsigned char>(ch);
+  };
   auto take = [&](Tok kind, uint32_t n) {
     t.kind = kind;
     pos_ += n;
@@ -936,8 +958,7 @@ void Lexer::scan_punctuator(Token& t, unsigned char c) {
       if (next_is(1, '<')) return next_is(2, '=') ? take(Tok::ShlEq, 3) : take(Tok::Shl, 2);
       if (next_is(1, '=')) return take(Tok::LessEq, 2);
       return take(Tok::Less, 1);
-    case '>':
-      return take(Tok::Greater, 1);
+    case '>': return take(Tok::Greater, 1);
     case '=':
       if (next_is(1, '=')) return next_is(2, '=') ? take(Tok::Eq3, 3) : take(Tok::Eq2, 2);
       if (next_is(1, '>')) return take(Tok::Arrow, 2);
@@ -988,9 +1009,7 @@ void Lexer::scan_punctuator(Token& t, unsigned char c) {
       }
       scan_identifier(t, true);
       return;
-    case '\\':
-      scan_identifier(t, false);
-      return;
+    case '\\': scan_identifier(t, false); return;
     default: {
       error(abs(pos_), abs(pos_ + 1), "Invalid character");
       ++pos_;
@@ -1097,7 +1116,9 @@ void Lexer::rescan_template_continuation(Token& t) {
 
 void Lexer::rescan_greater(Token& t) {
   pos_ = t.start - base_ + 1;
-  auto next_is = [&](uint32_t offset, char ch) { return pos_ + offset < len_ && at(pos_ + offset) == static_cast<unsigned char>(ch); };
+  auto next_is = [&](uint32_t offset, char ch) {
+    return pos_ + offset < len_ && at(pos_ + offset) == static_cast<unsigned char>(ch);
+  };
   if (next_is(0, '>')) {
     if (next_is(1, '>')) {
       if (next_is(2, '=')) {
@@ -1168,7 +1189,8 @@ void Lexer::decode_entities(std::string_view raw, std::string& out) {
           uint64_t v = 0;
           bool ok = !digits_text.empty();
           for (char d : digits_text) {
-            const int dv = hex ? hex_value(static_cast<unsigned char>(d)) : (is_digit(static_cast<unsigned char>(d)) ? d - '0' : -1);
+            const int dv = hex ? hex_value(static_cast<unsigned char>(d))
+                               : (is_digit(static_cast<unsigned char>(d)) ? d - '0' : -1);
             if (dv < 0) {
               ok = false;
               break;
@@ -1179,7 +1201,8 @@ void Lexer::decode_entities(std::string_view raw, std::string& out) {
           if (ok) {
             found = true;
             // As HTML reads them: NUL, surrogates and values past Unicode are U+FFFD.
-            code = (v == 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) ? kReplacementCharacter : static_cast<char32_t>(v);
+            code = (v == 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) ? kReplacementCharacter
+                                                                            : static_cast<char32_t>(v);
           }
         } else {
           for (const Entity& e : kEntities) {
@@ -1296,8 +1319,9 @@ void Lexer::next_jsx_child(Token& t) {
     const unsigned char c = at(pos_);
     if (c == '{' || c == '<') break;
     if (c == '>' || c == '}') {
-      error(abs(pos_), abs(pos_ + 1), c == '>' ? "Unexpected token `>` in JSX text; write `{'>'}` or `&gt;`"
-                                               : "Unexpected token `}` in JSX text; write `{'}'}` or `&rbrace;`");
+      error(abs(pos_), abs(pos_ + 1),
+            c == '>' ? "Unexpected token `>` in JSX text; write `{'>'}` or `&gt;`"
+                     : "Unexpected token `}` in JSX text; write `{'}'}` or `&rbrace;`");
     } else if (c == '&') {
       needs_decode = true;
     } else if (c >= 0x80) {

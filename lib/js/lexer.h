@@ -101,8 +101,8 @@ class Lexer {
   PooledVector<Comment> comments_pool_;
   std::vector<Comment>& comments_ = *comments_pool_;
   uint32_t pending_comments_ = 0;
-  bool unattached_ = false;  // comments wait for the token they lead
-  bool line_start_ = true;       // no token since the last line break (or the start)
+  bool unattached_ = false;       // comments wait for the token they lead
+  bool line_start_ = true;        // no token since the last line break (or the start)
   bool comment_on_line_ = false;  // a comment since the last line break
   bool html_comments_ = false;
   bool skipped_invalid_ = false;  // next() goes on past a character that starts no token

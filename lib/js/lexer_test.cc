@@ -35,20 +35,15 @@ std::string tokens(std::string_view text, SourceType type = kScript) {
       case Tok::NoSubstitutionTemplate:
       case Tok::TemplateHead:
       case Tok::TemplateMiddle:
-      case Tok::TemplateTail:
-        out += "(" + std::string(t.value) + ")";
-        break;
+      case Tok::TemplateTail: out += "(" + std::string(t.value) + ")"; break;
       case Tok::Number: {
         char number[32];
         std::snprintf(number, sizeof number, "%.17g", t.number);
         out += "(" + std::string(number) + ")";
         break;
       }
-      case Tok::RegExp:
-        out += "(" + std::string(t.value) + "," + std::string(t.raw) + ")";
-        break;
-      default:
-        break;
+      case Tok::RegExp: out += "(" + std::string(t.value) + "," + std::string(t.raw) + ")"; break;
+      default: break;
     }
   }
   return out;
@@ -126,8 +121,7 @@ TEST(Lexer, HtmlLikeCommentsInScriptsOnly) {
       {"/* a */ --> b\nc", "identifier(c)"},
   });
   // In a module the same text is operators: `x < !(--y)`.
-  expect_cases({{"x <!-- y", "identifier(x) `<` `!` `--` identifier(y)"},
-                {"x\n--> y", "error: Unexpected token `>`"}},
+  expect_cases({{"x <!-- y", "identifier(x) `<` `!` `--` identifier(y)"}, {"x\n--> y", "error: Unexpected token `>`"}},
                kModule);
 }
 

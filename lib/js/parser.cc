@@ -10,17 +10,34 @@ namespace korvo::js {
 namespace detail {
 namespace {
 
-
 bool is_statement_keyword(Tok k) {
   switch (k) {
-    case Tok::Var: case Tok::Let: case Tok::Const: case Tok::Function: case Tok::Class: case Tok::If:
-    case Tok::For: case Tok::While: case Tok::Do: case Tok::Return: case Tok::Switch: case Tok::Try:
-    case Tok::Throw: case Tok::Break: case Tok::Continue: case Tok::Import: case Tok::Export:
-    case Tok::Interface: case Tok::Type: case Tok::Enum: case Tok::Declare: case Tok::Namespace:
-    case Tok::With: case Tok::Debugger: case Tok::At:
-      return true;
-    default:
-      return false;
+    case Tok::Var:
+    case Tok::Let:
+    case Tok::Const:
+    case Tok::Function:
+    case Tok::Class:
+    case Tok::If:
+    case Tok::For:
+    case Tok::While:
+    case Tok::Do:
+    case Tok::Return:
+    case Tok::Switch:
+    case Tok::Try:
+    case Tok::Throw:
+    case Tok::Break:
+    case Tok::Continue:
+    case Tok::Import:
+    case Tok::Export:
+    case Tok::Interface:
+    case Tok::Type:
+    case Tok::Enum:
+    case Tok::Declare:
+    case Tok::Namespace:
+    case Tok::With:
+    case Tok::Debugger:
+    case Tok::At: return true;
+    default: return false;
   }
 }
 
@@ -36,8 +53,7 @@ Parser::Parser(std::string_view text, SourceType type, const ParseOptions& optio
       options_(options),
       ts_(type.is_typescript()),
       jsx_(type.jsx && type.language != Language::TypeScriptDeclaration),
-      dts_(type.is_declaration()) {
-}
+      dts_(type.is_declaration()) {}
 
 Node** Parser::take_items(size_t from, uint32_t& count) {
   count = static_cast<uint32_t>(scratch_.size() - from);
@@ -81,24 +97,17 @@ Parser::Ahead Parser::peek2() { return peek_at(2); }
 
 std::string Parser::describe(const Token& t) const {
   switch (t.kind) {
-    case Tok::EndOfFile:
-      return "end of file";
-    case Tok::String:
-      return "string literal";
+    case Tok::EndOfFile: return "end of file";
+    case Tok::String: return "string literal";
     case Tok::Number:
-    case Tok::BigInt:
-      return "number `" + std::string(t.value) + "`";
-    case Tok::RegExp:
-      return "regular expression";
+    case Tok::BigInt: return "number `" + std::string(t.value) + "`";
+    case Tok::RegExp: return "regular expression";
     case Tok::NoSubstitutionTemplate:
     case Tok::TemplateHead:
     case Tok::TemplateMiddle:
-    case Tok::TemplateTail:
-      return "template literal";
-    case Tok::JsxText:
-      return "JSX text";
-    case Tok::PrivateName:
-      return "`#" + std::string(t.value) + "`";
+    case Tok::TemplateTail: return "template literal";
+    case Tok::JsxText: return "JSX text";
+    case Tok::PrivateName: return "`#" + std::string(t.value) + "`";
     default:
       if (t.kind == Tok::Identifier || is_keyword(t.kind)) return "`" + std::string(t.value) + "`";
       return std::string(token_description(t.kind));
@@ -169,8 +178,9 @@ void Parser::too_deep() {
 }
 
 Parser::Snapshot Parser::snapshot() const {
-  return {lex_.save(),     tok_, prev_end_, errors_.size(), scratch_.size(), tokens_ ? tokens_->size() : 0, ctx_,
-          labels_.size(), cover_init_start_, cover_init_end_, order_.size()};
+  return {
+      lex_.save(), tok_,           prev_end_,         errors_.size(),  scratch_.size(), tokens_ ? tokens_->size() : 0,
+      ctx_,        labels_.size(), cover_init_start_, cover_init_end_, order_.size()};
 }
 
 void Parser::rewind(const Snapshot& s) {
@@ -213,8 +223,11 @@ NumericLiteral* Parser::make_number(const Token& t) {
   n->raw = t.value;
   if (t.value.size() > 1 && t.value[0] == '0') {
     const char c = static_cast<char>(t.value[1] | 0x20);
-    n->base = c == 'x' ? NumberBase::Hex : c == 'o' ? NumberBase::Octal : c == 'b' ? NumberBase::Binary
-                                                   : t.legacy_octal ? NumberBase::LegacyOctal : NumberBase::Decimal;
+    n->base = c == 'x'         ? NumberBase::Hex
+              : c == 'o'       ? NumberBase::Octal
+              : c == 'b'       ? NumberBase::Binary
+              : t.legacy_octal ? NumberBase::LegacyOctal
+                               : NumberBase::Decimal;
   }
   if (t.legacy_octal && has(kStrict)) {
     report(t.start, t.end, "Octal literals and decimals with a leading zero are not allowed in strict mode");
@@ -226,15 +239,17 @@ NumericLiteral* Parser::make_number(const Token& t) {
 
 bool Parser::is_reserved_identifier_kind(Tok kind) const {
   switch (kind) {
-    case Tok::Yield:
-      return !has(kYield) && !has(kStrict);
-    case Tok::Await:
-      return !has(kAwait) && !has(kModuleGoal) && !has(kStaticBlock) && !has(kDisallowAwaitIdent);
-    case Tok::Let: case Tok::Static: case Tok::Implements: case Tok::Interface: case Tok::Package:
-    case Tok::Private: case Tok::Protected: case Tok::Public:
-      return !has(kStrict);
-    default:
-      return is_contextual_keyword(kind);
+    case Tok::Yield: return !has(kYield) && !has(kStrict);
+    case Tok::Await: return !has(kAwait) && !has(kModuleGoal) && !has(kStaticBlock) && !has(kDisallowAwaitIdent);
+    case Tok::Let:
+    case Tok::Static:
+    case Tok::Implements:
+    case Tok::Interface:
+    case Tok::Package:
+    case Tok::Private:
+    case Tok::Protected:
+    case Tok::Public: return !has(kStrict);
+    default: return is_contextual_keyword(kind);
   }
 }
 
@@ -243,7 +258,8 @@ void Parser::check_keyword_identifier(const Token& t, bool binding) {
   if (t.kind == Tok::Await && (has(kAwait) || has(kStaticBlock) || has(kDisallowAwaitIdent))) {
     fail(t.start, t.end, "`await` cannot be used as an identifier here");
   }
-  if (t.kind == Tok::Yield && has(kYield)) fail(t.start, t.end, "`yield` cannot be used as an identifier in a generator");
+  if (t.kind == Tok::Yield && has(kYield))
+    fail(t.start, t.end, "`yield` cannot be used as an identifier in a generator");
   if (is_keyword(t.kind)) {
     std::string message = "`";
     message += t.value;
@@ -306,10 +322,11 @@ Program* Parser::parse_program(bool module_goal) {
   size_t hb = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   if (text.substr(hb, 2) == "#!") {
     size_t end = hb + 2;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r' &&
-           !(static_cast<unsigned char>(text[end]) == 0xE2 && end + 2 < text.size() &&
-             static_cast<unsigned char>(text[end + 1]) == 0x80 &&
-             (static_cast<unsigned char>(text[end + 2]) == 0xA8 || static_cast<unsigned char>(text[end + 2]) == 0xA9))) {
+    while (
+        end < text.size() && text[end] != '\n' && text[end] != '\r' &&
+        !(static_cast<unsigned char>(text[end]) == 0xE2 && end + 2 < text.size() &&
+          static_cast<unsigned char>(text[end + 1]) == 0x80 &&
+          (static_cast<unsigned char>(text[end + 2]) == 0xA8 || static_cast<unsigned char>(text[end + 2]) == 0xA9))) {
       ++end;
     }
     auto* h = make<Hashbang>(NodeKind::Hashbang, static_cast<uint32_t>(hb) + options_.base_offset);
@@ -359,7 +376,8 @@ Program* Parser::parse_expression_program() {
     lex_.next(tok_);
     const uint32_t start = tok_.start;
     Expression* e = parse_expression();
-    if (!at(Tok::EndOfFile)) fail_string(tok_.start, tok_.end, "Unexpected token " + describe(tok_) + " after the expression");
+    if (!at(Tok::EndOfFile))
+      fail_string(tok_.start, tok_.end, "Unexpected token " + describe(tok_) + " after the expression");
     auto* stmt = make<ExpressionStatement>(NodeKind::ExpressionStatement, start);
     wrap(stmt, e);
     stmt->expression = e;
@@ -400,7 +418,8 @@ void Parser::wrap(Node* wrapper, const Node* first) {
 
 void Parser::replace(Node* original, Node* replacement) {
   const size_t at = original->node_id;
-  if (at >= order_.size() || order_[at] != original || order_.size() == 0 || order_[order_.size() - 1] != replacement) return;
+  if (at >= order_.size() || order_[at] != original || order_.size() == 0 || order_[order_.size() - 1] != replacement)
+    return;
   order_.pop_back();
   order_.set(at, replacement);
   replacement->node_id = static_cast<uint32_t>(at);
@@ -479,7 +498,8 @@ void Parser::parse_body(List<Directive>& directives, List<Statement>& statements
     adopt(d);
     d->directive = d->expression->raw.substr(1, d->expression->raw.size() >= 2 ? d->expression->raw.size() - 2 : 0);
     if (d->directive == "use strict") {
-      if (!has(kStrict) && octal_before) report(octal_start, octal_end, "Octal escape sequences are not allowed in strict mode");
+      if (!has(kStrict) && octal_before)
+        report(octal_start, octal_end, "Octal escape sequences are not allowed in strict mode");
       ctx_ |= kStrict;
     }
     if (str.legacy_octal) {
@@ -592,8 +612,7 @@ bool Parser::at_await_using_declaration(bool in_for) {
 Statement* Parser::parse_statement_list_item() {
   const uint32_t start = tok_.start;
   switch (tok_.kind) {
-    case Tok::Function:
-      return parse_function_declaration(start, false, false, false);
+    case Tok::Function: return parse_function_declaration(start, false, false, false);
     case Tok::Class: {
       List<Decorator> none;
       return parse_class(NodeKind::ClassDeclaration, start, none, false, false, true);
@@ -631,11 +650,13 @@ Statement* Parser::parse_statement_list_item() {
         const Ahead n = peek();
         if (n.kind == Tok::LParen || n.kind == Tok::Dot) break;
       }
-      if (!has(kTopLevel)) fail(tok_.start, tok_.end, "An import declaration can only be used at the top level of a module");
+      if (!has(kTopLevel))
+        fail(tok_.start, tok_.end, "An import declaration can only be used at the top level of a module");
       return parse_import_declaration(start);
     }
     case Tok::Export: {
-      if (!has(kTopLevel)) fail(tok_.start, tok_.end, "An export declaration can only be used at the top level of a module");
+      if (!has(kTopLevel))
+        fail(tok_.start, tok_.end, "An export declaration can only be used at the top level of a module");
       List<Decorator> none;
       return parse_export_declaration(start, none);
     }
@@ -677,38 +698,24 @@ Statement* Parser::parse_statement(bool single_statement, bool function_allowed)
   Nest nest(*this);
   const uint32_t start = tok_.start;
   switch (tok_.kind) {
-    case Tok::LBrace:
-      return parse_block();
+    case Tok::LBrace: return parse_block();
     case Tok::Semicolon: {
       advance();
       auto* s = make<EmptyStatement>(NodeKind::EmptyStatement, start);
       return finish(s);
     }
-    case Tok::Var:
-      advance();
-      return parse_variable_statement(VariableKind::Var, start, false);
-    case Tok::If:
-      return parse_if();
-    case Tok::For:
-      return parse_for();
-    case Tok::While:
-      return parse_while();
-    case Tok::Do:
-      return parse_do_while();
-    case Tok::Continue:
-      return parse_break_continue(false);
-    case Tok::Break:
-      return parse_break_continue(true);
-    case Tok::Return:
-      return parse_return();
-    case Tok::With:
-      return parse_with();
-    case Tok::Switch:
-      return parse_switch();
-    case Tok::Throw:
-      return parse_throw();
-    case Tok::Try:
-      return parse_try();
+    case Tok::Var: advance(); return parse_variable_statement(VariableKind::Var, start, false);
+    case Tok::If: return parse_if();
+    case Tok::For: return parse_for();
+    case Tok::While: return parse_while();
+    case Tok::Do: return parse_do_while();
+    case Tok::Continue: return parse_break_continue(false);
+    case Tok::Break: return parse_break_continue(true);
+    case Tok::Return: return parse_return();
+    case Tok::With: return parse_with();
+    case Tok::Switch: return parse_switch();
+    case Tok::Throw: return parse_throw();
+    case Tok::Try: return parse_try();
     case Tok::Debugger: {
       advance();
       expect_semicolon();
@@ -718,17 +725,21 @@ Statement* Parser::parse_statement(bool single_statement, bool function_allowed)
     case Tok::Function: {
       // Annex B lets sloppy code declare a function as the body of an `if`.
       if (single_statement && (has(kStrict) || !function_allowed)) {
-        fail(tok_.start, tok_.end, has(kStrict) ? "In strict mode code, functions can only be declared at top level or inside a block"
-                                                : "A function declaration can only be the body of an `if` statement here");
+        fail(tok_.start, tok_.end,
+             has(kStrict) ? "In strict mode code, functions can only be declared at top level or inside a block"
+                          : "A function declaration can only be the body of an `if` statement here");
       }
-      if (single_statement && peek().kind == Tok::Star) fail(tok_.start, tok_.end, "A generator cannot be the body of a statement");
+      if (single_statement && peek().kind == Tok::Star)
+        fail(tok_.start, tok_.end, "A generator cannot be the body of a statement");
       return parse_function_declaration(start, false, false, false);
     }
     case Tok::Class:
-      if (single_statement) fail(tok_.start, tok_.end, "A class declaration cannot stand alone as the body of a statement");
+      if (single_statement)
+        fail(tok_.start, tok_.end, "A class declaration cannot stand alone as the body of a statement");
       break;
     case Tok::Const:
-      if (single_statement) fail(tok_.start, tok_.end, "A lexical declaration cannot stand alone as the body of a statement");
+      if (single_statement)
+        fail(tok_.start, tok_.end, "A lexical declaration cannot stand alone as the body of a statement");
       break;
     case Tok::Let:
       if (single_statement && !tok_.escaped) {
@@ -745,10 +756,8 @@ Statement* Parser::parse_statement(bool single_statement, bool function_allowed)
       }
       break;
     }
-    case Tok::Export:
-      fail(tok_.start, tok_.end, "An export declaration can only be used at the top level of a module");
-    default:
-      break;
+    case Tok::Export: fail(tok_.start, tok_.end, "An export declaration can only be used at the top level of a module");
+    default: break;
   }
   return parse_expression_or_labeled_statement();
 }
@@ -771,8 +780,7 @@ Statement* Parser::parse_variable_statement(VariableKind kind, uint32_t start, b
   return finish(d);
 }
 
-VariableDeclaration* Parser::parse_variable_declaration(VariableKind kind, uint32_t start, bool in_for,
-                                                        bool declare) {
+VariableDeclaration* Parser::parse_variable_declaration(VariableKind kind, uint32_t start, bool in_for, bool declare) {
   auto* decl = make<VariableDeclaration>(NodeKind::VariableDeclaration, start);
   decl->declaration_kind = kind;
   decl->declare = declare;
@@ -800,7 +808,8 @@ VariableDeclaration* Parser::parse_variable_declaration(VariableKind kind, uint3
       d->init = parse_assignment();
     } else if (!in_for && !declare && !has(kAmbient)) {
       if (kind == VariableKind::Const || kind == VariableKind::Using || kind == VariableKind::AwaitUsing) {
-        if (!ts_ || !d->definite) report_named(d->start, prev_end_, "A `", variable_kind_text(kind), "` declaration must be initialized");
+        if (!ts_ || !d->definite)
+          report_named(d->start, prev_end_, "A `", variable_kind_text(kind), "` declaration must be initialized");
       } else if (d->id->kind != NodeKind::BindingIdentifier) {
         report(d->start, prev_end_, "A destructuring declaration must be initialized");
       }
@@ -840,8 +849,8 @@ Statement* Parser::parse_for() {
     CtxScope c(*this, kNoIn, 0);
     if (at(Tok::Semicolon)) {
       // no init
-    } else if (at(Tok::Var) || at(Tok::Const) || (at(Tok::Let) && at_let_declaration()) ||
-               at_using_declaration(true) || at_await_using_declaration(true)) {
+    } else if (at(Tok::Var) || at(Tok::Const) || (at(Tok::Let) && at_let_declaration()) || at_using_declaration(true) ||
+               at_await_using_declaration(true)) {
       VariableKind kind = VariableKind::Var;
       if (at(Tok::Const)) kind = VariableKind::Const;
       if (at(Tok::Let)) kind = VariableKind::Let;
@@ -862,8 +871,9 @@ Statement* Parser::parse_for() {
       Expression* e = parse_assignment();
       if (at(Tok::In) || at_contextual(Tok::Of)) {
         if (at_contextual(Tok::Of) && (starts_with_let || (starts_with_async && !is_await))) {
-          report(e->start, e->end, starts_with_let ? "The left side of a for-of loop may not start with `let`"
-                                                   : "The left side of a for-of loop may not be `async`");
+          report(e->start, e->end,
+                 starts_with_let ? "The left side of a for-of loop may not start with `let`"
+                                 : "The left side of a for-of loop may not be `async`");
         }
         if (e->kind == NodeKind::AssignmentExpression) {
           report_node(e, "Invalid left-hand side in a for loop head");
@@ -895,11 +905,14 @@ Statement* Parser::parse_for() {
     if (declaration) {
       auto* decl = cast<VariableDeclaration>(init);
       if (decl->declarations.size() != 1) {
-        report_named(decl->start, decl->end, "Only one variable can be declared in the head of a for-", of ? "of" : "in", " loop");
+        report_named(decl->start, decl->end, "Only one variable can be declared in the head of a for-",
+                     of ? "of" : "in", " loop");
       } else if (VariableDeclarator* d = decl->declarations[0]; d->init) {
         // Annex B allows `for (var x = 1 in o)` in sloppy code.
-        if (of || has(kStrict) || decl->declaration_kind != VariableKind::Var || d->id->kind != NodeKind::BindingIdentifier) {
-          report_named(d->start, d->end, "The variable of a for-", of ? "of" : "in", " loop cannot have an initializer");
+        if (of || has(kStrict) || decl->declaration_kind != VariableKind::Var ||
+            d->id->kind != NodeKind::BindingIdentifier) {
+          report_named(d->start, d->end, "The variable of a for-", of ? "of" : "in",
+                       " loop cannot have an initializer");
         }
       }
     }
@@ -989,8 +1002,9 @@ Statement* Parser::parse_break_continue(bool is_break) {
     }
     if (!found) report_named(label->start, label->end, "Undefined label `", label->name, "`");
   } else if (is_break ? !has(kIteration | kSwitch) : !has(kIteration)) {
-    report(start, prev_end_, is_break ? "A `break` statement can only be used within a loop or a switch"
-                                      : "A `continue` statement can only be used within a loop");
+    report(start, prev_end_,
+           is_break ? "A `break` statement can only be used within a loop or a switch"
+                    : "A `continue` statement can only be used within a loop");
   }
   expect_semicolon();
   if (is_break) {
@@ -1351,7 +1365,9 @@ Statement* Parser::parse_import_declaration(uint32_t start) {
       scratch_.push_back(def);
       if (d->phase == ImportPhase::Defer) report_node(def, "A deferred import must be a namespace import");
       if (!eat(Tok::Comma)) goto from;
-      if (d->type_only) report(prev_end_ - 1, prev_end_, "A type-only import can specify a default import or named bindings, but not both");
+      if (d->type_only)
+        report(prev_end_ - 1, prev_end_,
+               "A type-only import can specify a default import or named bindings, but not both");
     }
     if (at(Tok::Star)) {
       auto* ns = make<ImportNamespaceSpecifier>(NodeKind::ImportNamespaceSpecifier, tok_.start);
@@ -1548,7 +1564,8 @@ Statement* Parser::parse_export_declaration(uint32_t start, List<Decorator> deco
         Token t;
         t.kind = keyword_kind(id->name);
         if (is_reserved_word(t.kind) || (is_strict_reserved_word(t.kind) && has(kStrict))) {
-          report_named(id->start, id->end, "`", id->name, "` is a reserved word and cannot be exported as a local name");
+          report_named(id->start, id->end, "`", id->name,
+                       "` is a reserved word and cannot be exported as a local name");
         }
         id->kind = NodeKind::IdentifierReference;
       }
@@ -1576,9 +1593,7 @@ Statement* Parser::parse_export_declaration(uint32_t start, List<Decorator> deco
       advance();
       d->declaration = parse_variable_statement(VariableKind::Const, dstart, false);
       break;
-    case Tok::Function:
-      d->declaration = parse_function_declaration(dstart, false, false, false);
-      break;
+    case Tok::Function: d->declaration = parse_function_declaration(dstart, false, false, false); break;
     case Tok::Class:
       d->declaration = parse_class(NodeKind::ClassDeclaration, dstart, decorators, false, false, true);
       break;
@@ -1644,7 +1659,8 @@ ParseResult run(std::string_view text, SourceType type, const ParseOptions& opti
     result.program->kind = NodeKind::Program;
     result.program->source_type = type;
     result.program->source_text = text;
-    result.errors.emplace_back("The source text is too large to parse (4 GiB or more)", Span{options.base_offset, options.base_offset});
+    result.errors.emplace_back("The source text is too large to parse (4 GiB or more)",
+                               Span{options.base_offset, options.base_offset});
     return result;
   }
   if (expression) {

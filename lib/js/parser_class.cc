@@ -74,7 +74,8 @@ Class* Parser::parse_class(NodeKind kind, uint32_t start, List<Decorator> decora
   cls->declare = declare || has(kAmbient);
   expect(Tok::Class);
   CtxScope c(*this, kStrict | kInClass, kInDecorator);
-  if ((at_identifier() || at(Tok::Yield) || at(Tok::Await) || (is_keyword(tok_.kind) && !is_reserved_word(tok_.kind))) &&
+  if ((at_identifier() || at(Tok::Yield) || at(Tok::Await) ||
+       (is_keyword(tok_.kind) && !is_reserved_word(tok_.kind))) &&
       !(ts_ && at_contextual(Tok::Implements))) {
     cls->id = parse_binding_identifier();
   } else if (require_name) {
@@ -120,7 +121,8 @@ ClassBody* Parser::parse_class_body(bool derived) {
   while (!at(Tok::RBrace)) {
     if (eat(Tok::Semicolon)) continue;
     Node* member = parse_class_member(derived);
-    if (auto* md = dyn_cast<MethodDefinition>(member); md && md->method_kind == MethodKind::Constructor && md->value->body) {
+    if (auto* md = dyn_cast<MethodDefinition>(member);
+        md && md->method_kind == MethodKind::Constructor && md->value->body) {
       if (has_constructor) report_node(md->key, "A class can only have one constructor");
       has_constructor = true;
     }
@@ -171,7 +173,9 @@ Node* Parser::parse_class_member(bool derived) {
     }
     if (ts_ && (at(Tok::Public) || at(Tok::Private) || at(Tok::Protected)) && accessibility == Accessibility::None &&
         modifier_follows(false)) {
-      accessibility = at(Tok::Public) ? Accessibility::Public : at(Tok::Private) ? Accessibility::Private : Accessibility::Protected;
+      accessibility = at(Tok::Public)    ? Accessibility::Public
+                      : at(Tok::Private) ? Accessibility::Private
+                                         : Accessibility::Protected;
       advance();
       continue;
     }

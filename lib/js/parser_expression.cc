@@ -17,12 +17,24 @@ int token_precedence(Tok k) {
     case Tok::Pipe: return level(Precedence::BitwiseOr);
     case Tok::Caret: return level(Precedence::BitwiseXor);
     case Tok::Amp: return level(Precedence::BitwiseAnd);
-    case Tok::Eq2: case Tok::NotEq: case Tok::Eq3: case Tok::NotEq2: return level(Precedence::Equality);
-    case Tok::Less: case Tok::Greater: case Tok::LessEq: case Tok::GreaterEq: case Tok::Instanceof: case Tok::In:
-      return level(Precedence::Relational);
-    case Tok::Shl: case Tok::Shr: case Tok::UShr: return level(Precedence::Shift);
-    case Tok::Plus: case Tok::Minus: return level(Precedence::Additive);
-    case Tok::Star: case Tok::Slash: case Tok::Percent: return level(Precedence::Multiplicative);
+    case Tok::Eq2:
+    case Tok::NotEq:
+    case Tok::Eq3:
+    case Tok::NotEq2: return level(Precedence::Equality);
+    case Tok::Less:
+    case Tok::Greater:
+    case Tok::LessEq:
+    case Tok::GreaterEq:
+    case Tok::Instanceof:
+    case Tok::In: return level(Precedence::Relational);
+    case Tok::Shl:
+    case Tok::Shr:
+    case Tok::UShr: return level(Precedence::Shift);
+    case Tok::Plus:
+    case Tok::Minus: return level(Precedence::Additive);
+    case Tok::Star:
+    case Tok::Slash:
+    case Tok::Percent: return level(Precedence::Multiplicative);
     case Tok::Star2: return level(Precedence::Exponential);
     default: return 0;
   }
@@ -81,18 +93,56 @@ bool assignment_operator(Tok k, AssignmentOperator& op) {
 // Tokens that can begin an expression (for `yield` without an argument).
 bool starts_expression(Tok k) {
   switch (k) {
-    case Tok::RParen: case Tok::RBracket: case Tok::RBrace: case Tok::Comma: case Tok::Semicolon:
-    case Tok::Colon: case Tok::EndOfFile: case Tok::Question: case Tok::Arrow: case Tok::Eq: case Tok::Eq2:
-    case Tok::Eq3: case Tok::NotEq: case Tok::NotEq2: case Tok::Amp2: case Tok::Pipe2: case Tok::Question2:
-    case Tok::Greater: case Tok::GreaterEq: case Tok::LessEq: case Tok::Instanceof: case Tok::In:
-    case Tok::Star: case Tok::Percent: case Tok::Star2: case Tok::Shl: case Tok::Shr: case Tok::UShr:
-    case Tok::Amp: case Tok::Pipe: case Tok::Caret: case Tok::Dot: case Tok::QuestionDot:
-    case Tok::PlusEq: case Tok::MinusEq: case Tok::StarEq: case Tok::PercentEq: case Tok::Star2Eq:
-    case Tok::ShlEq: case Tok::ShrEq: case Tok::UShrEq: case Tok::AmpEq: case Tok::PipeEq: case Tok::CaretEq:
-    case Tok::Amp2Eq: case Tok::Pipe2Eq: case Tok::Question2Eq: case Tok::TemplateMiddle: case Tok::TemplateTail:
-      return false;
-    default:
-      return true;
+    case Tok::RParen:
+    case Tok::RBracket:
+    case Tok::RBrace:
+    case Tok::Comma:
+    case Tok::Semicolon:
+    case Tok::Colon:
+    case Tok::EndOfFile:
+    case Tok::Question:
+    case Tok::Arrow:
+    case Tok::Eq:
+    case Tok::Eq2:
+    case Tok::Eq3:
+    case Tok::NotEq:
+    case Tok::NotEq2:
+    case Tok::Amp2:
+    case Tok::Pipe2:
+    case Tok::Question2:
+    case Tok::Greater:
+    case Tok::GreaterEq:
+    case Tok::LessEq:
+    case Tok::Instanceof:
+    case Tok::In:
+    case Tok::Star:
+    case Tok::Percent:
+    case Tok::Star2:
+    case Tok::Shl:
+    case Tok::Shr:
+    case Tok::UShr:
+    case Tok::Amp:
+    case Tok::Pipe:
+    case Tok::Caret:
+    case Tok::Dot:
+    case Tok::QuestionDot:
+    case Tok::PlusEq:
+    case Tok::MinusEq:
+    case Tok::StarEq:
+    case Tok::PercentEq:
+    case Tok::Star2Eq:
+    case Tok::ShlEq:
+    case Tok::ShrEq:
+    case Tok::UShrEq:
+    case Tok::AmpEq:
+    case Tok::PipeEq:
+    case Tok::CaretEq:
+    case Tok::Amp2Eq:
+    case Tok::Pipe2Eq:
+    case Tok::Question2Eq:
+    case Tok::TemplateMiddle:
+    case Tok::TemplateTail: return false;
+    default: return true;
   }
 }
 
@@ -131,26 +181,16 @@ bool Parser::is_simple_assignment_target(const Node* expr) const {
       case NodeKind::IdentifierReference:
       case NodeKind::StaticMemberExpression:
       case NodeKind::ComputedMemberExpression:
-      case NodeKind::PrivateFieldExpression:
-        return true;
-      case NodeKind::ParenthesizedExpression:
-        expr = cast<ParenthesizedExpression>(expr)->expression;
-        continue;
+      case NodeKind::PrivateFieldExpression: return true;
+      case NodeKind::ParenthesizedExpression: expr = cast<ParenthesizedExpression>(expr)->expression; continue;
       case NodeKind::TSAsExpression:
         if (!ts_) return false;
         expr = cast<TSAsExpression>(expr)->expression;
         continue;
-      case NodeKind::TSSatisfiesExpression:
-        expr = cast<TSSatisfiesExpression>(expr)->expression;
-        continue;
-      case NodeKind::TSNonNullExpression:
-        expr = cast<TSNonNullExpression>(expr)->expression;
-        continue;
-      case NodeKind::TSTypeAssertion:
-        expr = cast<TSTypeAssertion>(expr)->expression;
-        continue;
-      default:
-        return false;
+      case NodeKind::TSSatisfiesExpression: expr = cast<TSSatisfiesExpression>(expr)->expression; continue;
+      case NodeKind::TSNonNullExpression: expr = cast<TSNonNullExpression>(expr)->expression; continue;
+      case NodeKind::TSTypeAssertion: expr = cast<TSTypeAssertion>(expr)->expression; continue;
+      default: return false;
     }
   }
 }
@@ -365,8 +405,7 @@ Expression* Parser::parse_assignment() {
         }
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (at_identifier() || at(Tok::Yield) || at(Tok::Await)) {
     // `x => ...`: look past spaces for "=>" before lexing the next token.
@@ -376,8 +415,8 @@ Expression* Parser::parse_assignment() {
     bool arrow = false;
     if (p + 1 < text.size() && text[p] == '=' && text[p + 1] == '>') {
       arrow = true;
-    } else if (p < text.size() && (text[p] == '\n' || text[p] == '\r' || text[p] == '/' ||
-                                   static_cast<unsigned char>(text[p]) >= 0x80)) {
+    } else if (p < text.size() &&
+               (text[p] == '\n' || text[p] == '\r' || text[p] == '/' || static_cast<unsigned char>(text[p]) >= 0x80)) {
       arrow = peek().kind == Tok::Arrow;
     }
     if (arrow) {
@@ -518,7 +557,9 @@ Expression* Parser::make_binary(Tok op, Expression* left, Expression* right, uin
     wrap(e, left);
     e->left = left;
     e->right = right;
-    e->logical_operator = op == Tok::Pipe2 ? LogicalOperator::Or : op == Tok::Amp2 ? LogicalOperator::And : LogicalOperator::Coalesce;
+    e->logical_operator = op == Tok::Pipe2  ? LogicalOperator::Or
+                          : op == Tok::Amp2 ? LogicalOperator::And
+                                            : LogicalOperator::Coalesce;
     const bool coalesce = e->logical_operator == LogicalOperator::Coalesce;
     for (const Node* side : {static_cast<const Node*>(left), static_cast<const Node*>(right)}) {
       if (side->kind == NodeKind::LogicalExpression &&
@@ -926,8 +967,7 @@ Expression* Parser::parse_call_tail(Expression* expr, uint32_t start, bool no_ca
           continue;
         }
         break;
-      default:
-        break;
+      default: break;
     }
     break;
   }
@@ -959,9 +999,7 @@ Expression* Parser::parse_primary() {
       advance();
       return finish(make<ThisExpression>(NodeKind::ThisExpression, start));
     }
-    case Tok::Null:
-      advance();
-      return finish(make<NullLiteral>(NodeKind::NullLiteral, start));
+    case Tok::Null: advance(); return finish(make<NullLiteral>(NodeKind::NullLiteral, start));
     case Tok::True:
     case Tok::False: {
       auto* b = make<BooleanLiteral>(NodeKind::BooleanLiteral, start);
@@ -987,19 +1025,13 @@ Expression* Parser::parse_primary() {
       return s;
     }
     case Tok::NoSubstitutionTemplate:
-    case Tok::TemplateHead:
-      return parse_template(false);
+    case Tok::TemplateHead: return parse_template(false);
     case Tok::Slash:
-    case Tok::SlashEq:
-      return parse_regex();
-    case Tok::LBracket:
-      return parse_array_literal();
-    case Tok::LBrace:
-      return parse_object_literal();
-    case Tok::LParen:
-      return parse_paren_expression();
-    case Tok::Function:
-      return parse_function_expression(start, false);
+    case Tok::SlashEq: return parse_regex();
+    case Tok::LBracket: return parse_array_literal();
+    case Tok::LBrace: return parse_object_literal();
+    case Tok::LParen: return parse_paren_expression();
+    case Tok::Function: return parse_function_expression(start, false);
     case Tok::Class: {
       List<Decorator> none;
       return parse_class(NodeKind::ClassExpression, start, none, false, false, false);
@@ -1032,14 +1064,10 @@ Expression* Parser::parse_primary() {
         }
       }
       break;
-    case Tok::New:
-      return parse_new();
-    case Tok::Super:
-      return parse_super();
-    case Tok::Import:
-      return parse_import_expression(start);
-    default:
-      break;
+    case Tok::New: return parse_new();
+    case Tok::Super: return parse_super();
+    case Tok::Import: return parse_import_expression(start);
+    default: break;
   }
   if (at_identifier()) {
     if (at(Tok::Let) && has(kStrict)) fail(tok_.start, tok_.end, "`let` is a reserved word in strict mode");
@@ -1105,10 +1133,11 @@ Expression* Parser::parse_object_literal() {
   bool proto = false;
   while (!at(Tok::RBrace)) {
     Node* member = parse_object_member();
-    if (auto* p = dyn_cast<ObjectProperty>(member); p && !p->computed && !p->shorthand && !p->method &&
-                                                      p->property_kind == PropertyKind::Init) {
-      const bool is_proto = (p->key->kind == NodeKind::IdentifierName && cast<Identifier>(p->key)->name == "__proto__") ||
-                            (p->key->kind == NodeKind::StringLiteral && cast<StringLiteral>(p->key)->value == "__proto__");
+    if (auto* p = dyn_cast<ObjectProperty>(member);
+        p && !p->computed && !p->shorthand && !p->method && p->property_kind == PropertyKind::Init) {
+      const bool is_proto =
+          (p->key->kind == NodeKind::IdentifierName && cast<Identifier>(p->key)->name == "__proto__") ||
+          (p->key->kind == NodeKind::StringLiteral && cast<StringLiteral>(p->key)->value == "__proto__");
       if (is_proto) {
         // Two `__proto__: x` are an error unless the literal becomes a pattern.
         if (proto && cover_init_start_ == kNoId) {
@@ -1329,19 +1358,15 @@ bool Parser::can_follow_type_arguments_in_expression() const {
   switch (tok_.kind) {
     case Tok::LParen:
     case Tok::NoSubstitutionTemplate:
-    case Tok::TemplateHead:
-      return true;
+    case Tok::TemplateHead: return true;
     // `f < T > +x` and `a < b > c` compare; `<` and `>` never follow a type list.
     case Tok::Less:
     case Tok::Greater:
     case Tok::Plus:
-    case Tok::Minus:
-      return false;
-    default:
-      break;
+    case Tok::Minus: return false;
+    default: break;
   }
-  const bool binary = token_precedence(tok_.kind) > 0 ||
-                      ((at(Tok::As) || at(Tok::Satisfies)) && !tok_.escaped);
+  const bool binary = token_precedence(tok_.kind) > 0 || ((at(Tok::As) || at(Tok::Satisfies)) && !tok_.escaped);
   return tok_.newline_before || binary || !starts_expression(tok_.kind);
 }
 

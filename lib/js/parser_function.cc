@@ -26,23 +26,19 @@ Parser::Tri Parser::arrow_lookahead() {
              (ts_ && is_contextual_keyword(t1.kind))) {
     lex_.next(t2);
     switch (t2.kind) {
-      case Tok::Colon:
-        result = ts_ ? Tri::True : Tri::False;
-        break;
+      case Tok::Colon: result = ts_ ? Tri::True : Tri::False; break;
       case Tok::Question:
         // An optional parameter's `?` comes before `:`, `,`, `)` or `=`;
         // anything else makes `(a ? b : c)` a conditional.
         if (ts_) {
           lex_.next(t3);
-          const bool optional = t3.kind == Tok::Colon || t3.kind == Tok::Comma || t3.kind == Tok::RParen ||
-                                t3.kind == Tok::Eq;
+          const bool optional =
+              t3.kind == Tok::Colon || t3.kind == Tok::Comma || t3.kind == Tok::RParen || t3.kind == Tok::Eq;
           result = optional ? Tri::Unknown : Tri::False;
         }
         break;
       case Tok::Comma:
-      case Tok::Eq:
-        result = Tri::Unknown;
-        break;
+      case Tok::Eq: result = Tri::Unknown; break;
       case Tok::RParen:
         lex_.next(t3);
         if (t3.kind == Tok::Arrow) {
@@ -53,8 +49,9 @@ Parser::Tri Parser::arrow_lookahead() {
         break;
       default:
         // `(public x) =>` and other TypeScript parameter modifiers.
-        if (ts_ && (t1.kind == Tok::Public || t1.kind == Tok::Private || t1.kind == Tok::Protected ||
-                    t1.kind == Tok::Readonly) &&
+        if (ts_ &&
+            (t1.kind == Tok::Public || t1.kind == Tok::Private || t1.kind == Tok::Protected ||
+             t1.kind == Tok::Readonly) &&
             (t2.kind == Tok::Identifier || t2.kind == Tok::LBrace || t2.kind == Tok::LBracket)) {
           result = Tri::Unknown;
         }
@@ -74,7 +71,9 @@ Parser::Tri Parser::object_pattern_lookahead() {
     lex_.next(t);
     return t.kind;
   };
-  auto binding_start = [&](Tok k) { return k == Tok::LBrace || k == Tok::LBracket || is_identifier_kind(k) || k == Tok::Yield || k == Tok::Await; };
+  auto binding_start = [&](Tok k) {
+    return k == Tok::LBrace || k == Tok::LBracket || is_identifier_kind(k) || k == Tok::Yield || k == Tok::Await;
+  };
   Tok k = next_kind();
   if (k == Tok::RBrace || k == Tok::LBracket) return Tri::Unknown;
   if (k == Tok::Ellipsis) {
@@ -179,8 +178,7 @@ Expression* Parser::parse_function_expression(uint32_t start, bool is_async) {
   return parse_function(NodeKind::FunctionExpression, start, is_async, false, false, false);
 }
 
-Function* Parser::parse_function(NodeKind kind, uint32_t start, bool is_async, bool, bool require_name,
-                                 bool declare) {
+Function* Parser::parse_function(NodeKind kind, uint32_t start, bool is_async, bool, bool require_name, bool declare) {
   Nest nest(*this);
   expect(Tok::Function);
   auto* fn = make<Function>(kind, start);
@@ -190,7 +188,8 @@ Function* Parser::parse_function(NodeKind kind, uint32_t start, bool is_async, b
   if (!at(Tok::LParen) && !at(Tok::Less)) {
     if (kind == NodeKind::FunctionExpression) {
       // A function expression's name follows the function's own rules for yield and await.
-      CtxScope c(*this, (fn->is_async ? uint32_t{kDisallowAwaitIdent} : 0u) | (fn->generator ? uint32_t{kYield} : 0u), kYield | kAwait);
+      CtxScope c(*this, (fn->is_async ? uint32_t{kDisallowAwaitIdent} : 0u) | (fn->generator ? uint32_t{kYield} : 0u),
+                 kYield | kAwait);
       fn->id = parse_binding_identifier();
     } else {
       fn->id = parse_binding_identifier();
@@ -348,9 +347,7 @@ void Parser::check_parameters(FormalParameters* params, bool strict_rules, bool 
     const Node* n = stack.back();
     stack.pop_back();
     switch (n->kind) {
-      case NodeKind::BindingIdentifier:
-        names.push_back(cast<Identifier>(n));
-        break;
+      case NodeKind::BindingIdentifier: names.push_back(cast<Identifier>(n)); break;
       case NodeKind::ObjectPattern: {
         auto* o = cast<ObjectPattern>(n);
         for (Node* prop : o->properties) {
@@ -368,11 +365,8 @@ void Parser::check_parameters(FormalParameters* params, bool strict_rules, bool 
         if (a->rest) stack.push_back(a->rest->argument);
         break;
       }
-      case NodeKind::AssignmentPattern:
-        stack.push_back(cast<AssignmentPattern>(n)->left);
-        break;
-      default:
-        break;
+      case NodeKind::AssignmentPattern: stack.push_back(cast<AssignmentPattern>(n)->left); break;
+      default: break;
     }
   }
   if (strict_rules && !has(kInType) && !has(kAmbient)) {

@@ -31,22 +31,22 @@ struct ParseFatal {};
 enum Ctx : uint32_t {
   kStrict = 1u << 0,
   kModuleGoal = 1u << 1,
-  kAwait = 1u << 2,          // `await` is an operator
-  kYield = 1u << 3,          // `yield` is an operator
-  kReturn = 1u << 4,         // `return` is allowed
-  kNoIn = 1u << 5,           // `in` is not an operator (a for head)
-  kAmbient = 1u << 6,        // `declare` or a declaration file
-  kStaticBlock = 1u << 7,    // a class static block
-  kClassField = 1u << 8,     // a class field initializer
-  kSuperCall = 1u << 9,      // `super()` is allowed
-  kSuperProperty = 1u << 10, // `super.x` is allowed
-  kInFunction = 1u << 11,    // `new.target` is allowed
-  kIteration = 1u << 12,     // `continue` and `break` are allowed
-  kSwitch = 1u << 13,        // `break` is allowed
-  kNoConditionalType = 1u << 14,  // the extends type of a conditional type
+  kAwait = 1u << 2,                   // `await` is an operator
+  kYield = 1u << 3,                   // `yield` is an operator
+  kReturn = 1u << 4,                  // `return` is allowed
+  kNoIn = 1u << 5,                    // `in` is not an operator (a for head)
+  kAmbient = 1u << 6,                 // `declare` or a declaration file
+  kStaticBlock = 1u << 7,             // a class static block
+  kClassField = 1u << 8,              // a class field initializer
+  kSuperCall = 1u << 9,               // `super()` is allowed
+  kSuperProperty = 1u << 10,          // `super.x` is allowed
+  kInFunction = 1u << 11,             // `new.target` is allowed
+  kIteration = 1u << 12,              // `continue` and `break` are allowed
+  kSwitch = 1u << 13,                 // `break` is allowed
+  kNoConditionalType = 1u << 14,      // the extends type of a conditional type
   kConditionalConsequent = 1u << 15,  // an arrow's return type needs a following ":"
-  kInType = 1u << 16,        // parsing a type
-  kDisallowAwaitIdent = 1u << 17,  // `await` may not be an identifier (parameters of async arrows, static blocks)
+  kInType = 1u << 16,                 // parsing a type
+  kDisallowAwaitIdent = 1u << 17,     // `await` may not be an identifier (parameters of async arrows, static blocks)
   kInClass = 1u << 18,
   kTopLevel = 1u << 19,
   kInDecorator = 1u << 20,
@@ -164,7 +164,8 @@ class Parser {
   // ------------------------------------------------------------ tokens
   void advance() {
     prev_end_ = tok_.end;
-    if (tokens_) [[unlikely]] record_token();
+    if (tokens_) [[unlikely]]
+      record_token();
     lex_.next(tok_);
   }
   // Out of line, so that advance() stays a few instructions.
@@ -206,7 +207,8 @@ class Parser {
   // The "," between list items, or the list's end.
   void expect_separator(Tok close);
   bool can_insert_semicolon() const {
-    return tok_.kind == Tok::Semicolon || tok_.kind == Tok::RBrace || tok_.kind == Tok::EndOfFile || tok_.newline_before;
+    return tok_.kind == Tok::Semicolon || tok_.kind == Tok::RBrace || tok_.kind == Tok::EndOfFile ||
+           tok_.newline_before;
   }
   // Consumes a ">" that may have been read as ">>", ">=" and so on.
   void expect_greater();
@@ -224,8 +226,8 @@ class Parser {
   [[gnu::cold, gnu::noinline]] void report(uint32_t start, uint32_t end, const char* message);
   [[gnu::cold, gnu::noinline]] void report_string(uint32_t start, uint32_t end, std::string message);
   // before + name + after, as in "`" name "` is already declared".
-  [[gnu::cold, gnu::noinline]] void report_named(uint32_t start, uint32_t end, const char* before, std::string_view name,
-                                                 const char* after);
+  [[gnu::cold, gnu::noinline]] void report_named(uint32_t start, uint32_t end, const char* before,
+                                                 std::string_view name, const char* after);
   void report_node(const Node* n, const char* message) { report(n->start, n->end, message); }
   [[noreturn, gnu::cold, gnu::noinline]] void too_deep();
   std::string describe(const Token& t) const;

@@ -153,9 +153,7 @@ Node* Parser::parse_jsx_attribute() {
       a->value = finish(c);
       break;
     }
-    case Tok::Less:
-      a->value = parse_jsx(tok_.start, false);
-      break;
+    case Tok::Less: a->value = parse_jsx(tok_.start, false); break;
     default:
       fail(tok_.start, tok_.end, "A JSX attribute value must be a string, an expression in braces or an element");
   }
@@ -201,16 +199,11 @@ Node* Parser::parse_jsx_expression_child() {
 
 Node* Parser::parse_jsx_child() {
   switch (tok_.kind) {
-    case Tok::JsxText:
-      return parse_jsx_text();
-    case Tok::LBrace:
-      return parse_jsx_expression_child();
-    case Tok::Less:
-      return parse_jsx(tok_.start, true);
-    case Tok::EndOfFile:
-      fail(tok_.start, tok_.end, "Unexpected end of file inside a JSX element");
-    default:
-      fail_unexpected();
+    case Tok::JsxText: return parse_jsx_text();
+    case Tok::LBrace: return parse_jsx_expression_child();
+    case Tok::Less: return parse_jsx(tok_.start, true);
+    case Tok::EndOfFile: fail(tok_.start, tok_.end, "Unexpected end of file inside a JSX element");
+    default: fail_unexpected();
   }
 }
 
@@ -284,8 +277,8 @@ JSXClosingElement* Parser::parse_jsx_closing_element(const JSXOpeningElement* op
   close->end = tok_.end;
   adopt(close);
   if (!jsx_names_equal(open->name, close->name)) {
-    const std::string_view open_text = lex_.text().substr(open->name->start - options_.base_offset,
-                                                          open->name->end - open->name->start);
+    const std::string_view open_text =
+        lex_.text().substr(open->name->start - options_.base_offset, open->name->end - open->name->start);
     report_named(close->start, close->end, "Expected the closing tag `</", open_text, ">`");
   }
   return close;

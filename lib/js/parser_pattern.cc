@@ -7,12 +7,9 @@ namespace korvo::js::detail {
 
 Pattern* Parser::parse_binding_pattern() {
   switch (tok_.kind) {
-    case Tok::LBracket:
-      return parse_array_binding_pattern();
-    case Tok::LBrace:
-      return parse_object_binding_pattern();
-    default:
-      return parse_binding_identifier();
+    case Tok::LBracket: return parse_array_binding_pattern();
+    case Tok::LBrace: return parse_object_binding_pattern();
+    default: return parse_binding_identifier();
   }
 }
 

@@ -44,9 +44,7 @@ Node* find(const ParseResult& r, NodeKind kind, int nth = 0) {
   return nullptr;
 }
 
-std::string text_of(const ParseResult& r, const Node* n) {
-  return n ? std::string(r.program->text_of(n)) : "<none>";
-}
+std::string text_of(const ParseResult& r, const Node* n) { return n ? std::string(r.program->text_of(n)) : "<none>"; }
 
 struct Case {
   const char* source;
@@ -67,9 +65,11 @@ TEST(Parser, Expressions) {
            "(ExpressionStatement (BinaryExpression ** (IdentifierReference a) (BinaryExpression ** (IdentifierReference b) "
            "(IdentifierReference c))))"},
           {"a ?? b", "(ExpressionStatement (LogicalExpression ?? (IdentifierReference a) (IdentifierReference b)))"},
-          {"a ||= b; c ?" "?= d",
+          {"a ||= b; c ?"
+           "?= d",
            "(ExpressionStatement (AssignmentExpression ||= (IdentifierReference a) (IdentifierReference b))) "
-           "(ExpressionStatement (AssignmentExpression ?" "?= (IdentifierReference c) (IdentifierReference d)))"},
+           "(ExpressionStatement (AssignmentExpression ?"
+           "?= (IdentifierReference c) (IdentifierReference d)))"},
           {"x = a ? b : c ? d : e",
            "(ExpressionStatement (AssignmentExpression = (IdentifierReference x) (ConditionalExpression (IdentifierReference a) "
            "(IdentifierReference b) (ConditionalExpression (IdentifierReference c) (IdentifierReference d) "
@@ -126,8 +126,9 @@ TEST(Parser, Expressions) {
 TEST(Parser, ArrowFunctionsAndAsync) {
   check_table(
       {
-          {"x => x", "(ExpressionStatement (ArrowFunctionExpression expression (FormalParameters (FormalParameter "
-                     "(BindingIdentifier x))) (IdentifierReference x)))"},
+          {"x => x",
+           "(ExpressionStatement (ArrowFunctionExpression expression (FormalParameters (FormalParameter "
+           "(BindingIdentifier x))) (IdentifierReference x)))"},
           {"(a, [b], {c} = d, ...e) => {}",
            "(ExpressionStatement (ArrowFunctionExpression (FormalParameters (FormalParameter (BindingIdentifier a)) "
            "(FormalParameter (ArrayPattern (BindingIdentifier b))) (FormalParameter (ObjectPattern (BindingProperty "
@@ -138,12 +139,15 @@ TEST(Parser, ArrowFunctionsAndAsync) {
            "(BindingIdentifier x))) (AwaitExpression (IdentifierReference x)))) (ExpressionStatement (CallExpression "
            "(IdentifierReference async) (IdentifierReference x))) (ExpressionStatement (ArrowFunctionExpression async "
            "expression (FormalParameters (FormalParameter (BindingIdentifier x))) (IdentifierReference x)))"},
-          {"(a, b)", "(ExpressionStatement (ParenthesizedExpression (SequenceExpression (IdentifierReference a) "
-                     "(IdentifierReference b))))"},
-          {"({ a: 1 })", "(ExpressionStatement (ParenthesizedExpression (ObjectExpression (ObjectProperty (IdentifierName a) "
-                         "(NumericLiteral 1)))))"},
-          {"a ? (b) : c", "(ExpressionStatement (ConditionalExpression (IdentifierReference a) (ParenthesizedExpression "
-                          "(IdentifierReference b)) (IdentifierReference c)))"},
+          {"(a, b)",
+           "(ExpressionStatement (ParenthesizedExpression (SequenceExpression (IdentifierReference a) "
+           "(IdentifierReference b))))"},
+          {"({ a: 1 })",
+           "(ExpressionStatement (ParenthesizedExpression (ObjectExpression (ObjectProperty (IdentifierName a) "
+           "(NumericLiteral 1)))))"},
+          {"a ? (b) : c",
+           "(ExpressionStatement (ConditionalExpression (IdentifierReference a) (ParenthesizedExpression "
+           "(IdentifierReference b)) (IdentifierReference c)))"},
           {"async\nfunction f(){}",
            "(ExpressionStatement (IdentifierReference async)) (FunctionDeclaration (BindingIdentifier f) (FormalParameters) "
            "(FunctionBody))"},
@@ -195,10 +199,12 @@ TEST(Parser, ParenthesesTellArrowsAndFunctionTypesApart) {
 TEST(Parser, StatementsAndAsi) {
   check_table(
       {
-          {"a\n++b", "(ExpressionStatement (IdentifierReference a)) (ExpressionStatement (UpdateExpression prefix ++ "
-                     "(IdentifierReference b)))"},
-          {"a = b\n(c)", "(ExpressionStatement (AssignmentExpression = (IdentifierReference a) (CallExpression "
-                         "(IdentifierReference b) (IdentifierReference c))))"},
+          {"a\n++b",
+           "(ExpressionStatement (IdentifierReference a)) (ExpressionStatement (UpdateExpression prefix ++ "
+           "(IdentifierReference b)))"},
+          {"a = b\n(c)",
+           "(ExpressionStatement (AssignmentExpression = (IdentifierReference a) (CallExpression "
+           "(IdentifierReference b) (IdentifierReference c))))"},
           {"return\nx", "error: A `return` statement can only be used within a function"},
           {"let\nx = 1", "(VariableDeclaration let (VariableDeclarator (BindingIdentifier x) (NumericLiteral 1)))"},
           {"var let = 1", "(VariableDeclaration var (VariableDeclarator (BindingIdentifier let) (NumericLiteral 1)))"},
@@ -216,9 +222,11 @@ TEST(Parser, StatementsAndAsi) {
           {"switch (x) { case 1: a; default: b }",
            "(SwitchStatement (IdentifierReference x) (SwitchCase (NumericLiteral 1) (ExpressionStatement (IdentifierReference "
            "a))) (SwitchCase (ExpressionStatement (IdentifierReference b))))"},
-          {"try {} catch {} finally {}", "(TryStatement (BlockStatement) (CatchClause (BlockStatement)) (BlockStatement))"},
-          {"do x; while (y) z", "(DoWhileStatement (ExpressionStatement (IdentifierReference x)) (IdentifierReference y)) "
-                                "(ExpressionStatement (IdentifierReference z))"},
+          {"try {} catch {} finally {}",
+           "(TryStatement (BlockStatement) (CatchClause (BlockStatement)) (BlockStatement))"},
+          {"do x; while (y) z",
+           "(DoWhileStatement (ExpressionStatement (IdentifierReference x)) (IdentifierReference y)) "
+           "(ExpressionStatement (IdentifierReference z))"},
           {"using r = open(); ",
            "(VariableDeclaration using (VariableDeclarator (BindingIdentifier r) (CallExpression (IdentifierReference open))))"},
           {"[a, , ...b] = c",
@@ -463,9 +471,10 @@ TEST(Parser, Jsx) {
   EXPECT_EQ(tree("<T>(x)</T>", kTsx),
             "(ExpressionStatement (JSXElement (JSXOpeningElement (IdentifierReference T)) (JSXText \"(x)\") "
             "(JSXClosingElement (IdentifierReference T))))");
-  EXPECT_EQ(tree("<Foo<Bar> x />", kTsx),
-            "(ExpressionStatement (JSXElement (JSXOpeningElement self-closing (IdentifierReference Foo) "
-            "(TSTypeParameterInstantiation (TSTypeReference (IdentifierReference Bar))) (JSXAttribute (JSXIdentifier x)))))");
+  EXPECT_EQ(
+      tree("<Foo<Bar> x />", kTsx),
+      "(ExpressionStatement (JSXElement (JSXOpeningElement self-closing (IdentifierReference Foo) "
+      "(TSTypeParameterInstantiation (TSTypeReference (IdentifierReference Bar))) (JSXAttribute (JSXIdentifier x)))))");
   // Without JSX, `<T>x` is a type assertion.
   EXPECT_THAT(tree("<T>x", kTs), HasSubstr("TSTypeAssertion"));
 }
@@ -920,9 +929,9 @@ TEST(Parser, TokensOnlyWhenAsked) {
   ASSERT_TRUE(r.ok());
   std::vector<Tok> kinds;
   for (const Token& t : r.tokens) kinds.push_back(t.kind);
-  EXPECT_EQ(kinds, (std::vector<Tok>{Tok::Identifier, Tok::Plus, Tok::RegExp, Tok::Semicolon, Tok::Less, Tok::Identifier, Tok::Greater,
-                                     Tok::LBrace, Tok::Identifier, Tok::RBrace, Tok::Less, Tok::Slash, Tok::Identifier,
-                                     Tok::Greater}));
+  EXPECT_EQ(kinds, (std::vector<Tok>{Tok::Identifier, Tok::Plus, Tok::RegExp, Tok::Semicolon, Tok::Less,
+                                     Tok::Identifier, Tok::Greater, Tok::LBrace, Tok::Identifier, Tok::RBrace,
+                                     Tok::Less, Tok::Slash, Tok::Identifier, Tok::Greater}));
 }
 
 }  // namespace

@@ -109,13 +109,11 @@ TSType* Parser::parse_type() {
   if (at_contextual(Tok::Abstract) && peek().kind == Tok::New) return parse_function_type(start, true, true);
   if (at(Tok::LParen)) {
     switch (function_type_lookahead()) {
-      case Tri::True:
-        return parse_function_type(start, false, false);
+      case Tri::True: return parse_function_type(start, false, false);
       case Tri::Unknown:
         if (TSType* f = try_parse([&] { return parse_function_type(start, false, false); })) return f;
         break;
-      case Tri::False:
-        break;
+      case Tri::False: break;
     }
   }
   TSType* t = parse_union_type();
@@ -148,12 +146,12 @@ Parser::Tri Parser::function_type_lookahead() {
   if (k[0] == Tok::LBracket || k[0] == Tok::LBrace) return Tri::Unknown;
   if (!is_identifier_kind(k[0]) && k[0] != Tok::This) return Tri::False;
   switch (k[1]) {
-    case Tok::Colon: case Tok::Comma: case Tok::Question: case Tok::Eq:
-      return Tri::True;
-    case Tok::RParen:
-      return k[2] == Tok::Arrow ? Tri::True : Tri::False;
-    default:
-      return Tri::False;
+    case Tok::Colon:
+    case Tok::Comma:
+    case Tok::Question:
+    case Tok::Eq: return Tri::True;
+    case Tok::RParen: return k[2] == Tok::Arrow ? Tri::True : Tri::False;
+    default: return Tri::False;
   }
 }
 
@@ -218,7 +216,9 @@ TSType* Parser::parse_type_operator() {
         n.kind != Tok::EndOfFile && n.kind != Tok::Dot) {
       Nest nest(*this);
       auto* op = make<TSTypeOperator>(NodeKind::TSTypeOperator, start);
-      op->type_operator = at(Tok::Keyof) ? TypeOperator::Keyof : at(Tok::Unique) ? TypeOperator::Unique : TypeOperator::Readonly;
+      op->type_operator = at(Tok::Keyof)    ? TypeOperator::Keyof
+                          : at(Tok::Unique) ? TypeOperator::Unique
+                                            : TypeOperator::Readonly;
       advance();
       op->type_annotation = parse_type_operator();
       return finish(op);
@@ -313,44 +313,43 @@ TSType* Parser::parse_literal_type() {
 TSType* Parser::parse_primary_type() {
   const uint32_t start = tok_.start;
   switch (tok_.kind) {
-    case Tok::Any: case Tok::Unknown: case Tok::NumberKw: case Tok::BigIntKw: case Tok::BooleanKw:
-    case Tok::StringKw: case Tok::SymbolKw: case Tok::ObjectKw: case Tok::Never: case Tok::Undefined:
-    case Tok::Void: case Tok::Null:
+    case Tok::Any:
+    case Tok::Unknown:
+    case Tok::NumberKw:
+    case Tok::BigIntKw:
+    case Tok::BooleanKw:
+    case Tok::StringKw:
+    case Tok::SymbolKw:
+    case Tok::ObjectKw:
+    case Tok::Never:
+    case Tok::Undefined:
+    case Tok::Void:
+    case Tok::Null:
       if (!tok_.escaped && char_after(*this) != '.') return parse_keyword_type();
       break;
     case Tok::This: {
       advance();
       return finish(make<TSThisType>(NodeKind::TSThisType, start));
     }
-    case Tok::Typeof:
-      return parse_typeof_type();
-    case Tok::Import:
-      return parse_import_type(false, start);
+    case Tok::Typeof: return parse_typeof_type();
+    case Tok::Import: return parse_import_type(false, start);
     case Tok::String:
     case Tok::Number:
     case Tok::BigInt:
     case Tok::True:
     case Tok::False:
-    case Tok::NoSubstitutionTemplate:
-      return parse_literal_type();
+    case Tok::NoSubstitutionTemplate: return parse_literal_type();
     case Tok::Minus:
       if (peek().kind != Tok::Number && peek().kind != Tok::BigInt) break;
       return parse_literal_type();
-    case Tok::TemplateHead:
-      return parse_template_literal_type();
-    case Tok::LBrace:
-      return parse_type_literal_or_mapped();
-    case Tok::LBracket:
-      return parse_tuple_type();
-    case Tok::LParen:
-      return parse_parenthesized_type();
+    case Tok::TemplateHead: return parse_template_literal_type();
+    case Tok::LBrace: return parse_type_literal_or_mapped();
+    case Tok::LBracket: return parse_tuple_type();
+    case Tok::LParen: return parse_parenthesized_type();
     case Tok::Less:
-    case Tok::Shl:
-      return parse_function_type(start, false, false);
-    case Tok::New:
-      return parse_function_type(start, true, false);
-    default:
-      break;
+    case Tok::Shl: return parse_function_type(start, false, false);
+    case Tok::New: return parse_function_type(start, true, false);
+    default: break;
   }
   if (is_type_name_token(tok_) || at(Tok::Void) || at(Tok::Null)) return parse_type_reference();
   fail_expected("a type");
@@ -616,8 +615,8 @@ Node* Parser::parse_type_member() {
   }
   auto name_follows = [&]() {
     const Ahead n = peek();
-    return (is_identifier_name(n.kind) || n.kind == Tok::String || n.kind == Tok::Number ||
-            n.kind == Tok::LBracket || n.kind == Tok::BigInt) &&
+    return (is_identifier_name(n.kind) || n.kind == Tok::String || n.kind == Tok::Number || n.kind == Tok::LBracket ||
+            n.kind == Tok::BigInt) &&
            !n.newline_before;
   };
   bool readonly = false;
@@ -763,11 +762,14 @@ TSTypeParameterInstantiation* Parser::try_parse_type_arguments_in_expression() {
 
 Statement* Parser::try_parse_ts_declaration(uint32_t start, bool declare) {
   switch (tok_.kind) {
-    case Tok::Interface: case Tok::Type: case Tok::Namespace: case Tok::Module: case Tok::Declare:
-    case Tok::Abstract: case Tok::Global:
-      break;
-    default:
-      return nullptr;
+    case Tok::Interface:
+    case Tok::Type:
+    case Tok::Namespace:
+    case Tok::Module:
+    case Tok::Declare:
+    case Tok::Abstract:
+    case Tok::Global: break;
+    default: return nullptr;
   }
   const Ahead n = peek();
   switch (tok_.kind) {
@@ -781,7 +783,8 @@ Statement* Parser::try_parse_ts_declaration(uint32_t start, bool declare) {
       if (is_type_name_token(n) && !n.newline_before) return parse_module_declaration(start, declare);
       return nullptr;
     case Tok::Module:
-      if ((is_type_name_token(n) || n.kind == Tok::String) && !n.newline_before) return parse_module_declaration(start, declare);
+      if ((is_type_name_token(n) || n.kind == Tok::String) && !n.newline_before)
+        return parse_module_declaration(start, declare);
       return nullptr;
     case Tok::Global:
       if (n.kind == Tok::LBrace && (declare || has(kAmbient))) return parse_module_declaration(start, declare);
@@ -796,15 +799,23 @@ Statement* Parser::try_parse_ts_declaration(uint32_t start, bool declare) {
     case Tok::Declare:
       if (declare || n.newline_before) return nullptr;
       switch (n.kind) {
-        case Tok::Var: case Tok::Let: case Tok::Const: case Tok::Function: case Tok::Class: case Tok::Enum:
-        case Tok::Interface: case Tok::Type: case Tok::Namespace: case Tok::Module: case Tok::Global:
-        case Tok::Abstract: case Tok::Async: case Tok::Using:
-          return parse_declare(start);
-        default:
-          return nullptr;
+        case Tok::Var:
+        case Tok::Let:
+        case Tok::Const:
+        case Tok::Function:
+        case Tok::Class:
+        case Tok::Enum:
+        case Tok::Interface:
+        case Tok::Type:
+        case Tok::Namespace:
+        case Tok::Module:
+        case Tok::Global:
+        case Tok::Abstract:
+        case Tok::Async:
+        case Tok::Using: return parse_declare(start);
+        default: return nullptr;
       }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -812,30 +823,20 @@ Statement* Parser::parse_declare(uint32_t start) {
   advance();  // declare
   CtxScope c(*this, kAmbient, 0);
   switch (tok_.kind) {
-    case Tok::Var:
-      advance();
-      return parse_variable_statement(VariableKind::Var, start, true);
-    case Tok::Let:
-      advance();
-      return parse_variable_statement(VariableKind::Let, start, true);
+    case Tok::Var: advance(); return parse_variable_statement(VariableKind::Var, start, true);
+    case Tok::Let: advance(); return parse_variable_statement(VariableKind::Let, start, true);
     case Tok::Const:
       advance();
       if (at(Tok::Enum)) return parse_enum(start, true, true);
       return parse_variable_statement(VariableKind::Const, start, true);
-    case Tok::Using:
-      advance();
-      return parse_variable_statement(VariableKind::Using, start, true);
-    case Tok::Function:
-      return parse_function_declaration(start, false, true, false);
-    case Tok::Async:
-      advance();
-      return parse_function_declaration(start, true, true, false);
+    case Tok::Using: advance(); return parse_variable_statement(VariableKind::Using, start, true);
+    case Tok::Function: return parse_function_declaration(start, false, true, false);
+    case Tok::Async: advance(); return parse_function_declaration(start, true, true, false);
     case Tok::Class: {
       List<Decorator> none;
       return parse_class(NodeKind::ClassDeclaration, start, none, false, true, true);
     }
-    case Tok::Enum:
-      return parse_enum(start, false, true);
+    case Tok::Enum: return parse_enum(start, false, true);
     default:
       if (Statement* s = try_parse_ts_declaration(start, true)) return s;
       fail_expected("a declaration after `declare`");

@@ -67,32 +67,21 @@ TEST(Precedence, OfTheOperatorAtTheTop) {
     std::string_view source;
     Precedence precedence;
   } cases[] = {
-      {"a, b", Precedence::Sequence},
-      {"a = b", Precedence::Assignment},
-      {"a ||= b", Precedence::Assignment},
-      {"x => x", Precedence::Assignment},
-      {"a ? b : c", Precedence::Assignment},
-      {"-a", Precedence::Unary},
-      {"typeof a", Precedence::Unary},
-      {"await a", Precedence::Unary},
-      {"a++", Precedence::Update},
-      {"a()", Precedence::LeftHandSide},
-      {"new A", Precedence::LeftHandSide},
-      {"a.b", Precedence::LeftHandSide},
-      {"a?.b", Precedence::LeftHandSide},
-      {"a`b`", Precedence::LeftHandSide},
-      {"(a + b)", Precedence::Primary},
-      {"a", Precedence::Primary},
-      {"[a, b]", Precedence::Primary},
+      {"a, b", Precedence::Sequence},     {"a = b", Precedence::Assignment},     {"a ||= b", Precedence::Assignment},
+      {"x => x", Precedence::Assignment}, {"a ? b : c", Precedence::Assignment}, {"-a", Precedence::Unary},
+      {"typeof a", Precedence::Unary},    {"await a", Precedence::Unary},        {"a++", Precedence::Update},
+      {"a()", Precedence::LeftHandSide},  {"new A", Precedence::LeftHandSide},   {"a.b", Precedence::LeftHandSide},
+      {"a?.b", Precedence::LeftHandSide}, {"a`b`", Precedence::LeftHandSide},    {"(a + b)", Precedence::Primary},
+      {"a", Precedence::Primary},         {"[a, b]", Precedence::Primary},
   };
   for (const Case& c : cases) {
     ParseResult r = parse_expression(c.source, kModule);
     ASSERT_TRUE(r.ok()) << c.source;
     EXPECT_EQ(expression_precedence(*snippet_expression(r)), c.precedence) << c.source;
   }
-  for (auto [source, precedence] : {std::pair{"a as T", Precedence::Relational},
-                                    std::pair{"a satisfies T", Precedence::Relational},
-                                    std::pair{"<T>a", Precedence::Unary}, std::pair{"a!", Precedence::LeftHandSide}}) {
+  for (auto [source, precedence] :
+       {std::pair{"a as T", Precedence::Relational}, std::pair{"a satisfies T", Precedence::Relational},
+        std::pair{"<T>a", Precedence::Unary}, std::pair{"a!", Precedence::LeftHandSide}}) {
     ParseResult r = parse_expression(source, kTs);
     ASSERT_TRUE(r.ok()) << source;
     EXPECT_EQ(expression_precedence(*snippet_expression(r)), precedence) << source;

@@ -11,14 +11,14 @@ namespace korvo::js {
 namespace {
 
 constexpr uint32_t kValueMeaning = kSymbolFunctionScopedVariable | kSymbolBlockScopedVariable | kSymbolFunction |
-                                   kSymbolClass | kSymbolImport | kSymbolEnum | kSymbolNamespace |
-                                   kSymbolParameter | kSymbolCatchVariable | kSymbolEnumMember;
-constexpr uint32_t kTypeMeaning =
-    kSymbolClass | kSymbolEnum | kSymbolInterface | kSymbolTypeAlias | kSymbolTypeParameter | kSymbolImport | kSymbolNamespace;
+                                   kSymbolClass | kSymbolImport | kSymbolEnum | kSymbolNamespace | kSymbolParameter |
+                                   kSymbolCatchVariable | kSymbolEnumMember;
+constexpr uint32_t kTypeMeaning = kSymbolClass | kSymbolEnum | kSymbolInterface | kSymbolTypeAlias |
+                                  kSymbolTypeParameter | kSymbolImport | kSymbolNamespace;
 // Declarations of these kinds may share a name in one scope: `var` twice,
 // functions in sloppy code, interfaces, namespaces, and a type beside a value.
-constexpr uint32_t kMergeable = kSymbolFunctionScopedVariable | kSymbolFunction | kSymbolInterface |
-                                kSymbolNamespace | kSymbolEnum | kSymbolParameter;
+constexpr uint32_t kMergeable = kSymbolFunctionScopedVariable | kSymbolFunction | kSymbolInterface | kSymbolNamespace |
+                                kSymbolEnum | kSymbolParameter;
 
 // Kinds with nothing below them that semantic analysis needs: the walk skips them.
 struct InertKinds {
@@ -27,30 +27,75 @@ struct InertKinds {
   // Kinds whose analysis is only that of their children (none has its own case in visit_special).
   bool plain[256] = {};
   constexpr InertKinds() {
-    for (NodeKind k : {NodeKind::ExpressionStatement, NodeKind::ReturnStatement, NodeKind::IfStatement,
-                       NodeKind::WhileStatement, NodeKind::DoWhileStatement, NodeKind::ThrowStatement,
-                       NodeKind::TryStatement, NodeKind::SwitchCase, NodeKind::ExportDefaultDeclaration,
-                       NodeKind::CallExpression, NodeKind::NewExpression, NodeKind::ComputedMemberExpression,
-                       NodeKind::PrivateFieldExpression, NodeKind::ChainExpression, NodeKind::BinaryExpression,
-                       NodeKind::LogicalExpression, NodeKind::ConditionalExpression, NodeKind::UnaryExpression,
-                       NodeKind::AwaitExpression, NodeKind::YieldExpression, NodeKind::SequenceExpression,
-                       NodeKind::ParenthesizedExpression, NodeKind::SpreadElement, NodeKind::ArrayExpression,
-                       NodeKind::ObjectExpression, NodeKind::TemplateLiteral, NodeKind::TaggedTemplateExpression,
-                       NodeKind::ImportExpression, NodeKind::TSNonNullExpression, NodeKind::TSInstantiationExpression,
-                       NodeKind::JSXElement, NodeKind::JSXOpeningElement, NodeKind::JSXFragment,
-                       NodeKind::JSXExpressionContainer, NodeKind::JSXSpreadAttribute, NodeKind::JSXSpreadChild,
+    for (NodeKind k : {NodeKind::ExpressionStatement,
+                       NodeKind::ReturnStatement,
+                       NodeKind::IfStatement,
+                       NodeKind::WhileStatement,
+                       NodeKind::DoWhileStatement,
+                       NodeKind::ThrowStatement,
+                       NodeKind::TryStatement,
+                       NodeKind::SwitchCase,
+                       NodeKind::ExportDefaultDeclaration,
+                       NodeKind::CallExpression,
+                       NodeKind::NewExpression,
+                       NodeKind::ComputedMemberExpression,
+                       NodeKind::PrivateFieldExpression,
+                       NodeKind::ChainExpression,
+                       NodeKind::BinaryExpression,
+                       NodeKind::LogicalExpression,
+                       NodeKind::ConditionalExpression,
+                       NodeKind::UnaryExpression,
+                       NodeKind::AwaitExpression,
+                       NodeKind::YieldExpression,
+                       NodeKind::SequenceExpression,
+                       NodeKind::ParenthesizedExpression,
+                       NodeKind::SpreadElement,
+                       NodeKind::ArrayExpression,
+                       NodeKind::ObjectExpression,
+                       NodeKind::TemplateLiteral,
+                       NodeKind::TaggedTemplateExpression,
+                       NodeKind::ImportExpression,
+                       NodeKind::TSNonNullExpression,
+                       NodeKind::TSInstantiationExpression,
+                       NodeKind::JSXElement,
+                       NodeKind::JSXOpeningElement,
+                       NodeKind::JSXFragment,
+                       NodeKind::JSXExpressionContainer,
+                       NodeKind::JSXSpreadAttribute,
+                       NodeKind::JSXSpreadChild,
                        NodeKind::PrivateInExpression}) {
       plain[static_cast<size_t>(k)] = true;
     }
-    for (NodeKind k : {NodeKind::BindingIdentifier, NodeKind::IdentifierName, NodeKind::LabelIdentifier,
-                       NodeKind::PrivateIdentifier, NodeKind::JSXIdentifier, NodeKind::ThisExpression, NodeKind::Super,
-                       NodeKind::BooleanLiteral, NodeKind::NullLiteral, NodeKind::NumericLiteral,
-                       NodeKind::BigIntLiteral, NodeKind::StringLiteral, NodeKind::RegExpLiteral,
-                       NodeKind::TemplateElement, NodeKind::Elision, NodeKind::JSXText, NodeKind::JSXEmptyExpression,
-                       NodeKind::JSXOpeningFragment, NodeKind::JSXClosingFragment, NodeKind::JSXClosingElement,
-                       NodeKind::TSKeywordType, NodeKind::TSThisType, NodeKind::Hashbang, NodeKind::Directive,
-                       NodeKind::EmptyStatement, NodeKind::DebuggerStatement, NodeKind::BreakStatement,
-                       NodeKind::ContinueStatement, NodeKind::MetaProperty, NodeKind::JSXNamespacedName}) {
+    for (NodeKind k : {NodeKind::BindingIdentifier,
+                       NodeKind::IdentifierName,
+                       NodeKind::LabelIdentifier,
+                       NodeKind::PrivateIdentifier,
+                       NodeKind::JSXIdentifier,
+                       NodeKind::ThisExpression,
+                       NodeKind::Super,
+                       NodeKind::BooleanLiteral,
+                       NodeKind::NullLiteral,
+                       NodeKind::NumericLiteral,
+                       NodeKind::BigIntLiteral,
+                       NodeKind::StringLiteral,
+                       NodeKind::RegExpLiteral,
+                       NodeKind::TemplateElement,
+                       NodeKind::Elision,
+                       NodeKind::JSXText,
+                       NodeKind::JSXEmptyExpression,
+                       NodeKind::JSXOpeningFragment,
+                       NodeKind::JSXClosingFragment,
+                       NodeKind::JSXClosingElement,
+                       NodeKind::TSKeywordType,
+                       NodeKind::TSThisType,
+                       NodeKind::Hashbang,
+                       NodeKind::Directive,
+                       NodeKind::EmptyStatement,
+                       NodeKind::DebuggerStatement,
+                       NodeKind::BreakStatement,
+                       NodeKind::ContinueStatement,
+                       NodeKind::MetaProperty,
+                       NodeKind::JSXNamespacedName}) {
       inert[static_cast<size_t>(k)] = true;
     }
     for (int k = static_cast<int>(NodeKind::TSKeywordType); k <= static_cast<int>(NodeKind::TSTypePredicate); ++k) {
@@ -83,7 +128,6 @@ class SemanticBuilder {
   };
 
  public:
-
   void run(const Program& program) {
     s_.program_ = &program;
     // The walk reads the ids it writes (a hoisted function is declared once): start clean.
@@ -178,8 +222,8 @@ class SemanticBuilder {
   uint32_t declare(Identifier* id, uint32_t flags, Node* declaration, uint32_t scope) {
     if (!id || id->name.empty()) return kNoId;
     const uint32_t name = atom(id->name);
-    auto [it, inserted] = s_.bindings_.try_emplace(Semantic::binding_key(scope, name),
-                                                   static_cast<uint32_t>(s_.symbols_.size()));
+    auto [it, inserted] =
+        s_.bindings_.try_emplace(Semantic::binding_key(scope, name), static_cast<uint32_t>(s_.symbols_.size()));
     if (inserted) {
       s_.symbols_.push_back({id->name, id->span(), flags, scope, declaration, id});
       if (Frame* f = frame_of(scope)) f->atoms |= atom_bit(name);
@@ -257,12 +301,8 @@ class SemanticBuilder {
         visit(ap->right);
         return;
       }
-      case NodeKind::RestElement:
-        walk_pattern(cast<RestElement>(pattern)->argument, leaf);
-        return;
-      default:
-        leaf(pattern);
-        return;
+      case NodeKind::RestElement: walk_pattern(cast<RestElement>(pattern)->argument, leaf); return;
+      default: leaf(pattern); return;
     }
   }
 
@@ -304,9 +344,7 @@ class SemanticBuilder {
 
   void visit_target_leaf(Node* target, uint8_t flags) {
     switch (target->kind) {
-      case NodeKind::IdentifierReference:
-        reference(cast<Identifier>(target), flags);
-        return;
+      case NodeKind::IdentifierReference: reference(cast<Identifier>(target), flags); return;
       case NodeKind::ParenthesizedExpression:
         visit_target(cast<ParenthesizedExpression>(target)->expression, flags);
         return;
@@ -322,18 +360,14 @@ class SemanticBuilder {
         visit_type(e->type_annotation);
         return;
       }
-      case NodeKind::TSNonNullExpression:
-        visit_target(cast<TSNonNullExpression>(target)->expression, flags);
-        return;
+      case NodeKind::TSNonNullExpression: visit_target(cast<TSNonNullExpression>(target)->expression, flags); return;
       case NodeKind::TSTypeAssertion: {
         auto* e = cast<TSTypeAssertion>(target);
         visit_type(e->type_annotation);
         visit_target(e->expression, flags);
         return;
       }
-      default:
-        visit(target);
-        return;
+      default: visit(target); return;
     }
   }
 
@@ -435,12 +469,8 @@ class SemanticBuilder {
         flags = kSymbolFunctionScopedVariable;
         scope = var_scope();
         break;
-      case VariableKind::Let:
-        flags = kSymbolBlockScopedVariable;
-        break;
-      default:
-        flags = kSymbolBlockScopedVariable | kSymbolConstVariable;
-        break;
+      case VariableKind::Let: flags = kSymbolBlockScopedVariable; break;
+      default: flags = kSymbolBlockScopedVariable | kSymbolConstVariable; break;
     }
     if (decl->declare || s_.program_->source_type.is_declaration()) flags |= kSymbolAmbient;
     for (VariableDeclarator* d : decl->declarations) {
@@ -511,15 +541,12 @@ class SemanticBuilder {
     // The parser bounds nesting well below this; the bound only keeps a damaged tree from recursing forever.
     if (depth_ > 8 * kMaxNestingDepth) return;
     switch (n->kind) {
-      case NodeKind::IdentifierReference:
-        reference(cast<Identifier>(n), kReferenceRead);
-        return;
+      case NodeKind::IdentifierReference: reference(cast<Identifier>(n), kReferenceRead); return;
       case NodeKind::BindingIdentifier:
       case NodeKind::IdentifierName:
       case NodeKind::LabelIdentifier:
       case NodeKind::PrivateIdentifier:
-      case NodeKind::JSXIdentifier:
-        return;
+      case NodeKind::JSXIdentifier: return;
       case NodeKind::BlockStatement: {
         const uint32_t scope = enter_scope(n, kScopeBlock);
         visit_statements(cast<BlockStatement>(n)->body);
@@ -546,9 +573,9 @@ class SemanticBuilder {
       case NodeKind::ForStatement:
       case NodeKind::ForInStatement:
       case NodeKind::ForOfStatement: {
-        Node* head = n->kind == NodeKind::ForStatement ? cast<ForStatement>(n)->init
+        Node* head = n->kind == NodeKind::ForStatement     ? cast<ForStatement>(n)->init
                      : n->kind == NodeKind::ForInStatement ? cast<ForInStatement>(n)->left
-                                                            : cast<ForOfStatement>(n)->left;
+                                                           : cast<ForOfStatement>(n)->left;
         const bool lexical = head && head->kind == NodeKind::VariableDeclaration &&
                              cast<VariableDeclaration>(head)->declaration_kind != VariableKind::Var;
         const uint32_t scope = lexical ? enter_scope(n, kScopeBlock) : kNoId;
@@ -559,8 +586,10 @@ class SemanticBuilder {
           visit(f->update);
           visit(f->body);
         } else {
-          Node* right = n->kind == NodeKind::ForInStatement ? cast<ForInStatement>(n)->right : cast<ForOfStatement>(n)->right;
-          Node* body = n->kind == NodeKind::ForInStatement ? cast<ForInStatement>(n)->body : cast<ForOfStatement>(n)->body;
+          Node* right =
+              n->kind == NodeKind::ForInStatement ? cast<ForInStatement>(n)->right : cast<ForOfStatement>(n)->right;
+          Node* body =
+              n->kind == NodeKind::ForInStatement ? cast<ForInStatement>(n)->body : cast<ForOfStatement>(n)->body;
           if (head && head->kind != NodeKind::VariableDeclaration) {
             visit_target(head, kReferenceWrite);
           } else {
@@ -583,18 +612,14 @@ class SemanticBuilder {
         leave_scope(scope);
         return;
       }
-      case NodeKind::VariableDeclaration:
-        visit_variable_declaration(cast<VariableDeclaration>(n));
-        return;
+      case NodeKind::VariableDeclaration: visit_variable_declaration(cast<VariableDeclaration>(n)); return;
       case NodeKind::FunctionDeclaration: {
         auto* fn = cast<Function>(n);
         if (fn->id && fn->id->semantic_id == kNoId) declare_function_name(fn);
         visit_function(fn);
         return;
       }
-      case NodeKind::FunctionExpression:
-        visit_function(cast<Function>(n));
-        return;
+      case NodeKind::FunctionExpression: visit_function(cast<Function>(n)); return;
       case NodeKind::ArrowFunctionExpression: {
         auto* a = cast<ArrowFunctionExpression>(n);
         const uint32_t scope = enter_scope(n, kScopeArrow);
@@ -610,9 +635,7 @@ class SemanticBuilder {
         return;
       }
       case NodeKind::ClassDeclaration:
-      case NodeKind::ClassExpression:
-        visit_class(cast<Class>(n));
-        return;
+      case NodeKind::ClassExpression: visit_class(cast<Class>(n)); return;
       case NodeKind::MethodDefinition: {
         auto* m = cast<MethodDefinition>(n);
         for (Decorator* d : m->decorators) visit(d);
@@ -641,11 +664,8 @@ class SemanticBuilder {
         visit(p->value);
         return;
       }
-      case NodeKind::StaticMemberExpression:
-        visit(cast<StaticMemberExpression>(n)->object);
-        return;
-      case NodeKind::MetaProperty:
-        return;
+      case NodeKind::StaticMemberExpression: visit(cast<StaticMemberExpression>(n)->object); return;
+      case NodeKind::MetaProperty: return;
       case NodeKind::AssignmentExpression: {
         auto* a = cast<AssignmentExpression>(n);
         visit_target(a->left, a->assignment_operator == AssignmentOperator::Assign
@@ -657,12 +677,9 @@ class SemanticBuilder {
       case NodeKind::UpdateExpression:
         visit_target(cast<UpdateExpression>(n)->argument, kReferenceRead | kReferenceWrite);
         return;
-      case NodeKind::LabeledStatement:
-        visit(cast<LabeledStatement>(n)->body);
-        return;
+      case NodeKind::LabeledStatement: visit(cast<LabeledStatement>(n)->body); return;
       case NodeKind::BreakStatement:
-      case NodeKind::ContinueStatement:
-        return;
+      case NodeKind::ContinueStatement: return;
       case NodeKind::ImportDeclaration: {
         auto* d = cast<ImportDeclaration>(n);
         for (Node* spec : d->specifiers) {
@@ -703,8 +720,7 @@ class SemanticBuilder {
       }
       case NodeKind::ExportSpecifier:
       case NodeKind::ExportAllDeclaration:
-      case NodeKind::TSNamespaceExportDeclaration:
-        return;
+      case NodeKind::TSNamespaceExportDeclaration: return;
       case NodeKind::TSTypeAliasDeclaration: {
         auto* d = cast<TSTypeAliasDeclaration>(n);
         declare(d->id, kSymbolTypeAlias, d, current_);
@@ -730,7 +746,8 @@ class SemanticBuilder {
                 current_);
         const uint32_t scope = enter_scope(d, kScopeTsEnum);
         for (TSEnumMember* m : d->members) {
-          if (m->id && m->id->kind == NodeKind::IdentifierName) declare(cast<Identifier>(m->id), kSymbolEnumMember, m, scope);
+          if (m->id && m->id->kind == NodeKind::IdentifierName)
+            declare(cast<Identifier>(m->id), kSymbolEnumMember, m, scope);
         }
         for (TSEnumMember* m : d->members) {
           if (m->computed) visit(m->id);
@@ -739,9 +756,7 @@ class SemanticBuilder {
         leave_scope(scope);
         return;
       }
-      case NodeKind::TSModuleDeclaration:
-        visit_module_declaration(cast<TSModuleDeclaration>(n));
-        return;
+      case NodeKind::TSModuleDeclaration: visit_module_declaration(cast<TSModuleDeclaration>(n)); return;
       case NodeKind::TSTypeParameter: {
         auto* p = cast<TSTypeParameter>(n);
         declare(p->name, kSymbolTypeParameter, p, current_);
@@ -818,18 +833,14 @@ class SemanticBuilder {
         visit(q->type_arguments);
         return;
       }
-      case NodeKind::TSQualifiedName:
-        visit(cast<TSQualifiedName>(n)->left);
-        return;
+      case NodeKind::TSQualifiedName: visit(cast<TSQualifiedName>(n)->left); return;
       case NodeKind::TSImportType: {
         auto* t = cast<TSImportType>(n);
         visit(t->argument);
         visit(t->type_arguments);
         return;
       }
-      case NodeKind::TSTypePredicate:
-        visit(cast<TSTypePredicate>(n)->type_annotation);
-        return;
+      case NodeKind::TSTypePredicate: visit(cast<TSTypePredicate>(n)->type_annotation); return;
       case NodeKind::TSEnumMember:
       case NodeKind::TSIndexSignatureName:
         visit(n->kind == NodeKind::TSIndexSignatureName ? cast<TSIndexSignatureName>(n)->type_annotation : nullptr);
@@ -839,9 +850,7 @@ class SemanticBuilder {
       case NodeKind::TSTypeParameterDeclaration:
       case NodeKind::TSInterfaceBody:
       case NodeKind::TSClassImplements:
-      case NodeKind::TSInterfaceHeritage:
-        visit_type_children(n);
-        return;
+      case NodeKind::TSInterfaceHeritage: visit_type_children(n); return;
       case NodeKind::TSAsExpression: {
         auto* e = cast<TSAsExpression>(n);
         visit(e->expression);
@@ -863,14 +872,9 @@ class SemanticBuilder {
       case NodeKind::JSXClosingElement:
         // The opening element's name is the reference; the closing one repeats it.
         return;
-      case NodeKind::JSXAttribute:
-        visit(cast<JSXAttribute>(n)->value);
-        return;
-      case NodeKind::JSXMemberExpression:
-        visit(cast<JSXMemberExpression>(n)->object);
-        return;
-      case NodeKind::JSXNamespacedName:
-        return;
+      case NodeKind::JSXAttribute: visit(cast<JSXAttribute>(n)->value); return;
+      case NodeKind::JSXMemberExpression: visit(cast<JSXMemberExpression>(n)->object); return;
+      case NodeKind::JSXNamespacedName: return;
       default:
         if (is_type(n->kind)) {
           visit_type_children(n);

@@ -21,8 +21,8 @@ enum SymbolFlags : uint32_t {
   kSymbolClass = 1u << 4,
   kSymbolParameter = 1u << 5,
   kSymbolCatchVariable = 1u << 6,
-  kSymbolImport = 1u << 7,                  // import bindings and `import x = ...`
-  kSymbolTypeOnly = 1u << 8,                // `import type`, `import { type X }`
+  kSymbolImport = 1u << 7,    // import bindings and `import x = ...`
+  kSymbolTypeOnly = 1u << 8,  // `import type`, `import { type X }`
   kSymbolTypeAlias = 1u << 9,
   kSymbolInterface = 1u << 10,
   kSymbolEnum = 1u << 11,
@@ -30,7 +30,7 @@ enum SymbolFlags : uint32_t {
   kSymbolEnumMember = 1u << 13,
   kSymbolNamespace = 1u << 14,
   kSymbolTypeParameter = 1u << 15,
-  kSymbolAmbient = 1u << 16,                // `declare` or a declaration file
+  kSymbolAmbient = 1u << 16,  // `declare` or a declaration file
 };
 
 enum ReferenceFlags : uint8_t {

@@ -36,7 +36,11 @@ struct Analyzed {
     for (uint32_t r : semantic.references_of(sym)) {
       const Reference& ref = semantic.reference(r);
       if (!out.empty()) out += ' ';
-      out += ref.is_read() && ref.is_write() ? "rw" : ref.is_read() ? "r" : ref.is_write() ? "w" : ref.is_type() ? "t" : "?";
+      out += ref.is_read() && ref.is_write() ? "rw"
+             : ref.is_read()                 ? "r"
+             : ref.is_write()                ? "w"
+             : ref.is_type()                 ? "t"
+                                             : "?";
     }
     return out;
   }
@@ -274,7 +278,8 @@ TEST(Semantic, JsxNamesAreReferences) {
 }
 
 TEST(Semantic, ExportsReferenceLocalBindings) {
-  const std::string_view text = "const a = 1; interface I {} export { a, I as J }; export type { I }; export default a;";
+  const std::string_view text =
+      "const a = 1; interface I {} export { a, I as J }; export type { I }; export default a;";
   Analyzed a = analyze(text);
   ASSERT_TRUE(a.parsed.ok());
   EXPECT_EQ(a.flags_of_refs(a.symbol("a")), "r r");
@@ -337,7 +342,8 @@ TEST(Semantic, EnumMembersAndNamespaces) {
   EXPECT_EQ(a.ref_starts(a.symbol("A")), std::vector<uint32_t>{pos(text, "A }")});
   EXPECT_EQ(a.ref_starts(a.symbol("v")), std::vector<uint32_t>{pos(text, "v }")});
   EXPECT_EQ(a.ref_starts(a.symbol("N")), std::vector<uint32_t>{pos(text, "N;")});
-  EXPECT_EQ(a.semantic.symbol(a.symbol("M")).scope, a.semantic.scope_of_node(a.semantic.symbol(a.symbol("N")).declaration));
+  EXPECT_EQ(a.semantic.symbol(a.symbol("M")).scope,
+            a.semantic.scope_of_node(a.semantic.symbol(a.symbol("N")).declaration));
 }
 
 }  // namespace

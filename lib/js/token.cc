@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-
 namespace korvo::js {
 namespace {
 
@@ -33,10 +32,8 @@ bool regex_may_follow(Tok word) {
     case Tok::Throw:
     case Tok::Typeof:
     case Tok::Void:
-    case Tok::Yield:
-      return true;
-    default:
-      return false;
+    case Tok::Yield: return true;
+    default: return false;
   }
 }
 
@@ -59,8 +56,7 @@ Tok keyword_kind(std::string_view name) {
         case 'o':
           if (std::memcmp(name.data(), "of", 2) == 0) return Tok::Of;
           return Tok::Identifier;
-        default:
-          return Tok::Identifier;
+        default: return Tok::Identifier;
       }
     case 3:
       switch (name[0]) {
@@ -91,8 +87,7 @@ Tok keyword_kind(std::string_view name) {
         case 'v':
           if (std::memcmp(name.data(), "var", 3) == 0) return Tok::Var;
           return Tok::Identifier;
-        default:
-          return Tok::Identifier;
+        default: return Tok::Identifier;
       }
     case 4:
       switch (name[0]) {
@@ -123,8 +118,7 @@ Tok keyword_kind(std::string_view name) {
         case 'w':
           if (std::memcmp(name.data(), "with", 4) == 0) return Tok::With;
           return Tok::Identifier;
-        default:
-          return Tok::Identifier;
+        default: return Tok::Identifier;
       }
     case 5:
       switch (name[0]) {
@@ -170,8 +164,7 @@ Tok keyword_kind(std::string_view name) {
         case 'y':
           if (std::memcmp(name.data(), "yield", 5) == 0) return Tok::Yield;
           return Tok::Identifier;
-        default:
-          return Tok::Identifier;
+        default: return Tok::Identifier;
       }
     case 6:
       switch (name[0]) {
@@ -222,8 +215,7 @@ Tok keyword_kind(std::string_view name) {
         case 'u':
           if (std::memcmp(name.data(), "unique", 6) == 0) return Tok::Unique;
           return Tok::Identifier;
-        default:
-          return Tok::Identifier;
+        default: return Tok::Identifier;
       }
     case 7:
       switch (name[0]) {
@@ -253,8 +245,7 @@ Tok keyword_kind(std::string_view name) {
         case 'u':
           if (std::memcmp(name.data(), "unknown", 7) == 0) return Tok::Unknown;
           return Tok::Identifier;
-        default:
-          return Tok::Identifier;
+        default: return Tok::Identifier;
       }
     case 8:
       switch (name[0]) {
@@ -277,8 +268,7 @@ Tok keyword_kind(std::string_view name) {
         case 'r':
           if (std::memcmp(name.data(), "readonly", 8) == 0) return Tok::Readonly;
           return Tok::Identifier;
-        default:
-          return Tok::Identifier;
+        default: return Tok::Identifier;
       }
     case 9:
       switch (name[0]) {
@@ -298,8 +288,7 @@ Tok keyword_kind(std::string_view name) {
         case 'u':
           if (std::memcmp(name.data(), "undefined", 9) == 0) return Tok::Undefined;
           return Tok::Identifier;
-        default:
-          return Tok::Identifier;
+        default: return Tok::Identifier;
       }
     case 10:
       switch (name[0]) {
@@ -307,19 +296,16 @@ Tok keyword_kind(std::string_view name) {
           if (std::memcmp(name.data(), "instanceof", 10) == 0) return Tok::Instanceof;
           if (std::memcmp(name.data(), "implements", 10) == 0) return Tok::Implements;
           return Tok::Identifier;
-        default:
-          return Tok::Identifier;
+        default: return Tok::Identifier;
       }
     case 11:
       switch (name[0]) {
         case 'c':
           if (std::memcmp(name.data(), "constructor", 11) == 0) return Tok::Constructor;
           return Tok::Identifier;
-        default:
-          return Tok::Identifier;
+        default: return Tok::Identifier;
       }
-    default:
-      return Tok::Identifier;
+    default: return Tok::Identifier;
   }
 }
 

@@ -57,7 +57,8 @@ class Emitter {
   std::string_view text(const Node* node) const { return program_.text_of(node); }
 
   void error(const Node* at, std::string what) {
-    errors.push_back(what + " (at offset " + std::to_string(at != nullptr ? at->start - program_.base_offset : 0) + ")");
+    errors.push_back(what + " (at offset " + std::to_string(at != nullptr ? at->start - program_.base_offset : 0) +
+                     ")");
   }
 
   std::string leading_doc(const Node* statement) const {
@@ -150,19 +151,15 @@ class Emitter {
   std::optional<std::string> infer(const Node* node, bool as_const, bool widen, uint32_t depth) {
     if (node == nullptr || depth > kMaxNestingDepth) return std::nullopt;
     switch (node->kind) {
-      case NodeKind::StringLiteral:
-        return widen ? "string" : std::string(text(node));
-      case NodeKind::NumericLiteral:
-        return widen ? "number" : std::string(text(node));
-      case NodeKind::BigIntLiteral:
-        return widen ? "bigint" : std::string(text(node));
-      case NodeKind::BooleanLiteral:
-        return widen ? "boolean" : (cast<BooleanLiteral>(node)->value ? "true" : "false");
-      case NodeKind::NullLiteral:
-        return "null";
+      case NodeKind::StringLiteral: return widen ? "string" : std::string(text(node));
+      case NodeKind::NumericLiteral: return widen ? "number" : std::string(text(node));
+      case NodeKind::BigIntLiteral: return widen ? "bigint" : std::string(text(node));
+      case NodeKind::BooleanLiteral: return widen ? "boolean" : (cast<BooleanLiteral>(node)->value ? "true" : "false");
+      case NodeKind::NullLiteral: return "null";
       case NodeKind::TemplateLiteral: {
         const auto* t = cast<TemplateLiteral>(node);
-        if (!t->expressions.empty() || t->quasis.empty()) return widen ? std::optional<std::string>("string") : std::nullopt;
+        if (!t->expressions.empty() || t->quasis.empty())
+          return widen ? std::optional<std::string>("string") : std::nullopt;
         return widen ? std::string("string") : quote_js_string(t->quasis.front()->cooked);
       }
       case NodeKind::UnaryExpression: {
@@ -192,7 +189,7 @@ class Emitter {
           return infer(as->expression, true, false, depth + 1);
         }
         return as->type_annotation != nullptr ? std::optional<std::string>(std::string(text(as->type_annotation)))
-                                               : std::nullopt;
+                                              : std::nullopt;
       }
       case NodeKind::TSTypeAssertion: {
         const auto* assertion = cast<TSTypeAssertion>(node);
@@ -200,17 +197,14 @@ class Emitter {
                    ? std::optional<std::string>(std::string(text(assertion->type_annotation)))
                    : std::nullopt;
       }
-      case NodeKind::ArrayExpression:
-        return array_type(cast<ArrayExpression>(node), as_const, depth);
-      case NodeKind::ObjectExpression:
-        return object_type(cast<ObjectExpression>(node), as_const, depth);
+      case NodeKind::ArrayExpression: return array_type(cast<ArrayExpression>(node), as_const, depth);
+      case NodeKind::ObjectExpression: return object_type(cast<ObjectExpression>(node), as_const, depth);
       case NodeKind::ArrowFunctionExpression:
-      case NodeKind::FunctionExpression:
-        return function_type(node, "function");
+      case NodeKind::FunctionExpression: return function_type(node, "function");
       case NodeKind::NewExpression: {
         const auto* n = cast<NewExpression>(node);
-        if (n->callee == nullptr || !(n->callee->is(NodeKind::IdentifierReference) ||
-                                      n->callee->is(NodeKind::StaticMemberExpression))) {
+        if (n->callee == nullptr ||
+            !(n->callee->is(NodeKind::IdentifierReference) || n->callee->is(NodeKind::StaticMemberExpression))) {
           return std::nullopt;
         }
         std::string out(text(n->callee));
@@ -232,8 +226,7 @@ class Emitter {
         }
         return out;
       }
-      default:
-        return std::nullopt;
+      default: return std::nullopt;
     }
   }
 
@@ -276,9 +269,10 @@ class Emitter {
         if (p->property_kind == PropertyKind::Get) {
           members.push_back("readonly " + *key + ": " + return_type(f->return_type, f, *key));
         } else if (p->property_kind == PropertyKind::Set) {
-          members.push_back(*key + ": " + std::string(f->params && !f->params->items.empty()
-                                                          ? type_of(f->params->items[0]->type_annotation)
-                                                          : "unknown"));
+          members.push_back(*key + ": " +
+                            std::string(f->params && !f->params->items.empty()
+                                            ? type_of(f->params->items[0]->type_annotation)
+                                            : "unknown"));
         } else {
           members.push_back(*key + signature(f, *key));
         }
@@ -364,8 +358,10 @@ class Emitter {
       }
       if (m->accessibility == Accessibility::Private) return prefix + key + ";";
       const std::string owner = std::string(class_name) + "." + key;
-      if (m->method_kind == MethodKind::Get) return prefix + "get " + key + "(): " + return_type(m->value->return_type, m, owner) + ";";
-      if (m->method_kind == MethodKind::Set) return prefix + "set " + key + "(" + parameters(m->value->params, owner) + ");";
+      if (m->method_kind == MethodKind::Get)
+        return prefix + "get " + key + "(): " + return_type(m->value->return_type, m, owner) + ";";
+      if (m->method_kind == MethodKind::Set)
+        return prefix + "set " + key + "(" + parameters(m->value->params, owner) + ");";
       return prefix + key + (m->optional ? "?" : "") + signature(m->value, owner) + ";";
     }
     if (const auto* p = dyn_cast<PropertyDefinition>(member)) {
@@ -412,7 +408,7 @@ class Emitter {
       case NodeKind::TSInterfaceDeclaration: {
         entry.text = text(node);
         const Node* id = node->is(NodeKind::TSTypeAliasDeclaration) ? cast<TSTypeAliasDeclaration>(node)->id
-                                                                     : cast<TSInterfaceDeclaration>(node)->id;
+                                                                    : cast<TSInterfaceDeclaration>(node)->id;
         if (const auto name = name_of(id)) entry.names.push_back(*name);
         break;
       }
@@ -428,8 +424,7 @@ class Emitter {
         if (const auto name = name_of(m->id)) entry.names.push_back(*name);
         break;
       }
-      default:
-        break;
+      default: break;
     }
     return entry;
   }
@@ -487,11 +482,14 @@ class Emitter {
       case NodeKind::ExportDefaultDeclaration: {
         const Node* declaration = cast<ExportDefaultDeclaration>(statement)->declaration;
         if (declaration == nullptr) return {};
-        if (const auto* f = dyn_cast<Function>(declaration); f != nullptr && declaration->is(NodeKind::FunctionDeclaration)) {
+        if (const auto* f = dyn_cast<Function>(declaration);
+            f != nullptr && declaration->is(NodeKind::FunctionDeclaration)) {
           const std::string name = f->id != nullptr ? std::string(f->id->name) : std::string();
-          return Entry{"export default function" + (name.empty() ? "" : " " + name) + signature(f, name) + ";", {}, true};
+          return Entry{
+              "export default function" + (name.empty() ? "" : " " + name) + signature(f, name) + ";", {}, true};
         }
-        if (const auto* cls = dyn_cast<Class>(declaration); cls != nullptr && declaration->is(NodeKind::ClassDeclaration)) {
+        if (const auto* cls = dyn_cast<Class>(declaration);
+            cls != nullptr && declaration->is(NodeKind::ClassDeclaration)) {
           return Entry{class_declaration(cls, "export default "), {}, true};
         }
         if (declaration->is(NodeKind::TSInterfaceDeclaration)) {
@@ -507,8 +505,7 @@ class Emitter {
       }
       case NodeKind::ExportAllDeclaration:
       case NodeKind::TSExportAssignment:
-      case NodeKind::TSNamespaceExportDeclaration:
-        return Entry{std::string(text(statement)), {}, true};
+      case NodeKind::TSNamespaceExportDeclaration: return Entry{std::string(text(statement)), {}, true};
       case NodeKind::TSImportEqualsDeclaration: {
         const auto* d = cast<TSImportEqualsDeclaration>(statement);
         Entry entry{std::string(text(statement)), {}, false};

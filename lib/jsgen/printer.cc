@@ -114,14 +114,9 @@ class Printer {
         expr(cast<ExpressionStatement>(node)->expression);
         out_ += ";";
         return;
-      case NodeKind::BlockStatement:
-        return block(cast<BlockStatement>(node)->body);
-      case NodeKind::EmptyStatement:
-        out_ += ";";
-        return;
-      case NodeKind::DebuggerStatement:
-        out_ += "debugger;";
-        return;
+      case NodeKind::BlockStatement: return block(cast<BlockStatement>(node)->body);
+      case NodeKind::EmptyStatement: out_ += ";"; return;
+      case NodeKind::DebuggerStatement: out_ += "debugger;"; return;
       case NodeKind::ReturnStatement: {
         const auto* r = cast<ReturnStatement>(node);
         out_ += "return";
@@ -266,12 +261,9 @@ class Printer {
         out_ += ") ";
         return body_of(w->body);
       }
-      case NodeKind::VariableDeclaration:
-        return variable(cast<VariableDeclaration>(node), true);
-      case NodeKind::FunctionDeclaration:
-        return function(cast<Function>(node));
-      case NodeKind::ClassDeclaration:
-        return class_node(cast<Class>(node));
+      case NodeKind::VariableDeclaration: return variable(cast<VariableDeclaration>(node), true);
+      case NodeKind::FunctionDeclaration: return function(cast<Function>(node));
+      case NodeKind::ClassDeclaration: return class_node(cast<Class>(node));
       case NodeKind::ExportNamedDeclaration: {
         const auto* e = cast<ExportNamedDeclaration>(node);
         if (e->declaration != nullptr) {
@@ -311,8 +303,7 @@ class Printer {
         out_ += ";";
         return;
       }
-      case NodeKind::ImportDeclaration:
-        return import_declaration(cast<ImportDeclaration>(node));
+      case NodeKind::ImportDeclaration: return import_declaration(cast<ImportDeclaration>(node));
       default:
         // TypeScript declarations and anything rare: as written.
         out_ += text(node);
@@ -548,13 +539,9 @@ class Printer {
     switch (node->kind) {
       case NodeKind::IdentifierReference:
       case NodeKind::BindingIdentifier:
-      case NodeKind::IdentifierName:
-        out_ += text(node);
-        return;
-      case NodeKind::StringLiteral:
-        return string_literal(cast<StringLiteral>(node));
-      case NodeKind::TemplateLiteral:
-        return template_literal(cast<TemplateLiteral>(node));
+      case NodeKind::IdentifierName: out_ += text(node); return;
+      case NodeKind::StringLiteral: return string_literal(cast<StringLiteral>(node));
+      case NodeKind::TemplateLiteral: return template_literal(cast<TemplateLiteral>(node));
       case NodeKind::TaggedTemplateExpression: {
         const auto* t = cast<TaggedTemplateExpression>(node);
         expr(t->tag);
@@ -573,12 +560,9 @@ class Printer {
         out_ += "]";
         return;
       }
-      case NodeKind::Elision:
-        return;
-      case NodeKind::ObjectExpression:
-        return object_expression(cast<ObjectExpression>(node));
-      case NodeKind::FunctionExpression:
-        return function(cast<Function>(node));
+      case NodeKind::Elision: return;
+      case NodeKind::ObjectExpression: return object_expression(cast<ObjectExpression>(node));
+      case NodeKind::FunctionExpression: return function(cast<Function>(node));
       case NodeKind::ArrowFunctionExpression: {
         const auto* a = cast<ArrowFunctionExpression>(node);
         if (a->is_async) out_ += "async ";
@@ -590,8 +574,7 @@ class Printer {
         const auto* body = cast<FunctionBody>(a->body);
         return block(body->statements, body->directives);
       }
-      case NodeKind::ClassExpression:
-        return class_node(cast<Class>(node));
+      case NodeKind::ClassExpression: return class_node(cast<Class>(node));
       case NodeKind::StaticMemberExpression: {
         const auto* m = cast<StaticMemberExpression>(node);
         // 1.a would read as a number with a fraction.
@@ -640,11 +623,8 @@ class Printer {
         out_ += ")";
         return;
       }
-      case NodeKind::ChainExpression:
-        return expr(cast<ChainExpression>(node)->expression);
-      case NodeKind::SpreadElement:
-        out_ += "...";
-        return expr(cast<SpreadElement>(node)->argument);
+      case NodeKind::ChainExpression: return expr(cast<ChainExpression>(node)->expression);
+      case NodeKind::SpreadElement: out_ += "..."; return expr(cast<SpreadElement>(node)->argument);
       case NodeKind::UpdateExpression: {
         const auto* u = cast<UpdateExpression>(node);
         if (u->prefix) out_ += operator_text(u->update_operator);
@@ -660,8 +640,9 @@ class Printer {
         const bool word = op.size() > 1;
         const auto* inner = dyn_cast<UnaryExpression>(u->argument);
         const auto* update = dyn_cast<UpdateExpression>(u->argument);
-        const bool same_sign = (inner != nullptr && operator_text(inner->unary_operator) == op) ||
-                               (update != nullptr && update->prefix && operator_text(update->update_operator)[0] == op[0]);
+        const bool same_sign =
+            (inner != nullptr && operator_text(inner->unary_operator) == op) ||
+            (update != nullptr && update->prefix && operator_text(update->update_operator)[0] == op[0]);
         if (word || same_sign) out_ += " ";
         return expr(u->argument);
       }
@@ -718,9 +699,7 @@ class Printer {
         }
         return;
       }
-      case NodeKind::AwaitExpression:
-        out_ += "await ";
-        return expr(cast<AwaitExpression>(node)->argument);
+      case NodeKind::AwaitExpression: out_ += "await "; return expr(cast<AwaitExpression>(node)->argument);
       case NodeKind::ImportExpression: {
         const auto* i = cast<ImportExpression>(node);
         out_ += "import(";
@@ -798,9 +777,7 @@ class Printer {
         out_ += " = ";
         return expr(a->right);
       }
-      case NodeKind::RestElement:
-        out_ += "...";
-        return expr(cast<RestElement>(node)->argument);
+      case NodeKind::RestElement: out_ += "..."; return expr(cast<RestElement>(node)->argument);
       default:
         // Literals (numbers, regular expressions, booleans, null), this,
         // super, meta properties, and TypeScript wrappers as written.

@@ -41,8 +41,9 @@ TEST(Printer, OneLayoutForAPatternConfiguration) {
 }
 
 TEST(Printer, KeepsMeaningQuotesAndComments) {
-  EXPECT_EQ(printed("// lead\nconst a = (1 + 2) * 3, b = - -x, c = +(+y), d = `t${a}`\n/* b */ if (a) b(); else { c() }"),
-            "// lead\nconst a = (1 + 2) * 3, b = - -x, c = +(+y), d = `t${a}`;\n/* b */\nif (a) b();\nelse {\n  c();\n}\n");
+  EXPECT_EQ(
+      printed("// lead\nconst a = (1 + 2) * 3, b = - -x, c = +(+y), d = `t${a}`\n/* b */ if (a) b(); else { c() }"),
+      "// lead\nconst a = (1 + 2) * 3, b = - -x, c = +(+y), d = `t${a}`;\n/* b */\nif (a) b();\nelse {\n  c();\n}\n");
   EXPECT_EQ(printed("x = \"it's\" + 'say \"hi\"'"), "x = 'it\\'s' + 'say \"hi\"';\n");
   EXPECT_EQ(print_program(*js::parse("x = 'a'", js::SourceType::javascript()).program, PrintOptions{'"', true}),
             "x = \"a\";\n");
@@ -70,13 +71,16 @@ TEST(Printer, Test262PrintsToStableValidPrograms) {
   }
   for (const fs::path& path : files) {
     const bool module = path.filename().string().find(".module.js") != std::string::npos;
-    const js::SourceType type = js::SourceType::javascript(module ? js::ModuleKind::Module : js::ModuleKind::Script, false);
+    const js::SourceType type =
+        js::SourceType::javascript(module ? js::ModuleKind::Module : js::ModuleKind::Script, false);
     const std::string text = read_file(path);
     const js::ParseResult parsed = js::parse(text, type);
     if (!parsed.ok()) continue;
     const std::string once = print_program(*parsed.program);
     const js::ParseResult again = js::parse(once, type);
-    ASSERT_TRUE(again.ok()) << path.filename() << "\n" << text << "\n---\n" << once << "\n"
+    ASSERT_TRUE(again.ok()) << path.filename() << "\n"
+                            << text << "\n---\n"
+                            << once << "\n"
                             << again.errors.front().message;
     EXPECT_EQ(print_program(*again.program), once) << path.filename();
     // Nothing was dropped or added on the way: the same tree, node for node.

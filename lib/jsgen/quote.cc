@@ -11,10 +11,11 @@ namespace {
 bool is_invisible(char32_t c) {
   if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
   switch (c) {
-    case 0x00AD: case 0x061C: case 0x180E: case 0xFEFF:
-      return true;
-    default:
-      break;
+    case 0x00AD:
+    case 0x061C:
+    case 0x180E:
+    case 0xFEFF: return true;
+    default: break;
   }
   return (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
          (c >= 0xFFF9 && c <= 0xFFFB);
@@ -48,8 +49,7 @@ void append_quoted_js_string(std::string& out, std::string_view text, char quote
         out += digit_follows ? "\\x00" : "\\0";
         continue;
       }
-      default:
-        break;
+      default: break;
     }
     if (c == static_cast<unsigned char>(quote)) {
       out.push_back('\\');
@@ -72,12 +72,12 @@ std::string quote_js_string(std::string_view text, char quote) {
 
 bool is_reserved_word(std::string_view text) {
   static constexpr std::array<std::string_view, 47> kWords = {
-      "await",  "break",   "case",       "catch",     "class",   "const",   "continue", "debugger",
-      "default", "delete", "do",         "else",      "enum",    "export",  "extends",  "false",
-      "finally", "for",    "function",   "if",        "implements", "import", "in",     "instanceof",
-      "interface", "let",  "new",        "null",      "package", "private", "protected", "public",
-      "return",  "static", "super",      "switch",    "this",    "throw",   "true",     "try",
-      "typeof",  "var",    "void",       "while",     "with",    "yield",   "arguments"};
+      "await",     "break",  "case",     "catch",  "class",      "const",   "continue",  "debugger",
+      "default",   "delete", "do",       "else",   "enum",       "export",  "extends",   "false",
+      "finally",   "for",    "function", "if",     "implements", "import",  "in",        "instanceof",
+      "interface", "let",    "new",      "null",   "package",    "private", "protected", "public",
+      "return",    "static", "super",    "switch", "this",       "throw",   "true",      "try",
+      "typeof",    "var",    "void",     "while",  "with",       "yield",   "arguments"};
   for (std::string_view word : kWords) {
     if (word == text) return true;
   }

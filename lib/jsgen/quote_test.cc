@@ -12,7 +12,10 @@ TEST(QuoteJsString, EscapesWhatWouldEndOrBendTheLiteral) {
   EXPECT_EQ(quote_js_string("a\"b\\c"), "\"a\\\"b\\\\c\"");
   EXPECT_EQ(quote_js_string("t\tr\rn\n"), "\"t\\tr\\rn\\n\"");
   EXPECT_EQ(quote_js_string(std::string("a\0b", 3)), "\"a\\0b\"");
-  EXPECT_EQ(quote_js_string(std::string("\0" "1", 2)), "\"\\x001\"");
+  EXPECT_EQ(quote_js_string(std::string("\0"
+                                        "1",
+                                        2)),
+            "\"\\x001\"");
   EXPECT_EQ(quote_js_string("\x01\x7f"), "\"\\u{1}\\u{7f}\"");
   EXPECT_EQ(quote_js_string("\u2028\u200b"), "\"\\u{2028}\\u{200b}\"");
   EXPECT_EQ(quote_js_string("\xff"), "\"\\u{fffd}\"");

@@ -28,20 +28,15 @@ bool is_word_char(char c) {
 
 bool is_declare_declaration(const Node* node) {
   switch (node->kind) {
-    case NodeKind::VariableDeclaration:
-      return cast<VariableDeclaration>(node)->declare;
+    case NodeKind::VariableDeclaration: return cast<VariableDeclaration>(node)->declare;
     case NodeKind::FunctionDeclaration: {
       const auto* f = cast<Function>(node);
       return f->declare || f->body == nullptr;  // ambient, or an overload signature
     }
-    case NodeKind::ClassDeclaration:
-      return cast<Class>(node)->declare;
-    case NodeKind::TSModuleDeclaration:
-      return cast<TSModuleDeclaration>(node)->declare;
-    case NodeKind::TSEnumDeclaration:
-      return cast<TSEnumDeclaration>(node)->declare;
-    default:
-      return false;
+    case NodeKind::ClassDeclaration: return cast<Class>(node)->declare;
+    case NodeKind::TSModuleDeclaration: return cast<TSModuleDeclaration>(node)->declare;
+    case NodeKind::TSEnumDeclaration: return cast<TSEnumDeclaration>(node)->declare;
+    default: return false;
   }
 }
 
@@ -67,8 +62,7 @@ bool is_type_only_statement(const Node* node) {
   switch (node->kind) {
     case NodeKind::TSTypeAliasDeclaration:
     case NodeKind::TSInterfaceDeclaration:
-    case NodeKind::TSImportEqualsDeclaration:
-      return true;
+    case NodeKind::TSImportEqualsDeclaration: return true;
     case NodeKind::ImportDeclaration: {
       const auto* d = cast<ImportDeclaration>(node);
       return d->type_only || (d->has_specifiers && all_specifiers_type_only(d->specifiers));
@@ -82,14 +76,12 @@ bool is_type_only_statement(const Node* node) {
       }
       return all_exports_type_only(d->specifiers);
     }
-    case NodeKind::ExportAllDeclaration:
-      return cast<ExportAllDeclaration>(node)->type_only;
+    case NodeKind::ExportAllDeclaration: return cast<ExportAllDeclaration>(node)->type_only;
     case NodeKind::ExportDefaultDeclaration: {
       const Node* declaration = cast<ExportDefaultDeclaration>(node)->declaration;
       return declaration != nullptr && declaration->is(NodeKind::TSInterfaceDeclaration);
     }
-    default:
-      return is_declare_declaration(node);
+    default: return is_declare_declaration(node);
   }
 }
 
@@ -175,7 +167,8 @@ class Eraser {
 
   void parameters(FormalParameters* params) {
     if (params == nullptr) return;
-    if (params->this_param != nullptr) erase_list_item(text_, params->this_param->start, params->this_param->end, ranges);
+    if (params->this_param != nullptr)
+      erase_list_item(text_, params->this_param->start, params->this_param->end, ranges);
     for (FormalParameter* param : params->items) {
       if (param->optional && param->binding != nullptr) {
         const uint32_t to = param->type_annotation != nullptr ? param->type_annotation->start : param->end;
@@ -236,8 +229,7 @@ class Eraser {
         remove_member_modifiers(member, m->decorators, m->key);
         if (m->computed) visit(m->key);
         if (m->optional && m->key != nullptr) {
-          const uint32_t to =
-              m->value->type_parameters != nullptr ? m->value->type_parameters->start : m->value->start;
+          const uint32_t to = m->value->type_parameters != nullptr ? m->value->type_parameters->start : m->value->start;
           erase_token_at(text_, m->key->end, to, '?', ranges);
         }
         return function(m->value);
@@ -258,10 +250,8 @@ class Eraser {
         remove(p->type_annotation);
         return visit(p->value);
       }
-      case NodeKind::TSIndexSignature:
-        return remove(member);
-      default:
-        return visit(member);
+      case NodeKind::TSIndexSignature: return remove(member);
+      default: return visit(member);
     }
   }
 
@@ -275,8 +265,7 @@ class Eraser {
     switch (kind) {
       case NodeKind::TSTypeAnnotation:
       case NodeKind::TSTypeParameterDeclaration:
-      case NodeKind::TSTypeParameterInstantiation:
-        return remove(node);
+      case NodeKind::TSTypeParameterInstantiation: return remove(node);
       case NodeKind::VariableDeclarator: {
         auto* d = cast<VariableDeclarator>(node);
         if (d->definite && d->id != nullptr) {
@@ -288,8 +277,7 @@ class Eraser {
         return visit(d->init);
       }
       case NodeKind::FunctionDeclaration:
-      case NodeKind::FunctionExpression:
-        return function(cast<Function>(node));
+      case NodeKind::FunctionExpression: return function(cast<Function>(node));
       case NodeKind::ArrowFunctionExpression: {
         auto* a = cast<ArrowFunctionExpression>(node);
         remove(a->type_parameters);
@@ -303,8 +291,7 @@ class Eraser {
         return remove(c->type_annotation);
       }
       case NodeKind::ClassDeclaration:
-      case NodeKind::ClassExpression:
-        return class_node(cast<Class>(node));
+      case NodeKind::ClassExpression: return class_node(cast<Class>(node));
       case NodeKind::TSAsExpression: {
         auto* e = cast<TSAsExpression>(node);
         visit(e->expression);
@@ -373,9 +360,7 @@ class Eraser {
         }
         return;
       }
-      default:
-        for_each_child(node, [&](Node* child) { visit(child); });
-        return;
+      default: for_each_child(node, [&](Node* child) { visit(child); }); return;
     }
   }
 
@@ -430,7 +415,8 @@ ErasedText erase_types(std::string_view text, EraseWrapper wrapper) {
   const ParseResult parsed = parse(parsed_text, SourceType::typescript(ModuleKind::Module, false));
   if (!parsed.ok()) {
     const ParseError& first = parsed.errors.front();
-    const uint32_t at = first.span().start >= prefix.size() ? first.span().start - static_cast<uint32_t>(prefix.size()) : 0;
+    const uint32_t at =
+        first.span().start >= prefix.size() ? first.span().start - static_cast<uint32_t>(prefix.size()) : 0;
     return {std::string(text), first.message + " at offset " + std::to_string(at)};
   }
   Eraser eraser(parsed_text, *parsed.program);

@@ -25,7 +25,8 @@ TEST(TsErase, DeletesTypeSyntaxAndKeepsEverythingElse) {
       {"const a: number = 1", "const a = 1"},
       {"let b!: string", "let b"},
       {"function f(x?: number): void {}", "function f(x) {}"},
-      {"function g(a: string = 'x', ...rest: number[]): string { return a }", "function g(a = 'x', ...rest) { return a }"},
+      {"function g(a: string = 'x', ...rest: number[]): string { return a }",
+       "function g(a = 'x', ...rest) { return a }"},
       {"type T = string\nexport const c = 1", "export const c = 1"},
       {"/** doc */\ntype T = string\nexport const c = 1", "export const c = 1"},
       {"interface I { a: string }\n\n\nconst d = 2 // kept", "const d = 2 // kept"},
@@ -55,7 +56,8 @@ TEST(TsErase, DeletesTypeSyntaxAndKeepsEverythingElse) {
       {"function inner() { type L = number; const v: L = 1; return v }", "function inner() {  const v = 1; return v }"},
       {"enum E { A = 1 }", "enum E { A = 1 }"},
       {"{ a: 1 } as const", "{ a: 1 }", EraseWrapper::kExpression},
-      {"{\n  const v: number = 1\n  return v as number\n}", "{\n  const v = 1\n  return v\n}", EraseWrapper::kFunctionBody},
+      {"{\n  const v: number = 1\n  return v as number\n}", "{\n  const v = 1\n  return v\n}",
+       EraseWrapper::kFunctionBody},
       {"`é${x as string}` // ünï", "`é${x}` // ünï"},
   };
   for (const Case& c : cases) {

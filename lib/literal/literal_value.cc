@@ -156,9 +156,7 @@ Tristate leaf_truthiness(const LiteralValue& v) {
   return Tristate::Undecided;
 }
 
-Tristate leaf_nullish(const LiteralValue& v) {
-  return v.is_null() ? Tristate::True : Tristate::False;
-}
+Tristate leaf_nullish(const LiteralValue& v) { return v.is_null() ? Tristate::True : Tristate::False; }
 
 // The aggregate over a Conditional's branches: every leaf must give the same
 // answer, and an empty Conditional anywhere below makes it undecided (which
@@ -200,8 +198,7 @@ std::optional<double> parse_js_number(std::string_view t) {
     return true;
   };
   if (word("inf") || word("infinity")) {
-    return negative ? -std::numeric_limits<double>::infinity()
-                    : std::numeric_limits<double>::infinity();
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
   }
   if (word("nan")) return std::numeric_limits<double>::quiet_NaN();
 
@@ -299,9 +296,7 @@ LiteralValue LiteralValue::object(std::vector<LiteralEntry> entries) {
   return v;
 }
 
-LiteralValue LiteralValue::array(std::vector<LiteralValue> items) {
-  return list(Kind::Array, std::move(items));
-}
+LiteralValue LiteralValue::array(std::vector<LiteralValue> items) { return list(Kind::Array, std::move(items)); }
 
 LiteralValue LiteralValue::conditional(std::vector<LiteralValue> branches) {
   return list(Kind::Conditional, std::move(branches));
@@ -340,9 +335,7 @@ LiteralValue::LiteralValue(const LiteralValue& other) : kind_(Kind::Null) {
   move_from(copy);
 }
 
-LiteralValue::LiteralValue(LiteralValue&& other) noexcept : kind_(Kind::Null) {
-  move_from(other);
-}
+LiteralValue::LiteralValue(LiteralValue&& other) noexcept : kind_(Kind::Null) { move_from(other); }
 
 LiteralValue& LiteralValue::operator=(const LiteralValue& other) {
   if (this != &other) {
@@ -519,8 +512,7 @@ bool literal_value_eq(const LiteralValue& a, const LiteralValue& b, bool (*numbe
   return true;
 }
 
-std::optional<LiteralValue> merge_alternatives(std::optional<LiteralValue> a,
-                                               std::optional<LiteralValue> b) {
+std::optional<LiteralValue> merge_alternatives(std::optional<LiteralValue> a, std::optional<LiteralValue> b) {
   if (!a) return b;
   if (!b) return a;
   if (literal_value_eq(*a, *b)) return a;
@@ -565,8 +557,7 @@ std::vector<const LiteralValue*> flatten_alternatives(const LiteralValue& value)
   return leaves;
 }
 
-std::vector<const LiteralValue*> literal_filter_alternatives(const LiteralValue& value,
-                                                             bool nullish) {
+std::vector<const LiteralValue*> literal_filter_alternatives(const LiteralValue& value, bool nullish) {
   std::vector<const LiteralValue*> leaves = flatten_alternatives(value);
   std::erase_if(leaves, [nullish](const LiteralValue* leaf) {
     return nullish ? leaf->is_null() : truthiness(*leaf) != Tristate::True;
@@ -576,9 +567,7 @@ std::vector<const LiteralValue*> literal_filter_alternatives(const LiteralValue&
 
 bool literal_has_conditional(const LiteralValue& value) { return value.has_conditional(); }
 
-bool literal_entry_has_conditional(const LiteralEntry& entry) {
-  return entry.value.has_conditional();
-}
+bool literal_entry_has_conditional(const LiteralEntry& entry) { return entry.value.has_conditional(); }
 
 Tristate truthiness(const LiteralValue& value) { return aggregate<leaf_truthiness>(value); }
 
@@ -664,8 +653,7 @@ std::optional<std::vector<LiteralValue>> expand_combinations(const LiteralValue&
   return out;
 }
 
-void literal_object_insert(std::vector<LiteralEntry>& entries, std::string key,
-                           LiteralValue value) {
+void literal_object_insert(std::vector<LiteralEntry>& entries, std::string key, LiteralValue value) {
   for (LiteralEntry& e : entries) {
     if (e.key == key) {
       e.value = std::move(value);
@@ -675,8 +663,7 @@ void literal_object_insert(std::vector<LiteralEntry>& entries, std::string key,
   entries.push_back(LiteralEntry{std::move(key), std::move(value)});
 }
 
-void literal_object_insert_alternative(std::vector<LiteralEntry>& entries, std::string key,
-                                       LiteralValue value) {
+void literal_object_insert_alternative(std::vector<LiteralEntry>& entries, std::string key, LiteralValue value) {
   for (LiteralEntry& e : entries) {
     if (e.key != key) continue;
     std::vector<LiteralValue> branches;
@@ -687,8 +674,7 @@ void literal_object_insert_alternative(std::vector<LiteralEntry>& entries, std::
     }
     if (value.is_conditional()) {
       std::vector<LiteralValue> more = std::move(value).take_items();
-      branches.insert(branches.end(), std::make_move_iterator(more.begin()),
-                      std::make_move_iterator(more.end()));
+      branches.insert(branches.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     } else {
       branches.push_back(std::move(value));
     }
@@ -704,8 +690,7 @@ void literal_object_insert(LiteralValue& object, std::string key, LiteralValue v
   A::recompute(object);
 }
 
-void literal_object_insert_alternative(LiteralValue& object, std::string key,
-                                       LiteralValue value) {
+void literal_object_insert_alternative(LiteralValue& object, std::string key, LiteralValue value) {
   if (!object.is_object()) return;
   literal_object_insert_alternative(A::entries(object), std::move(key), std::move(value));
   A::recompute(object);

@@ -34,7 +34,7 @@ class LiteralValue {
     Number = 2,
     Bool = 3,
     Null = 4,
-    Object = 5,       // ordered entries; keys kept unique by the insertions
+    Object = 5,  // ordered entries; keys kept unique by the insertions
     Array = 6,
     Conditional = 7,  // one of its branches; which one cannot be told statically
   };
@@ -137,8 +137,7 @@ bool literal_value_eq(const LiteralValue& a, const LiteralValue& b, bool (*numbe
 // Joins the results of two branches: the present one, a when both are equal,
 // else Conditional[a, b] (operands not flattened). Absent when both are, or
 // when the join would nest deeper than kMaxNestingDepth (not static).
-std::optional<LiteralValue> merge_alternatives(std::optional<LiteralValue> a,
-                                               std::optional<LiteralValue> b);
+std::optional<LiteralValue> merge_alternatives(std::optional<LiteralValue> a, std::optional<LiteralValue> b);
 
 // A copy of an Object's first entry named `key`, or of an Array element at a
 // canonical decimal index ("+1" and "01" count; "-0", "1.0", " 1" do not).
@@ -151,8 +150,7 @@ std::vector<const LiteralValue*> flatten_alternatives(const LiteralValue& value)
 
 // The leaves that "??" (nullish set: not Null) or "||" (truthy) could yield
 // when the left operand's test is undecided.
-std::vector<const LiteralValue*> literal_filter_alternatives(const LiteralValue& value,
-                                                             bool nullish);
+std::vector<const LiteralValue*> literal_filter_alternatives(const LiteralValue& value, bool nullish);
 
 bool literal_has_conditional(const LiteralValue& value);
 bool literal_entry_has_conditional(const LiteralEntry& entry);
@@ -180,17 +178,14 @@ std::optional<double> to_number(const LiteralValue& value);
 std::optional<std::vector<LiteralValue>> expand_combinations(const LiteralValue& value);
 
 // Replaces the value of the entry named `key` in place, or appends the entry.
-void literal_object_insert(std::vector<LiteralEntry>& entries, std::string key,
-                           LiteralValue value);
+void literal_object_insert(std::vector<LiteralEntry>& entries, std::string key, LiteralValue value);
 // Adds `value` as a further alternative of the entry named `key` (one flat
 // Conditional of the old and new branches), or appends the entry.
-void literal_object_insert_alternative(std::vector<LiteralEntry>& entries, std::string key,
-                                       LiteralValue value);
+void literal_object_insert_alternative(std::vector<LiteralEntry>& entries, std::string key, LiteralValue value);
 // The same on an Object value, keeping its depth and summary exact; a value
 // of any other kind is left unchanged.
 void literal_object_insert(LiteralValue& object, std::string key, LiteralValue value);
-void literal_object_insert_alternative(LiteralValue& object, std::string key,
-                                       LiteralValue value);
+void literal_object_insert_alternative(LiteralValue& object, std::string key, LiteralValue value);
 
 // Every JSON value converts: integers become the nearest double, objects keep
 // their member order. The two names are one conversion.

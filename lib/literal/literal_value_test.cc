@@ -30,14 +30,10 @@ LiteralValue S(std::string s) { return LiteralValue::string(std::move(s)); }
 LiteralValue N(double x) { return LiteralValue::number(x); }
 LiteralValue B(bool b) { return LiteralValue::boolean(b); }
 LiteralValue Nul() { return LiteralValue::null(); }
-LiteralValue Tok(std::string_view path, std::string_view value) {
-  return LiteralValue::token(path, value);
-}
+LiteralValue Tok(std::string_view path, std::string_view value) { return LiteralValue::token(path, value); }
 LiteralValue Arr(std::vector<LiteralValue> items) { return LiteralValue::array(std::move(items)); }
 LiteralValue Cond(std::vector<LiteralValue> b) { return LiteralValue::conditional(std::move(b)); }
-LiteralValue Obj(std::vector<LiteralEntry> entries) {
-  return LiteralValue::object(std::move(entries));
-}
+LiteralValue Obj(std::vector<LiteralEntry> entries) { return LiteralValue::object(std::move(entries)); }
 
 MATCHER_P(Lit, expected, "") { return literal_value_eq(arg, expected); }
 
@@ -69,8 +65,7 @@ TEST(LiteralValue, CompactAndKindsInTagOrder) {
 }
 
 TEST(LiteralValue, CopiesAreDeepAndMovesLeaveNull) {
-  LiteralValue original = Obj({{"a", Arr({S("a long text that does not fit inline"), N(2)})},
-                               {"t", Tok("p", "v")}});
+  LiteralValue original = Obj({{"a", Arr({S("a long text that does not fit inline"), N(2)})}, {"t", Tok("p", "v")}});
   LiteralValue copy = literal_value_clone(original);
   EXPECT_THAT(copy, Lit(original));
   LiteralValue moved = std::move(original);
@@ -133,10 +128,20 @@ TEST(GetProperty, ObjectsAndCanonicalArrayIndices) {
     const char* key;
     std::optional<const char*> out;
   } cases[] = {
-      {"2", "c"},           {"+1", "b"},      {"01", "b"},          {"007", std::nullopt},
-      {"0", "a"},           {"3", std::nullopt}, {"-1", std::nullopt}, {"-0", std::nullopt},
-      {"", std::nullopt},   {"+", std::nullopt}, {"1.0", std::nullopt}, {" 1", std::nullopt},
-      {"1e0", std::nullopt}, {"length", std::nullopt},
+      {"2", "c"},
+      {"+1", "b"},
+      {"01", "b"},
+      {"007", std::nullopt},
+      {"0", "a"},
+      {"3", std::nullopt},
+      {"-1", std::nullopt},
+      {"-0", std::nullopt},
+      {"", std::nullopt},
+      {"+", std::nullopt},
+      {"1.0", std::nullopt},
+      {" 1", std::nullopt},
+      {"1e0", std::nullopt},
+      {"length", std::nullopt},
       {"18446744073709551616", std::nullopt},  // 2^64
       {"18446744073709551615", std::nullopt},
   };
@@ -276,7 +281,9 @@ TEST(ToNumber, StaticToNumber) {
       {S("1e-400"), 0},
       {S("0.0000000000000000000000000000001e-300"), 0},
       {S("123456789012345678901234567890e-29"), 1.2345678901234568},
-      {S("\xC2\x85" "5"), 5},  // U+0085 is trimmed
+      {S("\xC2\x85"
+         "5"),
+       5},  // U+0085 is trimmed
       {Tok("p", " 3 "), 3},
       {S("0x10"), std::nullopt},
       {S("12px"), std::nullopt},
@@ -288,7 +295,9 @@ TEST(ToNumber, StaticToNumber) {
       {S("1e"), std::nullopt},
       {S("e5"), std::nullopt},
       {S("nan(1)"), std::nullopt},
-      {S("\xEF\xBB\xBF" "1"), std::nullopt},  // U+FEFF is not white space here
+      {S("\xEF\xBB\xBF"
+         "1"),
+       std::nullopt},  // U+FEFF is not white space here
       {Nul(), 0},
       {B(true), 1},
       {B(false), 0},
@@ -374,8 +383,7 @@ TEST(LiteralJson, ToJsonIsExact) {
       {Tok("colors.red", "red"), "\"red\""},
       {S("a\"b"), "\"a\\\"b\""},
       {Cond({N(1), B(true)}), R"({"kind":"conditional","branches":[1,true]})"},
-      {Obj({{"b", Nul()}, {"a", Arr({Cond({})})}}),
-       R"({"b":null,"a":[{"kind":"conditional","branches":[]}]})"},
+      {Obj({{"b", Nul()}, {"a", Arr({Cond({})})}}), R"({"b":null,"a":[{"kind":"conditional","branches":[]}]})"},
       {Obj({{"a", N(1)}, {"b", N(2)}, {"a", Obj({{"c", N(3)}})}}), R"({"a":{"c":3},"b":2})"},
       {Obj({{"a", Arr({N(1)})}, {"a", N(2)}}), R"({"a":2})"},
   };
@@ -410,8 +418,7 @@ TEST(LiteralJson, FromJsonKeepsOrderAndConvertsEveryValue) {
   ASSERT_EQ(v.entries().size(), 4u);
   EXPECT_EQ(v.entries()[0].key, "z");
   EXPECT_EQ(v.entries()[1].key, "a");
-  EXPECT_THAT(v.entries()[1].value,
-              Lit(Arr({B(true), Nul(), N(1), N(-3), N(18446744073709551615.0), S("s")})));
+  EXPECT_THAT(v.entries()[1].value, Lit(Arr({B(true), Nul(), N(1), N(-3), N(18446744073709551615.0), S("s")})));
   EXPECT_FALSE(v.has_conditional());  // the JSON form of a Conditional reads back as an Object
   EXPECT_EQ(v.depth(), 2u);
   EXPECT_THAT(literal_from_json_ref(Json(9007199254740993ULL)), Lit(N(9007199254740992.0)));

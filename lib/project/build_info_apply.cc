@@ -154,8 +154,7 @@ class Decoder {
 };
 
 template <class Record, class Decode>
-bool decode_selected(const std::vector<Record>& records, const Positions* set, uint64_t offset,
-                     Decode decode) {
+bool decode_selected(const std::vector<Record>& records, const Positions* set, uint64_t offset, Decode decode) {
   for (size_t i = 0; i < records.size(); ++i) {
     if (selected(set, offset + i) && !decode(records[i])) return false;
   }
@@ -197,8 +196,8 @@ bool apply_build_info(Project& project, std::string_view name, const BuildInfo& 
       s.position_try.insert(m.position_try.begin(), m.position_try.end());
       s.keyframes.insert(m.keyframes.begin(), m.keyframes.end());
     }
-    const uint64_t rows = uint64_t{info.recipes.base.size()} + info.recipes.variants.size() +
-                          info.recipes.compounds.size();
+    const uint64_t rows =
+        uint64_t{info.recipes.base.size()} + info.recipes.variants.size() + info.recipes.compounds.size();
     if (!all_below(s.atoms, info.atoms.size()) || !all_below(s.recipes, rows) ||
         !all_below(s.token_refs, info.token_refs.size()) ||
         !all_below(s.view_transitions, info.view_transitions.size()) ||
@@ -262,17 +261,20 @@ bool apply_build_info(Project& project, std::string_view name, const BuildInfo& 
     return false;
   }
 
-  std::optional<std::vector<ViewTransitionEntry>> transitions = decode_named<ViewTransitionEntry>(
-      info.view_transitions, transitions_set, decode, &BuildViewTransition::cls,
-      [](const std::string& cls, const BuildViewTransition& vt) {
-        return ViewTransitionEntry{cls, vt.group, vt.image_pair, vt.old, vt.new_};
-      });
-  std::optional<std::vector<PositionTryEntry>> position_try = decode_named<PositionTryEntry>(
-      info.position_try, position_try_set, decode, &BuildPositionTry::ident,
-      [](const std::string& ident, const BuildPositionTry& pt) { return PositionTryEntry{ident, pt.descriptors}; });
+  std::optional<std::vector<ViewTransitionEntry>> transitions =
+      decode_named<ViewTransitionEntry>(info.view_transitions, transitions_set, decode, &BuildViewTransition::cls,
+                                        [](const std::string& cls, const BuildViewTransition& vt) {
+                                          return ViewTransitionEntry{cls, vt.group, vt.image_pair, vt.old, vt.new_};
+                                        });
+  std::optional<std::vector<PositionTryEntry>> position_try =
+      decode_named<PositionTryEntry>(info.position_try, position_try_set, decode, &BuildPositionTry::ident,
+                                     [](const std::string& ident, const BuildPositionTry& pt) {
+                                       return PositionTryEntry{ident, pt.descriptors};
+                                     });
   std::optional<std::vector<KeyframesEntry>> keyframes = decode_named<KeyframesEntry>(
-      info.keyframes, keyframes_set, decode, &BuildKeyframe::name,
-      [](const std::string& n, const BuildKeyframe& kf) { return KeyframesEntry{n, kf.stops}; });
+      info.keyframes, keyframes_set, decode, &BuildKeyframe::name, [](const std::string& n, const BuildKeyframe& kf) {
+        return KeyframesEntry{n, kf.stops};
+      });
   if (!transitions || !position_try || !keyframes) return false;
 
   // Nothing below can fail: the project changes only now.

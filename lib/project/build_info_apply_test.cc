@@ -17,8 +17,8 @@ using ::testing::IsEmpty;
 
 // Build information from the members of its JSON object.
 BuildInfo info_of(std::string_view members) {
-  Result<Json> json = parse_json(R"({"schemaVersion": 8, "korvo": "k", "configFingerprint": "f", )" +
-                                 std::string(members) + "}");
+  Result<Json> json =
+      parse_json(R"({"schemaVersion": 8, "korvo": "k", "configFingerprint": "f", )" + std::string(members) + "}");
   EXPECT_TRUE(json.ok()) << members;
   Result<BuildInfo> info = read_build_info_json(std::move(json).value());
   EXPECT_TRUE(info.ok()) << info.error().message;
@@ -89,7 +89,8 @@ TEST(BuildInfoApply, ValuesDecodeToTheirAtomValues) {
   // The empty name stores under "buildinfo:" and the empty path.
   const AtomSet& set = p.files.at("buildinfo:").atoms;
   EXPECT_EQ(set.size(), 4u);  // two equal atoms are one
-  EXPECT_TRUE(set.contains(encoder::make_atom("color", AtomValue::token("colors.red", "var(--colors-red)"), {}, false)));
+  EXPECT_TRUE(
+      set.contains(encoder::make_atom("color", AtomValue::token("colors.red", "var(--colors-red)"), {}, false)));
   EXPECT_TRUE(set.contains(encoder::make_atom("zIndex", AtomValue::num("1.50"), {"_hover"}, true)));
   EXPECT_TRUE(set.contains(encoder::make_atom("color", AtomValue::boolean(true), {}, false)));
   EXPECT_TRUE(set.contains(encoder::make_atom("color", AtomValue::null(), {}, false)));
@@ -127,9 +128,9 @@ TEST(BuildInfoApply, RefusalsLeaveTheProjectAsItWas) {
     const std::vector<FileHash> manifest = file_manifest(p);
     const std::vector<std::string> before = index_texts(p);
 
-    Result<Json> json = parse_json(R"({"korvo": "k", "configFingerprint": "f", )" +
-                                   (members.starts_with("\"schema") ? "" : std::string(R"("schemaVersion": 8, )")) +
-                                   members + "}");
+    Result<Json> json =
+        parse_json(R"({"korvo": "k", "configFingerprint": "f", )" +
+                   (members.starts_with("\"schema") ? "" : std::string(R"("schemaVersion": 8, )")) + members + "}");
     ASSERT_TRUE(json.ok()) << members;
     Result<BuildInfo> info = read_build_info_json(std::move(json).value());
     ASSERT_TRUE(info.ok()) << members << info.error().message;

@@ -150,8 +150,8 @@ class Exports {
 
 }  // namespace
 
-void link_modules(const Project& project, std::span<const BuildInfoDesignSystemDependency> dependencies,
-                  size_t threads, BuildInfo& info) {
+void link_modules(const Project& project, std::span<const BuildInfoDesignSystemDependency> dependencies, size_t threads,
+                  BuildInfo& info) {
   // The parsed files in path order: the first of several that write one path
   // alike owns it, whatever order the store keeps.
   std::vector<std::string_view> keys;
@@ -176,7 +176,7 @@ void link_modules(const Project& project, std::span<const BuildInfoDesignSystemD
                                              {.include_reexports = true, .include_raw_references = true})
         .imports;
   };
-  const std::function<void(size_t, std::vector<extractor::ImportRecord>&&)> link =
+  const std::function<void(size_t, std::vector<extractor::ImportRecord> &&)> link =
       [&](size_t i, std::vector<extractor::ImportRecord>&& records) {
         const std::string_view key = scanned[i].first;
         auto module = info.modules.find(std::string(key));

@@ -16,7 +16,7 @@ namespace korvo::project {
 // Asks the cross-file host to resolve and canonicalise, never to clear its
 // caches, and only from the calling thread; the sources are scanned for
 // their imports on `threads` threads.
-void link_modules(const Project& project, std::span<const BuildInfoDesignSystemDependency> dependencies,
-                  size_t threads, BuildInfo& info);
+void link_modules(const Project& project, std::span<const BuildInfoDesignSystemDependency> dependencies, size_t threads,
+                  BuildInfo& info);
 
 }  // namespace korvo::project

@@ -9,7 +9,6 @@ namespace korvo::project {
 namespace {
 
 using json_record::Field;
-using json_record::store;
 using json_record::read_bool;
 using json_record::read_list;
 using json_record::read_optional_u32;
@@ -19,6 +18,7 @@ using json_record::read_string_list;
 using json_record::read_u32;
 using json_record::read_u32_list;
 using json_record::RecordShape;
+using json_record::store;
 
 Result<void> store_u32(const Json& value, uint32_t& slot) { return store(read_u32(value), slot); }
 
@@ -36,9 +36,8 @@ Result<ByteOrderMap<V>> read_map(Json&& value, Read read) {
   return out;
 }
 
-constexpr RecordShape<4> kAtomShape{"struct BuildAtom",
-                                    "struct BuildAtom with 4 elements",
-                                    {{{"p", true}, {"v", true}, {"c", false}, {"i", false}}}};
+constexpr RecordShape<4> kAtomShape{
+    "struct BuildAtom", "struct BuildAtom with 4 elements", {{{"p", true}, {"v", true}, {"c", false}, {"i", false}}}};
 
 Result<BuildAtom> read_build_atom(Json&& value) {
   BuildAtom atom;
@@ -137,8 +136,8 @@ constexpr RecordShape<8> kModuleShape{"struct ModuleEntry",
 
 Result<ModuleEntry> read_module_entry(Json&& value) {
   ModuleEntry entry;
-  std::vector<uint32_t>* const lists[] = {&entry.atoms,     &entry.recipes,     &entry.token_refs,
-                                          &entry.view_transitions, &entry.position_try, &entry.keyframes};
+  std::vector<uint32_t>* const lists[] = {
+      &entry.atoms, &entry.recipes, &entry.token_refs, &entry.view_transitions, &entry.position_try, &entry.keyframes};
   auto met = read_record(std::move(value), kModuleShape, [&](size_t field, Json&& v) -> Result<void> {
     if (field < 6) return store(read_u32_list(std::move(v)), *lists[field]);
     if (field == 6) return store(read_string_list(std::move(v)), entry.imports);
@@ -208,7 +207,9 @@ Result<BuildValue> read_build_value(const Json& value) {
   return Error("data did not match any variant of untagged enum BuildValue");
 }
 
-Result<std::vector<BuildAtom>> read_build_atom_list(Json&& value) { return read_list(std::move(value), read_build_atom); }
+Result<std::vector<BuildAtom>> read_build_atom_list(Json&& value) {
+  return read_list(std::move(value), read_build_atom);
+}
 
 Result<BuildRecipes> read_build_recipes(Json&& value) {
   BuildRecipes recipes;
@@ -241,8 +242,7 @@ Result<std::vector<BuildPositionTry>> read_build_position_try_list(Json&& value)
 
 Result<std::vector<BuildKeyframe>> read_build_keyframe_list(Json&& value) {
   return read_list(std::move(value), [](Json&& v) {
-    return read_named_value<BuildKeyframe, &BuildKeyframe::name, &BuildKeyframe::stops>(std::move(v),
-                                                                                        kKeyframeShape);
+    return read_named_value<BuildKeyframe, &BuildKeyframe::name, &BuildKeyframe::stops>(std::move(v), kKeyframeShape);
   });
 }
 
@@ -270,8 +270,7 @@ Result<BuildInfo> read_build_info_json(Json value) {
       case 9: return store(read_build_keyframe_list(std::move(v)), info.keyframes);
       case 10: return store(read_module_entries(std::move(v)), info.modules);
       case 11: return store(read_string_map(std::move(v)), info.exports);
-      case 12:
-        return store(read_map<ByteOrderMap<std::string>>(std::move(v), read_string_map), info.shared_exports);
+      case 12: return store(read_map<ByteOrderMap<std::string>>(std::move(v), read_string_map), info.shared_exports);
       case 13: return store(read_string_list(std::move(v)), info.star_reexport_dependencies);
       default: return store(read_string_list(std::move(v)), info.design_system_dependencies);
     }

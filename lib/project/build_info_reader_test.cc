@@ -98,7 +98,7 @@ TEST(BuildInfoReader, ValueAlternativesAreTriedInOrder) {
   const std::pair<const char*, BuildValue> cases[] = {
       {"7", BuildValue::str(7)},
       {R"({"t": 1, "v": 2, "n": 3})", BuildValue::token(1, 2)},
-      {R"({"t": 1, "n": 3})", BuildValue::num(3)},        // the token lacks "v"
+      {R"({"t": 1, "n": 3})", BuildValue::num(3)},           // the token lacks "v"
       {R"({"t": 1, "v": -2, "n": 3})", BuildValue::num(3)},  // and here its "v" is no index
       {R"({"n": 3, "x": [true]})", BuildValue::num(3)},
       {"true", BuildValue::boolean(true)},

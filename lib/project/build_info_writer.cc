@@ -34,7 +34,9 @@ class StringTable {
     return at;
   }
   bool full() const { return full_; }
-  std::vector<std::string> take() { return {std::make_move_iterator(texts_.begin()), std::make_move_iterator(texts_.end())}; }
+  std::vector<std::string> take() {
+    return {std::make_move_iterator(texts_.begin()), std::make_move_iterator(texts_.end())};
+  }
 
  private:
   uint64_t space_;
@@ -199,7 +201,8 @@ Result<BuildInfo> serialize_build_info(const Project& project, std::string_view 
   const auto transitions = named_positions(project.view_transitions.parsed(),
                                            [](const ViewTransitionEntry& e) -> std::string_view { return e.cls; });
   for (const ViewTransitionEntry* e : transitions.kept) {
-    info.view_transitions.push_back(BuildViewTransition{table.intern(e->cls), e->group, e->image_pair, e->old, e->new_});
+    info.view_transitions.push_back(
+        BuildViewTransition{table.intern(e->cls), e->group, e->image_pair, e->old, e->new_});
   }
   const auto position_try = named_positions(project.position_try.parsed(),
                                             [](const PositionTryEntry& e) -> std::string_view { return e.ident; });
@@ -208,7 +211,8 @@ Result<BuildInfo> serialize_build_info(const Project& project, std::string_view 
   }
   const auto keyframes =
       named_positions(project.keyframes.parsed(), [](const KeyframesEntry& e) -> std::string_view { return e.name; });
-  for (const KeyframesEntry* e : keyframes.kept) info.keyframes.push_back(BuildKeyframe{table.intern(e->name), e->stops});
+  for (const KeyframesEntry* e : keyframes.kept)
+    info.keyframes.push_back(BuildKeyframe{table.intern(e->name), e->stops});
   // The definition lists are far below the atoms in number, but a hostile
   // project is not: no list may outgrow its index space either.
   if (std::max({transitions.kept.size(), position_try.kept.size(), keyframes.kept.size()}) > index_space) {

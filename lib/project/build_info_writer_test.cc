@@ -107,7 +107,8 @@ TEST(BuildInfoWriter, ANamedDefinitionIsWrittenOnceFromTheFirstPath) {
   const Json info = written(p);
   EXPECT_EQ(info["viewTransitions"].dump(), R"([{"cls":0,"group":"a","new":1},{"cls":1}])");
   EXPECT_EQ(info["keyframes"].dump(), R"([{"name":2,"stops":{}}])");
-  EXPECT_EQ(info["modules"].dump(), R"({"a.ts":{"viewTransitions":[0,1],"keyframes":[0]},"b.ts":{"viewTransitions":[0]}})");
+  EXPECT_EQ(info["modules"].dump(),
+            R"({"a.ts":{"viewTransitions":[0,1],"keyframes":[0]},"b.ts":{"viewTransitions":[0]}})");
 }
 
 TEST(BuildInfoWriter, ImportsResolveToStoredModules) {
@@ -115,7 +116,8 @@ TEST(BuildInfoWriter, ImportsResolveToStoredModules) {
   host->specifiers[{"src/b.ts", "pkg"}] = "/abs/src/c.ts";
   host->canonical["src/c.ts"] = "/abs/src/c.ts";
   Project p = project_with_host(host);
-  for (const char* path : {"src/a.ts", "src/a.tsx", "src/c.ts", "src/d.ts"}) parse_file(p, path, "export const x = 1;\n", {});
+  for (const char* path : {"src/a.ts", "src/a.tsx", "src/c.ts", "src/d.ts"})
+    parse_file(p, path, "export const x = 1;\n", {});
   parse_file(p, "src/b.ts",
              "import { x } from './a';\nimport './d.js';\nimport type { T } from './c';\nimport './b';\n"
              "import y from 'pkg';\nimport z from 'missing';\n",
@@ -162,8 +164,7 @@ TEST(BuildInfoWriter, ExportsFollowReexportsToTheirDefinition) {
   parse_file(p, "f.ts", "export * from './g';\nexport const f = 1;\n", {});
   parse_file(p, "g.ts", "export * from './f';\nexport const g = 1;\n", {});
   const Json info = written(p);
-  EXPECT_EQ(info["exports"].dump(),
-            R"({"default":"d.ts","f":"f.ts","g":"g.ts","v":"d.ts","w":"d.ts","x":"c.ts"})");
+  EXPECT_EQ(info["exports"].dump(), R"({"default":"d.ts","f":"f.ts","g":"g.ts","v":"d.ts","w":"d.ts","x":"c.ts"})");
   EXPECT_EQ(info["sharedExports"].dump(), R"({"x":{"a.ts":"b.ts","b.ts":"b.ts","c.ts":"c.ts"}})");
 }
 
@@ -192,9 +193,10 @@ TEST(BuildInfoWriter, ScanningOnSeveralThreadsWritesTheSame) {
   Project p = project_of();
   for (int i = 0; i < 64; ++i) {
     const std::string next = "./f" + std::to_string((i + 1) % 64);
-    parse_file(p, "f" + std::to_string(i) + ".ts",
-               "import { x } from '" + next + "';\nimport 'ds-kit/a" + std::to_string(i % 3) + "';\nexport const y = 1;\n",
-               {});
+    parse_file(
+        p, "f" + std::to_string(i) + ".ts",
+        "import { x } from '" + next + "';\nimport 'ds-kit/a" + std::to_string(i % 3) + "';\nexport const y = 1;\n",
+        {});
   }
   const BuildInfoDesignSystemDependency deps[] = {{"ds", {"ds-kit"}, {}}};
   const std::string one = build_info_to_json(*serialize_build_info(p, "k", deps, {.threads = 1})).dump();

@@ -35,8 +35,7 @@ std::optional<std::pair<std::string_view, std::string_view>> split_parent(std::s
 
 PendingKey pending_key_of(const PendingImport& import) {
   auto parent = split_parent(import.importer);
-  return PendingKey{fs::to_slash_string(parent ? parent->first : std::string_view(import.importer)),
-                    import.specifier};
+  return PendingKey{fs::to_slash_string(parent ? parent->first : std::string_view(import.importer)), import.specifier};
 }
 
 void watch_pending_key(PathMap<PendingKeySet>& watches, const PendingKey& key, std::span<const std::string> paths) {
@@ -96,7 +95,8 @@ bool record_dependencies(Project& project, std::string_view importer_view, std::
     }
     std::vector<std::string> watched;
     if (host != nullptr) {
-      std::optional<std::vector<std::string>> unresolved = host->resolve_dependencies(import.importer, import.specifier);
+      std::optional<std::vector<std::string>> unresolved =
+          host->resolve_dependencies(import.importer, import.specifier);
       if (unresolved) {
         watched = std::move(*unresolved);
       } else {

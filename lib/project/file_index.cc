@@ -45,8 +45,8 @@ void count_out(Project& project, const FileEntry& entry) {
 
 }  // namespace
 
-void upsert_file_entry(Project& project, std::string path, FileEntry entry, std::span<const FileDependency> dependencies,
-                       std::span<const PendingImport> pending) {
+void upsert_file_entry(Project& project, std::string path, FileEntry entry,
+                       std::span<const FileDependency> dependencies, std::span<const PendingImport> pending) {
   const bool resolves_now = record_dependencies(project, path, dependencies, pending);
   invalidate_derived_caches(project);
   count_in(project, entry);

@@ -37,8 +37,7 @@ ParseReport record_source_read_failure(Project& project, std::string_view path, 
 
 // Re-parses a stored file from the text, merging its new styles into the
 // entry; for any other path only marks its importers. True when stored.
-bool refresh_file_source(Project& project, std::string_view path, std::string_view source,
-                         const TransformHooks& hooks);
+bool refresh_file_source(Project& project, std::string_view path, std::string_view source, const TransformHooks& hooks);
 
 // The affected paths, sorted by bytes; the set is left empty.
 std::vector<std::string> affected_files(Project& project);

@@ -111,8 +111,9 @@ TEST(FileOperations, DiagnosticsComePathByPathInByteOrder) {
   record_source_read_failure(p, "only.ts", Error(ErrorKind::NotFound, "x"));
   std::vector<std::string> listed;
   for (const Diagnostic* d : project_diagnostics(p)) listed.push_back(d->code + " " + d->message);
-  EXPECT_THAT(listed, ElementsAre("own Z.ts", "own a.ts", "own a.ts.bak", "source_read_failed failed to read `a/b.ts`: x",
-                                  "own a/c.ts", "source_not_found failed to read `only.ts`: x"));
+  EXPECT_THAT(listed,
+              ElementsAre("own Z.ts", "own a.ts", "own a.ts.bak", "source_read_failed failed to read `a/b.ts`: x",
+                          "own a/c.ts", "source_not_found failed to read `only.ts`: x"));
 }
 
 TEST(FileOperations, RestoredRecipesKeepTheirFirstPlace) {

@@ -8,11 +8,11 @@ namespace korvo::project {
 namespace {
 
 using json_record::Field;
-using json_record::store;
 using json_record::read_optional_string;
 using json_record::read_record;
 using json_record::read_string;
 using json_record::RecordShape;
+using json_record::store;
 
 constexpr RecordShape<5> kImportMapShape{
     "struct ManifestImportMap",

@@ -44,7 +44,8 @@ TEST(DesignSystemManifest, ReadingErrors) {
       {R"("ds")", R"(invalid type: string "ds", expected struct ManifestInput)"},
       {"null", "invalid type: null, expected struct ManifestInput"},
       {R"(["ds", null, "k"])", "invalid length 3, expected struct ManifestInput with 9 elements"},
-      {R"(["ds", null, "k", "p", "b", null, null, null, [], 0])", "invalid length 10, expected fewer elements in array"},
+      {R"(["ds", null, "k", "p", "b", null, null, null, [], 0])",
+       "invalid length 10, expected fewer elements in array"},
       // The import map's own errors, the first in object order reported.
       {R"({"importMap": {"jsx": 1, "css": []}})", "invalid type: integer `1`, expected a string"},
       {R"({"importMap": ["a", "b", "c", "d", "e", "f"]})", "invalid length 6, expected fewer elements in array"},

@@ -69,7 +69,7 @@ std::vector<ParseReport> parse_files_in_parallel(Project& project, std::span<con
   std::vector<ParseReport> reports(paths.size());
   // Once the resolver's caches are cleared, what workers resolved before may be stale.
   bool trust_ahead = true;
-  const std::function<void(size_t, FileAhead&&)> consume = [&](size_t i, FileAhead&& ahead) {
+  const std::function<void(size_t, FileAhead &&)> consume = [&](size_t i, FileAhead&& ahead) {
     const std::string& path = paths[i];
     if (ahead.failure) {
       reports[i] = record_source_read_failure(project, path, *ahead.failure);

@@ -92,7 +92,7 @@ TEST(ParseFilesInParallel, StoresWhatOneThreadStores) {
   write_app(tree);
   std::vector<std::string> paths;
   for (int i = 0; i < 40; ++i) paths.push_back(tree.path("src/c/C" + std::to_string(i) + ".tsx"));
-  paths.insert(paths.begin() + 5, paths[2]);                  // parsed twice
+  paths.insert(paths.begin() + 5, paths[2]);                   // parsed twice
   paths.insert(paths.begin() + 9, tree.path("src/none.tsx"));  // unreadable
 
   const BatchRun one = parse_all(paths, 1);

@@ -24,7 +24,6 @@ void drop_read_failure(Project& project, std::string_view path) {
   if (auto it = project.read_failures.find(path); it != project.read_failures.end()) project.read_failures.erase(it);
 }
 
-
 // Merges a newer version's styles into the stored entry and replaces the rest.
 void update_in_place(Project& project, FileEntry& stored, FileEntry&& next) {
   std::vector<Atom> added_atoms;

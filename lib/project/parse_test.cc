@@ -31,8 +31,8 @@ TEST(ParsePipeline, ContentHashesOfTheGivenText) {
   Project p = project_of(kConfig);
   parse_file(p, "empty.ts", "", {});
   parse_file(p, "abc.ts", "abc", {});
-  EXPECT_THAT(file_manifest(p), ElementsAre(FileHash{"abc.ts", 0x46984880e1507cc2ULL},
-                                            FileHash{"empty.ts", 0xc15c636231f9c328ULL}));
+  EXPECT_THAT(file_manifest(p),
+              ElementsAre(FileHash{"abc.ts", 0x46984880e1507cc2ULL}, FileHash{"empty.ts", 0xc15c636231f9c328ULL}));
 }
 
 TEST(ParsePipeline, AnUnchangedFileIsReusedWithoutAnyWork) {
@@ -244,18 +244,10 @@ TEST(ParsePipeline, IndexesStayExactThroughAnySequenceOfOperations) {
     if (random() % 3 == 0) hooks.utility = &utility;
     switch (random() % 6) {
       case 0:
-      case 1:
-        parse_file(p, path, source(), hooks);
-        break;
-      case 2:
-        refresh_file_source(p, path, source(), hooks);
-        break;
-      case 3:
-        remove_file(p, path);
-        break;
-      case 4:
-        record_source_read_failure(p, path, Error(ErrorKind::NotFound, "gone"));
-        break;
+      case 1: parse_file(p, path, source(), hooks); break;
+      case 2: refresh_file_source(p, path, source(), hooks); break;
+      case 3: remove_file(p, path); break;
+      case 4: record_source_read_failure(p, path, Error(ErrorKind::NotFound, "gone")); break;
       case 5: {
         ParseBatch batch = begin_parse_batch(p);
         parse_listed_file(p, path, source(), batch, hooks);
@@ -278,7 +270,8 @@ TEST(ParsePipeline, IndexesStayExactThroughAnySequenceOfOperations) {
 // ---------------------------------------------------------------- encoding of hand-made calls
 
 struct Encoding {
-  explicit Encoding(std::string_view body = kConfig) : project(project_of(body)), state(*project.system, "f.ts", diagnostics) {}
+  explicit Encoding(std::string_view body = kConfig)
+      : project(project_of(body)), state(*project.system, "f.ts", diagnostics) {}
 
   void run(std::vector<ExtractedCall> calls, std::vector<ExtractedJsx> usages = {}, TransformHooks hooks = {}) {
     encode_file_usage(*project.system, state, calls, usages, lines, hooks);

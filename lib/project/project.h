@@ -5,9 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iterator>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>

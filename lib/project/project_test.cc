@@ -24,7 +24,9 @@ FileEntry entry_with(AtomSet set) {
   return e;
 }
 
-void store(Project& p, std::string path, AtomSet set) { upsert_file_entry(p, std::move(path), entry_with(std::move(set)), {}, {}); }
+void store(Project& p, std::string path, AtomSet set) {
+  upsert_file_entry(p, std::move(path), entry_with(std::move(set)), {}, {});
+}
 
 TEST(ProjectStore, NewProjectOverAPlainConfiguration) {
   Project p = project_of();

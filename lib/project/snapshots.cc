@@ -123,11 +123,11 @@ Diagnostics design_system_utility_diagnostics(const Project& project) {
       if (is_css_property(p)) continue;
       const std::string ds(name);
       const std::string prop(p);
-      out.push_back(Diagnostic::warning(
-          "design_system_utility_unregistered",
-          "design system \"" + ds + "\" uses \"" + prop + "\", which this project's config has no utility for, " +
-              "so its rule emits as \"" + hyphenate_property(p) + "\". Merge \"" + ds + "\"'s preset so \"" + prop +
-              "\" resolves."));
+      out.push_back(Diagnostic::warning("design_system_utility_unregistered",
+                                        "design system \"" + ds + "\" uses \"" + prop +
+                                            "\", which this project's config has no utility for, " +
+                                            "so its rule emits as \"" + hyphenate_property(p) + "\". Merge \"" + ds +
+                                            "\"'s preset so \"" + prop + "\" resolves."));
     }
   }
   return out;

@@ -51,7 +51,8 @@ TEST(Snapshots, AnEmptyProject) {
 TEST(Snapshots, AtomsOnceAndTokenReferencesSortedOnce) {
   Project p = project_of();
   for (const char* path : {"a.ts", "b.ts", "c.ts"}) {
-    store(p, path, entry_of(atoms({atom("color", "red")}), {std::string(path) == "b.ts" ? "colors.blue" : "colors.red"}));
+    store(p, path,
+          entry_of(atoms({atom("color", "red")}), {std::string(path) == "b.ts" ? "colors.blue" : "colors.red"}));
   }
   const config::UserConfig config = user_config("");
   DesignSystemSnapshot s = design_system_snapshots(p, config, std::nullopt);
@@ -105,9 +106,9 @@ TEST(Snapshots, NamedDefinitionsPreferRestoredThenTheFirstFile) {
 
 TEST(Snapshots, RestoredAtomsWithoutAUtilityAreReportedOncePerProperty) {
   Project p = project_of(R"("utilities": {"glow": {"values": {"a": "1"}}})");
-  store(p, "buildinfo:ui", entry_of(atoms({atom("glowStrength", "1"), atom("glowStrength", "2"),
-                                           atom("glowStrength", "3", {"_hover"}), atom("color", "red"),
-                                           atom("glow", "a")})));
+  store(p, "buildinfo:ui",
+        entry_of(atoms({atom("glowStrength", "1"), atom("glowStrength", "2"), atom("glowStrength", "3", {"_hover"}),
+                        atom("color", "red"), atom("glow", "a")})));
   store(p, "plain.ts", entry_of(atoms({atom("unknownThing", "1")})));
   const config::UserConfig config = user_config("");
   DesignSystemSnapshot s = design_system_snapshots(p, config, std::nullopt);
@@ -181,12 +182,16 @@ TEST(UtilityStyles, TheConfigurationLevelPass) {
   };
   const Case cases[] = {
       {"static rule with a wildcard",
-       R"("staticCss": {"css": [{"properties": {"color": ["red", "*"]}}]})", {"color=red", "color=blue", "color=red"}},
+       R"("staticCss": {"css": [{"properties": {"color": ["red", "*"]}}]})",
+       {"color=red", "color=blue", "color=red"}},
       {"rule without properties, conditions skipped",
-       R"("staticCss": {"css": [{"color": ["red"], "conditions": ["dark"], "responsive": true}]})", {"color=red"}},
-      {"global css with conditions", R"("globalCss": {"body": {"color": {"base": "red", "_dark": "white"}}})",
+       R"("staticCss": {"css": [{"color": ["red"], "conditions": ["dark"], "responsive": true}]})",
+       {"color=red"}},
+      {"global css with conditions",
+       R"("globalCss": {"body": {"color": {"base": "red", "_dark": "white"}}})",
        {"color=red", "color=white"}},
-      {"text style tree", R"("theme": {"textStyles": {"heading": {"value": {"color": "blue", "fontSize": "2px"}}}})",
+      {"text style tree",
+       R"("theme": {"textStyles": {"heading": {"value": {"color": "blue", "fontSize": "2px"}}}})",
        {"color=blue"}},
       {"numbers as their text", R"("globalCss": {"a": {"color": 12}, "b": {"color": 0.5}})", {"color=12", "color=0.5"}},
   };
@@ -215,7 +220,8 @@ TEST(UtilityStyles, FilesWinOverTheConfigurationWhichWinsOverRestoredAtoms) {
   EXPECT_THAT(utility.calls, ElementsAre("color=blue", "color=blue", "color=pink"));
   ASSERT_EQ(s.utility_styles, &*p.merged_utility_styles);
   EXPECT_EQ(s.utility_styles->size(), 3u);
-  EXPECT_TRUE(literal::literal_value_eq(s.utility_styles->at({"color", AtomValue::str("red")}), lit(R"({"from": "file"})")));
+  EXPECT_TRUE(
+      literal::literal_value_eq(s.utility_styles->at({"color", AtomValue::str("red")}), lit(R"({"from": "file"})")));
 }
 
 TEST(UtilityStyles, AFailingStaticPassIsRepeatedOnEveryCall) {

@@ -127,17 +127,13 @@ class TokenPass {
     }
     switch (call.category) {
       case MatchCategory::Recipe:
-      case MatchCategory::Tokens:
-        return;
-      case MatchCategory::Css:
-        css_call(call, first, policy);
-        return;
+      case MatchCategory::Tokens: return;
+      case MatchCategory::Css: css_call(call, first, policy); return;
       case MatchCategory::Pattern:
-        if (first != nullptr && first->is_object()) style_entries(first->entries(), policy.with_mode(WalkMode::PatternProps));
+        if (first != nullptr && first->is_object())
+          style_entries(first->entries(), policy.with_mode(WalkMode::PatternProps));
         return;
-      case MatchCategory::Jsx:
-        factory_call(call, policy);
-        return;
+      case MatchCategory::Jsx: factory_call(call, policy); return;
     }
   }
 
@@ -195,7 +191,8 @@ class TokenPass {
       }
     }
     const size_t options_index = style_index + 1;
-    if (options_index >= call.args.size() || !call.args[options_index] || !call.args[options_index]->is_object()) return;
+    if (options_index >= call.args.size() || !call.args[options_index] || !call.args[options_index]->is_object())
+      return;
     const LiteralValue* defaults = call.args[options_index]->find("defaultProps");
     if (defaults != nullptr && defaults->is_object()) {
       style_entries(defaults->entries(), policy.with_mode(WalkMode::JsxProps));

@@ -46,8 +46,8 @@ std::vector<std::string> messages(const Diagnostics& list) {
 
 TEST(StyleDiagnostics, DeprecatedUtilitiesOncePerCallByResolvedName) {
   Fixture f;
-  Diagnostics d = f.run({css_call({R"({"legacyGap": "1px", "_hover": {"lg": "2px"}})"}, 0, 5),
-                         css_call({R"({"lg": "3px"})"}, 9, 12)});
+  Diagnostics d = f.run(
+      {css_call({R"({"legacyGap": "1px", "_hover": {"lg": "2px"}})"}, 0, 5), css_call({R"({"lg": "3px"})"}, 9, 12)});
   EXPECT_THAT(messages(d), ElementsAre("utility \"legacyGap\" is deprecated", "utility \"legacyGap\" is deprecated"));
   EXPECT_EQ(d[1].span, (Span{9, 12}));
 
@@ -63,8 +63,8 @@ TEST(StyleDiagnostics, ColourOpacityModifiersThatDoNotResolve) {
             "Color value `red/oops` has an invalid opacity modifier; expected a number (e.g. `40`) or an opacity "
             "token (e.g. `half`)");
   // A property of another token category is not judged.
-  EXPECT_THAT(f.run({css_call({R"({"legacyGap": "red/oops"})"})}), ElementsAre(::testing::Field(
-                                                                        &Diagnostic::code, "deprecated_utility_used")));
+  EXPECT_THAT(f.run({css_call({R"({"legacyGap": "red/oops"})"})}),
+              ElementsAre(::testing::Field(&Diagnostic::code, "deprecated_utility_used")));
 }
 
 TEST(StyleDiagnostics, UnknownConditionsPerCallWithTheirSuggestion) {

@@ -136,8 +136,7 @@ class FakeHost : public extractor::CrossFileHost {
   std::vector<std::pair<std::string, std::string>> resolve_calls;
   int cache_clears = 0;
 
-  extractor::CrossFileResolution lookup_export(extractor::CrossFileContext&,
-                                               const extractor::LookupRequest&) override {
+  extractor::CrossFileResolution lookup_export(extractor::CrossFileContext&, const extractor::LookupRequest&) override {
     return {};
   }
   std::optional<std::string> resolve_specifier(std::string_view importer, std::string_view specifier) override {

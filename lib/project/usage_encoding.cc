@@ -23,16 +23,11 @@ using tracing::Level;
 
 std::string_view category_title(MatchCategory category) {
   switch (category) {
-    case MatchCategory::Css:
-      return "Css";
-    case MatchCategory::Recipe:
-      return "Recipe";
-    case MatchCategory::Pattern:
-      return "Pattern";
-    case MatchCategory::Jsx:
-      return "Jsx";
-    case MatchCategory::Tokens:
-      return "Tokens";
+    case MatchCategory::Css: return "Css";
+    case MatchCategory::Recipe: return "Recipe";
+    case MatchCategory::Pattern: return "Pattern";
+    case MatchCategory::Jsx: return "Jsx";
+    case MatchCategory::Tokens: return "Tokens";
   }
   return "Css";
 }
@@ -108,22 +103,15 @@ class UsageEncoder {
       }
     }
     switch (call.category) {
-      case MatchCategory::Css:
-        css_call(call);
-        break;
+      case MatchCategory::Css: css_call(call); break;
       case MatchCategory::Recipe: {
         KORVO_SPAN(s, Level::Trace, "encode", "recipe_resolution", {"kind", "call"}, {"name", call.name});
         system::encode_recipe_call(system_, state_.usage, call.name, object_or_empty(argument(call, 0)));
         break;
       }
-      case MatchCategory::Pattern:
-        pattern(call.name, object_or_empty(argument(call, 0)));
-        break;
-      case MatchCategory::Jsx:
-        factory_call(call);
-        break;
-      case MatchCategory::Tokens:
-        break;
+      case MatchCategory::Pattern: pattern(call.name, object_or_empty(argument(call, 0))); break;
+      case MatchCategory::Jsx: factory_call(call); break;
+      case MatchCategory::Tokens: break;
     }
     call.args.clear();
   }
@@ -144,7 +132,9 @@ class UsageEncoder {
     ++state_.jsx_count;
   }
 
-  void finish() { flush_nested_property_diagnostic(state_.sink, system_, state_.span_slot, lines_, state_.diagnostics); }
+  void finish() {
+    flush_nested_property_diagnostic(state_.sink, system_, state_.span_slot, lines_, state_.diagnostics);
+  }
 
  private:
   void css_call(ExtractedCall& call) {
@@ -316,9 +306,8 @@ extractor::PatternRawResult pattern_raw_transform(const system::System& system, 
   system::PatternCallResult result = system::apply_pattern(system.pattern_table, name, props, hook);
   if (auto* failure = std::get_if<Diagnostic>(&result)) {
     const system::PatternTableEntry* entry = system::pattern_table_lookup(system.pattern_table, name);
-    return system::reword_transform_callback_failed(std::move(*failure), "pattern",
-                                                    entry != nullptr ? std::string_view(entry->name) : "",
-                                                    std::nullopt);
+    return system::reword_transform_callback_failed(
+        std::move(*failure), "pattern", entry != nullptr ? std::string_view(entry->name) : "", std::nullopt);
   }
   system::PatternStyle& style = std::get<system::PatternStyle>(result);
   // A pattern whose transform gave nothing has no static style: null adds none.

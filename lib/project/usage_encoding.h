@@ -73,9 +73,9 @@ struct EncodingState {
 // Every call in order, then every JSX usage, then the last nested-property
 // flush; the calls' arguments are consumed. Reads nothing but the System, so
 // files may be encoded on several threads at once.
-void encode_file_usage(const system::System& system, EncodingState& state,
-                       std::vector<extractor::ExtractedCall>& calls, std::span<const extractor::ExtractedJsx> jsx,
-                       const extractor::LineIndex& lines, const TransformHooks& hooks);
+void encode_file_usage(const system::System& system, EncodingState& state, std::vector<extractor::ExtractedCall>& calls,
+                       std::span<const extractor::ExtractedJsx> jsx, const extractor::LineIndex& lines,
+                       const TransformHooks& hooks);
 
 // Runs the utility transform over the sink's atoms: a failure drops the atom
 // with a diagnostic, an empty style drops it silently, a style is recorded

@@ -72,8 +72,7 @@ void transform_static_css_rules(const system::System& system, const Json& static
     if (!props.is_object()) continue;
     for (auto it = props.begin(); it != props.end(); ++it) {
       const std::string& key = it.key();
-      if (key == "recipes" || key == "patterns" || key == "properties" || key == "conditions" ||
-          key == "responsive") {
+      if (key == "recipes" || key == "patterns" || key == "properties" || key == "conditions" || key == "responsive") {
         continue;
       }
       if (!qualifying_utility(system, key)) continue;
@@ -246,8 +245,7 @@ Diagnostics merge_utility_styles(Project& project, const std::optional<UtilityTr
                      diagnostics);
     }
   }
-  const UtilityStyleMap* configured =
-      project.static_utility_styles ? &project.static_utility_styles->styles : nullptr;
+  const UtilityStyleMap* configured = project.static_utility_styles ? &project.static_utility_styles->styles : nullptr;
   if ((configured != nullptr && !configured->empty()) || !restored.empty()) {
     UtilityStyleMap merged = project.utility_styles;
     if (configured != nullptr) {

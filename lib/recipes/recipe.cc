@@ -173,7 +173,9 @@ std::optional<SlotRecipe> parse_slot_recipe(LiteralValue value) {
   return recipe;
 }
 
-std::optional<Recipe> parse_recipe_cloned(const LiteralValue& value) { return parse_recipe(clone_literal_value(value)); }
+std::optional<Recipe> parse_recipe_cloned(const LiteralValue& value) {
+  return parse_recipe(clone_literal_value(value));
+}
 
 std::optional<SlotRecipe> parse_slot_recipe_cloned(const LiteralValue& value) {
   return parse_slot_recipe(clone_literal_value(value));

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -33,8 +33,7 @@ class ConcurrentMap {
  public:
   // `read(entry)` under a shared lock, when `key` is present.
   template <class F>
-  auto find(std::string_view key, F&& read) const
-      -> std::optional<std::invoke_result_t<F, const V&>> {
+  auto find(std::string_view key, F&& read) const -> std::optional<std::invoke_result_t<F, const V&>> {
     const Shard& shard = shard_for(key);
     std::shared_lock lock(shard.mutex);
     auto it = shard.map.find(key);

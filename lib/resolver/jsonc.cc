@@ -68,9 +68,7 @@ Result<std::string> prepare(std::string_view text, JsonDialect dialect) {
     }
     pending_comma = std::string::npos;
     switch (c) {
-      case '"':
-        in_string = true;
-        break;
+      case '"': in_string = true; break;
       case '{':
       case '[':
         if (++depth > kMaxNestingDepth) {
@@ -81,11 +79,8 @@ Result<std::string> prepare(std::string_view text, JsonDialect dialect) {
       case ']':
         if (depth > 0) --depth;
         break;
-      case ',':
-        pending_comma = i;
-        break;
-      default:
-        break;
+      case ',': pending_comma = i; break;
+      default: break;
     }
   }
   return out;

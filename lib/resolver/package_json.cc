@@ -90,7 +90,7 @@ struct TargetResolver {
     DepthGuard guard(depth);
     if (guard.exceeded()) {
       return Error(cat("conditions in \"", package.path, "\" are nested deeper than ", std::to_string(kMaxNestingDepth),
-                                " levels"));
+                       " levels"));
     }
     Step step;
     if (target.is_string()) {
@@ -115,7 +115,7 @@ struct TargetResolver {
       if (pattern_match) {
         if (has_forbidden_segment(*pattern_match)) {
           return Error(cat("the subpath \"", *pattern_match, "\" matched by a pattern in \"", package.path,
-                                    "\" may not contain \".\", \"..\" or \"node_modules\" segments"));
+                           "\" may not contain \".\", \"..\" or \"node_modules\" segments"));
         }
         relative = replace_all(relative, "*", *pattern_match);
       }
@@ -127,8 +127,8 @@ struct TargetResolver {
     if (target.is_object()) {
       for (const auto& [key, value] : target.items()) {
         if (is_array_index(key)) {
-          return Error(cat("invalid package.json \"", package.path,
-                                    "\": a condition may not be a number (\"", key, "\")"));
+          return Error(
+              cat("invalid package.json \"", package.path, "\": a condition may not be a number (\"", key, "\")"));
         }
       }
       for (const auto& [key, value] : target.items()) {
@@ -180,8 +180,7 @@ struct TargetResolver {
       if (star == std::string::npos || key.find('*', star + 1) != std::string::npos) continue;
       std::string_view base = std::string_view(key).substr(0, star);
       std::string_view trailer = std::string_view(key).substr(star + 1);
-      if (!starts_with(match_key, base) || match_key.size() < key.size() ||
-          !ends_with(match_key, trailer)) {
+      if (!starts_with(match_key, base) || match_key.size() < key.size() || !ends_with(match_key, trailer)) {
         continue;
       }
       if (best == nullptr || star > best_star || (star == best_star && key.size() > best->size())) {
@@ -233,7 +232,7 @@ Result<PackageTarget> resolve_package_exports(const PackageJson& package, std::s
     }
     if (has_dot_keys && has_other_keys) {
       return Error(cat("invalid package.json \"", package.path,
-                                "\": \"exports\" mixes subpaths (\".\", \"./x\") with conditions"));
+                       "\": \"exports\" mixes subpaths (\".\", \"./x\") with conditions"));
     }
   }
   TargetResolver resolver{package, conditions, /*is_imports=*/false};
@@ -250,8 +249,8 @@ Result<PackageTarget> resolve_package_exports(const PackageJson& package, std::s
   if (!step) return std::move(step).error();
   if (step->state == Step::State::Found) return std::move(step->target);
   if (step->state == Step::State::Invalid) {
-    return Error(cat("invalid package target ", quoted_field(step->invalid), " for \"", subpath,
-                              "\" in \"", package.path, "\""));
+    return Error(cat("invalid package target ", quoted_field(step->invalid), " for \"", subpath, "\" in \"",
+                     package.path, "\""));
   }
   return Error(cat("package subpath \"", subpath, "\" is not exported by \"", package.path, "\""));
 }
@@ -267,8 +266,8 @@ Result<PackageTarget> resolve_package_imports(const PackageJson& package, std::s
   if (!step) return std::move(step).error();
   if (step->state == Step::State::Found) return std::move(step->target);
   if (step->state == Step::State::Invalid) {
-    return Error(cat("invalid package target ", quoted_field(step->invalid), " for \"", specifier,
-                              "\" in \"", package.path, "\""));
+    return Error(cat("invalid package target ", quoted_field(step->invalid), " for \"", specifier, "\" in \"",
+                     package.path, "\""));
   }
   return Error(cat("package import \"", specifier, "\" is not defined by \"", package.path, "\""));
 }

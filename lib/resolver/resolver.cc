@@ -241,8 +241,7 @@ struct ResolveJob {
   Found load_package_target(const PackageTarget& target, std::string_view key, const PackageJson& package) {
     Found found = load_exact(target.value);
     if (!found || *found) return found;
-    return Error(cat("cannot find \"", target.value, "\", the target of \"", key, "\" in \"", package.path,
-                              "\""));
+    return Error(cat("cannot find \"", target.value, "\", the target of \"", key, "\" in \"", package.path, "\""));
   }
 
   // ---- Packages ----
@@ -304,8 +303,7 @@ struct ResolveJob {
     Result<std::shared_ptr<const PackageJson>> scope = package_scope(start);
     if (!scope) return std::move(scope).error();
     if (!*scope) {
-      return Error(cat("package import \"", specifier, "\" is not defined: no package.json governs \"",
-                                start, "\""));
+      return Error(cat("package import \"", specifier, "\" is not defined: no package.json governs \"", start, "\""));
     }
     const PackageJson& package = **scope;
     Result<PackageTarget> target = resolve_package_imports(package, specifier, options.condition_names);
@@ -313,8 +311,8 @@ struct ResolveJob {
     if (target->kind == PackageTarget::Kind::Path) return load_package_target(*target, specifier, package);
     Found found = load_bare(package.directory, target->value);
     if (!found || *found) return found;
-    return Error(cat("cannot find module \"", target->value, "\", the target of \"", specifier, "\" in \"",
-                              package.path, "\""));
+    return Error(
+        cat("cannot find module \"", target->value, "\", the target of \"", specifier, "\" in \"", package.path, "\""));
   }
 
   // ---- tsconfig ----
@@ -342,7 +340,7 @@ struct ResolveJob {
   }
 
   std::shared_ptr<const Resolver::Parsed<Tsconfig>> build_tsconfig(const std::string& path,
-                                                                    std::vector<std::string>& chain) {
+                                                                   std::vector<std::string>& chain) {
     auto parsed = std::make_shared<Resolver::Parsed<Tsconfig>>();
     auto fail = [&](std::string message) {
       parsed->error = std::move(message);
@@ -382,7 +380,8 @@ struct ResolveJob {
         return Error(cat("tsconfig \"", path, "\" extends itself: \"", cycle, "\""));
       }
       if (chain.size() >= kMaxNestingDepth) {
-        return Error(cat("tsconfig \"", path, "\" extends more than ", std::to_string(kMaxNestingDepth), " files deep"));
+        return Error(
+            cat("tsconfig \"", path, "\" extends more than ", std::to_string(kMaxNestingDepth), " files deep"));
       }
       entry = resolver.tsconfigs_.insert(path, build_tsconfig(path, chain));
     }
@@ -577,7 +576,9 @@ Result<Resolution> Resolver::run(std::string_view directory, std::string_view sp
                                  bool discover, ResolveContext* context) const {
   // A relative folder depends on the current one, which may change between calls.
   if (!is_absolute_path(directory)) return ResolveJob(*this, context).run(directory, specifier, tsconfig, discover);
-  std::string key = cat(discover ? std::string_view("auto") : tsconfig ? std::string_view(tsconfig->path) : "",
+  std::string key = cat(discover   ? std::string_view("auto")
+                        : tsconfig ? std::string_view(tsconfig->path)
+                                   : "",
                         std::string_view("\0", 1), directory, std::string_view("\0", 1), specifier);
   // Probing must walk again to list what the answer rests on.
   if (context == nullptr) {

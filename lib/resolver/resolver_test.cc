@@ -58,9 +58,7 @@ class ResolverTest : public ::testing::Test {
     if (!r) return "error: " + r.error().message;
     return relative(r->full_path());
   }
-  std::string resolve(std::string_view from, std::string_view specifier) {
-    return resolve(resolver, from, specifier);
-  }
+  std::string resolve(std::string_view from, std::string_view specifier) { return resolve(resolver, from, specifier); }
   std::string relative(const std::string& path) const {
     return path.starts_with(tree.root() + "/") ? path.substr(tree.root().size() + 1) : path;
   }
@@ -99,8 +97,12 @@ TEST_F(ResolverTest, ExtensionAliasesPreferTypeScriptSourcesAndReplaceNormalProb
     std::string specifier;
     std::string expected;
   } cases[] = {
-      {"./only-ts.js", "src/only-ts.ts"}, {"./both.js", "src/both.ts"}, {"./plain.js", "src/plain.js"},
-      {"./view.jsx", "src/view.tsx"},     {"./view.js", "src/view.tsx"}, {"./esm.mjs", "src/esm.mts"},
+      {"./only-ts.js", "src/only-ts.ts"},
+      {"./both.js", "src/both.ts"},
+      {"./plain.js", "src/plain.js"},
+      {"./view.jsx", "src/view.tsx"},
+      {"./view.js", "src/view.tsx"},
+      {"./esm.mjs", "src/esm.mts"},
       {"./cjs.cjs", "src/cjs.cts"},
       // An aliased name is tried only with the alias extensions.
       {"./odd.js", "error: cannot find module \"./odd.js\" from \"" + tree.path("src") + "\""},
@@ -194,7 +196,8 @@ TEST_F(ResolverTest, PackageExportsDecideAndStopTheSearch) {
 }
 
 TEST_F(ResolverTest, PackagesReferToThemselvesByNameThroughExports) {
-  tree.file("pkg/package.json", R"({"name": "@me/pkg", "exports": {".": "./src/index.ts", "./util": "./src/util.ts"}})");
+  tree.file("pkg/package.json",
+            R"({"name": "@me/pkg", "exports": {".": "./src/index.ts", "./util": "./src/util.ts"}})");
   tree.file("pkg/src/index.ts");
   tree.file("pkg/src/util.ts");
   tree.file("pkg/src/deep/x.ts");
@@ -283,8 +286,8 @@ TEST_F(ResolverTest, BrokenTsconfigFailsOnlyTheSpecifiersItCouldChange) {
   EXPECT_THAT(cycle, HasSubstr(tree.path("cycle/b.json")));
 
   tree.file("lost/tsconfig.json", R"({"extends": "./nowhere"})");
-  EXPECT_EQ(resolve("lost", "dep"), "error: cannot find \"./nowhere\", which \"" +
-                                        tree.path("lost/tsconfig.json") + "\" extends");
+  EXPECT_EQ(resolve("lost", "dep"),
+            "error: cannot find \"./nowhere\", which \"" + tree.path("lost/tsconfig.json") + "\" extends");
 }
 
 TEST_F(ResolverTest, SymlinkedPackagesResolveToRealPathsAndTheirOwnDependencies) {
@@ -300,8 +303,7 @@ TEST_F(ResolverTest, SymlinkedPackagesResolveToRealPathsAndTheirOwnDependencies)
   EXPECT_EQ(resolve("app/src", "local"), "packages/local/index.ts");
   // Importing from the symlinked folder searches from its real place, as Node does.
   EXPECT_EQ(resolve("app/node_modules/ui", "colors"), "node_modules/.pnpm/ui@1/node_modules/colors/index.js");
-  Result<Resolution> via_link =
-      resolver.resolve_file(tree.path("app/node_modules/ui/index.js"), "colors");
+  Result<Resolution> via_link = resolver.resolve_file(tree.path("app/node_modules/ui/index.js"), "colors");
   ASSERT_TRUE(via_link) << via_link.error().message;
 
   ResolveOptions keep = typescript_options();
@@ -361,8 +363,8 @@ TEST_F(ResolverTest, ProbingRecordsMissingPathsWhoseCreationChangesTheAnswer) {
   ResolveContext missing_package;
   EXPECT_THAT(resolve(resolver, "app/src", "dep", &missing_package), HasSubstr("cannot find"));
   EXPECT_THAT(missing_package.missing_dependencies(),
-              IsSupersetOf({tree.path("app/src/node_modules"), tree.path("app/node_modules"),
-                            tree.path("node_modules"), tree.path("app/src/tsconfig.json")}));
+              IsSupersetOf({tree.path("app/src/node_modules"), tree.path("app/node_modules"), tree.path("node_modules"),
+                            tree.path("app/src/tsconfig.json")}));
   EXPECT_THAT(missing_package.file_dependencies(), Contains(tree.path("app/package.json")));
 
   // Creating what was missing makes the same resolution succeed once the caches are cleared.

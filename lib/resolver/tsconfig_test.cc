@@ -93,8 +93,9 @@ TEST(Tsconfig, InheritedSettingsStayRelativeToTheFileThatWroteThem) {
 }
 
 TEST(Tsconfig, ConfigDirNamesTheFolderOfTheTsconfigBeingLoaded) {
-  Tsconfig base = load("/repo/configs/base.json",
-                       R"({"compilerOptions": {"baseUrl": "${configDir}/src", "paths": {"@/*": ["${configDir}/gen/*"]}}})");
+  Tsconfig base =
+      load("/repo/configs/base.json",
+           R"({"compilerOptions": {"baseUrl": "${configDir}/src", "paths": {"@/*": ["${configDir}/gen/*"]}}})");
   Tsconfig child = load("/repo/app/tsconfig.json", "{}");
   Tsconfig merged = overlay_tsconfig(base, child);
   merged.finalize();

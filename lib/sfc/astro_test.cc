@@ -189,8 +189,9 @@ TEST(IsValidNumber, FollowsJavaScriptSyntax) {
 TEST(LowerAstro, FrontmatterAndTemplateBecomeOneScript) {
   std::string_view source = "---\nconst a = css({})\n---\n<div class={a}/>";
   AstroLowering r = lower(source);
-  EXPECT_EQ(r.text, overlay(source, {{4, "const a = css({})"}, {at(source, "---", 1), "0;["}, {at(source, "{a}"), ",a"}},
-                            true));
+  EXPECT_EQ(
+      r.text,
+      overlay(source, {{4, "const a = css({})"}, {at(source, "---", 1), "0;["}, {at(source, "{a}"), ",a"}}, true));
   ASSERT_TRUE(r.frontmatter);
   EXPECT_EQ(r.frontmatter->code_start, 3u);
   EXPECT_EQ(r.frontmatter->code_end, at(source, "---", 1));
@@ -214,9 +215,9 @@ TEST(LowerAstro, TemplateWithoutFrontmatter) {
 
 TEST(LowerAstro, MarkupInsideExpressionsBecomesNestedArrays) {
   std::string_view source = "{cond && <b class={c}>hi</b>}";
-  EXPECT_EQ(lower(source).text, overlay(source, {{0, "["}, {1, "cond && ["}, {at(source, "{c}"), ",c"},
-                                                 {at(source, "b>}") + 1, "]"}},
-                                        true));
+  EXPECT_EQ(
+      lower(source).text,
+      overlay(source, {{0, "["}, {1, "cond && ["}, {at(source, "{c}"), ",c"}, {at(source, "b>}") + 1, "]"}}, true));
 }
 
 TEST(LowerAstro, SpreadsKeepTheirDots) {
@@ -293,10 +294,31 @@ TEST(LowerAstro, TooDeepTemplatesAreAnErrorNotACrash) {
 }
 
 TEST(LowerAstro, MalformedFilesKeepTheMaskRules) {
-  for (std::string_view source :
-       {"---", "---\n", "---\n---", "<", "{", "}", "<div", "<div a=", "<div a={", "<script>", "<style>", "{<", "{<a",
-        "<a b=<c/>>", "{a && <b/><", "<!--", "<!", "\xff<\xfe{\xc3}", "<a {...}>", "<Foo<", "<a.>", "{`${`}", "<>",
-        "---\n'\n---\n{x}", "<x-\xc3\xa9 a={1}/>"}) {
+  for (std::string_view source : {"---",
+                                  "---\n",
+                                  "---\n---",
+                                  "<",
+                                  "{",
+                                  "}",
+                                  "<div",
+                                  "<div a=",
+                                  "<div a={",
+                                  "<script>",
+                                  "<style>",
+                                  "{<",
+                                  "{<a",
+                                  "<a b=<c/>>",
+                                  "{a && <b/><",
+                                  "<!--",
+                                  "<!",
+                                  "\xff<\xfe{\xc3}",
+                                  "<a {...}>",
+                                  "<Foo<",
+                                  "<a.>",
+                                  "{`${`}",
+                                  "<>",
+                                  "---\n'\n---\n{x}",
+                                  "<x-\xc3\xa9 a={1}/>"}) {
     SCOPED_TRACE(::testing::PrintToString(std::string(source)));
     lower(source);
   }

@@ -9,16 +9,11 @@ namespace korvo::sfc {
 
 std::string_view component_kind_name(ComponentKind kind) {
   switch (kind) {
-    case ComponentKind::Vue:
-      return "vue";
-    case ComponentKind::Svelte:
-      return "svelte";
-    case ComponentKind::Astro:
-      return "astro";
-    case ComponentKind::Mdx:
-      return "mdx";
-    case ComponentKind::Script:
-      break;
+    case ComponentKind::Vue: return "vue";
+    case ComponentKind::Svelte: return "svelte";
+    case ComponentKind::Astro: return "astro";
+    case ComponentKind::Mdx: return "mdx";
+    case ComponentKind::Script: break;
   }
   return "script";
 }
@@ -56,9 +51,7 @@ LoweredComponent lower_component(ComponentKind kind, std::string_view source) {
       out.diagnostics = std::move(r.diagnostics);
       break;
     }
-    case ComponentKind::Script:
-      out.text = std::string(source);
-      break;
+    case ComponentKind::Script: out.text = std::string(source); break;
   }
   return out;
 }

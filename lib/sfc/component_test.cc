@@ -15,11 +15,16 @@ TEST(ComponentKind, ComesFromTheFileNameExtension) {
     std::string_view path;
     ComponentKind kind;
   } cases[] = {
-      {"src/App.vue", ComponentKind::Vue},        {"a/B.SVELTE", ComponentKind::Svelte},
-      {"page.Astro", ComponentKind::Astro},       {"docs/intro.mdx", ComponentKind::Mdx},
-      {"x.vue/index.ts", ComponentKind::Script},  {".vue", ComponentKind::Script},
-      {"..", ComponentKind::Script},              {"vue", ComponentKind::Script},
-      {"C:\\src\\a.vue", ComponentKind::Vue},     {"a.tsx", ComponentKind::Script},
+      {"src/App.vue", ComponentKind::Vue},
+      {"a/B.SVELTE", ComponentKind::Svelte},
+      {"page.Astro", ComponentKind::Astro},
+      {"docs/intro.mdx", ComponentKind::Mdx},
+      {"x.vue/index.ts", ComponentKind::Script},
+      {".vue", ComponentKind::Script},
+      {"..", ComponentKind::Script},
+      {"vue", ComponentKind::Script},
+      {"C:\\src\\a.vue", ComponentKind::Vue},
+      {"a.tsx", ComponentKind::Script},
   };
   for (const Case& c : cases) EXPECT_EQ(component_kind(c.path), c.kind) << c.path;
 }

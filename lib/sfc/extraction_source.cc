@@ -117,9 +117,7 @@ size_t scan_esm_statement(std::string_view t, size_t start, JsxUnitBudget& budge
         break;
       case TokenKind::Number:
       case TokenKind::Template:
-      case TokenKind::Regex:
-        operand = false;
-        break;
+      case TokenKind::Regex: operand = false; break;
       case TokenKind::TemplateHead:
         templates.push_back(depth);
         operand = true;

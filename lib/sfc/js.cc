@@ -11,9 +11,7 @@ constexpr size_t npos = std::string_view::npos;
 
 inline unsigned char byte_at(std::string_view t, size_t p) { return static_cast<unsigned char>(t[p]); }
 
-bool is_continuation(std::string_view t, size_t p) {
-  return p < t.size() && (byte_at(t, p) & 0xC0) == 0x80;
-}
+bool is_continuation(std::string_view t, size_t p) { return p < t.size() && (byte_at(t, p) & 0xC0) == 0x80; }
 
 bool one_of(std::string_view word, std::initializer_list<std::string_view> words) {
   return std::find(words.begin(), words.end(), word) != words.end();
@@ -21,9 +19,7 @@ bool one_of(std::string_view word, std::initializer_list<std::string_view> words
 
 bool is_control_keyword(std::string_view w) { return one_of(w, {"if", "for", "while", "with"}); }
 
-std::string_view token_text(std::string_view t, const Token& tok) {
-  return t.substr(tok.start, tok.end - tok.start);
-}
+std::string_view token_text(std::string_view t, const Token& tok) { return t.substr(tok.start, tok.end - tok.start); }
 
 bool is_punct(std::string_view t, const Token& tok, std::string_view p) {
   return tok.kind == TokenKind::Punct && token_text(t, tok) == p;
@@ -43,8 +39,7 @@ size_t scan_punct(std::string_view t, size_t p) {
     case '<':
       if (c1 == '<') return c2 == '=' ? 3 : 2;
       return c1 == '=' ? 2 : 1;
-    case '.':
-      return c1 == '.' && c2 == '.' ? 3 : 1;
+    case '.': return c1 == '.' && c2 == '.' ? 3 : 1;
     case '=':
       if (c1 == '=') return c2 == '=' ? 3 : 2;
       return c1 == '>' ? 2 : 1;
@@ -61,14 +56,11 @@ size_t scan_punct(std::string_view t, size_t p) {
       // "?." before a digit is a conditional followed by a number.
       return c1 == '.' && !is_ascii_digit(static_cast<unsigned char>(c2)) ? 2 : 1;
     case '+':
-    case '-':
-      return c1 == c || c1 == '=' ? 2 : 1;
+    case '-': return c1 == c || c1 == '=' ? 2 : 1;
     case '/':
     case '%':
-    case '^':
-      return c1 == '=' ? 2 : 1;
-    default:
-      return 1;
+    case '^': return c1 == '=' ? 2 : 1;
+    default: return 1;
   }
 }
 
@@ -146,20 +138,14 @@ struct DivisionRule {
   void update(std::string_view t, const Token& tok) {
     bool dot = false;
     switch (tok.kind) {
-      case TokenKind::Word:
-        regex_allowed = !after_dot && js::regex_may_follow_word(token_text(t, tok));
-        break;
+      case TokenKind::Word: regex_allowed = !after_dot && js::regex_may_follow_word(token_text(t, tok)); break;
       case TokenKind::Number:
       case TokenKind::String:
       case TokenKind::Template:
       case TokenKind::Regex:
-      case TokenKind::TemplateTail:
-        regex_allowed = false;
-        break;
+      case TokenKind::TemplateTail: regex_allowed = false; break;
       case TokenKind::TemplateHead:
-      case TokenKind::TemplateMiddle:
-        regex_allowed = true;
-        break;
+      case TokenKind::TemplateMiddle: regex_allowed = true; break;
       case TokenKind::Punct: {
         std::string_view p = token_text(t, tok);
         if (p == "]" || p == ")" || p == "}") {
@@ -171,8 +157,7 @@ struct DivisionRule {
         dot = p == "." || p == "?.";
         break;
       }
-      case TokenKind::End:
-        break;
+      case TokenKind::End: break;
     }
     after_dot = dot;
   }
@@ -385,8 +370,7 @@ ExpressionEnd find_expression_end(std::string_view t, size_t open) {
   for (;;) {
     const bool allow = rule.regex_allowed && lx.pos >= regex_bound;
     Token tok = next_token(lx, allow);
-    if (rule.regex_allowed && !allow && tok.kind != TokenKind::End && tok.start >= regex_bound &&
-        t[tok.start] == '/') {
+    if (rule.regex_allowed && !allow && tok.kind != TokenKind::End && tok.start >= regex_bound && t[tok.start] == '/') {
       lx.pos = tok.start;
       tok = next_token(lx, true);
     }

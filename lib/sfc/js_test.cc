@@ -86,17 +86,17 @@ TEST(RegexMayFollowWord, OnlyKeywordsThatAnOperandFollows) {
     std::string_view word;
     bool regex;
   } cases[] = {
-      {"return", true}, {"typeof", true}, {"instanceof", true}, {"in", true},   {"of", true},
-      {"new", true},    {"delete", true}, {"void", true},       {"throw", true}, {"case", true},
-      {"do", true},     {"else", true},   {"await", true},      {"yield", true},
-      {"extends", true},  // `class extends /x/.constructor {}`
-      {"default", true},  // `export default /x/`
-      {"x", false},       {"this", false},  {"true", false},  {"null", false},  {"super", false},
-      {"from", false},    // a name as well: `from / 2` divides
-      {"let", false},     // likewise
-      {"var", false},     {"const", false}, {"import", false}, {"export", false},  // a name or a bracket follows
-      {"try", false},     {"finally", false},  // a block follows
-      {"if", false},      {"while", false},    // a bracket follows
+      {"return", true},  {"typeof", true},   {"instanceof", true}, {"in", true},
+      {"of", true},      {"new", true},      {"delete", true},     {"void", true},
+      {"throw", true},   {"case", true},     {"do", true},         {"else", true},
+      {"await", true},   {"yield", true},    {"extends", true},  // `class extends /x/.constructor {}`
+      {"default", true},                                         // `export default /x/`
+      {"x", false},      {"this", false},    {"true", false},      {"null", false},
+      {"super", false},  {"from", false},  // a name as well: `from / 2` divides
+      {"let", false},                      // likewise
+      {"var", false},    {"const", false},   {"import", false},    {"export", false},  // a name or a bracket follows
+      {"try", false},    {"finally", false},                                           // a block follows
+      {"if", false},     {"while", false},                                             // a bracket follows
   };
   for (const Case& c : cases) EXPECT_EQ(js::regex_may_follow_word(c.word), c.regex) << c.word;
 }

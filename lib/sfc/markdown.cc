@@ -82,8 +82,7 @@ LinePrefix line_prefix(std::string_view t, size_t p) {
     } else {
       size_t d = p;
       while (d < n && d - p < 10 && is_ascii_digit(t[d])) ++d;
-      if (d > p && d - p <= 9 && d < n && (t[d] == '.' || t[d] == ')') && ends_marker(t, d + 1))
-        after_marker = d + 1;
+      if (d > p && d - p <= 9 && d < n && (t[d] == '.' || t[d] == ')') && ends_marker(t, d + 1)) after_marker = d + 1;
     }
     if (after_marker) {
       size_t q = after_marker;

@@ -136,8 +136,7 @@ std::optional<size_t> find_tag_end(std::string_view source, size_t pos, BraceSki
   return std::nullopt;
 }
 
-std::optional<std::pair<size_t, size_t>> find_closing_tag(std::string_view source, std::string_view name,
-                                                          size_t from) {
+std::optional<std::pair<size_t, size_t>> find_closing_tag(std::string_view source, std::string_view name, size_t from) {
   const size_t n = source.size();
   size_t p = from;
   while (p < n) {
@@ -304,8 +303,7 @@ std::optional<size_t> first_invalid_utf8(std::string_view t) {
     size_t len = char_length(t, i);
     if (len == 1) return i;
     unsigned char b1 = static_cast<unsigned char>(t[i + 1]);
-    if ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 > 0x9F) || (b == 0xF0 && b1 < 0x90) ||
-        (b == 0xF4 && b1 > 0x8F))
+    if ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 > 0x9F) || (b == 0xF0 && b1 < 0x90) || (b == 0xF4 && b1 > 0x8F))
       return i;
     i += len;
   }
@@ -317,8 +315,7 @@ bool is_valid_utf8(std::string_view t) { return !first_invalid_utf8(t); }
 std::optional<size_t> find_mask_violation(std::string_view source, std::string_view text, MaskCheck rules) {
   const size_t n = source.size();
   if (text.size() != n) {
-    if (!(rules.allow_trailing_bracket && text.size() == n + 1 && text.back() == ']'))
-      return std::min(n, text.size());
+    if (!(rules.allow_trailing_bracket && text.size() == n + 1 && text.back() == ']')) return std::min(n, text.size());
   }
   static constexpr std::string_view kWritten = "()[],;0";
   for (size_t i = 0; i < n; ++i) {

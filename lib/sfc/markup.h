@@ -15,13 +15,9 @@
 namespace korvo::sfc {
 
 // Offsets in the records handed on are u32 and saturate.
-inline uint32_t saturate_u32(size_t offset) {
-  return offset > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(offset);
-}
+inline uint32_t saturate_u32(size_t offset) { return offset > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(offset); }
 
-inline bool is_markup_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
+inline bool is_markup_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
 inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 bool equals_ignore_ascii_case(std::string_view a, std::string_view b);
@@ -122,15 +118,14 @@ std::optional<std::string_view> find_attribute(std::string_view tag, std::string
 std::optional<size_t> find_tag_end(std::string_view source, size_t pos, BraceSkipState* braces);
 // The end of "</name" + optional whitespace + ">" searched from `from`:
 // {content_end, block_end}, or none.
-std::optional<std::pair<size_t, size_t>> find_closing_tag(std::string_view source, std::string_view name,
-                                                          size_t from);
+std::optional<std::pair<size_t, size_t>> find_closing_tag(std::string_view source, std::string_view name, size_t from);
 
 // The first offset at which a masked text breaks the mask rules for its source:
 // a length other than the source's (Astro may add one final "]"), a line break
 // lost, a byte that is neither kept, blank nor a written ASCII delimiter, or
 // (for a valid UTF-8 source) a text that is not valid UTF-8.
 struct MaskCheck {
-  bool allow_trailing_bracket = false;  // Astro
+  bool allow_trailing_bracket = false;      // Astro
   bool allow_semicolon_over_break = false;  // MDX
 };
 std::optional<size_t> find_mask_violation(std::string_view source, std::string_view text, MaskCheck rules = {});

@@ -38,12 +38,8 @@ TEST(WriteExpression, JoinsOrSeparatesNeighbours) {
     bool double_braces;
     std::string_view mask;
   } cases[] = {
-      {"{a}{b}", false, "(a, b)"},
-      {"{a} {b}", false, "(a);(b)"},
-      {"{{ a }}{{ b }}", true, "(  a );(  b ) "},
-      {"{a}\n{b}", false, "(a,\n b)"},
-      {"{   }", false, "     "},
-      {"x{a}", false, ";(a)"},
+      {"{a}{b}", false, "(a, b)"},     {"{a} {b}", false, "(a);(b)"}, {"{{ a }}{{ b }}", true, "(  a );(  b ) "},
+      {"{a}\n{b}", false, "(a,\n b)"}, {"{   }", false, "     "},     {"x{a}", false, ";(a)"},
       {"{a}", false, "(a)"},
   };
   for (const Case& c : cases) {
@@ -74,8 +70,7 @@ TEST(ScanMarkupBlocks, ClosingTagMustEndWithGreaterThan) {
 }
 
 TEST(ScanMarkupBlocks, SeparatesScriptsInsideTheNamedElement) {
-  std::string_view source =
-      "</svelte:head><svelte:head><script>a</script></svelte:head><script>b</script><script/>";
+  std::string_view source = "</svelte:head><svelte:head><script>a</script></svelte:head><script>b</script><script/>";
   MarkupBlockLists lists = scan_markup_blocks(source, BraceMode::Brace, "svelte:head");
   ASSERT_EQ(lists.inner_scripts.size(), 1u);
   EXPECT_EQ(lists.inner_scripts[0].content_start, at(source, "a</script>"));

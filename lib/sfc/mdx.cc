@@ -15,8 +15,7 @@ bool is_break(char c) { return c == '\n' || c == '\r'; }
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 bool is_ascii_punctuation(unsigned char c) {
-  return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
-         (c >= 0x7B && c <= 0x7E);
+  return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E);
 }
 
 size_t line_end(std::string_view t, size_t p) {
@@ -306,14 +305,13 @@ class MdxScanner {
       }
       case '<': {
         unsigned char next = pos_ + 1 < n_ ? static_cast<unsigned char>(s_[pos_ + 1]) : 0;
-        if (pos_ + 1 < n_ && (is_ascii_alpha(next) || next == '$' || next == '_' || next == '/' || next == '>' ||
-                              next >= 0x80))
+        if (pos_ + 1 < n_ &&
+            (is_ascii_alpha(next) || next == '$' || next == '_' || next == '/' || next == '>' || next >= 0x80))
           return jsx_tag();
         ++pos_;
         return;
       }
-      default:
-        ++pos_;
+      default: ++pos_;
     }
   }
 

@@ -22,8 +22,9 @@ std::string mask(std::string_view source) { return lower(source).text; }
 
 TEST(LowerMdx, KeepsEsmAndWritesExpressionsAsOneArray) {
   std::string_view source = "import { Box } from 'ui'\n\n# Hello {name}";
-  EXPECT_EQ(mask(source), overlay(source, {{0, "import { Box } from 'ui'"}, {at(source, "#"), ";"},
-                                           {at(source, "{name}"), "[name]"}}));
+  EXPECT_EQ(
+      mask(source),
+      overlay(source, {{0, "import { Box } from 'ui'"}, {at(source, "#"), ";"}, {at(source, "{name}"), "[name]"}}));
 }
 
 TEST(LowerMdx, ASingleLineBreakDoesNotEndAStatement) {
@@ -69,7 +70,8 @@ TEST(LowerMdx, ReportsTheFirstSyntaxError) {
       {"<Box>", {splitter_diagnostic("Unclosed MDX JSX element", 1, 4)}},
       {"<A></B>", {splitter_diagnostic("Mismatched JSX closing tag", 3, 7)}},
       {"<A><C></B>",
-       {splitter_diagnostic("Mismatched JSX closing tag", 6, 10), splitter_diagnostic("Unclosed MDX JSX element", 1, 2)}},
+       {splitter_diagnostic("Mismatched JSX closing tag", 6, 10),
+        splitter_diagnostic("Unclosed MDX JSX element", 1, 2)}},
       {"</A>", {splitter_diagnostic("Mismatched JSX closing tag", 0, 4)}},
       {"a {b", {splitter_diagnostic("Unclosed MDX expression", 2, 4)}},
       {"<A", {splitter_diagnostic("Unclosed JSX tag", 0, 2)}},
@@ -150,14 +152,9 @@ TEST(LinePrefix, ReadsQuotesAndListMarkers) {
     size_t content_start, quote_count, list_offset;
     bool marked;
   } cases[] = {
-      {"> > - item", 6, 2, 2, true},
-      {"    > x", 4, 0, 0, false},
-      {"1234567890. x", 0, 0, 0, false},
-      {"123456789) x", 11, 0, 11, true},
-      {"-x", 0, 0, 0, false},
-      {"-", 1, 0, 1, true},
-      {"  *   y", 6, 0, 6, true},
-      {"", 0, 0, 0, false},
+      {"> > - item", 6, 2, 2, true},     {"    > x", 4, 0, 0, false}, {"1234567890. x", 0, 0, 0, false},
+      {"123456789) x", 11, 0, 11, true}, {"-x", 0, 0, 0, false},      {"-", 1, 0, 1, true},
+      {"  *   y", 6, 0, 6, true},        {"", 0, 0, 0, false},
   };
   for (const Case& c : cases) {
     LinePrefix p = line_prefix(c.line, 0);
@@ -174,7 +171,8 @@ TEST(LinkDestination, ValidatesAndEnds) {
     bool valid;
     size_t end;
   } cases[] = {
-      {"<a b>", true, 5}, {"a(b)c d", true, 5}, {"a(b", false, 3}, {"a)b", true, 1}, {"<a\nb>", false, 2}, {"", true, 0},
+      {"<a b>", true, 5}, {"a(b)c d", true, 5}, {"a(b", false, 3},
+      {"a)b", true, 1},   {"<a\nb>", false, 2}, {"", true, 0},
   };
   for (const Case& c : cases) {
     LinkScan d = link_destination(c.text, 0, c.text.size());

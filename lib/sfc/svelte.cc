@@ -81,9 +81,9 @@ std::vector<size_t> top_level_word_positions(std::string_view s, size_t from, si
   std::vector<Token> tokens = top_level_tokens(s, from, to);
   for (const Token& t : tokens) {
     std::string_view text = s.substr(t.start, t.size());
-    bool after_dot = previous && previous->kind == TokenKind::Punct &&
-                     (s.substr(previous->start, previous->size()) == "." ||
-                      s.substr(previous->start, previous->size()) == "?.");
+    bool after_dot =
+        previous && previous->kind == TokenKind::Punct &&
+        (s.substr(previous->start, previous->size()) == "." || s.substr(previous->start, previous->size()) == "?.");
     if (t.kind == TokenKind::Word && !after_dot && std::find(words.begin(), words.end(), text) != words.end())
       out.push_back(t.start);
     previous = &t;

@@ -79,8 +79,7 @@ TEST(LowerSvelte, SeparatesOrJoinsNeighbouringBraces) {
 }
 
 TEST(LowerSvelte, StyleAndHeadScriptsStayBlank) {
-  std::string_view source =
-      "<style>p { color: red }</style><svelte:head><script>{ no }</script></svelte:head>{yes}";
+  std::string_view source = "<style>p { color: red }</style><svelte:head><script>{ no }</script></svelte:head>{yes}";
   EXPECT_EQ(kept(source), std::vector<std::string>{"yes"});
 }
 
@@ -98,8 +97,8 @@ TEST(LowerSvelte, UnclosedConstructsBlankTheRest) {
 }
 
 TEST(LowerSvelte, MalformedFilesKeepTheMaskRules) {
-  for (std::string_view source : {"<script>", "</script>{", "{#each}", "{@const =}", "<a '{b}", "\xff{\xc3}",
-                                  "{`${`}", "{/}", "<div {...}>", "{:else if}"}) {
+  for (std::string_view source : {"<script>", "</script>{", "{#each}", "{@const =}", "<a '{b}", "\xff{\xc3}", "{`${`}",
+                                  "{/}", "<div {...}>", "{:else if}"}) {
     SCOPED_TRACE(::testing::PrintToString(std::string(source)));
     lower(source);
   }

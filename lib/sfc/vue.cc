@@ -11,9 +11,8 @@ namespace {
 constexpr size_t npos = std::string_view::npos;
 
 bool is_void_element(std::string_view name) {
-  static constexpr std::array<std::string_view, 14> kVoid = {"area",  "base", "br",    "col",    "embed",
-                                                             "hr",    "img",  "input", "link",   "meta",
-                                                             "param", "source", "track", "wbr"};
+  static constexpr std::array<std::string_view, 14> kVoid = {
+      "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param", "source", "track", "wbr"};
   for (auto v : kVoid)
     if (equals_ignore_ascii_case(name, v)) return true;
   return false;
@@ -152,8 +151,8 @@ void walk_template(std::string_view s, const MarkupBlock& block, OnInterpolation
           expressions.clear();
           for (const RawAttribute& a : attributes) {
             if (!a.has_value) continue;
-            auto range = classify_vue_attribute(s.substr(a.name_start, a.name_end - a.name_start), s,
-                                                a.value.start, a.value.end);
+            auto range = classify_vue_attribute(s.substr(a.name_start, a.name_end - a.name_start), s, a.value.start,
+                                                a.value.end);
             if (!range) continue;
             AttributeExpression e = a.value;
             e.start = range->first;
@@ -234,8 +233,8 @@ std::vector<MarkupBlock> vue_template_blocks(std::string_view s) {
           std::optional<size_t> tag_gt = find_tag_end(s, r, nullptr);
           if (!tag_gt) break;
           const bool is_template = equals_ignore_ascii_case(s.substr(r, 8), "template") &&
-                                   (r + 8 >= n || is_markup_space(s[r + 8]) || s[r + 8] == '"' ||
-                                    s[r + 8] == '\'' || s[r + 8] == '/' || s[r + 8] == '>');
+                                   (r + 8 >= n || is_markup_space(s[r + 8]) || s[r + 8] == '"' || s[r + 8] == '\'' ||
+                                    s[r + 8] == '/' || s[r + 8] == '>');
           if (is_template) {
             if (closes) {
               if (--depth == 0) {
@@ -267,8 +266,8 @@ std::vector<MarkupBlock> vue_template_blocks(std::string_view s) {
   return blocks;
 }
 
-std::optional<std::pair<size_t, size_t>> classify_vue_attribute(std::string_view name, std::string_view s,
-                                                                size_t vs, size_t ve) {
+std::optional<std::pair<size_t, size_t>> classify_vue_attribute(std::string_view name, std::string_view s, size_t vs,
+                                                                size_t ve) {
   if (name.empty()) return std::nullopt;
   if (name == "v-for") {
     for (size_t w = vs + 1; w + 4 <= ve; ++w) {

@@ -12,9 +12,8 @@ std::span<const UpperRun> upper_case_runs() { return kUpperRuns; }
 std::span<const UpperSpecial> upper_case_specials() { return kUpperSpecials; }
 
 size_t full_upper_case(char32_t c, char32_t out[3]) {
-  const auto* special = std::lower_bound(
-      std::begin(kUpperSpecials), std::end(kUpperSpecials), c,
-      [](const UpperSpecial& s, char32_t v) { return s.cp < v; });
+  const auto* special = std::lower_bound(std::begin(kUpperSpecials), std::end(kUpperSpecials), c,
+                                         [](const UpperSpecial& s, char32_t v) { return s.cp < v; });
   if (special != std::end(kUpperSpecials) && special->cp == c) {
     size_t n = 0;
     while (n < 3 && special->out[n] != 0) {

@@ -113,9 +113,7 @@ std::pair<std::string_view, bool> split_first_that_works_important(std::string_v
   return {text.substr(0, close + 1), true};
 }
 
-std::string print_first_that_works(std::span<const std::string_view> args) {
-  return print_args(args);
-}
+std::string print_first_that_works(std::span<const std::string_view> args) { return print_args(args); }
 std::string print_first_that_works(std::span<const std::string> args) { return print_args(args); }
 
 }  // namespace korvo

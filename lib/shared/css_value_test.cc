@@ -76,16 +76,11 @@ TEST(SplitFirstThatWorksArgs, TopLevelCommasOnly) {
 
 TEST(SplitFirstThatWorksImportant, MarkerAfterTheClosingParenthesis) {
   using Out = std::pair<std::string_view, bool>;
-  EXPECT_EQ(split_first_that_works_important("firstThatWorks(a, b) !important"),
-            Out("firstThatWorks(a, b)", true));
-  EXPECT_EQ(split_first_that_works_important("firstThatWorks(a, b)!"),
-            Out("firstThatWorks(a, b)", true));
-  EXPECT_EQ(split_first_that_works_important("firstThatWorks(a, b) x !important"),
-            Out("firstThatWorks(a, b)", true));
-  EXPECT_EQ(split_first_that_works_important("firstThatWorks(a, b)"),
-            Out("firstThatWorks(a, b)", false));
-  EXPECT_EQ(split_first_that_works_important("firstThatWorks(a, b) x"),
-            Out("firstThatWorks(a, b) x", false));
+  EXPECT_EQ(split_first_that_works_important("firstThatWorks(a, b) !important"), Out("firstThatWorks(a, b)", true));
+  EXPECT_EQ(split_first_that_works_important("firstThatWorks(a, b)!"), Out("firstThatWorks(a, b)", true));
+  EXPECT_EQ(split_first_that_works_important("firstThatWorks(a, b) x !important"), Out("firstThatWorks(a, b)", true));
+  EXPECT_EQ(split_first_that_works_important("firstThatWorks(a, b)"), Out("firstThatWorks(a, b)", false));
+  EXPECT_EQ(split_first_that_works_important("firstThatWorks(a, b) x"), Out("firstThatWorks(a, b) x", false));
   EXPECT_EQ(split_first_that_works_important("red !important"), Out("red !important", false));
 }
 

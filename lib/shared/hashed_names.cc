@@ -38,12 +38,8 @@ void push_scalar(std::string& out, const Json& v) {
   switch (v.type()) {
     case Json::value_t::null: out += "null"; break;
     case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
-    case Json::value_t::number_integer:
-      push_number(out, static_cast<double>(v.get<Json::number_integer_t>()));
-      break;
-    case Json::value_t::number_unsigned:
-      push_number(out, static_cast<double>(v.get<Json::number_unsigned_t>()));
-      break;
+    case Json::value_t::number_integer: push_number(out, static_cast<double>(v.get<Json::number_integer_t>())); break;
+    case Json::value_t::number_unsigned: push_number(out, static_cast<double>(v.get<Json::number_unsigned_t>())); break;
     case Json::value_t::number_float: push_number(out, v.get<double>()); break;
     case Json::value_t::string: push_json_string(out, v.get_ref<const std::string&>()); break;
     default: out += "null"; break;  // binary and discarded never come from text
@@ -162,9 +158,7 @@ Json view_transition_projection(const Json& value) {
   return out;
 }
 
-std::string view_transition_hash_name(const Json& value) {
-  return "vt_" + hash_of(view_transition_projection(value));
-}
+std::string view_transition_hash_name(const Json& value) { return "vt_" + hash_of(view_transition_projection(value)); }
 
 ViewTransitionEntry view_transition_record(std::string_view cls, const Json& value) {
   ViewTransitionEntry entry;
@@ -184,8 +178,7 @@ ViewTransitionEntry view_transition_entry(const Json& value, std::string_view pr
   return view_transition_record(prefixed(prefix, view_transition_hash_name(value)), value);
 }
 
-ViewTransitionEntry view_transition_name(std::string_view name, const Json& value,
-                                         std::string_view prefix) {
+ViewTransitionEntry view_transition_name(std::string_view name, const Json& value, std::string_view prefix) {
   std::string cls = "vt_";
   cls.append(name);
   return view_transition_record(prefixed(prefix, std::move(cls)), value);
@@ -195,8 +188,7 @@ std::string hashed_name_for_kind(HashedNameKind kind, const Json& value, std::st
   switch (kind) {
     case HashedNameKind::PositionTry: return dashed(prefix, position_try_hash_name(value));
     case HashedNameKind::Keyframes: return prefixed_keyframes_name(value, prefix);
-    case HashedNameKind::ViewTransition:
-      return prefixed(prefix, view_transition_hash_name(value));
+    case HashedNameKind::ViewTransition: return prefixed(prefix, view_transition_hash_name(value));
   }
   return prefixed_keyframes_name(value, prefix);
 }

@@ -52,8 +52,7 @@ struct ViewTransitionEntry {
 };
 ViewTransitionEntry view_transition_record(std::string_view cls, const Json& value);
 ViewTransitionEntry view_transition_entry(const Json& value, std::string_view prefix);
-ViewTransitionEntry view_transition_name(std::string_view name, const Json& value,
-                                         std::string_view prefix);
+ViewTransitionEntry view_transition_name(std::string_view name, const Json& value, std::string_view prefix);
 
 enum class HashedNameKind : uint8_t { PositionTry = 0, Keyframes = 1, ViewTransition = 2 };
 

@@ -18,8 +18,7 @@ TEST(StableStringify, CanonicalCompactText) {
     const char* in;
     const char* out;
   } cases[] = {
-      {R"({"to":{"opacity":1},"from":{"opacity":0}})",
-       R"({"from":{"opacity":0},"to":{"opacity":1}})"},
+      {R"({"to":{"opacity":1},"from":{"opacity":0}})", R"({"from":{"opacity":0},"to":{"opacity":1}})"},
       {R"({"b":1,"a":2})", R"({"a":2,"b":1})"},
       {R"({"ab":1,"a":2,"Z":3})", R"({"Z":3,"a":2,"ab":1})"},  // byte order
       {R"({"é":1,"z":2})", R"({"z":2,"é":1})"},
@@ -28,8 +27,7 @@ TEST(StableStringify, CanonicalCompactText) {
       {R"([1.0, 0.5, 1e21, -0.0, 1e-7, 400])", "[1,0.5,1e21,0,1e-7,400]"},
       {"18446744073709551615", "1.8446744073709552e19"},
       {R"([null,true,false])", "[null,true,false]"},
-      {R"("a\"b\\c\b\f\n\r\t\u0001\u007f\u00e9")",
-       "\"a\\\"b\\\\c\\b\\f\\n\\r\\t\\u0001\x7f\xc3\xa9\""},
+      {R"("a\"b\\c\b\f\n\r\t\u0001\u007f\u00e9")", "\"a\\\"b\\\\c\\b\\f\\n\\r\\t\\u0001\x7f\xc3\xa9\""},
       {R"({"a":[{"c":1,"b":[2,{"e":3,"d":4}]}]})", R"({"a":[{"b":[2,{"d":4,"e":3}],"c":1}]})"},
   };
   for (const auto& c : cases) EXPECT_EQ(stable_stringify(parse(c.in)), c.out) << c.in;
@@ -66,8 +64,7 @@ TEST(HashedNames, KeyframesPositionTryAndViewTransitions) {
   EXPECT_EQ(position_try_named("top", "app"), "--app-pt_top");
 
   // 1 and 1.0 are one number.
-  EXPECT_EQ(keyframes_name(parse(R"({"to":{"opacity":1.0}})")),
-            keyframes_name(parse(R"({"to":{"opacity":1}})")));
+  EXPECT_EQ(keyframes_name(parse(R"({"to":{"opacity":1.0}})")), keyframes_name(parse(R"({"to":{"opacity":1}})")));
 }
 
 TEST(HashedNames, ViewTransitionClassIgnoresOtherKeys) {

@@ -11,15 +11,11 @@ std::unique_ptr<re2::RE2> js_regex_to_pattern(std::string_view source, std::stri
       case 'd':
       case 'g':
       case 'u':
-      case 'y':
-        break;
+      case 'y': break;
       case 'i':
       case 'm':
-      case 's':
-        collected.push_back(f);
-        break;
-      default:
-        return nullptr;  // also every byte of a non-ASCII flag
+      case 's': collected.push_back(f); break;
+      default: return nullptr;  // also every byte of a non-ASCII flag
     }
   }
   std::string pattern;

@@ -76,8 +76,7 @@ class Builder final : public nlohmann::json_sax<Json> {
     return true;
   }
 
-  bool parse_error(std::size_t position, const std::string&,
-                   const nlohmann::detail::exception& ex) override {
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
     error_position_ = position;
     error_what_ = ex.what();
     return false;
@@ -206,8 +205,7 @@ std::string reason_of(const std::string& what) {
     out = std::string(reason);
   } else {
     out = std::string(reason.substr(0, last_read));
-    if (auto expected = reason.rfind("'; expected "); expected != std::string_view::npos &&
-                                                      expected > last_read) {
+    if (auto expected = reason.rfind("'; expected "); expected != std::string_view::npos && expected > last_read) {
       out += reason.substr(expected + 1);
     }
   }

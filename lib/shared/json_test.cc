@@ -52,8 +52,7 @@ TEST(ParseJson, NestingPastTheBoundIsRefusedWithItsPosition) {
   auto r = parse_json(text);
   ASSERT_FALSE(r.ok());
   // The 1000th '[' opens level 1001.
-  EXPECT_EQ(r.error().message, "recursion limit exceeded at line 1 column " +
-                                   std::to_string(5 + kMaxNestingDepth));
+  EXPECT_EQ(r.error().message, "recursion limit exceeded at line 1 column " + std::to_string(5 + kMaxNestingDepth));
 
   auto small = parse_json(R"({"x": "[", "y": [[{}]]})", 3);
   ASSERT_FALSE(small.ok());
@@ -76,22 +75,26 @@ TEST(ParseJson, ErrorsSayWhatAndWhere) {
     const char* message;
   };
   const Case cases[] = {
-      {"", "syntax error while parsing value - unexpected end of input; expected '[', '{', or a "
-           "literal at line 1 column 1"},
+      {"",
+       "syntax error while parsing value - unexpected end of input; expected '[', '{', or a "
+       "literal at line 1 column 1"},
       {"[1] x", "trailing characters at line 1 column 5"},
       {"{} {}", "trailing characters at line 1 column 4"},
       {"1 2", "trailing characters at line 1 column 3"},
-      {"{\n  \"a\": tru\n}",
-       "syntax error while parsing value - invalid literal at line 2 column 11"},
-      {"[1,]", "syntax error while parsing value - unexpected ']'; expected '[', '{', or a "
-               "literal at line 1 column 4"},
-      {"{\"a\" 1}", "syntax error while parsing object separator - unexpected number literal; "
-                    "expected ':' at line 1 column 6"},
-      {"\"\xff\"", "syntax error while parsing value - invalid string: ill-formed UTF-8 byte at "
-                   "line 1 column 2"},
+      {"{\n  \"a\": tru\n}", "syntax error while parsing value - invalid literal at line 2 column 11"},
+      {"[1,]",
+       "syntax error while parsing value - unexpected ']'; expected '[', '{', or a "
+       "literal at line 1 column 4"},
+      {"{\"a\" 1}",
+       "syntax error while parsing object separator - unexpected number literal; "
+       "expected ':' at line 1 column 6"},
+      {"\"\xff\"",
+       "syntax error while parsing value - invalid string: ill-formed UTF-8 byte at "
+       "line 1 column 2"},
       {"[1] x]", "trailing characters at line 1 column 5"},
-      {"[1 2]", "syntax error while parsing array - unexpected number literal; expected ']' at "
-                "line 1 column 4"},
+      {"[1 2]",
+       "syntax error while parsing array - unexpected number literal; expected ']' at "
+       "line 1 column 4"},
       {"[1e400]", "number overflow parsing '1e400' at line 1 column 6"},
       // Columns count UTF-16 units, as editors do: "é" is one, "😀" two.
       {"[\"é😀\", x]", "syntax error while parsing value - invalid literal at line 1 column 9"},

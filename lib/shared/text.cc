@@ -15,9 +15,7 @@ namespace {
 constexpr bool is_ascii_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_ascii_upper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool is_ascii_lower(unsigned char c) { return c >= 'a' && c <= 'z'; }
-constexpr bool is_ascii_alnum(unsigned char c) {
-  return is_ascii_digit(c) || is_ascii_upper(c) || is_ascii_lower(c);
-}
+constexpr bool is_ascii_alnum(unsigned char c) { return is_ascii_digit(c) || is_ascii_upper(c) || is_ascii_lower(c); }
 
 // Byte length of the white-space character at `i`, 0 when there is none.
 template <bool (*IsSpace)(char32_t)>
@@ -60,7 +58,6 @@ std::string_view trim_end_of(std::string_view s) {
   return s.substr(0, end);
 }
 
-
 // Appends the plain decimal text of a finite double: the shortest digits that
 // read back exactly, never an exponent.
 void push_plain_decimal(std::string& out, double x) {
@@ -81,22 +78,18 @@ void push_code_point_escape(std::string& out, unsigned char c) {
 
 bool is_js_whitespace(char32_t c) {
   if (c < 0x80) return (c >= 0x09 && c <= 0x0D) || c == 0x20;
-  return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
-         c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+  return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+         c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 
 bool is_unicode_whitespace(char32_t c) {
   if (c < 0x80) return (c >= 0x09 && c <= 0x0D) || c == 0x20;
-  return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+  return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+         c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-std::string_view trim_start(std::string_view text) {
-  return trim_start_of<is_unicode_whitespace>(text);
-}
-std::string_view trim_end(std::string_view text) {
-  return trim_end_of<is_unicode_whitespace>(text);
-}
+std::string_view trim_start(std::string_view text) { return trim_start_of<is_unicode_whitespace>(text); }
+std::string_view trim_end(std::string_view text) { return trim_end_of<is_unicode_whitespace>(text); }
 std::string_view trim(std::string_view text) { return trim_end(trim_start(text)); }
 
 void push_number(std::string& out, double x) {
@@ -369,8 +362,7 @@ CowText collapse_whitespace(std::string_view text) {
 CowText to_rem(std::string_view text) {
   const std::string_view t = trim(text);
   size_t run = 0;
-  while (run < t.size() && (is_ascii_digit(static_cast<unsigned char>(t[run])) || t[run] == '-' ||
-                            t[run] == '.')) {
+  while (run < t.size() && (is_ascii_digit(static_cast<unsigned char>(t[run])) || t[run] == '-' || t[run] == '.')) {
     ++run;
   }
   if (run == 0 || t.size() - run != 2) return CowText::borrowed(t);

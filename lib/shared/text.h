@@ -38,9 +38,7 @@ class CowText {
 // the White_Space property; ASCII's is the CSS set (no vertical tab).
 bool is_js_whitespace(char32_t c);
 bool is_unicode_whitespace(char32_t c);
-constexpr bool is_ascii_whitespace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
+constexpr bool is_ascii_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
 // Trimming always removes Unicode white space.
 std::string_view trim(std::string_view text);

@@ -108,7 +108,9 @@ TEST(CssEscape, EscapesOneIdentifier) {
       {"w-[10px]", "w-\\[10px\\]"},
       {"_a", "_a"},
       {"\0"sv, "\xEF\xBF\xBD"},
-      {"a\x01" "b", "a\\1 b"},
+      {"a\x01"
+       "b",
+       "a\\1 b"},
       {"\x1f", "\\1f "},
       {"\x7f", "\\7f "},
       {"é", "é"},
@@ -136,35 +138,42 @@ TEST(HyphenateProperty, CamelCaseToCssNames) {
 
 TEST(CaseConversions, PascalKebabAndIdentifiers) {
   const TextCase pascal[] = {
-      {"button-group", "ButtonGroup"}, {"myRecipe", "MyRecipe"}, {"2col", "2col"},
-      {"--", "_"},                     {"", "_"},                {"a_b c", "ABC"},
-      {"émoji-x", "MojiX"},            {"ABC", "ABC"},
+      {"button-group", "ButtonGroup"},
+      {"myRecipe", "MyRecipe"},
+      {"2col", "2col"},
+      {"--", "_"},
+      {"", "_"},
+      {"a_b c", "ABC"},
+      {"émoji-x", "MojiX"},
+      {"ABC", "ABC"},
   };
   for (const auto& c : pascal) EXPECT_EQ(pascal_case(c.in), c.out) << c.in;
 
   const TextCase kebab[] = {
-      {"ButtonGroup", "button-group"}, {"button_group", "button-group"},
-      {"HTMLInput", "h-t-m-l-input"},  {"_a__b_", "a-b"},
-      {"--", "_"},                     {"", "_"},
-      {"Button-Group", "button-group"}, {"a1B2", "a1-b2"},
+      {"ButtonGroup", "button-group"},
+      {"button_group", "button-group"},
+      {"HTMLInput", "h-t-m-l-input"},
+      {"_a__b_", "a-b"},
+      {"--", "_"},
+      {"", "_"},
+      {"Button-Group", "button-group"},
+      {"a1B2", "a1-b2"},
       {"aéb", "a-b"},
   };
   for (const auto& c : kebab) EXPECT_EQ(kebab_case(c.in), c.out) << c.in;
 
   const TextCase ident[] = {
-      {"my-recipe", "my_recipe"}, {"2xl", "_2xl"}, {"", "_"},     {"$a_b", "$a_b"},
-      {"é", "_"},                 {"a😀b", "a_b"}, {"1", "_1"},
+      {"my-recipe", "my_recipe"}, {"2xl", "_2xl"}, {"", "_"}, {"$a_b", "$a_b"}, {"é", "_"}, {"a😀b", "a_b"}, {"1", "_1"},
   };
   for (const auto& c : ident) EXPECT_EQ(to_js_identifier(c.in), c.out) << c.in;
 }
 
 TEST(Capitalize, FullUpperCaseOfTheFirstCharacter) {
   const TextCase cases[] = {
-      {"", ""},           {"abc", "Abc"},   {"Abc", "Abc"},     {"1a", "1a"},
-      {"ßa", "SSa"},      {"éa", "Éa"},     {"ǆx", "Ǆx"},       {"ŉ", "\u02BCN"},
-      {"ﬃx", "FFIx"},     {"ΐ", "\u0399\u0308\u0301"},
-      {"𐐨", "𐐀"},         {"\u00B5", "\u039C"},
-      {"ſ", "S"},         {"ÿ", "Ÿ"},       {"ā", "Ā"},         {"Ā", "Ā"},
+      {"", ""},     {"abc", "Abc"},       {"Abc", "Abc"},   {"1a", "1a"},   {"ßa", "SSa"},
+      {"éa", "Éa"}, {"ǆx", "Ǆx"},         {"ŉ", "\u02BCN"}, {"ﬃx", "FFIx"}, {"ΐ", "\u0399\u0308\u0301"},
+      {"𐐨", "𐐀"},   {"\u00B5", "\u039C"}, {"ſ", "S"},       {"ÿ", "Ÿ"},     {"ā", "Ā"},
+      {"Ā", "Ā"},
   };
   for (const auto& c : cases) EXPECT_EQ(capitalize(c.in), c.out) << c.in;
   EXPECT_TRUE(capitalize("Abc").is_borrowed());
@@ -177,9 +186,17 @@ TEST(WhiteSpace, UnderscoreAndCollapse) {
       {"  1px  solid red ", "1px_solid_red"},
       {"", ""},
       {" \t\n ", ""},
-      {"a\xC2\xA0" "b", "a_b"},            // U+00A0 is JavaScript white space
-      {"\xEF\xBB\xBF" "a\xE3\x80\x80" "b", "a_b"},  // U+FEFF and U+3000
-      {"a\xC2\x85" "b", "a\xC2\x85" "b"},  // U+0085 is not
+      {"a\xC2\xA0"
+       "b",
+       "a_b"},  // U+00A0 is JavaScript white space
+      {"\xEF\xBB\xBF"
+       "a\xE3\x80\x80"
+       "b",
+       "a_b"},  // U+FEFF and U+3000
+      {"a\xC2\x85"
+       "b",
+       "a\xC2\x85"
+       "b"},  // U+0085 is not
   };
   for (const auto& c : underscore) EXPECT_EQ(underscore_whitespace(c.in), c.out) << c.in;
 
@@ -190,7 +207,9 @@ TEST(WhiteSpace, UnderscoreAndCollapse) {
       {"a  ", "a "},
       {"\"x  \\\"  y\"  z", "\"x  \\\" y\"  z"},  // a backslash does not escape
       {"'open  quote", "'open  quote"},
-      {"a\xE2\x80\xA8" "b", "a b"},  // U+2028
+      {"a\xE2\x80\xA8"
+       "b",
+       "a b"},  // U+2028
       {"\t", " "},
       {"", ""},
   };
@@ -201,7 +220,10 @@ TEST(WhiteSpace, UnderscoreAndCollapse) {
 
 TEST(Trim, UnicodeWhiteSpace) {
   EXPECT_EQ(trim("\xC2\x85 a b\xE3\x80\x80"), "a b");
-  EXPECT_EQ(trim("\xEF\xBB\xBF" "a"), "\xEF\xBB\xBF" "a");  // U+FEFF stays
+  EXPECT_EQ(trim("\xEF\xBB\xBF"
+                 "a"),
+            "\xEF\xBB\xBF"
+            "a");  // U+FEFF stays
   EXPECT_EQ(trim_start("  a  "), "a  ");
   EXPECT_EQ(trim_end("  a  "), "  a");
   EXPECT_EQ(trim(" \x0b "), "");
@@ -209,12 +231,24 @@ TEST(Trim, UnicodeWhiteSpace) {
 
 TEST(ToRem, PixelsAndEms) {
   const TextCase cases[] = {
-      {"16px", "1rem"},     {"8px", "0.5rem"},      {" 24px ", "1.5rem"},
-      {"-4px", "-0.25rem"}, {"1.5em", "1.5rem"},    {"1-2em", "1-2rem"},
-      {"1.2.3px", "1.2.3px"}, {"10 px", "10 px"},   {"2rem", "2rem"},
-      {"px", "px"},         {"", ""},               {"16PX", "16PX"},
-      {"-0px", "-0rem"},    {".5px", "0.03125rem"}, {"5.px", "0.3125rem"},
-      {"-px", "-px"},       {".px", ".px"},         {"1-px", "1-px"},
+      {"16px", "1rem"},
+      {"8px", "0.5rem"},
+      {" 24px ", "1.5rem"},
+      {"-4px", "-0.25rem"},
+      {"1.5em", "1.5rem"},
+      {"1-2em", "1-2rem"},
+      {"1.2.3px", "1.2.3px"},
+      {"10 px", "10 px"},
+      {"2rem", "2rem"},
+      {"px", "px"},
+      {"", ""},
+      {"16PX", "16PX"},
+      {"-0px", "-0rem"},
+      {".5px", "0.03125rem"},
+      {"5.px", "0.3125rem"},
+      {"-px", "-px"},
+      {".px", ".px"},
+      {"1-px", "1-px"},
       {"0.0001px", "0.00000625rem"},  // plain notation, never an exponent
       {"1px ", "0.0625rem"},
   };

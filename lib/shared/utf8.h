@@ -44,8 +44,7 @@ inline char32_t utf8_decode(std::string_view s, size_t& i, bool& valid) {
   }
   size_t j = i + 1;
   for (size_t k = 0; k < need; ++k, ++j) {
-    if (j >= s.size() || static_cast<unsigned char>(s[j]) < lo ||
-        static_cast<unsigned char>(s[j]) > hi) {
+    if (j >= s.size() || static_cast<unsigned char>(s[j]) < lo || static_cast<unsigned char>(s[j]) > hi) {
       i = j;
       valid = false;
       return kReplacementCharacter;
@@ -74,8 +73,7 @@ inline char32_t utf8_decode_before(std::string_view s, size_t& end) {
     return last;
   }
   size_t start = end - 1;
-  while (start > 0 && end - start < 4 &&
-         (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) {
+  while (start > 0 && end - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) {
     --start;
   }
   size_t probe = start;

@@ -117,7 +117,8 @@ TEST(TextEditor, RefusesEditsItCannotPlace) {
          e.remove(3, 5);
        },
        "overwrite: edits at 1..4 and 3..5 overlap"},
-      {"span past the end", [](TextEditor& e) { e.overwrite(2, 9, "x"); }, "overwrite: span 2..9 lies outside the text"},
+      {"span past the end", [](TextEditor& e) { e.overwrite(2, 9, "x"); },
+       "overwrite: span 2..9 lies outside the text"},
       {"reversed span", [](TextEditor& e) { e.remove(4, 2); }, "overwrite: span 4..2 lies outside the text"},
       {"insertion past the end", [](TextEditor& e) { e.append_left(7, "x"); },
        "append_left: position 7 lies outside the text"},
@@ -165,8 +166,8 @@ TEST(TextEditor, WithoutEditsTheTextComesBackWhole) {
 }
 
 TEST(Vlq, EncodesSignedValues) {
-  const std::pair<int64_t, std::string_view> cases[] = {{0, "A"}, {1, "C"}, {-1, "D"}, {15, "e"}, {16, "gB"},
-                                                         {-16, "hB"}, {1000, "w+B"}};
+  const std::pair<int64_t, std::string_view> cases[] = {{0, "A"},   {1, "C"},    {-1, "D"},    {15, "e"},
+                                                        {16, "gB"}, {-16, "hB"}, {1000, "w+B"}};
   for (const auto& [value, text] : cases) {
     std::string out;
     append_vlq(out, value);

@@ -63,8 +63,7 @@ const ConditionQuery* ConditionTable::configured_condition(std::string_view name
   if (it != conditions_.end()) return &it->second;
   size_t underscores = name.find_first_not_of('_');
   if (underscores == 0) return nullptr;
-  it = conditions_.find(underscores == std::string_view::npos ? std::string_view()
-                                                              : name.substr(underscores));
+  it = conditions_.find(underscores == std::string_view::npos ? std::string_view() : name.substr(underscores));
   return it == conditions_.end() ? nullptr : &it->second;
 }
 
@@ -82,9 +81,7 @@ std::optional<std::string_view> ConditionTable::theme_selector(std::string_view 
   return std::string_view(it->second.selector);
 }
 
-std::string theme_attribute_selector(std::string_view theme) {
-  return "[data-korvo-theme=" + css_string(theme) + "]";
-}
+std::string theme_attribute_selector(std::string_view theme) { return "[data-korvo-theme=" + css_string(theme) + "]"; }
 
 std::string theme_condition_selector(std::string_view theme) {
   std::string attribute = theme_attribute_selector(theme);

@@ -126,8 +126,8 @@ std::optional<size_t> find_matching_bracket(std::string_view text, size_t pos) {
 
 bool selector_is_plain(std::string_view selector) {
   static constexpr std::array<std::string_view, 10> kNotPlain = {
-      "has(",   "host(",  "host-context(", "state(",     "nth-child(",
-      "nth-last-child(", "before", "after", "first-line", "first-letter"};
+      "has(",   "host(", "host-context(", "state(",      "nth-child(", "nth-last-child(",
+      "before", "after", "first-line",    "first-letter"};
   CssScanner s(selector);
   while (!s.done()) {
     size_t at = s.pos();

@@ -12,9 +12,7 @@
 namespace korvo::stylesheet {
 
 // Space, tab, line feed, form feed and carriage return; vertical tab is not white space.
-constexpr bool is_css_whitespace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
+constexpr bool is_css_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
 constexpr bool is_hex_digit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -23,14 +21,12 @@ constexpr bool is_hex_digit(char c) {
 // ASCII letters and digits, "-", "_" and every byte of 0x80 or above.
 constexpr bool is_ident_char(char c) {
   auto u = static_cast<unsigned char>(c);
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_' || u >= 0x80;
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+         u >= 0x80;
 }
 
 // Byte length of the UTF-8 sequence that the lead byte starts (1 for stray bytes).
-constexpr size_t utf8_length(unsigned char lead) {
-  return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-}
+constexpr size_t utf8_length(unsigned char lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1; }
 
 // The position after the Unicode White_Space characters that start at `pos`.
 size_t skip_unicode_whitespace(std::string_view text, size_t pos);
@@ -60,9 +56,7 @@ class CssScanner {
   LexState state() const { return state_; }
   std::string_view text() const { return text_; }
   // The byte at pos() will be read at the top level (plain text, not an escape).
-  bool at_top_level() const {
-    return state_ == LexState::Normal && !done() && text_[pos_] != '\\';
-  }
+  bool at_top_level() const { return state_ == LexState::Normal && !done() && text_[pos_] != '\\'; }
   // Consumes one unit and returns its byte when it was read at the top level, else -1.
   int next();
   // Jumps over bytes known to leave the state unchanged (a matched needle).

@@ -1,5 +1,5 @@
-#include "lib/shared/text.h"
 #include "lib/stylesheet/css_syntax.h"
+#include "lib/shared/text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,15 +15,15 @@ TEST(CssEscapeLength, TakesHexDigitsAndOneWhiteSpaceOrOneCharacter) {
     std::string_view text;
     size_t expected;
   } cases[] = {
-      {"\\41 x", 4},           // two digits and the space
-      {"\\41\r\nx", 5},        // CR LF counts as one white space
+      {"\\41 x", 4},     // two digits and the space
+      {"\\41\r\nx", 5},  // CR LF counts as one white space
       {"\\41\tx", 4},
-      {"\\41\vx", 3},          // vertical tab is not white space
-      {"\\1234567", 7},        // six digits at most, the seventh is left
-      {"\\41", 3},             // digits running to the end
-      {"\\\xC3\xA9z", 3},      // a two-byte character
+      {"\\41\vx", 3},      // vertical tab is not white space
+      {"\\1234567", 7},    // six digits at most, the seventh is left
+      {"\\41", 3},         // digits running to the end
+      {"\\\xC3\xA9z", 3},  // a two-byte character
       {"\\\xF0\x9F\x98\x80", 5},
-      {"\\\xE2\x82", 3},       // a truncated sequence stops at the end
+      {"\\\xE2\x82", 3},  // a truncated sequence stops at the end
       {"\\", 1},
       {"\\\"x", 2},
   };
@@ -52,14 +52,8 @@ TEST(FindMatchingBracket, CountsBothBracketKindsOutsideStrings) {
     std::string_view text;
     std::optional<size_t> expected;
   } cases[] = {
-      {"[x=\"]\"]", 6},
-      {"(a]", 2},
-      {"(a(b)c)", 6},
-      {"(a[b)c]", 6},
-      {"(a/*)*/)", 7},
-      {"(a\\)b)", 5},
-      {"(a", std::nullopt},
-      {"(\"a)", std::nullopt},
+      {"[x=\"]\"]", 6}, {"(a]", 2},     {"(a(b)c)", 6},       {"(a[b)c]", 6},
+      {"(a/*)*/)", 7},  {"(a\\)b)", 5}, {"(a", std::nullopt}, {"(\"a)", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(find_matching_bracket(c.text, 0), c.expected) << c.text;
@@ -85,8 +79,8 @@ TEST(SelectorIsPlain, RejectsPseudoElementsAndStructuralPseudoClasses) {
       {"&:first-letters", false},  // a prefix test
       {".a\\:before", true},       // an escaped colon
       {"/* :before */ &", true},
-      {"&:hovera", false},          // no pseudo class CSS knows
-      {".a, b >", false},           // no selector list at all
+      {"&:hovera", false},  // no pseudo class CSS knows
+      {".a, b >", false},   // no selector list at all
       {"", false},
   };
   for (const Case& c : cases) {
@@ -103,20 +97,23 @@ TEST(HasTopLevel, IgnoresQuotedCommentedAndEscapedCharacters) {
 
 TEST(WhiteSpace, CssTrimKeepsWhatIsNoCssWhiteSpace) {
   EXPECT_EQ(trim_css("\v a \f"), "\v a");
-  EXPECT_EQ(trim_css("\xC2\xA0" "a"), "\xC2\xA0" "a");
+  EXPECT_EQ(trim_css("\xC2\xA0"
+                     "a"),
+            "\xC2\xA0"
+            "a");
   EXPECT_EQ(skip_unicode_whitespace("a \xC2\xA0\tb", 1), 5u);
   EXPECT_EQ(skip_unicode_whitespace("ab", 9), 2u);
 }
 
 TEST(IsSelfContainedCss, RejectsTextsThatWouldEndOrOpenSomethingAroundThem) {
-  for (std::string_view ok : {"red", "var(--x, calc(1px + 2px))", "url(\"a;b{}\")", "'}'",
-                              "a /* ; */ b", "[data-x=\"]\"]", "\\;", "a\\\\", ""}) {
+  for (std::string_view ok : {"red", "var(--x, calc(1px + 2px))", "url(\"a;b{}\")", "'}'", "a /* ; */ b",
+                              "[data-x=\"]\"]", "\\;", "a\\\\", ""}) {
     EXPECT_TRUE(is_self_contained_css(ok)) << ok;
   }
-  for (std::string_view bad : {"red; color: blue", "}", "a { b", "calc(1px", "a)", "(]", "'open",
-                               "/* open", "red\\", "a\\\\\\",
-                               // Malformed UTF-8: a browser ends the escape before the ";}".
-                               "a\\\xE6;}", "\xC3"}) {
+  for (std::string_view bad :
+       {"red; color: blue", "}", "a { b", "calc(1px", "a)", "(]", "'open", "/* open", "red\\", "a\\\\\\",
+        // Malformed UTF-8: a browser ends the escape before the ";}".
+        "a\\\xE6;}", "\xC3"}) {
     EXPECT_FALSE(is_self_contained_css(bad)) << bad;
   }
 }
@@ -126,7 +123,9 @@ TEST(CssString, QuotesAndEscapesSoTheValueStaysOneToken) {
   EXPECT_EQ(css_string("a\"b\\c"), "\"a\\\"b\\\\c\"");
   EXPECT_EQ(css_string("a\nb"), "\"a\\a b\"");
   EXPECT_EQ(css_string(std::string_view("\x1f\x7f", 2)), "\"\\1f \\7f \"");
-  EXPECT_EQ(css_string(std::string_view("a\0b", 3)), "\"a\xEF\xBF\xBD" "b\"");
+  EXPECT_EQ(css_string(std::string_view("a\0b", 3)),
+            "\"a\xEF\xBF\xBD"
+            "b\"");
 }
 
 }  // namespace

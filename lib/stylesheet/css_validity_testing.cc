@@ -12,9 +12,7 @@
 #include "lib/stylesheet/css_syntax.h"
 
 namespace korvo::stylesheet::testing {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::string css_structure_fault(std::string_view css) {
   std::vector<std::pair<char, size_t>> open;
@@ -35,8 +33,7 @@ std::string css_structure_fault(std::string_view css) {
   if (s.state() == LexState::InString) return "unterminated string";
   if (s.state() == LexState::InComment) return "unterminated comment";
   if (!open.empty()) {
-    return "unclosed '" + std::string(1, open.back().first) + "' at byte " +
-           std::to_string(open.back().second);
+    return "unclosed '" + std::string(1, open.back().first) + "' at byte " + std::to_string(open.back().second);
   }
   return {};
 }

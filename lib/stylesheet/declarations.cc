@@ -13,8 +13,7 @@ namespace korvo::stylesheet {
 namespace {
 
 bool is_path_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
 }
 
 bool is_bare_path(std::string_view text) {
@@ -77,8 +76,7 @@ std::optional<std::string> literal_css_value(std::string_view property, const li
       if (raw_number && *raw_number == text) return css_number_value(property, text);
       return std::string(text);
     }
-    case literal::LiteralValue::Kind::Number:
-      return css_number_value(property, number_to_string(value.as_number()));
+    case literal::LiteralValue::Kind::Number: return css_number_value(property, number_to_string(value.as_number()));
     case literal::LiteralValue::Kind::Bool:
       if (value.as_bool()) return std::string("true");
       return std::nullopt;

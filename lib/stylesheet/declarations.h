@@ -22,7 +22,6 @@
 
 namespace korvo::stylesheet {
 
-
 // The text of a scalar as an atom value; none for arrays and objects.
 std::optional<encoder::AtomValue> json_scalar_value(const Json& value);
 

@@ -25,26 +25,21 @@ bool names_all_required(std::string_view names, std::span<const std::string_view
   size_t start = 0;
   while (true) {
     size_t comma = names.find(',', start);
-    pieces.push_back(trim(names.substr(start, comma == std::string_view::npos
-                                                          ? std::string_view::npos
-                                                          : comma - start)));
+    pieces.push_back(
+        trim(names.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
   return std::all_of(required.begin(), required.end(), [&](std::string_view name) {
-    return std::any_of(pieces.begin(), pieces.end(),
-                       [&](std::string_view piece) { return piece_names(piece, name); });
+    return std::any_of(pieces.begin(), pieces.end(), [&](std::string_view piece) { return piece_names(piece, name); });
   });
 }
 
 }  // namespace
 
-std::string_view cascade_layer_key(CascadeLayer layer) {
-  return kDefaultLayerNames[static_cast<size_t>(layer)];
-}
+std::string_view cascade_layer_key(CascadeLayer layer) { return kDefaultLayerNames[static_cast<size_t>(layer)]; }
 
-std::string layer_order_statement(const LayerNames& names,
-                                  std::optional<std::span<const CascadeLayer>> selection) {
+std::string layer_order_statement(const LayerNames& names, std::optional<std::span<const CascadeLayer>> selection) {
   std::vector<std::string_view> picked;
   for (CascadeLayer layer : kCascadeLayers) {
     if (!selection || std::find(selection->begin(), selection->end(), layer) != selection->end()) {
@@ -74,8 +69,7 @@ std::string select_layer_sections(std::string_view css, const LayerRanges& range
   return out;
 }
 
-std::vector<ByteRange> find_layer_order_statements(std::string_view css,
-                                                   std::span<const std::string_view> required) {
+std::vector<ByteRange> find_layer_order_statements(std::string_view css, std::span<const std::string_view> required) {
   std::vector<ByteRange> found;
   // One scan serves every candidate: an "@layer" met while a statement's names are
   // still open would end at the same ";" or "{", so it is part of that statement.
@@ -105,8 +99,7 @@ std::vector<ByteRange> find_layer_order_statements(std::string_view css,
   return found;
 }
 
-std::string remove_layer_order_statements(std::string_view css,
-                                          std::span<const std::string_view> required) {
+std::string remove_layer_order_statements(std::string_view css, std::span<const std::string_view> required) {
   std::string out;
   size_t copied = 0;
   for (const ByteRange& r : find_layer_order_statements(css, required)) {
@@ -117,8 +110,7 @@ std::string remove_layer_order_statements(std::string_view css,
   return out;
 }
 
-std::string nested_layer_statement(std::string_view parent, std::span<const std::string> children,
-                                   bool minify) {
+std::string nested_layer_statement(std::string_view parent, std::span<const std::string> children, bool minify) {
   std::string prefix(parent);
   prefix += '.';
   std::string list;
@@ -143,13 +135,11 @@ std::array<std::string, 4> recipe_part_keys(const LayerNames& names) {
   return {r + ".base", r + ".slots", r + ".variants", r + ".compound_variants"};
 }
 
-std::pair<std::string, std::string> recipe_sublayer_statements(const LayerNames& names,
-                                                               bool minify) {
+std::pair<std::string, std::string> recipe_sublayer_statements(const LayerNames& names, bool minify) {
   std::string r(layer_name(names, CascadeLayer::Recipes));
   std::string slots = r + ".slots";
   std::array<std::string, 4> parts = recipe_part_keys(names);
-  std::array<std::string, 3> slot_parts = {slots + ".base", slots + ".variants",
-                                           slots + ".compound_variants"};
+  std::array<std::string, 3> slot_parts = {slots + ".base", slots + ".variants", slots + ".compound_variants"};
   return {nested_layer_statement(r, parts, minify), nested_layer_statement(slots, slot_parts, minify)};
 }
 
@@ -162,8 +152,8 @@ void LayerTree::insert_layer_path(std::span<const std::string_view> names, bool 
     size_t start = 0;
     while (start <= name.size()) {
       size_t dot = name.find('.', start);
-      std::string_view segment = name.substr(start, dot == std::string_view::npos ? std::string_view::npos
-                                                                                  : dot - start);
+      std::string_view segment =
+          name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
       if (!segment.empty()) {
         any = true;
         uint32_t next = 0;

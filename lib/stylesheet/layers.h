@@ -20,8 +20,7 @@ namespace korvo::stylesheet {
 enum class CascadeLayer : uint8_t { Reset = 0, Base = 1, Tokens = 2, Recipes = 3, Utilities = 4 };
 
 inline constexpr std::array<CascadeLayer, 5> kCascadeLayers = {
-    CascadeLayer::Reset, CascadeLayer::Base, CascadeLayer::Tokens, CascadeLayer::Recipes,
-    CascadeLayer::Utilities};
+    CascadeLayer::Reset, CascadeLayer::Base, CascadeLayer::Tokens, CascadeLayer::Recipes, CascadeLayer::Utilities};
 
 // "reset", "base", "tokens", "recipes", "utilities".
 std::string_view cascade_layer_key(CascadeLayer layer);
@@ -45,8 +44,7 @@ using LayerRanges = std::array<std::optional<ByteRange>, 5>;
 
 // "@layer a, b, c;" for the selected layers (all when none is given) in canonical
 // order; four or five names continue on lines indented to the first name.
-std::string layer_order_statement(const LayerNames& names,
-                                  std::optional<std::span<const CascadeLayer>> selection);
+std::string layer_order_statement(const LayerNames& names, std::optional<std::span<const CascadeLayer>> selection);
 
 // The sections of the selected layers, in the selection's order, cut out of `css`.
 std::string select_layer_sections(std::string_view css, const LayerRanges& ranges,
@@ -55,14 +53,11 @@ std::string select_layer_sections(std::string_view css, const LayerRanges& range
 // The layer order statements (not blocks) outside strings and comments that name
 // every required layer, exactly or through a dotted sub-layer; all statements when
 // none is required. An "@layer" inside the names of an earlier statement belongs to it.
-std::vector<ByteRange> find_layer_order_statements(std::string_view css,
-                                                   std::span<const std::string_view> required);
-std::string remove_layer_order_statements(std::string_view css,
-                                          std::span<const std::string_view> required);
+std::vector<ByteRange> find_layer_order_statements(std::string_view css, std::span<const std::string_view> required);
+std::string remove_layer_order_statements(std::string_view css, std::span<const std::string_view> required);
 
 // "@layer parent { @layer a, b; }" for the children under "parent.".
-std::string nested_layer_statement(std::string_view parent, std::span<const std::string> children,
-                                   bool minify);
+std::string nested_layer_statement(std::string_view parent, std::span<const std::string> children, bool minify);
 // The statements that order the recipes layer's sub-layers and its slots' sub-layers.
 std::pair<std::string, std::string> recipe_sublayer_statements(const LayerNames& names, bool minify);
 // "R.base", "R.slots", "R.variants", "R.compound_variants" for the recipes layer R.

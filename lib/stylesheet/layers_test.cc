@@ -32,13 +32,15 @@ TEST(LayerOrderStatement, CanonicalOrderWithAlignedContinuationLines) {
 }
 
 TEST(SelectLayerSections, CopiesValidRangesInSelectionOrder) {
-  std::string css = "AAAbb\xC3\xA9" "C";
+  std::string css =
+      "AAAbb\xC3\xA9"
+      "C";
   LayerRanges ranges;
   ranges[0] = ByteRange{0, 3};
   ranges[1] = ByteRange{3, 7};
   ranges[2] = ByteRange{7, 8};
-  ranges[3] = ByteRange{4, 3};   // start past end
-  ranges[4] = ByteRange{6, 8};   // starts inside a character
+  ranges[3] = ByteRange{4, 3};  // start past end
+  ranges[4] = ByteRange{6, 8};  // starts inside a character
   std::vector<CascadeLayer> selection = {L::Tokens, L::Reset, L::Recipes, L::Utilities, L::Reset};
   EXPECT_EQ(select_layer_sections(css, ranges, selection), "CAAAAAA");
   ranges[0] = ByteRange{0, 99};
@@ -89,8 +91,7 @@ TEST(FindLayerOrderStatements, RequiredNamesMatchExactlyOrAsSubLayers) {
 
 TEST(RemoveLayerOrderStatements, CutsStatementsAndKeepsEverythingElse) {
   std::vector<std::string_view> required = {"a"};
-  EXPECT_EQ(remove_layer_order_statements("@layer a, b;\n.x{}\n@layer b;\n@layer a;", required),
-            "\n.x{}\n@layer b;\n");
+  EXPECT_EQ(remove_layer_order_statements("@layer a, b;\n.x{}\n@layer b;\n@layer a;", required), "\n.x{}\n@layer b;\n");
   EXPECT_EQ(remove_layer_order_statements(".x { color: red }", required), ".x { color: red }");
   EXPECT_EQ(remove_layer_order_statements("", {}), "");
 }

@@ -31,7 +31,8 @@ void collect_atom_requirements(RequirementCollector& collector, std::span<const 
   for (const OrderedAtom& a : atoms) collector.record_utility(a.property);
   std::vector<OrderedAtom> expanded = expand_atoms(context, atoms);
   RuleScope seed = seed_scope("&");
-  for (const RuleRecord& record : group_atom_rules(context, std::span<const RuleScope>(&seed, 1), expanded, important)) {
+  for (const RuleRecord& record :
+       group_atom_rules(context, std::span<const RuleScope>(&seed, 1), expanded, important)) {
     for (const PendingDeclaration& d : record.declarations) {
       std::vector<SourcePair> pairs;
       if (d.order < expanded.size() && expanded[d.order].secondary_order == d.sub_order) {
@@ -186,8 +187,8 @@ class ManifestBuilder {
       Pending p = std::move(work_.back());
       work_.pop_back();
       if (!processed_.emplace(static_cast<uint8_t>(p.kind), p.name).second) continue;
-      std::string source = p.source ? *p.source
-                                    : "via " + (p.kind == RequirementKind::Keyframe ? "keyframes." + p.name : p.name);
+      std::string source =
+          p.source ? *p.source : "via " + (p.kind == RequirementKind::Keyframe ? "keyframes." + p.name : p.name);
       record(source, expand(p));
     }
   }
@@ -217,7 +218,8 @@ class ManifestBuilder {
           }
         }
         std::vector<TypedRequirement> out = c.take();
-        std::erase_if(out, [&](const TypedRequirement& r) { return r.kind == RequirementKind::Token && r.name == p.name; });
+        std::erase_if(out,
+                      [&](const TypedRequirement& r) { return r.kind == RequirementKind::Token && r.name == p.name; });
         return out;
       }
       case RequirementKind::Keyframe: {
@@ -351,7 +353,8 @@ void record_atom_requirements(RequirementCollector& collector, const encoder::At
   for (const literal::LiteralEntry& e : resolution.style.entries()) {
     nested = nested || e.value.is_object() || e.value.is_array() || e.value.is_conditional();
   }
-  if (nested) return collect_atom_requirements(collector, encode_style_atoms(context, resolution.style), atom.important);
+  if (nested)
+    return collect_atom_requirements(collector, encode_style_atoms(context, resolution.style), atom.important);
   for (const literal::LiteralEntry& e : resolution.style.entries()) {
     std::optional<std::string_view> raw;
     if (atom.value.is_num()) raw = atom.value.text();

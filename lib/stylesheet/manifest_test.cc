@@ -8,10 +8,10 @@
 namespace korvo::stylesheet {
 namespace {
 
-using testing::SheetFixture;
-using testing::str_atom;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing::SheetFixture;
+using testing::str_atom;
 
 std::vector<std::string> rows(const CssSourcesManifest& manifest) {
   std::vector<std::string> out;
@@ -39,16 +39,12 @@ TEST(CssSourcesManifest, KeyframesTokensAndTheirClosure) {
   EXPECT_THAT(manifest.diagnostics, IsEmpty());
   // The same token from two sources is listed twice but expanded once; what an
   // inline keyframes needs is listed under the source that uses it.
-  EXPECT_THAT(rows(manifest), ElementsAre("token sizes.s <- globalVars",
-                                          "keyframe fade <- sources",
-                                          "utility color <- sources",
-                                          "token colors.fg <- sources",
-                                          "token colors.fg <- sources",
-                                          "pattern stack <- staticCss.patterns.stack",
-                                          "token colors.red <- via colors.fg",
-                                          "token sizes.s <- sources",
-                                          "utility color <- via keyframes.fade",
-                                          "token colors.fg <- via keyframes.fade"));
+  EXPECT_THAT(rows(manifest),
+              ElementsAre("token sizes.s <- globalVars", "keyframe fade <- sources", "utility color <- sources",
+                          "token colors.fg <- sources", "token colors.fg <- sources",
+                          "pattern stack <- staticCss.patterns.stack", "token colors.red <- via colors.fg",
+                          "token sizes.s <- sources", "utility color <- via keyframes.fade",
+                          "token colors.fg <- via keyframes.fade"));
 }
 
 TEST(CssSourcesManifest, StaticThemesAndRecipes) {
@@ -65,8 +61,8 @@ TEST(CssSourcesManifest, StaticThemesAndRecipes) {
   snapshot.base.push_back(g);
   f.snapshot = snapshot;
   CssSourcesManifest manifest = css_sources_manifest(f.inputs());
-  EXPECT_THAT(rows(manifest), ElementsAre("recipe button <- staticCss.recipes.button",
-                                          "token colors.red <- staticCss.themes"));
+  EXPECT_THAT(rows(manifest),
+              ElementsAre("recipe button <- staticCss.recipes.button", "token colors.red <- staticCss.themes"));
   f.snapshot.reset();
   EXPECT_THAT(rows(css_sources_manifest(f.inputs())), ElementsAre("token colors.red <- staticCss.themes"));
 }

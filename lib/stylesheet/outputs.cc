@@ -107,9 +107,9 @@ void validate_layer_names(const config::CascadeLayers& layers, Diagnostics& diag
       keys += cascade_layer_key(static_cast<CascadeLayer>(k));
     }
     if (count > 1) {
-      diagnostics.push_back(Diagnostic::warning(
-          "layer_name_collision", "layer name \"" + std::string(names[i]) + "\" is shared by " + keys +
-                                      "; the cascade order becomes ambiguous"));
+      diagnostics.push_back(Diagnostic::warning("layer_name_collision", "layer name \"" + std::string(names[i]) +
+                                                                            "\" is shared by " + keys +
+                                                                            "; the cascade order becomes ambiguous"));
     }
   }
 }
@@ -187,8 +187,8 @@ CssOutput emit_keyframe_css(const StylesheetInputs& inputs, const StylesheetOpti
   if (!definitions) return out;
   std::optional<SheetUsage> usage;
   if (config.optimize.remove_unused_keyframes) {
-    UsageSources sources{inputs.token_refs, atoms, front.recipes, inputs.view_transitions, inputs.position_try,
-                         &*definitions};
+    UsageSources sources{inputs.token_refs,   atoms,        front.recipes, inputs.view_transitions,
+                         inputs.position_try, &*definitions};
     usage = scan_sheet_usage(context, sources);
     bool any = false;
     for (const auto& [name, stops] : definitions->entries()) any = any || usage->used_keyframes.contains(name);
@@ -202,8 +202,8 @@ CssOutput emit_keyframe_css(const StylesheetInputs& inputs, const StylesheetOpti
   } else {
     write_keyframes(context, writer, *definitions, filter);
   }
-  SheetOutput finished = finish_sheet(std::move(writer), record, configured_layer_names(config.layers),
-                                      options.minify, LayerRanges{}, {});
+  SheetOutput finished =
+      finish_sheet(std::move(writer), record, configured_layer_names(config.layers), options.minify, LayerRanges{}, {});
   out.css = std::move(finished.css);
   return out;
 }
@@ -325,9 +325,10 @@ SplitCssOutput split_css(const StylesheetInputs& inputs, const StylesheetOptions
     FileStems stems;
     std::vector<std::string> recipe_imports;
     for (const auto& [name, lists] : recipes) {
-      SheetWriter writer = options.polyfill ? SheetWriter::record(options.minify)
-                                            : SheetWriter::native(options.minify, 256);
-      write_recipe_rules(context, writer, layer_name(names, CascadeLayer::Recipes), lists.lists[0], lists.lists[1], lists.lists[2]);
+      SheetWriter writer =
+          options.polyfill ? SheetWriter::record(options.minify) : SheetWriter::native(options.minify, 256);
+      write_recipe_rules(context, writer, layer_name(names, CascadeLayer::Recipes), lists.lists[0], lists.lists[1],
+                         lists.lists[2]);
       std::string css;
       if (!options.polyfill) {
         Result<std::string> text = std::move(writer).finish();

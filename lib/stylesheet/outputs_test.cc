@@ -14,12 +14,12 @@ namespace korvo::stylesheet {
 namespace {
 
 using testing::codes;
-using testing::SheetFixture;
-using testing::str_atom;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
+using testing::SheetFixture;
+using testing::str_atom;
 
 TEST(EmitCss, LayerNameCollisionsAreReportedOncePerName) {
   const std::pair<std::string_view, std::vector<std::string>> cases[] = {
@@ -149,7 +149,8 @@ TEST(RecipeMerge, SnapshotGroupsJoinOrTakeTheirPlace) {
 
   EncodedRecipes merged = merge_static_recipe_snapshot(source, snapshot);
   std::vector<std::string> order;
-  for (const EncodedRecipeGroup& g : merged.variants) order.push_back(g.class_name + ":" + std::to_string(g.entries.size()));
+  for (const EncodedRecipeGroup& g : merged.variants)
+    order.push_back(g.class_name + ":" + std::to_string(g.entries.size()));
   EXPECT_THAT(order, ElementsAre("b1:2", "b2:2", "b4:1", "b9:1", "x:1"));
   EXPECT_EQ(merged.variants[1].entries[1].property, "padding");
   EXPECT_EQ(merged.variants[1].entries[1].order, 1u);

@@ -113,8 +113,7 @@ struct Printer {
     out += '}';
     if (!minify) out += '\n';
   }
-  void suffixed_rule(std::string_view selector, std::span<const Declaration> declarations, uint32_t n,
-                     uint64_t depth) {
+  void suffixed_rule(std::string_view selector, std::span<const Declaration> declarations, uint32_t n, uint64_t depth) {
     if (n == 0) return rule(selector, declarations, depth);
     rule(polyfill_specificity_suffix(selector, n), declarations, depth);
   }
@@ -145,7 +144,7 @@ struct Printer {
         std::optional<uint32_t> rank = layer_rank(table, stack);
         uint32_t normal_n = rank ? std::min(sat_mul(*rank, table.multiplier), kMaxPolyfillSuffix) : 0;
         bool any_important = std::any_of(r->declarations.begin(), r->declarations.end(),
-                                          [](const Declaration& d) { return d.important; });
+                                         [](const Declaration& d) { return d.important; });
         if (!any_important) {
           suffixed_rule(r->selector, r->declarations, normal_n, depth);
           continue;
@@ -189,8 +188,7 @@ PolyfillAnalysis analyze_polyfill_ops(std::span<const SheetOp> ops) {
   return out;
 }
 
-LayerOrderTable build_layer_order(const PolyfillAnalysis& analysis, const LayerNames& names,
-                                  Diagnostics& diagnostics) {
+LayerOrderTable build_layer_order(const PolyfillAnalysis& analysis, const LayerNames& names, Diagnostics& diagnostics) {
   LayerTree tree;
   auto insert = [&](std::initializer_list<std::string_view> path, bool declared) {
     std::vector<std::string_view> segments(path);
@@ -201,7 +199,8 @@ LayerOrderTable build_layer_order(const PolyfillAnalysis& analysis, const LayerN
   insert({layer_name(names, CascadeLayer::Base)}, true);
   insert({layer_name(names, CascadeLayer::Tokens)}, true);
   insert({recipes}, false);
-  for (std::string_view part : {"base", "slots", "variants", "compound_variants"}) insert({recipes, part}, part != "slots");
+  for (std::string_view part : {"base", "slots", "variants", "compound_variants"})
+    insert({recipes, part}, part != "slots");
   for (std::string_view part : {"base", "variants", "compound_variants"}) insert({recipes, "slots", part}, true);
   insert({layer_name(names, CascadeLayer::Utilities)}, true);
   for (const std::vector<std::string>& path : analysis.layer_paths) {
@@ -219,11 +218,11 @@ LayerOrderTable build_layer_order(const PolyfillAnalysis& analysis, const LayerN
   }
   uint32_t ids = analysis.largest_ids;
   if (ids > kMaxPolyfillIds) {
-    diagnostics.push_back(Diagnostic::warning(
-        std::string(kPolyfillIdsCapped),
-        "A selector of the sheet holds " + std::to_string(ids) + " ID selectors; the layer polyfill counts at most " +
-            std::to_string(kMaxPolyfillIds) +
-            ", so a rule of a later layer may not override it. Use fewer IDs in selectors."));
+    diagnostics.push_back(
+        Diagnostic::warning(std::string(kPolyfillIdsCapped),
+                            "A selector of the sheet holds " + std::to_string(ids) +
+                                " ID selectors; the layer polyfill counts at most " + std::to_string(kMaxPolyfillIds) +
+                                ", so a rule of a later layer may not override it. Use fewer IDs in selectors."));
     ids = kMaxPolyfillIds;
   }
   table.multiplier = sat_add(ids, 1);
@@ -297,15 +296,15 @@ std::string polyfill_specificity_suffix(std::string_view selectors, uint32_t n) 
   return out;
 }
 
-PolyfillPrint print_polyfilled_ops(std::span<const SheetOp> ops, const LayerOrderTable& table,
-                                   const LayerNames& names, bool minify) {
+PolyfillPrint print_polyfilled_ops(std::span<const SheetOp> ops, const LayerOrderTable& table, const LayerNames& names,
+                                   bool minify) {
   Printer printer{table, names, minify, {}, {}, {}, {}, 0};
   printer.print(ops, 0, true);
   return PolyfillPrint{printer.ranges, std::move(printer.out)};
 }
 
-SheetOutput finish_sheet(SheetWriter&& writer, bool polyfill, const LayerNames& names, bool minify,
-                         LayerRanges ranges, Diagnostics diagnostics) {
+SheetOutput finish_sheet(SheetWriter&& writer, bool polyfill, const LayerNames& names, bool minify, LayerRanges ranges,
+                         Diagnostics diagnostics) {
   SheetOutput out;
   if (!polyfill) {
     Result<std::string> text = std::move(writer).finish();

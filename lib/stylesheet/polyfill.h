@@ -34,8 +34,7 @@ struct PolyfillAnalysis {
 PolyfillAnalysis analyze_polyfill_ops(std::span<const SheetOp> ops);
 
 // The table of a recorded sheet: layer paths numbered lowest precedence first.
-LayerOrderTable build_layer_order(const PolyfillAnalysis& analysis, const LayerNames& names,
-                                  Diagnostics& diagnostics);
+LayerOrderTable build_layer_order(const PolyfillAnalysis& analysis, const LayerNames& names, Diagnostics& diagnostics);
 std::optional<uint32_t> layer_rank(const LayerOrderTable& table, std::span<const std::string> path);
 
 // The selectors with ":not(" + n × "#\#" + ")" after the first compound of each
@@ -46,12 +45,12 @@ struct PolyfillPrint {
   LayerRanges ranges;
   std::string css;
 };
-PolyfillPrint print_polyfilled_ops(std::span<const SheetOp> ops, const LayerOrderTable& table,
-                                   const LayerNames& names, bool minify);
+PolyfillPrint print_polyfilled_ops(std::span<const SheetOp> ops, const LayerOrderTable& table, const LayerNames& names,
+                                   bool minify);
 
 // Ends a sheet: the text of a Native writer, or the recorded ops printed with the
 // polyfill. A broken writer invariant becomes an error diagnostic, never an abort.
-SheetOutput finish_sheet(SheetWriter&& writer, bool polyfill, const LayerNames& names, bool minify,
-                         LayerRanges ranges, Diagnostics diagnostics);
+SheetOutput finish_sheet(SheetWriter&& writer, bool polyfill, const LayerNames& names, bool minify, LayerRanges ranges,
+                         Diagnostics diagnostics);
 
 }  // namespace korvo::stylesheet

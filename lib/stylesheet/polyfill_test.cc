@@ -10,10 +10,10 @@
 namespace korvo::stylesheet {
 namespace {
 
-using testing::SheetFixture;
-using testing::str_atom;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using testing::SheetFixture;
+using testing::str_atom;
 
 std::string suffix(uint32_t n) {
   std::string s = ":not(";
@@ -24,10 +24,16 @@ std::string suffix(uint32_t n) {
 TEST(LayerPolyfill, DefaultTableNumbersNestedLayersBeforeTheirParent) {
   Diagnostics diagnostics;
   LayerOrderTable table = build_layer_order({}, kDefaultLayerNames, diagnostics);
-  const std::pair<std::string_view, uint32_t> expected[] = {
-      {"reset", 0}, {"base", 1}, {"tokens", 2}, {"recipes.base", 3}, {"recipes.slots.base", 4},
-      {"recipes.slots.variants", 5}, {"recipes.slots.compound_variants", 6}, {"recipes.variants", 7},
-      {"recipes.compound_variants", 8}, {"utilities", 9}};
+  const std::pair<std::string_view, uint32_t> expected[] = {{"reset", 0},
+                                                            {"base", 1},
+                                                            {"tokens", 2},
+                                                            {"recipes.base", 3},
+                                                            {"recipes.slots.base", 4},
+                                                            {"recipes.slots.variants", 5},
+                                                            {"recipes.slots.compound_variants", 6},
+                                                            {"recipes.variants", 7},
+                                                            {"recipes.compound_variants", 8},
+                                                            {"utilities", 9}};
   for (const auto& [path, position] : expected) {
     auto it = table.positions.find(path);
     ASSERT_NE(it, table.positions.end()) << path;
@@ -47,7 +53,7 @@ TEST(LayerPolyfill, DefaultTableNumbersNestedLayersBeforeTheirParent) {
 
 TEST(LayerPolyfill, SelectorIdCounts) {
   const std::pair<std::string_view, uint32_t> cases[] = {
-      {"#a #b, #c", 2}, {":is(#a, .b)", 1}, {":where(#a)", 0}, {":nth-child(2n of #a)", 1},
+      {"#a #b, #c", 2},      {":is(#a, .b)", 1},   {":where(#a)", 0},       {":nth-child(2n of #a)", 1},
       {":nth-child(2n)", 0}, {"::slotted(#a)", 1}, {":not(:is(#a #b))", 2}, {"", 0}};
   for (const auto& [selector, count] : cases) EXPECT_EQ(selector_id_count(selector), count) << selector;
   std::string deep;
@@ -59,10 +65,8 @@ TEST(LayerPolyfill, SelectorIdCounts) {
 
 TEST(LayerPolyfill, SuffixLandsAfterTheFirstCompoundOrBeforeAPseudoElement) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {".a .b", ".a:not(#\\#) .b"},
-      {"p::before", "p:not(#\\#)::before"},
-      {".a:hover", ".a:hover:not(#\\#)"},
-      {"a, b::after", "a:not(#\\#), b:not(#\\#)::after"},
+      {".a .b", ".a:not(#\\#) .b"},       {"p::before", "p:not(#\\#)::before"},
+      {".a:hover", ".a:hover:not(#\\#)"}, {"a, b::after", "a:not(#\\#), b:not(#\\#)::after"},
       {"> a", ":not(#\\#)> a"},
   };
   for (const auto& [selector, expected] : cases) EXPECT_EQ(polyfill_specificity_suffix(selector, 1), expected);
@@ -85,7 +89,7 @@ TEST(LayerPolyfill, SheetHasNoLayersAndLaterLayersOutrankEarlierOnes) {
   EXPECT_THAT(out.css, HasSubstr(".padding_2px\\!" + suffix(1) + " {\n  padding: 2px !important;\n}\n"));
   EXPECT_THAT(out.css, HasSubstr("  to {\n    opacity: 1;\n  }\n"));
   EXPECT_THAT(out.css, HasSubstr("[hidden]:where(:not([hidden='until-found']))" + suffix(10) +
-                                     " {\n  display: none !important;\n}"));
+                                 " {\n  display: none !important;\n}"));
   const auto& utilities = out.layer_ranges[static_cast<size_t>(CascadeLayer::Utilities)];
   ASSERT_TRUE(utilities.has_value());
   EXPECT_TRUE(std::string_view(out.css).substr(utilities->start).starts_with(".padding_2px"));

@@ -110,8 +110,7 @@ void merge_recipe_groups(std::vector<EncodedRecipeGroup>& groups, std::span<cons
     }
     placed.emplace_back(position, k);
   }
-  std::stable_sort(placed.begin(), placed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<EncodedRecipeGroup> rebuilt;
   rebuilt.reserve(groups.size() + added.size());
   size_t next = 0;

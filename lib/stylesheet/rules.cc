@@ -113,7 +113,10 @@ std::string target_key(const RuleScope& scope) {
     key += '\x1f';
     key += at;
   }
-  key += scope.plain ? "\x1e" "1" : "\x1e" "0";
+  key += scope.plain ? "\x1e"
+                       "1"
+                     : "\x1e"
+                       "0";
   return key;
 }
 
@@ -142,8 +145,8 @@ class LevelTargets {
     }
     for (size_t i = pending.size() - 1; i-- > 0;) {
       const LevelTargets* level = pending[i];
-      level->targets_ = expand_shared_rule_scopes(
-          *pending[i + 1]->targets_, std::span<const Condition* const>(&chain_[level->length_ - 1], 1));
+      level->targets_ = expand_shared_rule_scopes(*pending[i + 1]->targets_,
+                                                  std::span<const Condition* const>(&chain_[level->length_ - 1], 1));
     }
     return *targets_;
   }
@@ -368,8 +371,8 @@ std::vector<RuleRecord> group_atom_rules(const WriterContext& context, std::span
         auto it = latest.find(key);
         if (it != latest.end()) {
           size_t i = it->second;
-          bool clear = !last_before_current || *last_before_current <= i ||
-                       groups[*last_before_current].item == groups[i].item;
+          bool clear =
+              !last_before_current || *last_before_current <= i || groups[*last_before_current].item == groups[i].item;
           if (clear) {
             merge_declarations(groups[i].record.declarations, *declarations);
             continue;

@@ -99,8 +99,7 @@ constexpr std::string_view kMarkerValue = "'\xF0\x9F\x8E\xA8'";
 
 void write_reset_rule(SheetWriter& writer, const ResetRule& rule, std::optional<std::string_view> scope,
                       bool element_level) {
-  std::string selector =
-      scope ? scope_selector_list(rule.selector, *scope, element_level) : std::string(rule.selector);
+  std::string selector = scope ? scope_selector_list(rule.selector, *scope, element_level) : std::string(rule.selector);
   writer.open_rule(selector);
   for (const ResetDeclaration& d : rule.declarations) {
     std::string_view value = d.value;
@@ -420,8 +419,8 @@ std::optional<std::vector<const Condition*>> resolve_condition_path(const Writer
   size_t start = 0;
   while (true) {
     size_t colon = path.find(':', start);
-    std::string_view piece = trim(path.substr(start, colon == std::string_view::npos ? std::string_view::npos
-                                                                                      : colon - start));
+    std::string_view piece =
+        trim(path.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
     if (!(piece.size() >= 6 && piece.starts_with("_theme")) && piece != "base") {
       if (piece.empty()) return std::nullopt;
       const Condition* c = context.resolve_condition(piece);

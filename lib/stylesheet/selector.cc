@@ -42,8 +42,7 @@ void join_into(std::string& out, std::string_view item) {
 }
 
 bool is_pseudo_name_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
 // True when the text up to `end` is balanced, ends outside strings and comments,
@@ -133,8 +132,7 @@ std::string nest_selector(std::string_view child, std::string_view parent) {
   return out;
 }
 
-std::optional<std::pair<std::string_view, std::string>> split_pseudo_element_suffix(
-    std::string_view item) {
+std::optional<std::pair<std::string_view, std::string>> split_pseudo_element_suffix(std::string_view item) {
   std::string_view rest = item;
   while (!rest.empty() && is_css_whitespace(rest.back())) rest.remove_suffix(1);
   std::string suffix;
@@ -142,16 +140,14 @@ std::optional<std::pair<std::string_view, std::string>> split_pseudo_element_suf
   while (true) {
     size_t name_start = rest.size();
     while (name_start > 0 && is_pseudo_name_char(rest[name_start - 1])) --name_start;
-    if (name_start == rest.size() || name_start < 2 || rest[name_start - 1] != ':' ||
-        rest[name_start - 2] != ':') {
+    if (name_start == rest.size() || name_start < 2 || rest[name_start - 1] != ':' || rest[name_start - 2] != ':') {
       break;
     }
     size_t colons = name_start - 2;
     if (!balanced_prefix(rest, colons)) break;
     std::string_view head = rest.substr(0, colons);
     while (!head.empty() && is_css_whitespace(head.back())) head.remove_suffix(1);
-    bool single_colon =
-        !head.empty() && head.back() == ':' && !(head.size() >= 2 && head[head.size() - 2] == ':');
+    bool single_colon = !head.empty() && head.back() == ':' && !(head.size() >= 2 && head[head.size() - 2] == ':');
     if (single_colon) break;
     suffix.insert(0, rest.substr(colons));
     found = true;

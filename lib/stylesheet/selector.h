@@ -21,8 +21,7 @@ std::string nest_selector(std::string_view child, std::string_view parent);
 
 // Splits trailing "::name" pseudo-elements off an item: (head, suffix), or none when
 // the item does not end in one. The head may be empty.
-std::optional<std::pair<std::string_view, std::string>> split_pseudo_element_suffix(
-    std::string_view item);
+std::optional<std::pair<std::string_view, std::string>> split_pseudo_element_suffix(std::string_view item);
 
 // The selector list placed under `scope`: as descendants at parent level; at element
 // level on the same element, with pseudo-elements kept last.

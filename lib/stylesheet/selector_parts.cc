@@ -29,16 +29,15 @@ size_t skip_whitespace(std::string_view text, size_t pos) {
 }
 
 bool is_legacy_pseudo_element(std::string_view name) {
-  return equals_ascii_ci(name, "after") || equals_ascii_ci(name, "before") ||
-         equals_ascii_ci(name, "first-line") || equals_ascii_ci(name, "first-letter");
+  return equals_ascii_ci(name, "after") || equals_ascii_ci(name, "before") || equals_ascii_ci(name, "first-line") ||
+         equals_ascii_ci(name, "first-letter");
 }
 
 // Whether `reference` at `pos` stands as a whole simple selector, not as part of a
 // longer name: ".dark" in ".darker" or "html" in "xhtml" is no occurrence.
 bool whole_occurrence(std::string_view text, size_t pos, std::string_view reference) {
   size_t end = pos + reference.size();
-  if (is_ident_char(reference.back()) && end < text.size() &&
-      (is_ident_char(text[end]) || text[end] == '\\')) {
+  if (is_ident_char(reference.back()) && end < text.size() && (is_ident_char(text[end]) || text[end] == '\\')) {
     return false;
   }
   if (is_ident_char(reference.front()) && pos > 0) {
@@ -197,11 +196,9 @@ std::optional<std::string> ancestor_context_selector(std::span<const std::string
   return std::nullopt;
 }
 
-std::vector<std::string> scoped_selector_variants(std::string_view scope,
-                                                  std::span<const std::string_view> items) {
+std::vector<std::string> scoped_selector_variants(std::string_view scope, std::span<const std::string_view> items) {
   std::vector<std::string> out;
-  bool same_element = !scope.empty() && (scope[0] == '#' || scope[0] == '.' || scope[0] == ':' ||
-                                         scope[0] == '[');
+  bool same_element = !scope.empty() && (scope[0] == '#' || scope[0] == '.' || scope[0] == ':' || scope[0] == '[');
   for (std::string_view item : items) {
     out.push_back(std::string(scope) + " " + std::string(item));
     if (scope == "*") continue;
@@ -211,8 +208,7 @@ std::vector<std::string> scoped_selector_variants(std::string_view scope,
   return out;
 }
 
-std::vector<std::string> strip_reference_selector(std::span<const std::string_view> items,
-                                                  std::string_view reference) {
+std::vector<std::string> strip_reference_selector(std::span<const std::string_view> items, std::string_view reference) {
   std::vector<std::string> out;
   for (std::string_view raw : items) {
     std::string_view item = trim(raw);

@@ -46,8 +46,7 @@ class BracketIndex {
 
 // Tokenizer state over one selector text; allocates nothing.
 struct SelectorParts {
-  explicit SelectorParts(std::string_view t, const BracketIndex* b = nullptr)
-      : text(t), brackets(b) {}
+  explicit SelectorParts(std::string_view t, const BracketIndex* b = nullptr) : text(t), brackets(b) {}
   std::string_view text;
   size_t pos = 0;
   bool after_separator = true;
@@ -65,13 +64,11 @@ std::optional<std::string> ancestor_context_selector(std::span<const std::string
 
 // Every way of combining `scope` with each item: scope as ancestor, then (for a
 // class, id, pseudo or attribute scope) on the same element, then as descendant.
-std::vector<std::string> scoped_selector_variants(std::string_view scope,
-                                                  std::span<const std::string_view> items);
+std::vector<std::string> scoped_selector_variants(std::string_view scope, std::span<const std::string_view> items);
 
 // The items with every whole occurrence of `reference` removed; an item equal to it,
 // or empty after the removal, is left out.
-std::vector<std::string> strip_reference_selector(std::span<const std::string_view> items,
-                                                  std::string_view reference);
+std::vector<std::string> strip_reference_selector(std::span<const std::string_view> items, std::string_view reference);
 
 // A resolved condition: its alternatives, each a list of parts applied in order (an
 // at-rule, a selector with "&" for the current selector, or an ancestor selector).

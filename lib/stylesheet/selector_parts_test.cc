@@ -34,8 +34,7 @@ std::vector<std::string> parts_of(std::string_view text) {
 
 TEST(SelectorParts, CutsCommasCombinatorsAndCompounds) {
   EXPECT_THAT(parts_of(".a > .b"), ElementsAre("Simple:.a", "Combinator: > ", "Simple:.b"));
-  EXPECT_THAT(parts_of(".a .b, #c"),
-              ElementsAre("Simple:.a", "Combinator: ", "Simple:.b", "Comma:,", "Id:#c"));
+  EXPECT_THAT(parts_of(".a .b, #c"), ElementsAre("Simple:.a", "Combinator: ", "Simple:.b", "Comma:,", "Id:#c"));
   EXPECT_THAT(parts_of("  .a  "), ElementsAre("Simple:.a"));
   EXPECT_THAT(parts_of("div.foo*"), ElementsAre("Simple:div", "Simple:.foo", "Simple:*"));
   EXPECT_THAT(parts_of("&+~a"), ElementsAre("Simple:&", "Combinator:+", "Combinator:~", "Simple:a"));
@@ -67,14 +66,10 @@ TEST(AncestorContextSelector, TakesTheFirstSelectorWithADetachedAmpersand) {
     V selectors;
     std::optional<std::string> expected;
   } cases[] = {
-      {{"&:hover", ".dark &"}, ".dark"},
-      {{"[data-mode=night] &", ".x"}, "[data-mode=night]"},
-      {{".a &:hover"}, ".a:hover"},
-      {{".a & .b &"}, ".a .b"},
-      {{"[x='a &'] .b"}, std::nullopt},
-      {{"  "}, std::nullopt},
-      {{"&:hover"}, std::nullopt},
-      {{}, std::nullopt},
+      {{"&:hover", ".dark &"}, ".dark"}, {{"[data-mode=night] &", ".x"}, "[data-mode=night]"},
+      {{".a &:hover"}, ".a:hover"},      {{".a & .b &"}, ".a .b"},
+      {{"[x='a &'] .b"}, std::nullopt},  {{"  "}, std::nullopt},
+      {{"&:hover"}, std::nullopt},       {{}, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ancestor_context_selector(c.selectors), c.expected);
@@ -121,8 +116,7 @@ TEST(ExpandRuleScopes, AppliesLevelsAsACartesianProduct) {
   RuleScope base{"&", {}, true};
   std::vector<Condition> levels = {{{"@media print"}}, {{"&:hover"}, {"&::before"}}};
   EXPECT_EQ(expand_rule_scopes(base, levels),
-            (std::vector<RuleScope>{{"&:hover", {"@media print"}, true},
-                                    {"&::before", {"@media print"}, false}}));
+            (std::vector<RuleScope>{{"&:hover", {"@media print"}, true}, {"&::before", {"@media print"}, false}}));
 
   std::vector<Condition> product = {{{".a &"}, {".b &"}}, {{"&:x"}, {"&:y"}}};
   std::vector<std::string> selectors;
@@ -133,8 +127,7 @@ TEST(ExpandRuleScopes, AppliesLevelsAsACartesianProduct) {
 
   // Two parts in one alternative apply in order; a level without alternatives empties the list.
   std::vector<Condition> two_parts = {{{"&:hover", "@media (x)", ".dark"}}};
-  EXPECT_EQ(expand_rule_scopes(base, two_parts),
-            (std::vector<RuleScope>{{".dark &:hover", {"@media (x)"}, true}}));
+  EXPECT_EQ(expand_rule_scopes(base, two_parts), (std::vector<RuleScope>{{".dark &:hover", {"@media (x)"}, true}}));
   EXPECT_THAT(expand_rule_scopes(base, std::vector<Condition>{Condition{}}), IsEmpty());
   EXPECT_EQ(expand_rule_scopes(base, {}), std::vector<RuleScope>{base});
 }

@@ -15,25 +15,62 @@ namespace {
 
 // Sorted by name for binary search.
 constexpr std::array<std::pair<std::string_view, uint16_t>, 56> kPseudoClassWeights = {{
-    {"active", 170},        {"any-link", 81},        {"autofill", 110},
-    {"blank", 102},         {"checked", 101},        {"current", 125},
-    {"default", 100},       {"dir", 50},             {"disabled", 92},
-    {"empty", 70},          {"enabled", 91},         {"first-child", 52},
-    {"first-of-type", 53},  {"focus", 150},          {"focus-visible", 160},
-    {"focus-within", 130},  {"fullscreen", 122},     {"future", 127},
-    {"has", 45},            {"hover", 140},          {"in-range", 98},
-    {"indeterminate", 101}, {"invalid", 104},        {"is", 40},
-    {"lang", 51},           {"last-child", 54},      {"last-of-type", 55},
-    {"link", 80},           {"local-link", 82},      {"modal", 121},
-    {"not", 40},            {"nth-child", 60},       {"nth-last-child", 61},
-    {"nth-last-of-type", 63}, {"nth-of-type", 62},   {"only-child", 56},
-    {"only-of-type", 57},   {"open", 121},           {"optional", 94},
-    {"out-of-range", 99},   {"past", 126},           {"paused", 123},
-    {"picture-in-picture", 120}, {"placeholder-shown", 97}, {"playing", 124},
-    {"popover-open", 121},  {"read-only", 95},       {"read-write", 96},
-    {"required", 93},       {"target", 84},          {"target-within", 83},
-    {"user-invalid", 106},  {"user-valid", 105},     {"valid", 103},
-    {"visited", 85},        {"where", 40},
+    {"active", 170},
+    {"any-link", 81},
+    {"autofill", 110},
+    {"blank", 102},
+    {"checked", 101},
+    {"current", 125},
+    {"default", 100},
+    {"dir", 50},
+    {"disabled", 92},
+    {"empty", 70},
+    {"enabled", 91},
+    {"first-child", 52},
+    {"first-of-type", 53},
+    {"focus", 150},
+    {"focus-visible", 160},
+    {"focus-within", 130},
+    {"fullscreen", 122},
+    {"future", 127},
+    {"has", 45},
+    {"hover", 140},
+    {"in-range", 98},
+    {"indeterminate", 101},
+    {"invalid", 104},
+    {"is", 40},
+    {"lang", 51},
+    {"last-child", 54},
+    {"last-of-type", 55},
+    {"link", 80},
+    {"local-link", 82},
+    {"modal", 121},
+    {"not", 40},
+    {"nth-child", 60},
+    {"nth-last-child", 61},
+    {"nth-last-of-type", 63},
+    {"nth-of-type", 62},
+    {"only-child", 56},
+    {"only-of-type", 57},
+    {"open", 121},
+    {"optional", 94},
+    {"out-of-range", 99},
+    {"past", 126},
+    {"paused", 123},
+    {"picture-in-picture", 120},
+    {"placeholder-shown", 97},
+    {"playing", 124},
+    {"popover-open", 121},
+    {"read-only", 95},
+    {"read-write", 96},
+    {"required", 93},
+    {"target", 84},
+    {"target-within", 83},
+    {"user-invalid", 106},
+    {"user-valid", 105},
+    {"valid", 103},
+    {"visited", 85},
+    {"where", 40},
 }};
 
 constexpr uint16_t kUnknownPseudoClassWeight = 40;
@@ -111,14 +148,13 @@ void close_selector(Accumulator& current, SelectorRank& list) {
 
 void rank_pseudo_class(const SelectorPart& part, Accumulator& current, RankState& state) {
   std::string_view name = part.name;
-  name = equals_ascii_ci(name, "-moz-focusring") ? std::string_view("focus-visible")
-                                                 : strip_vendor_prefix(name);
+  name = equals_ascii_ci(name, "-moz-focusring") ? std::string_view("focus-visible") : strip_vendor_prefix(name);
   uint16_t w = pseudo_class_weight(name);
   Specificity s{0, 1, 0};
   if (part.argument) {
     std::string_view arg = *part.argument;
-    if (equals_ascii_ci(name, "is") || equals_ascii_ci(name, "matches") ||
-        equals_ascii_ci(name, "any") || equals_ascii_ci(name, "not")) {
+    if (equals_ascii_ci(name, "is") || equals_ascii_ci(name, "matches") || equals_ascii_ci(name, "any") ||
+        equals_ascii_ci(name, "not")) {
       SelectorRank inner = rank_argument(arg, state);
       w = add(w, inner.weight);
       s = specificity_of(inner);
@@ -150,11 +186,8 @@ SelectorRank rank(std::string_view text, RankState& state) {
   SelectorParts parts(text, state.brackets);
   while (auto part = next_selector_part(parts)) {
     switch (part->kind) {
-      case SelectorPartKind::Combinator:
-        break;
-      case SelectorPartKind::Id:
-        current.spec.ids = add(current.spec.ids, 1);
-        break;
+      case SelectorPartKind::Combinator: break;
+      case SelectorPartKind::Id: current.spec.ids = add(current.spec.ids, 1); break;
       case SelectorPartKind::Simple: {
         if (part->end <= part->start) break;
         char first = text[part->start];
@@ -178,9 +211,7 @@ SelectorRank rank(std::string_view text, RankState& state) {
           rank_pseudo_class(*part, current, state);
         }
         break;
-      case SelectorPartKind::Comma:
-        close_selector(current, list);
-        break;
+      case SelectorPartKind::Comma: close_selector(current, list); break;
     }
   }
   close_selector(current, list);

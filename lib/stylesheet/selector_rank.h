@@ -8,8 +8,8 @@
 namespace korvo::stylesheet {
 
 struct SelectorRank {
-  uint16_t weight = 0;   // largest pseudo-class weight sum over the selectors of the list
-  uint16_t ids = 0;      // specificity of the most specific selector of the list
+  uint16_t weight = 0;  // largest pseudo-class weight sum over the selectors of the list
+  uint16_t ids = 0;     // specificity of the most specific selector of the list
   uint16_t classes = 0;
   uint16_t types = 0;
   bool has_pseudo_element = false;  // any selector of the list

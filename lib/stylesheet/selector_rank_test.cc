@@ -7,8 +7,7 @@
 namespace korvo::stylesheet {
 namespace {
 
-SelectorRank rank_of(uint16_t weight, uint16_t ids, uint16_t classes, uint16_t types,
-                     bool pseudo = false) {
+SelectorRank rank_of(uint16_t weight, uint16_t ids, uint16_t classes, uint16_t types, bool pseudo = false) {
   return SelectorRank{weight, ids, classes, types, pseudo};
 }
 
@@ -65,9 +64,9 @@ TEST(SelectorRank, CountsSaturateInsteadOfWrapping) {
 // Long selectors have their brackets matched once up front; leading white space
 // changes nothing in a rank, so padded and bare selectors must rank alike.
 TEST(SelectorRank, LongSelectorsRankLikeShortOnes) {
-  for (std::string_view s : {":is(.a, #b:hover)", ":is([x=\")\"], #b)", ":is(\")\" #a)",
-                             ":where(:is(a, (b]), :focus)", ":is(/* ) */ #a)", ":not(:is(#a",
-                             "::slotted(:nth-child(2n of #a, .b))", ":host(:is(a\\) #b))"}) {
+  for (std::string_view s :
+       {":is(.a, #b:hover)", ":is([x=\")\"], #b)", ":is(\")\" #a)", ":where(:is(a, (b]), :focus)", ":is(/* ) */ #a)",
+        ":not(:is(#a", "::slotted(:nth-child(2n of #a, .b))", ":host(:is(a\\) #b))"}) {
     std::string padded = std::string(300, ' ') + std::string(s);
     EXPECT_EQ(selector_rank(padded), selector_rank(s)) << s;
   }

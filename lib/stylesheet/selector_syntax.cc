@@ -9,15 +9,68 @@
 namespace korvo::stylesheet {
 namespace {
 
-constexpr std::array<std::string_view, 62> kPseudoClasses = {
-    "active", "after", "any-link", "autofill", "before", "blank", "buffering", "checked", "current", "default",
-    "defined", "disabled", "empty", "enabled", "first", "first-child", "first-letter", "first-line",
-    "first-of-type", "focus", "focus-visible", "focus-within", "fullscreen", "future", "host", "hover",
-    "in-range", "indeterminate", "invalid", "last-child", "last-of-type", "left", "link", "local-link", "modal",
-    "muted", "only-child", "only-of-type", "open", "optional", "out-of-range", "past", "paused",
-    "picture-in-picture", "placeholder-shown", "playing", "popover-open", "read-only", "read-write", "required",
-    "right", "root", "scope", "seeking", "stalled", "target", "target-within", "user-invalid", "user-valid",
-    "valid", "visited", "volume-locked"};
+constexpr std::array<std::string_view, 62> kPseudoClasses = {"active",
+                                                             "after",
+                                                             "any-link",
+                                                             "autofill",
+                                                             "before",
+                                                             "blank",
+                                                             "buffering",
+                                                             "checked",
+                                                             "current",
+                                                             "default",
+                                                             "defined",
+                                                             "disabled",
+                                                             "empty",
+                                                             "enabled",
+                                                             "first",
+                                                             "first-child",
+                                                             "first-letter",
+                                                             "first-line",
+                                                             "first-of-type",
+                                                             "focus",
+                                                             "focus-visible",
+                                                             "focus-within",
+                                                             "fullscreen",
+                                                             "future",
+                                                             "host",
+                                                             "hover",
+                                                             "in-range",
+                                                             "indeterminate",
+                                                             "invalid",
+                                                             "last-child",
+                                                             "last-of-type",
+                                                             "left",
+                                                             "link",
+                                                             "local-link",
+                                                             "modal",
+                                                             "muted",
+                                                             "only-child",
+                                                             "only-of-type",
+                                                             "open",
+                                                             "optional",
+                                                             "out-of-range",
+                                                             "past",
+                                                             "paused",
+                                                             "picture-in-picture",
+                                                             "placeholder-shown",
+                                                             "playing",
+                                                             "popover-open",
+                                                             "read-only",
+                                                             "read-write",
+                                                             "required",
+                                                             "right",
+                                                             "root",
+                                                             "scope",
+                                                             "seeking",
+                                                             "stalled",
+                                                             "target",
+                                                             "target-within",
+                                                             "user-invalid",
+                                                             "user-valid",
+                                                             "valid",
+                                                             "visited",
+                                                             "volume-locked"};
 
 enum class Argument : uint8_t { SelectorList, RelativeList, Other };
 struct PseudoFunction {
@@ -25,14 +78,22 @@ struct PseudoFunction {
   Argument argument;
 };
 constexpr std::array<PseudoFunction, 16> kPseudoFunctions = {{
-    {"is", Argument::SelectorList},          {"where", Argument::SelectorList},
-    {"not", Argument::SelectorList},         {"has", Argument::RelativeList},
-    {"host", Argument::SelectorList},        {"host-context", Argument::SelectorList},
-    {"current", Argument::SelectorList},     {"nth-child", Argument::Other},
-    {"nth-last-child", Argument::Other},     {"nth-of-type", Argument::Other},
-    {"nth-last-of-type", Argument::Other},   {"nth-col", Argument::Other},
-    {"nth-last-col", Argument::Other},       {"lang", Argument::Other},
-    {"dir", Argument::Other},                {"state", Argument::Other},
+    {"is", Argument::SelectorList},
+    {"where", Argument::SelectorList},
+    {"not", Argument::SelectorList},
+    {"has", Argument::RelativeList},
+    {"host", Argument::SelectorList},
+    {"host-context", Argument::SelectorList},
+    {"current", Argument::SelectorList},
+    {"nth-child", Argument::Other},
+    {"nth-last-child", Argument::Other},
+    {"nth-of-type", Argument::Other},
+    {"nth-last-of-type", Argument::Other},
+    {"nth-col", Argument::Other},
+    {"nth-last-col", Argument::Other},
+    {"lang", Argument::Other},
+    {"dir", Argument::Other},
+    {"state", Argument::Other},
 }};
 
 bool is_name_start(char c) {
@@ -49,7 +110,9 @@ class SelectorParser {
  private:
   bool at_end() const { return i_ >= s_.size(); }
   char peek(size_t ahead = 0) const { return i_ + ahead < s_.size() ? s_[i_ + ahead] : '\0'; }
-  bool escape_at(size_t at) const { return at < s_.size() && s_[at] == '\\' && at + 1 < s_.size() && s_[at + 1] != '\n'; }
+  bool escape_at(size_t at) const {
+    return at < s_.size() && s_[at] == '\\' && at + 1 < s_.size() && s_[at + 1] != '\n';
+  }
 
   // White space and comments; true when there was any.
   bool skip_space() {

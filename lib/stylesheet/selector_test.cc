@@ -10,8 +10,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 TEST(SplitSelectorList, CutsOnlyTopLevelCommas) {
-  EXPECT_THAT(split_selector_list(":is(a, b), [data-x='a,b'],\tc ,"),
-              ElementsAre(":is(a, b)", "[data-x='a,b']", "c"));
+  EXPECT_THAT(split_selector_list(":is(a, b), [data-x='a,b'],\tc ,"), ElementsAre(":is(a, b)", "[data-x='a,b']", "c"));
   EXPECT_THAT(split_selector_list("a /* , */ , b\\,c"), ElementsAre("a /* , */", "b\\,c"));
   // A stray closer never takes the depth below zero.
   EXPECT_THAT(split_selector_list(") , a"), ElementsAre(")", "a"));
@@ -53,9 +52,9 @@ TEST(SplitPseudoElementSuffix, CutsOnlyBalancedTrailingPseudoElements) {
       {"[x='::'] ::after", Split{{"[x='::']", "::after"}}},
       {"a:hover", std::nullopt},
       {"a::part(x)", std::nullopt},
-      {"a:::before", std::nullopt},  // the rest ends in a single colon
-      {"a(::before", std::nullopt},  // the rest is unbalanced
-      {"a\\::before", std::nullopt}, // the first colon is escaped
+      {"a:::before", std::nullopt},   // the rest ends in a single colon
+      {"a(::before", std::nullopt},   // the rest is unbalanced
+      {"a\\::before", std::nullopt},  // the first colon is escaped
       {"", std::nullopt},
   };
   for (const Case& c : cases) {

@@ -58,7 +58,8 @@ TokenPairs collect_token_pairs(const WriterContext& context, const tokens::Desig
       continue;
     }
     std::string_view condition = token.condition->view();
-    if (tokens::is_theme_condition(condition) && (selection == nullptr || !theme_condition_selected(selection, condition))) {
+    if (tokens::is_theme_condition(condition) &&
+        (selection == nullptr || !theme_condition_selected(selection, condition))) {
       continue;
     }
     auto [it, inserted] = group_index.try_emplace(condition, out.groups.size());
@@ -214,8 +215,8 @@ void layer_block(SheetWriter& writer, LayerRanges& ranges, CascadeLayer layer, s
 }
 
 void write_tokens_layer(const WriterContext& context, const SheetUsage* usage,
-                        const std::optional<KeyframeDefinitions>& keyframes, SheetWriter& writer,
-                        LayerRanges& ranges, std::string_view name) {
+                        const std::optional<KeyframeDefinitions>& keyframes, SheetWriter& writer, LayerRanges& ranges,
+                        std::string_view name) {
   const config::UserConfig& config = context.config;
   std::optional<ThemeSelection> selection = static_css_theme_conditions(config);
   TokenVariableSet set;
@@ -342,8 +343,7 @@ std::vector<SortedUtility> sort_utilities(const WriterContext& context, std::spa
 }
 
 // The utility's own layer of an atom, when it has one that may be written.
-std::optional<std::string_view> utility_layer(const WriterContext& context, const Atom& atom,
-                                              CachedUtility* cached) {
+std::optional<std::string_view> utility_layer(const WriterContext& context, const Atom& atom, CachedUtility* cached) {
   const utility::UtilityRegistry& registry = context.registry;
   auto lookup = [&]() -> const std::optional<std::string>* {
     std::string_view property = atom.property;
@@ -372,8 +372,8 @@ void write_utilities_layer(const WriterContext& context, std::span<const Atom* c
     return vt.group || vt.image_pair || vt.old || vt.new_;
   });
   if (atoms.empty() && !has_view_transitions) return;
-  std::vector<SortedUtility> sorted = cache != nullptr ? sort_utilities(context, atoms, *cache)
-                                                       : sort_utilities(context, atoms);
+  std::vector<SortedUtility> sorted =
+      cache != nullptr ? sort_utilities(context, atoms, *cache) : sort_utilities(context, atoms);
 
   std::vector<UtilityAtomEntry> main;
   std::vector<std::pair<std::string_view, std::vector<UtilityAtomEntry>>> layered;
@@ -403,9 +403,7 @@ void write_utilities_layer(const WriterContext& context, std::span<const Atom* c
 
 }  // namespace
 
-LayerNames configured_layer_names(const config::CascadeLayers& layers) {
-  return config::effective_layer_names(layers);
-}
+LayerNames configured_layer_names(const config::CascadeLayers& layers) { return config::effective_layer_names(layers); }
 
 std::vector<const Atom*> collect_unique_atoms(std::span<const Atom* const> atoms) {
   std::vector<const Atom*> out;
@@ -476,7 +474,8 @@ SheetOutput write_sheet(const SheetInput& input, uint32_t flags) {
       for (const EncodedRecipeGroup& g : *list) entry_count = sat_add(entry_count, g.entries.size());
     }
   }
-  size_t reserve = sat_add(sat_add(sat_mul(sat_add(input.atoms.size(), atomic_count), 96), sat_mul(entry_count, 64)), 64);
+  size_t reserve =
+      sat_add(sat_add(sat_mul(sat_add(input.atoms.size(), atomic_count), 96), sat_mul(entry_count, 64)), 64);
   SheetWriter writer = polyfill ? SheetWriter::record(minify) : SheetWriter::native(minify, reserve);
   LayerRanges ranges;
   bool recipe_output = has_recipe_output(input.recipes);
@@ -535,8 +534,9 @@ SheetOutput write_sheet(const SheetInput& input, uint32_t flags) {
   }
   if (config.optimize.remove_unused_tokens || config.optimize.remove_unused_keyframes || object_vars ||
       !config.utility_global_vars.empty()) {
-    UsageSources sources{input.token_references, atoms, input.recipes, input.view_transitions, input.position_try,
-                         keyframes ? &*keyframes : nullptr};
+    UsageSources sources{input.token_references, atoms,
+                         input.recipes,          input.view_transitions,
+                         input.position_try,     keyframes ? &*keyframes : nullptr};
     usage = scan_sheet_usage(context, sources);
   }
 

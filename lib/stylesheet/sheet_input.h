@@ -44,8 +44,8 @@ struct UtilityStyleKey {
   bool operator==(const UtilityStyleKey&) const = default;
   template <class H>
   friend H AbslHashValue(H h, const UtilityStyleKey& k) {
-    return H::combine(std::move(h), k.property, static_cast<uint8_t>(k.value.kind()), k.value.text(),
-                      k.value.path(), k.value.as_bool());
+    return H::combine(std::move(h), k.property, static_cast<uint8_t>(k.value.kind()), k.value.text(), k.value.path(),
+                      k.value.as_bool());
   }
 };
 using UtilityStyleMap = absl::flat_hash_map<UtilityStyleKey, literal::LiteralValue>;

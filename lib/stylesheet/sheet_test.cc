@@ -12,12 +12,12 @@ namespace korvo::stylesheet {
 namespace {
 
 using testing::codes;
-using testing::json_of;
-using testing::SheetFixture;
-using testing::str_atom;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using testing::json_of;
 using ::testing::Not;
+using testing::SheetFixture;
+using testing::str_atom;
 
 constexpr std::string_view kConfig = R"({
   "conditions": {"hover": "&:hover", "dark": ".dark &", "before": "&::before"},
@@ -43,15 +43,15 @@ TEST(WriteSheet, HeadDeclaresLayersAndRangesCoverEachBlock) {
   f.atoms.push_back(str_atom("color", "red.500"));
   CssOutput out = emit_css(f.inputs(), testing::options(false, true));
   EXPECT_VALID_CSS(out.css);
-  EXPECT_TRUE(out.css.starts_with(
-      "@layer reset, base, tokens, recipes, utilities;\n"
-      "@layer recipes { @layer base, slots, variants, compound_variants; }\n"
-      "@layer recipes.slots { @layer base, variants, compound_variants; }\n"
-      "@layer base {\n"
-      "  :root {\n"
-      "    --made-with-korvo: '\xF0\x9F\x8E\xA8';\n"
-      "  }\n"
-      "}\n"))
+  EXPECT_TRUE(
+      out.css.starts_with("@layer reset, base, tokens, recipes, utilities;\n"
+                          "@layer recipes { @layer base, slots, variants, compound_variants; }\n"
+                          "@layer recipes.slots { @layer base, variants, compound_variants; }\n"
+                          "@layer base {\n"
+                          "  :root {\n"
+                          "    --made-with-korvo: '\xF0\x9F\x8E\xA8';\n"
+                          "  }\n"
+                          "}\n"))
       << out.css;
   EXPECT_EQ(body_of(out, CascadeLayer::Reset), "<absent>");
   EXPECT_EQ(body_of(out, CascadeLayer::Recipes), "<absent>");
@@ -65,10 +65,11 @@ TEST(WriteSheet, MinifiedHeadRunsStraightIntoTheFirstBlock) {
   SheetFixture f(R"({"preflight": true})");
   CssOutput out = emit_css(f.inputs(), testing::options(true, true));
   EXPECT_VALID_CSS(out.css);
-  EXPECT_TRUE(out.css.starts_with("@layer reset, base, tokens, recipes, utilities;"
-                                  "@layer recipes{@layer base, slots, variants, compound_variants;}"
-                                  "@layer recipes.slots{@layer base, variants, compound_variants;}"
-                                  "@layer reset{html, :host{line-height:1.5;"))
+  EXPECT_TRUE(
+      out.css.starts_with("@layer reset, base, tokens, recipes, utilities;"
+                          "@layer recipes{@layer base, slots, variants, compound_variants;}"
+                          "@layer recipes.slots{@layer base, variants, compound_variants;}"
+                          "@layer reset{html, :host{line-height:1.5;"))
       << out.css;
   EXPECT_THAT(out.css, HasSubstr("hr{height:0px;color:inherit;border-top-width:1px;}"));
   EXPECT_THAT(out.css, Not(HasSubstr("\n")));
@@ -112,10 +113,10 @@ TEST(WriteSheet, UtilitiesFollowTheConditionOrder) {
             "}\n");
 }
 
-
 TEST(UtilitiesLayer, AnAtomUnderConditionsNoOtherAtomUsesKeepsItsRule) {
   // Each atom alone, so that no earlier atom has resolved its conditions.
-  for (const auto& conditions : {std::initializer_list<std::string>{"md", "_dark"}, {"_dark", "md"}, {"_hover", "sm", "_dark"}}) {
+  for (const auto& conditions :
+       {std::initializer_list<std::string>{"md", "_dark"}, {"_dark", "md"}, {"_hover", "sm", "_dark"}}) {
     SheetFixture f(kConfig);
     f.atoms.push_back(str_atom("padding", "4", conditions));
     CssOutput out = emit_css(f.inputs(), testing::options());
@@ -317,7 +318,6 @@ TEST(TokensLayer, VariablesReadOnlyByFontFacesOrPositionTryAreKept) {
   EXPECT_THAT(tokens, Not(HasSubstr("--sizes-no")));
 }
 
-
 EncodedRecipeGroup recipe_group(std::string recipe, std::string cls, std::vector<encoder::OrderedAtom> entries,
                                 std::optional<std::string> slot = std::nullopt, std::vector<std::string> cond = {}) {
   EncodedRecipeGroup g;
@@ -337,8 +337,8 @@ encoder::OrderedAtom entry(std::string property, std::string value, uint64_t ord
 TEST(RecipesLayer, SublayersSlotsAndConditions) {
   SheetFixture f(kConfig);
   f.recipes.base.push_back(recipe_group("button", "button", {entry("color", "red.500", 0), entry("padding", "4", 1)}));
-  f.recipes.variants.push_back(recipe_group("button", "button--size_sm", {entry("padding", "4", 0, {"_hover"})},
-                                            std::nullopt, {"md"}));
+  f.recipes.variants.push_back(
+      recipe_group("button", "button--size_sm", {entry("padding", "4", 0, {"_hover"})}, std::nullopt, {"md"}));
   f.recipes.compounds.push_back(recipe_group("card", "card__title", {entry("color", "red", 0)}, "title"));
   CssOutput out = emit_css(f.inputs(), testing::options());
   EXPECT_VALID_CSS(out.css);
@@ -459,10 +459,9 @@ TEST(UtilitiesLayer, FirstThatWorksWritesFallbacksAndReportsMisuseOnce) {
   CssOutput out = emit_css(f.inputs(), testing::options());
   EXPECT_VALID_CSS(out.css);
   EXPECT_THAT(out.css, HasSubstr("{\n    display: flex;\n    display: grid;\n  }"));
-  EXPECT_THAT(codes(out.diagnostics),
-              ElementsAre("first_that_works_arity_invalid", "first_that_works_custom_property",
-                          "first_that_works_importance_mixed", "first_that_works_nested",
-                          "first_that_works_unbalanced"));
+  EXPECT_THAT(codes(out.diagnostics), ElementsAre("first_that_works_arity_invalid", "first_that_works_custom_property",
+                                                  "first_that_works_importance_mixed", "first_that_works_nested",
+                                                  "first_that_works_unbalanced"));
   EXPECT_THAT(out.diagnostics[0].message, HasSubstr("needs at least 2 values"));
 }
 
@@ -480,11 +479,11 @@ TEST(Preflight, ScopedAtElementLevelIncludingTheSupportsRule) {
   EXPECT_VALID_CSS(out.css);
   std::string reset = body_of(out, CascadeLayer::Reset);
   EXPECT_TRUE(reset.starts_with("@layer reset {\n  .app {\n    line-height: 1.5;\n")) << reset;
-  EXPECT_THAT(reset, HasSubstr("  *.app, .app ::before, .app ::after, .app ::backdrop, .app ::file-selector-button {\n"));
+  EXPECT_THAT(reset,
+              HasSubstr("  *.app, .app ::before, .app ::after, .app ::backdrop, .app ::file-selector-button {\n"));
   EXPECT_THAT(reset, HasSubstr("    display: none !important;\n"));
   EXPECT_THAT(reset, HasSubstr("or (contain-intrinsic-size: 1px) {\n    .app ::placeholder {\n"));
 }
-
 
 // How condition selectors written against a parent become the selector that holds
 // the variables: under the root, and under a theme's own selector.

@@ -22,8 +22,8 @@ inline encoder::Atom atom(std::string property, encoder::AtomValue value,
                           std::initializer_list<std::string> conditions = {}, bool important = false) {
   return encoder::make_atom(std::move(property), std::move(value), encoder::AtomConditions(conditions), important);
 }
-inline encoder::Atom str_atom(std::string property, std::string value, std::initializer_list<std::string> conditions = {},
-                              bool important = false) {
+inline encoder::Atom str_atom(std::string property, std::string value,
+                              std::initializer_list<std::string> conditions = {}, bool important = false) {
   return atom(std::move(property), encoder::AtomValue::str(std::move(value)), conditions, important);
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <deque>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -18,32 +18,112 @@ namespace korvo::stylesheet {
 namespace {
 
 constexpr std::string_view kTier1000[] = {
-    "animation", "background", "border", "borderBlock", "borderInline", "font", "grid", "gridArea",
-    "gridTemplate", "inset", "margin", "padding", "scrollMargin", "scrollPadding",
+    "animation", "background",   "border", "borderBlock", "borderInline", "font",         "grid",
+    "gridArea",  "gridTemplate", "inset",  "margin",      "padding",      "scrollMargin", "scrollPadding",
 };
 constexpr std::string_view kTier2000[] = {
-    "animationRange", "backgroundPosition", "borderBlockEnd", "borderBlockStart", "borderBottom",
-    "borderColor", "borderImage", "borderInlineColor", "borderInlineEnd", "borderInlineStart",
-    "borderInlineStyle", "borderInlineWidth", "borderLeft", "borderRadius", "borderRight",
-    "borderStyle", "borderTop", "borderWidth", "caret", "columnRule", "columns",
-    "containIntrinsicSize", "container", "flex", "flexFlow", "fontVariant", "gap", "gridColumn",
-    "gridGap", "gridRow", "gridTemplateAreas", "insetBlock", "insetInline", "listStyle",
-    "marginBlock", "marginInline", "mask", "maskBorder", "offset", "outline", "overflow",
-    "overscrollBehavior", "paddingBlock", "paddingInline", "placeContent", "placeItems",
-    "placeSelf", "scrollMarginBlock", "scrollMarginInline", "scrollPaddingBlock",
-    "scrollPaddingInline", "scrollSnapType", "textDecoration", "textEmphasis", "textWrap",
+    "animationRange",
+    "backgroundPosition",
+    "borderBlockEnd",
+    "borderBlockStart",
+    "borderBottom",
+    "borderColor",
+    "borderImage",
+    "borderInlineColor",
+    "borderInlineEnd",
+    "borderInlineStart",
+    "borderInlineStyle",
+    "borderInlineWidth",
+    "borderLeft",
+    "borderRadius",
+    "borderRight",
+    "borderStyle",
+    "borderTop",
+    "borderWidth",
+    "caret",
+    "columnRule",
+    "columns",
+    "containIntrinsicSize",
+    "container",
+    "flex",
+    "flexFlow",
+    "fontVariant",
+    "gap",
+    "gridColumn",
+    "gridGap",
+    "gridRow",
+    "gridTemplateAreas",
+    "insetBlock",
+    "insetInline",
+    "listStyle",
+    "marginBlock",
+    "marginInline",
+    "mask",
+    "maskBorder",
+    "offset",
+    "outline",
+    "overflow",
+    "overscrollBehavior",
+    "paddingBlock",
+    "paddingInline",
+    "placeContent",
+    "placeItems",
+    "placeSelf",
+    "scrollMarginBlock",
+    "scrollMarginInline",
+    "scrollPaddingBlock",
+    "scrollPaddingInline",
+    "scrollSnapType",
+    "textDecoration",
+    "textEmphasis",
+    "textWrap",
     "transition",
 };
 constexpr std::string_view kTier4000[] = {
-    "borderBottomColor", "borderBottomLeftRadius", "borderBottomRightRadius", "borderBottomStyle",
-    "borderBottomWidth", "borderLeftColor", "borderLeftStyle", "borderLeftWidth",
-    "borderRightColor", "borderRightStyle", "borderRightWidth", "borderTopColor",
-    "borderTopLeftRadius", "borderTopRightRadius", "borderTopStyle", "borderTopWidth", "bottom",
-    "height", "left", "marginBottom", "marginLeft", "marginRight", "marginTop", "maxHeight",
-    "maxWidth", "minHeight", "minWidth", "overflowX", "overflowY", "paddingBottom", "paddingLeft",
-    "paddingRight", "paddingTop", "right", "scrollMarginBottom", "scrollMarginLeft",
-    "scrollMarginRight", "scrollMarginTop", "scrollPaddingBottom", "scrollPaddingLeft",
-    "scrollPaddingRight", "scrollPaddingTop", "top", "width",
+    "borderBottomColor",
+    "borderBottomLeftRadius",
+    "borderBottomRightRadius",
+    "borderBottomStyle",
+    "borderBottomWidth",
+    "borderLeftColor",
+    "borderLeftStyle",
+    "borderLeftWidth",
+    "borderRightColor",
+    "borderRightStyle",
+    "borderRightWidth",
+    "borderTopColor",
+    "borderTopLeftRadius",
+    "borderTopRightRadius",
+    "borderTopStyle",
+    "borderTopWidth",
+    "bottom",
+    "height",
+    "left",
+    "marginBottom",
+    "marginLeft",
+    "marginRight",
+    "marginTop",
+    "maxHeight",
+    "maxWidth",
+    "minHeight",
+    "minWidth",
+    "overflowX",
+    "overflowY",
+    "paddingBottom",
+    "paddingLeft",
+    "paddingRight",
+    "paddingTop",
+    "right",
+    "scrollMarginBottom",
+    "scrollMarginLeft",
+    "scrollMarginRight",
+    "scrollMarginTop",
+    "scrollPaddingBottom",
+    "scrollPaddingLeft",
+    "scrollPaddingRight",
+    "scrollPaddingTop",
+    "top",
+    "width",
 };
 
 const absl::flat_hash_map<std::string_view, uint16_t>& priority_table() {
@@ -58,14 +138,12 @@ const absl::flat_hash_map<std::string_view, uint16_t>& priority_table() {
 }
 
 constexpr std::string_view kMinPatterns[] = {
-    "width >=",      "min-width:",       "min-width ",       "inline-size >=",
-    "min-inline-size:", "min-inline-size ", "height >=",     "min-height:",
-    "min-height ",   "block-size >=",    "min-block-size:",  "min-block-size ",
+    "width >=",  "min-width:",  "min-width ",  "inline-size >=", "min-inline-size:", "min-inline-size ",
+    "height >=", "min-height:", "min-height ", "block-size >=",  "min-block-size:",  "min-block-size ",
 };
 constexpr std::string_view kMaxPatterns[] = {
-    "width <",       "max-width:",       "max-width ",       "inline-size <",
-    "max-inline-size:", "max-inline-size ", "height <",      "max-height:",
-    "max-height ",   "block-size <",     "max-block-size:",  "max-block-size ",
+    "width <",  "max-width:",  "max-width ",  "inline-size <", "max-inline-size:", "max-inline-size ",
+    "height <", "max-height:", "max-height ", "block-size <",  "max-block-size:",  "max-block-size ",
 };
 
 std::weak_ordering weak(std::strong_ordering o) { return o; }
@@ -74,8 +152,7 @@ std::weak_ordering compare_texts(std::string_view a, std::string_view b) { retur
 
 template <class T>
 std::weak_ordering compare_values(T a, T b) {
-  return a < b ? std::weak_ordering::less
-               : (b < a ? std::weak_ordering::greater : std::weak_ordering::equivalent);
+  return a < b ? std::weak_ordering::less : (b < a ? std::weak_ordering::greater : std::weak_ordering::equivalent);
 }
 
 // Element by element, then the shorter list first.
@@ -88,8 +165,7 @@ std::weak_ordering compare_lists(std::span<const T> a, std::span<const T> b, Com
   return compare_values(a.size(), b.size());
 }
 
-std::weak_ordering compare_name_lists(std::span<const std::string_view> a,
-                                      std::span<const std::string_view> b) {
+std::weak_ordering compare_name_lists(std::span<const std::string_view> a, std::span<const std::string_view> b) {
   return compare_lists(a, b, compare_texts);
 }
 
@@ -267,8 +343,7 @@ std::weak_ordering compare_atom_identity(const SortAtom& a, const SortAtom& b) {
 }
 
 // The at-rule keys compared without their texts.
-std::weak_ordering compare_reduced_at_rule_lists(std::span<const AtRuleKey> a,
-                                                 std::span<const AtRuleKey> b) {
+std::weak_ordering compare_reduced_at_rule_lists(std::span<const AtRuleKey> a, std::span<const AtRuleKey> b) {
   return compare_lists(a, b, [](const AtRuleKey& x, const AtRuleKey& y) {
     if (auto c = compare_values(x.kind, y.kind); c != 0) return c;
     if (auto c = compare_values(x.bound_class, y.bound_class); c != 0) return c;
@@ -277,7 +352,6 @@ std::weak_ordering compare_reduced_at_rule_lists(std::span<const AtRuleKey> a,
 }
 
 }  // namespace
-
 
 std::optional<double> query_bound(std::string_view lower, std::string_view pattern) {
   size_t at = lower.find(pattern);
@@ -290,8 +364,7 @@ std::optional<double> query_bound(std::string_view lower, std::string_view patte
     pos = next;
   }
   size_t start = pos;
-  while (pos < lower.size() && ((lower[pos] >= '0' && lower[pos] <= '9') || lower[pos] == '-' ||
-                                lower[pos] == '.')) {
+  while (pos < lower.size() && ((lower[pos] >= '0' && lower[pos] <= '9') || lower[pos] == '-' || lower[pos] == '.')) {
     ++pos;
   }
   if (pos == start) return std::nullopt;
@@ -300,8 +373,7 @@ std::optional<double> query_bound(std::string_view lower, std::string_view patte
   if (ec != std::errc() || end != lower.data() + pos) return std::nullopt;
   size_t unit_start = pos;
   while (pos < lower.size() &&
-         ((lower[pos] >= 'a' && lower[pos] <= 'z') || (lower[pos] >= 'A' && lower[pos] <= 'Z') ||
-          lower[pos] == '%')) {
+         ((lower[pos] >= 'a' && lower[pos] <= 'z') || (lower[pos] >= 'A' && lower[pos] <= 'Z') || lower[pos] == '%')) {
     ++pos;
   }
   std::string_view unit = lower.substr(unit_start, pos - unit_start);
@@ -372,13 +444,11 @@ std::weak_ordering compare_selector_keys(const SelectorKey& a, const SelectorKey
   return compare_texts(a.text, b.text);
 }
 
-std::weak_ordering compare_selector_key_lists(std::span<const SelectorKey> a,
-                                              std::span<const SelectorKey> b) {
+std::weak_ordering compare_selector_key_lists(std::span<const SelectorKey> a, std::span<const SelectorKey> b) {
   return compare_lists(a, b, compare_selector_keys);
 }
 
-std::weak_ordering compare_at_rule_key_lists(std::span<const AtRuleKey> a,
-                                             std::span<const AtRuleKey> b) {
+std::weak_ordering compare_at_rule_key_lists(std::span<const AtRuleKey> a, std::span<const AtRuleKey> b) {
   return compare_lists(a, b, compare_at_rule_keys);
 }
 
@@ -403,8 +473,7 @@ void push_block_condition_keys(const ConditionQuery& query, ConditionSortKey& ke
   push_block_keys(query, keys, depth);
 }
 
-void push_condition_name_keys(const ConditionTable& conditions, std::string_view name,
-                              ConditionSortKey& keys) {
+void push_condition_name_keys(const ConditionTable& conditions, std::string_view name, ConditionSortKey& keys) {
   if (auto value = conditions.condition_value(name)) return push_condition_key(*value, keys);
   if (auto value = conditions.breakpoint_value(name)) return push_condition_key(*value, keys);
   if (const ConditionQuery* query = conditions.configured_condition(name)) {
@@ -414,8 +483,7 @@ void push_condition_name_keys(const ConditionTable& conditions, std::string_view
   if (!name.empty() && (name[0] == '@' || has_top_level(name, '&'))) push_condition_key(name, keys);
 }
 
-ConditionSortKey condition_sort_key(const ConditionTable& conditions,
-                                    std::span<const std::string_view> names) {
+ConditionSortKey condition_sort_key(const ConditionTable& conditions, std::span<const std::string_view> names) {
   NameKeyCache cache(conditions);
   return chain_sort_key(cache, names);
 }
@@ -522,8 +590,7 @@ UtilitySortRecord make_utility_record(NameKeyCache& cache, const SortAtom& atom,
 
 }  // namespace
 
-UtilitySortRecord utility_sort_record(const ConditionTable& conditions, const SortAtom& atom,
-                                      size_t index) {
+UtilitySortRecord utility_sort_record(const ConditionTable& conditions, const SortAtom& atom, size_t index) {
   NameKeyCache cache(conditions);
   return make_utility_record(cache, atom, index);
 }
@@ -542,8 +609,7 @@ bool utility_order_less(const UtilitySortRecord& a, const UtilitySortRecord& b) 
   return c < 0;
 }
 
-std::vector<UtilitySortRecord> sort_utility_atoms(const ConditionTable& conditions,
-                                                  std::span<const SortAtom> atoms) {
+std::vector<UtilitySortRecord> sort_utility_atoms(const ConditionTable& conditions, std::span<const SortAtom> atoms) {
   NameKeyCache cache(conditions);
   std::vector<UtilitySortRecord> records;
   records.reserve(atoms.size());
@@ -605,8 +671,7 @@ std::vector<UtilitySortRecord> sort_utility_atoms(const ConditionTable& conditio
   return sorted;
 }
 
-std::vector<StyleAtomOrder> sort_style_atoms(const ConditionTable& conditions,
-                                             std::span<const SortAtom> atoms) {
+std::vector<StyleAtomOrder> sort_style_atoms(const ConditionTable& conditions, std::span<const SortAtom> atoms) {
   struct Record {
     size_t index;
     std::vector<std::string_view> ordered;

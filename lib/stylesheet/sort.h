@@ -47,10 +47,8 @@ struct SelectorKey {
 
 // Pseudo-elements last, then pseudo-class weight, then the text.
 std::weak_ordering compare_selector_keys(const SelectorKey& a, const SelectorKey& b);
-std::weak_ordering compare_selector_key_lists(std::span<const SelectorKey> a,
-                                              std::span<const SelectorKey> b);
-std::weak_ordering compare_at_rule_key_lists(std::span<const AtRuleKey> a,
-                                             std::span<const AtRuleKey> b);
+std::weak_ordering compare_selector_key_lists(std::span<const SelectorKey> a, std::span<const SelectorKey> b);
+std::weak_ordering compare_at_rule_key_lists(std::span<const AtRuleKey> a, std::span<const AtRuleKey> b);
 
 struct ConditionSortKey {
   std::vector<AtRuleKey> at_rule_keys;
@@ -65,12 +63,10 @@ ConditionGroup condition_group(const ConditionSortKey& key);
 // the names, so both must outlive them.
 void push_condition_key(std::string_view text, ConditionSortKey& keys);
 void push_block_condition_keys(const ConditionQuery& query, ConditionSortKey& keys);
-void push_condition_name_keys(const ConditionTable& conditions, std::string_view name,
-                              ConditionSortKey& keys);
+void push_condition_name_keys(const ConditionTable& conditions, std::string_view name, ConditionSortKey& keys);
 
 // The keys of a whole condition chain, each list sorted.
-ConditionSortKey condition_sort_key(const ConditionTable& conditions,
-                                    std::span<const std::string_view> names);
+ConditionSortKey condition_sort_key(const ConditionTable& conditions, std::span<const std::string_view> names);
 
 // The order in which the conditions of one chain nest in a rule: same-element
 // selectors first (kept apart by descendant conditions such as ".dark &"), then
@@ -105,7 +101,7 @@ DeclarationOrderKey declaration_order_key(std::string_view property);
 // What the atom sorts read of one atom; texts are views into the atom.
 enum class AtomValueKind : uint8_t { Boolean, Number, String, Token, Null };
 struct SortAtom {
-  std::string_view property;                 // as written in the style (camelCase)
+  std::string_view property;  // as written in the style (camelCase)
   AtomValueKind value_kind = AtomValueKind::Null;
   std::string_view value_text;               // "true"/"false", number text, string, token value
   std::string_view token_path;               // token values only
@@ -129,20 +125,17 @@ struct UtilitySortRecord {
   Axis axis = Axis::Neither;
 };
 
-UtilitySortRecord utility_sort_record(const ConditionTable& conditions, const SortAtom& atom,
-                                      size_t index);
+UtilitySortRecord utility_sort_record(const ConditionTable& conditions, const SortAtom& atom, size_t index);
 bool utility_order_less(const UtilitySortRecord& a, const UtilitySortRecord& b);
 // The atoms of the utilities layer in output order.
-std::vector<UtilitySortRecord> sort_utility_atoms(const ConditionTable& conditions,
-                                                  std::span<const SortAtom> atoms);
+std::vector<UtilitySortRecord> sort_utility_atoms(const ConditionTable& conditions, std::span<const SortAtom> atoms);
 
 // One atom of a style object in output order, with its conditions in nesting order.
 struct StyleAtomOrder {
   size_t index = 0;
   std::vector<std::string_view> ordered_conditions;
 };
-std::vector<StyleAtomOrder> sort_style_atoms(const ConditionTable& conditions,
-                                             std::span<const SortAtom> atoms);
+std::vector<StyleAtomOrder> sort_style_atoms(const ConditionTable& conditions, std::span<const SortAtom> atoms);
 
 // A reference of the sources manifest: what one CSS source needs.
 enum class SourceRefKind : uint8_t { Token = 0, Keyframe = 1, Composition = 2, Utility = 3 };

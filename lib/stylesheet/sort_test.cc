@@ -32,7 +32,9 @@ TEST(AtRuleSortKey, KindAndBoundOfQueries) {
       {"@media (width < 600px)", AtRuleKind::Media, BoundClass::Max, -600},
       {"@media screen and (MIN-WIDTH:  ( 10ch)", AtRuleKind::Media, BoundClass::Min, 88.984375},
       {"@media (min-height: 2ex)", AtRuleKind::Media, BoundClass::Min, 16.59375},
-      {"@media (min-width:\xC2\xA0" "5)", AtRuleKind::Media, BoundClass::Min, 5},
+      {"@media (min-width:\xC2\xA0"
+       "5)",
+       AtRuleKind::Media, BoundClass::Min, 5},
       {"@media print", AtRuleKind::Print, BoundClass::Unbounded, kInf},
       {"@supports (display: grid) and print", AtRuleKind::Print, BoundClass::Unbounded, kInf},
       {"@supports (display: grid)", AtRuleKind::Supports, BoundClass::Unbounded, kInf},
@@ -54,14 +56,19 @@ TEST(AtRuleSortKey, KindAndBoundOfQueries) {
 
 TEST(AtRuleOrder, MaxQueriesFromLargestThenMinQueriesFromSmallest) {
   std::vector<std::string_view> texts = {
-      "@media (min-width: 48rem)", "@media (min-width: 640px)", "@container (min-width: 1px)",
-      "@media (max-width: 30em)",  "@media (min-width: 30em)",  "@media (max-width: 800px)",
-      "@supports (x: y)",          "@media print",              "@media screen",
+      "@media (min-width: 48rem)",
+      "@media (min-width: 640px)",
+      "@container (min-width: 1px)",
+      "@media (max-width: 30em)",
+      "@media (min-width: 30em)",
+      "@media (max-width: 800px)",
+      "@supports (x: y)",
+      "@media print",
+      "@media screen",
   };
   std::stable_sort(texts.begin(), texts.end(), at_rule_text_less);
-  EXPECT_THAT(texts, ElementsAre("@supports (x: y)", "@media (max-width: 800px)",
-                                 "@media (max-width: 30em)", "@media (min-width: 30em)",
-                                 "@media (min-width: 640px)", "@media (min-width: 48rem)",
+  EXPECT_THAT(texts, ElementsAre("@supports (x: y)", "@media (max-width: 800px)", "@media (max-width: 30em)",
+                                 "@media (min-width: 30em)", "@media (min-width: 640px)", "@media (min-width: 48rem)",
                                  "@media screen", "@container (min-width: 1px)", "@media print"));
 }
 
@@ -96,8 +103,7 @@ TEST(AtRuleOrder, NanBoundsHaveAFixedRankAfterEveryNumber) {
   std::sort(keys.begin(), keys.end(), less);
   std::vector<double> sorted;
   for (const auto& k : keys) sorted.push_back(k.bound);
-  EXPECT_THAT(std::vector<double>(sorted.begin(), sorted.begin() + 6),
-              ElementsAre(-kInf, -1, 1, 2, 3, kInf));
+  EXPECT_THAT(std::vector<double>(sorted.begin(), sorted.begin() + 6), ElementsAre(-kInf, -1, 1, 2, 3, kInf));
   EXPECT_TRUE(std::isnan(sorted[6]) && std::isnan(sorted[7]));
 }
 
@@ -114,8 +120,8 @@ class ConditionKeys : public ::testing::Test {
     table.set_breakpoint_value("lgOnly", "@media (min-width: 64rem) and (max-width: 80rem)");
     std::vector<ConditionEntry> block;
     block.push_back({"&:focus", ConditionQuery::of_text("@slot")});
-    block.push_back({"&:hover",
-                     ConditionQuery::of_block({{"@media (hover: hover)", ConditionQuery::of_text("@slot")}})});
+    block.push_back(
+        {"&:hover", ConditionQuery::of_block({{"@media (hover: hover)", ConditionQuery::of_text("@slot")}})});
     table.set_condition("hoverish", ConditionQuery::of_block(std::move(block)));
     table.add_theme("dark", "Dark");
     table.add_theme("2024", "2024");
@@ -153,8 +159,7 @@ TEST_F(ConditionKeys, NamesResolveThroughValuesConditionsThemesAndRawTexts) {
 
   k = keys({"_themeDark"});
   ASSERT_EQ(k.selector_keys.size(), 1u);
-  EXPECT_EQ(k.selector_keys[0].text,
-            "&:where([data-korvo-theme=\"dark\"], [data-korvo-theme=\"dark\"] *)");
+  EXPECT_EQ(k.selector_keys[0].text, "&:where([data-korvo-theme=\"dark\"], [data-korvo-theme=\"dark\"] *)");
   EXPECT_EQ(table.theme_for_condition("_themeDark"), "dark");
   EXPECT_EQ(table.theme_for_condition("_themeLight"), std::nullopt);
 }
@@ -167,8 +172,7 @@ TEST_F(ConditionKeys, ThemeSelectorsQuoteTheThemeName) {
   std::vector<DeclarationPair> vars = {{"--x", "1"}};
   w.write_plain_rule(nest_selector(*selector, ".a"), vars);
   std::string css = std::move(w).finish().value();
-  EXPECT_EQ(css,
-            ".a:where([data-korvo-theme=\"2024\"], [data-korvo-theme=\"2024\"] *) {\n  --x: 1;\n}\n");
+  EXPECT_EQ(css, ".a:where([data-korvo-theme=\"2024\"], [data-korvo-theme=\"2024\"] *) {\n  --x: 1;\n}\n");
   EXPECT_VALID_CSS(css);
   EXPECT_EQ(theme_condition_selector("a\"b"),
             "&:where([data-korvo-theme=\"a\\\"b\"], [data-korvo-theme=\"a\\\"b\"] *)");
@@ -180,8 +184,7 @@ TEST_F(ConditionKeys, NestingOrderKeepsDescendantConditionsAsBarriers) {
   EXPECT_THAT(nest({"_focus", "_hover", "_dark"}), ElementsAre("_hover", "_focus", "_dark"));
   // Unknown names carry no key and land with the conditions without a selector.
   EXPECT_THAT(nest({"_unknown", "_hover", "md", "sm"}), ElementsAre("_hover", "_unknown", "sm", "md"));
-  EXPECT_THAT(nest({"_before", "_groupHover", "_hover"}),
-              ElementsAre("_groupHover", "_hover", "_before"));
+  EXPECT_THAT(nest({"_before", "_groupHover", "_hover"}), ElementsAre("_groupHover", "_hover", "_before"));
   EXPECT_THAT(nest({"&:hover, &:focus", "&:hover"}), ElementsAre("&:hover", "&:hover, &:focus"));
 }
 
@@ -204,21 +207,32 @@ TEST(PropertyPriority, ShorthandsBeforeLonghands) {
     std::string_view name;
     uint16_t priority;
   } cases[] = {
-      {"all", 0},        {"--x", 1},        {"--", 1},          {"-", 3000},
-      {"", 3000},        {"margin", 1000},  {"scrollPadding", 1000}, {"gap", 2000},
-      {"textWrap", 2000}, {"marginLeft", 4000}, {"width", 4000},  {"color", 3000},
-      {"borderLeftColor", 4000}, {"borderBlockStartColor", 3000}, {"borderBlockEnd", 2000},
+      {"all", 0},
+      {"--x", 1},
+      {"--", 1},
+      {"-", 3000},
+      {"", 3000},
+      {"margin", 1000},
+      {"scrollPadding", 1000},
+      {"gap", 2000},
+      {"textWrap", 2000},
+      {"marginLeft", 4000},
+      {"width", 4000},
+      {"color", 3000},
+      {"borderLeftColor", 4000},
+      {"borderBlockStartColor", 3000},
+      {"borderBlockEnd", 2000},
       {"Margin", 3000},
   };
   for (const Case& c : cases) EXPECT_EQ(property_priority(c.name), c.priority) << c.name;
 }
 
 TEST(PropertyListing, PriorityThenAxisThenName) {
-  std::vector<std::string_view> names = {"width", "color", "paddingBlock", "margin", "--x",
-                                         "paddingInline", "all", "accentColor"};
+  std::vector<std::string_view> names = {"width", "color",         "paddingBlock", "margin",
+                                         "--x",   "paddingInline", "all",          "accentColor"};
   std::stable_sort(names.begin(), names.end(), property_listing_less);
-  EXPECT_THAT(names, ElementsAre("all", "--x", "margin", "paddingInline", "paddingBlock",
-                                 "accentColor", "color", "width"));
+  EXPECT_THAT(names,
+              ElementsAre("all", "--x", "margin", "paddingInline", "paddingBlock", "accentColor", "color", "width"));
 }
 
 TEST(DeclarationOrderKey, CamelCasesHyphenatedNamesForPriorityAndAxis) {
@@ -226,16 +240,11 @@ TEST(DeclarationOrderKey, CamelCasesHyphenatedNamesForPriorityAndAxis) {
     std::string_view property;
     DeclarationOrderKey key;
   } cases[] = {
-      {"margin-inline", {2000, Axis::Inline}},
-      {"overflow-y", {4000, Axis::Block}},
-      {"overflow-x", {4000, Axis::Inline}},
-      {"padding-block-start", {3000, Axis::Block}},
-      {"margin-left", {4000, Axis::Neither}},
-      {"--x", {1, Axis::Neither}},
-      {"--inline", {1, Axis::Neither}},
-      {"-webkit-box-flex", {3000, Axis::Neither}},
-      {"marginInline", {2000, Axis::Inline}},
-      {"", {3000, Axis::Neither}},
+      {"margin-inline", {2000, Axis::Inline}}, {"overflow-y", {4000, Axis::Block}},
+      {"overflow-x", {4000, Axis::Inline}},    {"padding-block-start", {3000, Axis::Block}},
+      {"margin-left", {4000, Axis::Neither}},  {"--x", {1, Axis::Neither}},
+      {"--inline", {1, Axis::Neither}},        {"-webkit-box-flex", {3000, Axis::Neither}},
+      {"marginInline", {2000, Axis::Inline}},  {"", {3000, Axis::Neither}},
   };
   for (const Case& c : cases) EXPECT_EQ(declaration_order_key(c.property), c.key) << c.property;
   EXPECT_EQ(property_axis("scrollMarginInlineStart"), Axis::Inline);
@@ -292,10 +301,9 @@ TEST_F(ConditionKeys, UtilityOrder) {
       atom("color", K::String, "red", {"sm"}),
   };
   EXPECT_THAT(utility_order(table, atoms),
-              ElementsAre("margin=1", "paddingInline=1", "paddingBlock=1", "color=red",
-                          "hidden=false", "hidden=true", "hidden=", "zIndex=2", "zIndex=2",
-                          "marginLeft=1", "color=red:_hover", "color=red:_focus", "color=red:sm",
-                          "color=red:md"));
+              ElementsAre("margin=1", "paddingInline=1", "paddingBlock=1", "color=red", "hidden=false", "hidden=true",
+                          "hidden=", "zIndex=2", "zIndex=2", "marginLeft=1", "color=red:_hover", "color=red:_focus",
+                          "color=red:sm", "color=red:md"));
   // The number sorts before the string of the same text.
   auto records = sort_utility_atoms(table, atoms);
   auto z = std::find_if(records.begin(), records.end(),
@@ -326,22 +334,17 @@ TEST_F(ConditionKeys, UtilityOrderDoesNotDependOnInputOrder) {
     std::shuffle(atoms.begin(), atoms.end(), rng);
     EXPECT_EQ(utility_order(table, atoms), expected);
   }
-  EXPECT_THAT(expected, ElementsAre("color=red", "color=red@colors.danger", "color=red@colors.red",
-                                    "color=red!", "color=blue:_hover",
-                                    "color=red:@media (min-width: 1PX)",
-                                    "color=red:@media (min-width: 1px)", "color=red:_hover:md",
-                                    "color=red:md:_hover"));
+  EXPECT_THAT(expected, ElementsAre("color=red", "color=red@colors.danger", "color=red@colors.red", "color=red!",
+                                    "color=blue:_hover", "color=red:@media (min-width: 1PX)",
+                                    "color=red:@media (min-width: 1px)", "color=red:_hover:md", "color=red:md:_hover"));
 }
 
 TEST_F(ConditionKeys, StyleAtomOrderFollowsOrderNumbersWithinAGroup) {
   using K = AtomValueKind;
   std::vector<SortAtom> atoms = {
-      atom("color", K::String, "a", {"md"}),
-      atom("color", K::String, "b", {"_hover"}),
-      atom("color", K::String, "c"),
-      atom("width", K::String, "d"),
-      atom("color", K::String, "e", {"sm"}),
-      atom("color", K::String, "f", {"_focus", "md"}),
+      atom("color", K::String, "a", {"md"}), atom("color", K::String, "b", {"_hover"}),
+      atom("color", K::String, "c"),         atom("width", K::String, "d"),
+      atom("color", K::String, "e", {"sm"}), atom("color", K::String, "f", {"_focus", "md"}),
   };
   for (size_t i = 0; i < atoms.size(); ++i) atoms[i].order = 10 - i;
   std::vector<std::string> out;

@@ -67,9 +67,9 @@ void check_recipes(const config::UserConfig& config, const Json& recipes, Diagno
         if (member == "conditions" || member == "responsive") continue;
         const config::JsonMap* variant = recipe->variants.get(member);
         if (variant == nullptr) {
-          diagnostics.push_back(Diagnostic::warning(
-              "static_css_recipe_variant_unknown",
-              "staticCss.recipes.`" + name + "` references unknown variant `" + member + "`"));
+          diagnostics.push_back(
+              Diagnostic::warning("static_css_recipe_variant_unknown",
+                                  "staticCss.recipes.`" + name + "` references unknown variant `" + member + "`"));
           continue;
         }
         for (std::string_view text : rule_value_strings(value)) {
@@ -111,9 +111,9 @@ void check_token_references(std::string_view property, std::string_view value,
     }
     std::string_view path = r.substr(0, slash);
     if (tokens == nullptr || tokens->token_at_path(path) == nullptr) {
-      diagnostics.push_back(Diagnostic::warning("static_css_token_reference_unknown",
-                                                "staticCss.css `" + std::string(property) +
-                                                    "` references unknown token `" + std::string(path) + "`"));
+      diagnostics.push_back(Diagnostic::warning(
+          "static_css_token_reference_unknown",
+          "staticCss.css `" + std::string(property) + "` references unknown token `" + std::string(path) + "`"));
     }
   }
 }
@@ -177,9 +177,8 @@ std::vector<encoder::Atom> expand_static_css(const config::UserConfig& config, c
     for (const auto& [name, raw] : properties) {
       bool custom = name.starts_with("--");
       if (!custom && !utility::find_utility(registry, name) && !is_css_property(name)) {
-        diagnostics.push_back(Diagnostic::warning("static_css_property_unknown",
-                                                  "staticCss.css references unknown property `" + std::string(name) +
-                                                      "`"));
+        diagnostics.push_back(Diagnostic::warning(
+            "static_css_property_unknown", "staticCss.css references unknown property `" + std::string(name) + "`"));
       }
       std::vector<LiteralValue> values;
       if (raw->is_array()) {
@@ -200,13 +199,12 @@ std::vector<encoder::Atom> expand_static_css(const config::UserConfig& config, c
         }
         std::vector<std::string> names = utility::utility_value_names(registry, name);
         if (names.empty()) {
-          diagnostics.push_back(Diagnostic::warning("static_css_wildcard_empty",
-                                                    "staticCss wildcard for `" + std::string(name) + "` has no values"));
+          diagnostics.push_back(Diagnostic::warning(
+              "static_css_wildcard_empty", "staticCss wildcard for `" + std::string(name) + "` has no values"));
         } else if (names.size() > kLargeWildcard) {
-          diagnostics.push_back(Diagnostic::info("static_css_wildcard_large", "staticCss wildcard for `" +
-                                                                                  std::string(name) + "` expands to " +
-                                                                                  std::to_string(names.size()) +
-                                                                                  " values"));
+          diagnostics.push_back(Diagnostic::info("static_css_wildcard_large",
+                                                 "staticCss wildcard for `" + std::string(name) + "` expands to " +
+                                                     std::to_string(names.size()) + " values"));
         }
         for (std::string& n : names) expanded.push_back(LiteralValue::string(std::move(n)));
       }

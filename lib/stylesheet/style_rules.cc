@@ -11,15 +11,54 @@ namespace {
 
 // Sorted bytewise for binary search.
 constexpr std::string_view kUnitlessProperties[] = {
-    "-ms-grid-column", "-ms-grid-column-span", "-ms-grid-row", "-ms-grid-row-span",
-    "-webkit-line-clamp", "animation-iteration-count", "aspect-ratio", "border-image-outset",
-    "border-image-slice", "border-image-width", "box-flex", "box-flex-group", "box-ordinal-group",
-    "column-count", "columns", "fill-opacity", "flex", "flex-grow", "flex-negative", "flex-order",
-    "flex-positive", "flex-shrink", "flood-opacity", "font-weight", "grid-column",
-    "grid-column-end", "grid-column-span", "grid-column-start", "grid-row", "grid-row-end",
-    "grid-row-span", "grid-row-start", "line-clamp", "line-height", "opacity", "order", "orphans",
-    "scale", "stop-opacity", "stroke-dasharray", "stroke-dashoffset", "stroke-miterlimit",
-    "stroke-opacity", "stroke-width", "tab-size", "widows", "z-index", "zoom",
+    "-ms-grid-column",
+    "-ms-grid-column-span",
+    "-ms-grid-row",
+    "-ms-grid-row-span",
+    "-webkit-line-clamp",
+    "animation-iteration-count",
+    "aspect-ratio",
+    "border-image-outset",
+    "border-image-slice",
+    "border-image-width",
+    "box-flex",
+    "box-flex-group",
+    "box-ordinal-group",
+    "column-count",
+    "columns",
+    "fill-opacity",
+    "flex",
+    "flex-grow",
+    "flex-negative",
+    "flex-order",
+    "flex-positive",
+    "flex-shrink",
+    "flood-opacity",
+    "font-weight",
+    "grid-column",
+    "grid-column-end",
+    "grid-column-span",
+    "grid-column-start",
+    "grid-row",
+    "grid-row-end",
+    "grid-row-span",
+    "grid-row-start",
+    "line-clamp",
+    "line-height",
+    "opacity",
+    "order",
+    "orphans",
+    "scale",
+    "stop-opacity",
+    "stroke-dasharray",
+    "stroke-dashoffset",
+    "stroke-miterlimit",
+    "stroke-opacity",
+    "stroke-width",
+    "tab-size",
+    "widows",
+    "z-index",
+    "zoom",
 };
 
 }  // namespace
@@ -67,8 +106,7 @@ void RuleGroup::rebuild_index() {
   }
 }
 
-bool insert_rule(RuleGroup& root, const RuleScope& scope,
-                 std::span<const PendingDeclaration> declarations) {
+bool insert_rule(RuleGroup& root, const RuleScope& scope, std::span<const PendingDeclaration> declarations) {
   RuleGroup* node = &root;
   for (const std::string& at_rule : scope.at_rules) node = &node->child(at_rule);
   StyleRule rule;
@@ -82,12 +120,11 @@ bool insert_rule(RuleGroup& root, const RuleScope& scope,
   return scope.plain;
 }
 
-void merge_declaration_run(std::vector<PendingDeclaration>& list,
-                           std::span<const PendingDeclaration> run) {
+void merge_declaration_run(std::vector<PendingDeclaration>& list, std::span<const PendingDeclaration> run) {
   if (run.empty()) return;
   const std::string& property = run.front().property;
-  auto first = std::find_if(list.begin(), list.end(),
-                            [&](const PendingDeclaration& d) { return d.property == property; });
+  auto first =
+      std::find_if(list.begin(), list.end(), [&](const PendingDeclaration& d) { return d.property == property; });
   if (first == list.end()) {
     list.insert(list.end(), run.begin(), run.end());
     return;
@@ -105,8 +142,7 @@ void merge_declaration_run(std::vector<PendingDeclaration>& list,
               std::make_move_iterator(copy.end()));
 }
 
-void merge_declarations(std::vector<PendingDeclaration>& list,
-                        std::span<const PendingDeclaration> batch) {
+void merge_declarations(std::vector<PendingDeclaration>& list, std::span<const PendingDeclaration> batch) {
   size_t start = 0;
   while (start < batch.size()) {
     size_t end = start + 1;
@@ -124,9 +160,8 @@ void sort_rule_group(RuleGroup& group) {
       AtRuleKey key = at_rule_sort_key(child->prelude);
       keyed.emplace_back(key, std::move(child));
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-      return compare_at_rule_keys(a.first, b.first) < 0;
-    });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return compare_at_rule_keys(a.first, b.first) < 0; });
     for (size_t i = 0; i < keyed.size(); ++i) group.children_[i] = std::move(keyed[i].second);
     group.rebuild_index();
   }

@@ -77,10 +77,8 @@ bool insert_rule(RuleGroup& root, const RuleScope& scope, std::span<const Pendin
 
 // Merges a batch run by run (consecutive declarations of one property form a run):
 // a run replaces the property's declarations in place when it wins, else is dropped.
-void merge_declarations(std::vector<PendingDeclaration>& list,
-                        std::span<const PendingDeclaration> batch);
-void merge_declaration_run(std::vector<PendingDeclaration>& list,
-                           std::span<const PendingDeclaration> run);
+void merge_declarations(std::vector<PendingDeclaration>& list, std::span<const PendingDeclaration> batch);
+void merge_declaration_run(std::vector<PendingDeclaration>& list, std::span<const PendingDeclaration> run);
 
 // The CSS text of a number value: "px" appended unless the text is "0", the property
 // is custom or its hyphenated name is unitless (z-index, line-height, opacity...).

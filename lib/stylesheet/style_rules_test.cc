@@ -10,8 +10,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-PendingDeclaration decl(std::string property, std::string value, uint64_t order = 0,
-                        bool important = false) {
+PendingDeclaration decl(std::string property, std::string value, uint64_t order = 0, bool important = false) {
   return PendingDeclaration{std::move(property), std::move(value), order, 0, important};
 }
 
@@ -52,15 +51,13 @@ TEST(MergeDeclarations, ImportanceThenLaterOrderWins) {
   } cases[] = {
       // One run of consecutive declarations keeps both as fallbacks.
       {{}, {decl("color", "red"), decl("color", "blue")}, {"color:red", "color:blue"}},
-      {{decl("color", "red", 1), decl("width", "1px")}, {decl("color", "blue", 2)},
-       {"color:blue", "width:1px"}},
+      {{decl("color", "red", 1), decl("width", "1px")}, {decl("color", "blue", 2)}, {"color:blue", "width:1px"}},
       {{decl("color", "red", 1, true)}, {decl("color", "blue", 2)}, {"color:red!"}},
       {{decl("color", "red", 1, true)}, {decl("color", "blue", 2, true)}, {"color:blue!"}},
       {{decl("color", "red", 2)}, {decl("color", "blue", 1)}, {"color:red"}},
       {{decl("color", "red", 2)}, {decl("color", "blue", 1, true)}, {"color:blue!"}},
       {{decl("color", "red")}, {decl("color", "blue")}, {"color:blue"}},  // unordered: later wins
-      {{}, {decl("margin", "1", 1), decl("padding", "2", 2), decl("margin", "3", 3)},
-       {"margin:3", "padding:2"}},
+      {{}, {decl("margin", "1", 1), decl("padding", "2", 2), decl("margin", "3", 3)}, {"margin:3", "padding:2"}},
       {{decl("a", "1"), decl("color", "red", 5), decl("b", "2"), decl("color", "green", 5)},
        {decl("color", "blue", 6)},
        {"a:1", "color:blue", "b:2"}},

@@ -62,8 +62,7 @@ void SheetWriter::write_raw(std::string_view text) {
   }
 }
 
-void SheetWriter::write_declaration(std::string_view property, std::string_view value,
-                                    bool important) {
+void SheetWriter::write_declaration(std::string_view property, std::string_view value, bool important) {
   if (value.empty()) return;
   if (mode_ == WriterMode::Record) {
     if (frames_.empty()) return fault(kOutsideOps);
@@ -145,19 +144,15 @@ void SheetWriter::write_plain_rule(std::string_view selector, std::span<const De
   close_rule();
 }
 
-void SheetWriter::write_nested_at_rules(std::span<const std::string> preludes,
-                                        std::string_view selector,
+void SheetWriter::write_nested_at_rules(std::span<const std::string> preludes, std::string_view selector,
                                         std::span<const DeclarationPair> pairs) {
   write_nested(preludes, [&] { write_plain_rule(selector, pairs); });
 }
 
-void SheetWriter::write_nested_at_rules(std::span<const std::string> preludes,
-                                        std::string_view selector,
+void SheetWriter::write_nested_at_rules(std::span<const std::string> preludes, std::string_view selector,
                                         std::span<const Declaration> declarations) {
   write_nested(preludes, [&] { write_rule(selector, declarations); });
 }
-
-
 
 Result<std::string> SheetWriter::finish() && {
   if (mode_ != WriterMode::Native) return Error(std::string(kRecordNeedsOps));

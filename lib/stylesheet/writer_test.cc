@@ -122,8 +122,7 @@ TEST(SheetWriter, RecordModeBuildsTheOpTree) {
   std::vector<SheetOp> expected = {
       SheetOp{LayerStartOp{"utilities"}},
       SheetOp{AtRuleOp{"@media print",
-                       {SheetOp{RuleOp{".a", {{"color", "red", false}}}},
-                        SheetOp{DeclarationOp{{"--x", "1", true}}}}}},
+                       {SheetOp{RuleOp{".a", {{"color", "red", false}}}}, SheetOp{DeclarationOp{{"--x", "1", true}}}}}},
       SheetOp{TextOp{"/* x */"}},
       SheetOp{LayerEndOp{}},
   };
@@ -145,11 +144,26 @@ TEST(SheetWriter, BrokenInvariantsBecomeErrors) {
   EXPECT_EQ(std::move(record).finish().error().message, "record-mode writer must finish via into_ops()");
   fails([](SheetWriter& w) { w.close_rule(); }, "rule frame mismatch");
   fails([](SheetWriter& w) { w.close_at_rule(); }, "at-rule frame mismatch");
-  fails([](SheetWriter& w) { w.open_rule(".a"); w.close_at_rule(); }, "at-rule frame mismatch");
-  fails([](SheetWriter& w) { w.open_rule(".a"); w.write_raw("x"); w.close_rule(); },
-        "sheet op outside ops frame");
-  fails([](SheetWriter& w) { w.open_rule(".a"); w.open_layer("x"); w.close_rule(); },
-        "sheet op outside ops frame");
+  fails(
+      [](SheetWriter& w) {
+        w.open_rule(".a");
+        w.close_at_rule();
+      },
+      "at-rule frame mismatch");
+  fails(
+      [](SheetWriter& w) {
+        w.open_rule(".a");
+        w.write_raw("x");
+        w.close_rule();
+      },
+      "sheet op outside ops frame");
+  fails(
+      [](SheetWriter& w) {
+        w.open_rule(".a");
+        w.open_layer("x");
+        w.close_rule();
+      },
+      "sheet op outside ops frame");
   fails([](SheetWriter& w) { w.open_at_rule("@media x"); }, "root record frame must be Ops");
 }
 

@@ -26,8 +26,8 @@ std::vector<std::string> collect_variant_names(const config::RecipeConfig& recip
 
 template <class Definition, class Parse>
 SystemOr<std::vector<PreparedRecipeOf<Definition>>> prepare_recipes(const config::SortedMap<config::RecipeConfig>& map,
-                                                                     bool slot_recipe, std::string_view location,
-                                                                     Parse parse) {
+                                                                    bool slot_recipe, std::string_view location,
+                                                                    Parse parse) {
   std::vector<PreparedRecipeOf<Definition>> out;
   out.reserve(map.size());
   uint32_t position = 0;
@@ -136,8 +136,8 @@ std::vector<SystemRecipeOf<Definition>> recipe_list(std::span<const PreparedReci
 }  // namespace
 
 SystemOr<System> system_from_config(const config::UserConfig& config,
-                                    std::shared_ptr<const tokens::DesignTokenDictionary> tokens,
-                                    SharedText fingerprint, Diagnostics diagnostics) {
+                                    std::shared_ptr<const tokens::DesignTokenDictionary> tokens, SharedText fingerprint,
+                                    Diagnostics diagnostics) {
   std::vector<PatternDefinition> patterns;
   std::vector<PreparedRecipe> prepared_recipes;
   std::vector<PreparedSlotRecipe> prepared_slot_recipes;
@@ -158,9 +158,9 @@ SystemOr<System> system_from_config(const config::UserConfig& config,
                                                     [](LiteralValue v) { return recipes::parse_recipe(std::move(v)); });
     if (!recipes) return std::move(recipes).error();
     prepared_recipes = std::move(recipes).value();
-    auto slot_recipes = prepare_recipes<recipes::SlotRecipe>(
-        config.theme.slot_recipes, true, "theme.slotRecipes",
-        [](LiteralValue v) { return recipes::parse_slot_recipe(std::move(v)); });
+    auto slot_recipes =
+        prepare_recipes<recipes::SlotRecipe>(config.theme.slot_recipes, true, "theme.slotRecipes",
+                                             [](LiteralValue v) { return recipes::parse_slot_recipe(std::move(v)); });
     if (!slot_recipes) return std::move(slot_recipes).error();
     prepared_slot_recipes = std::move(slot_recipes).value();
 

@@ -13,8 +13,7 @@ namespace {
 using literal::LiteralEntry;
 using literal::LiteralValue;
 
-void scan_literal(const LiteralValue& value, const ConditionSet& known, UnknownConditions& unknown,
-                  uint32_t& depth) {
+void scan_literal(const LiteralValue& value, const ConditionSet& known, UnknownConditions& unknown, uint32_t& depth) {
   DepthGuard guard(depth);
   if (guard.exceeded()) return;
   switch (value.kind()) {
@@ -89,8 +88,8 @@ std::string unknown_condition_message(std::string_view key, const ConditionSet& 
   return message;
 }
 
-void push_unknown_condition_diagnostics(Diagnostics& diagnostics, const ConditionSet& known,
-                                        std::string_view location, UnknownConditions&& unknown) {
+void push_unknown_condition_diagnostics(Diagnostics& diagnostics, const ConditionSet& known, std::string_view location,
+                                        UnknownConditions&& unknown) {
   for (const std::string& key : unknown) {
     std::string message(location);
     message += ": ";

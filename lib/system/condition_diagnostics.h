@@ -27,8 +27,7 @@ void collect_unknown_condition(std::string_view key, const ConditionSet& known, 
 
 // Every object key at any depth (values nested past the system's bound are
 // not looked into).
-void scan_style_conditions(const literal::LiteralValue& value, const ConditionSet& known,
-                           UnknownConditions& unknown);
+void scan_style_conditions(const literal::LiteralValue& value, const ConditionSet& known, UnknownConditions& unknown);
 void scan_json_style_conditions(const Json& value, const ConditionSet& known, UnknownConditions& unknown);
 
 // "unknown condition `_hovr`, did you mean `_hover`?": the known condition
@@ -38,7 +37,7 @@ std::string unknown_condition_message(std::string_view key, const ConditionSet& 
 
 // One warning per key, in list order, its message prefixed with
 // "{location}: "; the list is consumed.
-void push_unknown_condition_diagnostics(Diagnostics& diagnostics, const ConditionSet& known,
-                                        std::string_view location, UnknownConditions&& unknown);
+void push_unknown_condition_diagnostics(Diagnostics& diagnostics, const ConditionSet& known, std::string_view location,
+                                        UnknownConditions&& unknown);
 
 }  // namespace korvo::system

@@ -24,8 +24,8 @@ TEST(ConditionDiagnostics, CollectsOnlyUnknownUnderscoreKeysOnce) {
   EXPECT_EQ(scan(lit(R"({"_hovr": {"color": "red"}, "p": {"_hovr": 1}, "_xyz": 2})")),
             (UnknownConditions{"_hovr", "_xyz"}));
   // Known conditions, "&" anywhere, keys without a leading "_".
-  EXPECT_TRUE(scan(lit(R"({"_hover": {"_dark": 1}, "_a&b": 1, "hover": 1, "&:hover": 1, "@media x": 1, "": 1})"))
-                  .empty());
+  EXPECT_TRUE(
+      scan(lit(R"({"_hover": {"_dark": 1}, "_a&b": 1, "hover": 1, "&:hover": 1, "@media x": 1, "": 1})")).empty());
 }
 
 TEST(ConditionDiagnostics, LooksInsideArraysAndAlternatives) {

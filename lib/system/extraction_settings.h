@@ -60,8 +60,7 @@ using PreparedSlotRecipe = PreparedRecipeOf<recipes::SlotRecipe>;
 std::vector<std::string> collect_jsx_names(std::string_view name, std::span<const config::JsxSpecifier> jsx);
 // As collect_jsx_names, then "Card.Header" and "CardHeader" per slot, then
 // "Card.Root" and "CardRoot" unless a slot is "root".
-std::vector<std::string> collect_slot_recipe_jsx_names(std::string_view name,
-                                                       std::span<const config::JsxSpecifier> jsx,
+std::vector<std::string> collect_slot_recipe_jsx_names(std::string_view name, std::span<const config::JsxSpecifier> jsx,
                                                        std::span<const std::string> slots);
 
 // The compiled "regex" entries of a `jsx` list; the first that does not

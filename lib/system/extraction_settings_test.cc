@@ -8,10 +8,10 @@
 namespace korvo::system {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::UnorderedElementsAre;
 using testing::compile_json;
 using testing::compiled;
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 
 std::vector<std::string> patterns_of(const std::vector<SharedRegex>& regexes) {
   std::vector<std::string> out;

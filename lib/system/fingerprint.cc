@@ -1,5 +1,5 @@
-#include "lib/shared/content_hash.h"
 #include "lib/system/fingerprint.h"
+#include "lib/shared/content_hash.h"
 
 #include <algorithm>
 #include <array>

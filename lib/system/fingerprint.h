@@ -17,11 +17,19 @@ namespace korvo::system {
 using SharedText = std::shared_ptr<const std::string>;
 
 // Top-level keys that never change what the design system compiles to.
-inline constexpr std::string_view kFingerprintExcludedKeys[] = {
-    "cwd",          "outdir",       "include",       "exclude",
-    "importMap",    "jsxFramework", "jsxFactory",    "jsxStyleProps",
-    "outExtension", "forceImportExtension", "validation", "strictTokens",
-    "strictPropertyValues"};
+inline constexpr std::string_view kFingerprintExcludedKeys[] = {"cwd",
+                                                                "outdir",
+                                                                "include",
+                                                                "exclude",
+                                                                "importMap",
+                                                                "jsxFramework",
+                                                                "jsxFactory",
+                                                                "jsxStyleProps",
+                                                                "outExtension",
+                                                                "forceImportExtension",
+                                                                "validation",
+                                                                "strictTokens",
+                                                                "strictPropertyValues"};
 
 // "cfg1-" and 16 lower-case hexadecimal digits.
 SharedText config_fingerprint(const config::UserConfig& config);

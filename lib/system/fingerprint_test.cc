@@ -51,14 +51,10 @@ TEST(Fingerprint, CanonicalTextSortsKeysAtEveryDepth) {
 
 TEST(Fingerprint, QuotesKeysLikeItAlwaysHas) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {R"({"a\\b": 1})", R"({"a\\b":1})"},
-      {R"({"a\"b": 1})", R"({"a\"b":1})"},
-      {R"({"\t\r\n": 1})", R"({"\t\r\n":1})"},
-      {R"({"\u0000": 1})", R"({"\0":1})"},
-      {R"({"\u0001": 1})", R"({"\u{1}":1})"},
-      {R"({"\u00ad": 1})", R"({"\u{ad}":1})"},
-      {R"({"e\u0301": 1})", R"({"e\u{301}":1})"},
-      {R"({"'é ü": 1})", R"({"'é ü":1})"},
+      {R"({"a\\b": 1})", R"({"a\\b":1})"},        {R"({"a\"b": 1})", R"({"a\"b":1})"},
+      {R"({"\t\r\n": 1})", R"({"\t\r\n":1})"},    {R"({"\u0000": 1})", R"({"\0":1})"},
+      {R"({"\u0001": 1})", R"({"\u{1}":1})"},     {R"({"\u00ad": 1})", R"({"\u{ad}":1})"},
+      {R"({"e\u0301": 1})", R"({"e\u{301}":1})"}, {R"({"'é ü": 1})", R"({"'é ü":1})"},
       {R"({"\u200b": 1})", R"({"\u{200b}":1})"},
   };
   for (const auto& [json, expected] : cases) EXPECT_EQ(canonical(json), expected) << json;

@@ -268,7 +268,8 @@ std::optional<double> read_decimal(std::string_view text) {
   return tokens::parse_number_text(text);
 }
 
-std::optional<LiteralValue> strip_object(const LiteralValue& props, const absl::flat_hash_set<std::string_view>& variants) {
+std::optional<LiteralValue> strip_object(const LiteralValue& props,
+                                         const absl::flat_hash_set<std::string_view>& variants) {
   std::vector<LiteralEntry> kept;
   for (const LiteralEntry& entry : props.entries()) {
     if (!variants.contains(entry.key)) kept.push_back(entry);
@@ -277,8 +278,8 @@ std::optional<LiteralValue> strip_object(const LiteralValue& props, const absl::
   return LiteralValue::object(std::move(kept));
 }
 
-std::optional<LiteralValue> strip_value(const LiteralValue& props, const absl::flat_hash_set<std::string_view>& variants,
-                                        uint32_t& depth) {
+std::optional<LiteralValue> strip_value(const LiteralValue& props,
+                                        const absl::flat_hash_set<std::string_view>& variants, uint32_t& depth) {
   DepthGuard guard(depth);
   if (guard.exceeded()) return std::nullopt;
   if (props.is_object()) return strip_object(props, variants);
@@ -419,7 +420,8 @@ std::optional<std::vector<std::string>> inline_recipe_by_name(const System& syst
       });
   if (!variants_static) return std::nullopt;
   const bool compounds_static = for_each_static_compound<CompoundIndexEntry>(
-      entry.compounds, picks, [&](const CompoundIndexEntry& compound) { classes.push_back(compound.entry.class_name); });
+      entry.compounds, picks,
+      [&](const CompoundIndexEntry& compound) { classes.push_back(compound.entry.class_name); });
   if (!compounds_static || classes.empty()) return std::nullopt;
   finalize_class_names(index, classes);
   return classes;

@@ -9,9 +9,9 @@
 namespace korvo::system {
 namespace {
 
-using ::testing::ElementsAre;
 using testing::alternatives;
 using testing::compiled;
+using ::testing::ElementsAre;
 using testing::lit;
 
 std::string classes(const InlineRecipeResult& result) {
@@ -72,9 +72,10 @@ TEST(InlineRecipe, LaterClassesOfOnePropertyWin) {
             "[[&:hover]]:color_blue");
   // With "-" as separator, different properties no longer collide (with
   // or without utilities).
-  EXPECT_EQ(run(R"~({"separator": "-", "utilities": {"m": {"property": "margin"}}})~",
-                R"~({"base": {"borderColor": "red", "borderWidth": "2px"}, "compoundVariants": [{"css": {"borderWidth": "3px"}}]})~"),
-            "border-color-red border-width-3px");
+  EXPECT_EQ(
+      run(R"~({"separator": "-", "utilities": {"m": {"property": "margin"}}})~",
+          R"~({"base": {"borderColor": "red", "borderWidth": "2px"}, "compoundVariants": [{"css": {"borderWidth": "3px"}}]})~"),
+      "border-color-red border-width-3px");
   EXPECT_EQ(run(R"~({"separator": "-"})~", R"~({"base": {"borderColor": "red", "borderWidth": "2px"},
     "compoundVariants": [{"css": {"borderWidth": "3px"}}]})~"),
             "border-color-red border-width-3px");
@@ -83,8 +84,9 @@ TEST(InlineRecipe, LaterClassesOfOnePropertyWin) {
   EXPECT_EQ(run(R"~({"prefix": "ui", "separator": "-"})~", R"~({"base": {"color": "red", "margin": 1}})~"),
             "ui-color-red ui-margin-1");
   // Hashed names carry no separator, so nothing merges.
-  EXPECT_EQ(run(R"~({"hash": true})~", R"~({"base": {"color": "red"}, "compoundVariants": [{"css": {"color": "blue"}}]})~"),
-            to_hash("color_red") + " " + to_hash("color_blue"));
+  EXPECT_EQ(
+      run(R"~({"hash": true})~", R"~({"base": {"color": "red"}, "compoundVariants": [{"css": {"color": "blue"}}]})~"),
+      to_hash("color_red") + " " + to_hash("color_blue"));
 }
 
 TEST(InlineRecipe, SvaCalls) {
@@ -95,7 +97,8 @@ TEST(InlineRecipe, SvaCalls) {
   EXPECT_EQ(classes(inline_recipe_call(system, "sva", lit(R"~({"slots": ["root", "label"]})~"), lit("{}"))),
             "root=;label=;");
   EXPECT_EQ(classes(inline_recipe_call(system, "sva", lit(R"~({"base": {"root": {"color": "red"}},
-    "variants": {"size": {"sm": {"label": {"margin": 1}}}}, "defaultVariants": {"size": "sm"}})~"), lit("{}"))),
+    "variants": {"size": {"sm": {"label": {"margin": 1}}}}, "defaultVariants": {"size": "sm"}})~"),
+                                       lit("{}"))),
             "root=color_red;label=margin_1;");
   EXPECT_EQ(classes(inline_recipe_call(system, "sva", lit("3"), lit("{}"))), "<not static>");
   EXPECT_EQ(classes(inline_recipe_call(system, "sva", lit("{}"), lit("{}"))), "");
@@ -133,8 +136,8 @@ const char* const kConfigured = R"~({
 TEST(InlineRecipe, ConfiguredRecipesByName) {
   const System system = compiled(kConfigured);
   const auto by_name = [&](std::string_view name, std::optional<std::string_view> props) {
-    auto result = inline_recipe_by_name(system, name, props ? std::optional(lit(*props)) : std::nullopt,
-                                        props.has_value());
+    auto result =
+        inline_recipe_by_name(system, name, props ? std::optional(lit(*props)) : std::nullopt, props.has_value());
     if (!result) return std::string("<absent>");
     std::string out;
     for (const auto& c : *result) out += (out.empty() ? "" : " ") + c;
@@ -174,8 +177,8 @@ TEST(InlineRecipe, ConfiguredSlotRecipesByName) {
 }
 
 TEST(InlineRecipe, JsxElements) {
-  const System system = compiled(std::string(R"~({"patterns": {"stack": {"defaultValues": {"display": "flex"}}},)~") +
-                                 (kConfigured + 1));
+  const System system =
+      compiled(std::string(R"~({"patterns": {"stack": {"defaultValues": {"display": "flex"}}},)~") + (kConfigured + 1));
   const auto element = [](std::string name, extractor::JsxKind kind, std::string_view props) {
     extractor::ExtractedJsx jsx;
     jsx.name = std::move(name);
@@ -183,16 +186,14 @@ TEST(InlineRecipe, JsxElements) {
     jsx.data = lit(props);
     return jsx;
   };
-  EXPECT_EQ(inline_jsx_style_element(system, element("Box", extractor::JsxKind::Component, R"~({"color": "red"})~"),
-                                     nullptr),
-            (std::vector<std::string>{"color_red"}));
-  EXPECT_EQ(inline_jsx_style_element(system, element("Box", extractor::JsxKind::Factory, "{}"), nullptr),
-            std::nullopt);
+  EXPECT_EQ(
+      inline_jsx_style_element(system, element("Box", extractor::JsxKind::Component, R"~({"color": "red"})~"), nullptr),
+      (std::vector<std::string>{"color_red"}));
+  EXPECT_EQ(inline_jsx_style_element(system, element("Box", extractor::JsxKind::Factory, "{}"), nullptr), std::nullopt);
   EXPECT_EQ(inline_jsx_style_element(system, element("Stack", extractor::JsxKind::Pattern, R"~({"gap": 2})~"), nullptr),
             (std::vector<std::string>{"display_flex", "gap_2"}));
-  EXPECT_EQ(inline_jsx_style_element(system, element("Button", extractor::JsxKind::Recipe,
-                                                     R"~({"size": "lg", "margin": 2})~"),
-                                     nullptr),
+  EXPECT_EQ(inline_jsx_style_element(
+                system, element("Button", extractor::JsxKind::Recipe, R"~({"size": "lg", "margin": 2})~"), nullptr),
             (std::vector<std::string>{"button", "button--size_lg", "button--compound__size_lg", "margin_2"}));
   EXPECT_EQ(inline_jsx_style_element(system, element("Nothing", extractor::JsxKind::Recipe, R"~({"a": 1})~"), nullptr),
             std::nullopt);
@@ -222,9 +223,11 @@ TEST(InlineRecipe, StaticVariantProps) {
     return p;
   };
   EXPECT_EQ(dump(static_variant_props({})), "{}");
-  CallArgument argument{true, true, {property("size", "sm", std::nullopt), property("pill", std::nullopt, "true"),
-                                     property("level", std::nullopt, "2"), property("size", "lg", std::nullopt),
-                                     property("off", std::nullopt, "false"), property("f", std::nullopt, "-1.5e2")}};
+  CallArgument argument{true,
+                        true,
+                        {property("size", "sm", std::nullopt), property("pill", std::nullopt, "true"),
+                         property("level", std::nullopt, "2"), property("size", "lg", std::nullopt),
+                         property("off", std::nullopt, "false"), property("f", std::nullopt, "-1.5e2")}};
   const std::vector<CallArgument> one = {argument};
   EXPECT_EQ(dump(static_variant_props(one)), R"~({"size":"lg","pill":true,"level":2,"off":false,"f":-150})~");
   const std::vector<CallArgument> two = {argument, argument};

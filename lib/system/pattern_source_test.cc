@@ -8,7 +8,8 @@ namespace {
 TEST(PatternSource, OneExpressionIsTakenAsWritten) {
   // A text inside the expression that reads like code or like the marker
   // stays a text.
-  const std::string_view source = R"js( { transform(p) { return p }, defaultValues: { x: "export default 1; y()" } } )js";
+  const std::string_view source =
+      R"js( { transform(p) { return p }, defaultValues: { x: "export default 1; y()" } } )js";
   const std::optional<std::string_view> expression = pattern_source_expression(source);
   ASSERT_TRUE(expression);
   EXPECT_EQ(*expression, R"js({ transform(p) { return p }, defaultValues: { x: "export default 1; y()" } })js");
@@ -20,8 +21,8 @@ TEST(PatternSource, AnythingButOneExpressionIsRefused) {
   for (std::string_view source : {
            "{ transform(p) { return p } }; globalThis.hacked = 1",  // a statement after it
            "{ transform(p) { return p } }\nexport const x = 1",
-           "{ transform(p) { return p }",                           // unbalanced
-           "function f() {}",                                       // a declaration
+           "{ transform(p) { return p }",  // unbalanced
+           "function f() {}",              // a declaration
            "",
            "1; 2",
        }) {

@@ -123,9 +123,8 @@ SlotRecipeIndexEntry slot_recipe_entry(const PreparedSlotRecipe& prepared, const
   entry.slots = recipe.slots;
   entry.default_texts = default_variant_texts(recipe.default_variants);
   for (const auto& [slot, style] : recipe.base) {
-    entry.base.insert_or_assign(
-        slot, class_entry(slot_class_name(prepared.class_name, slot), style, {0, 0, slot_position(entry.slots, slot)},
-                          context));
+    entry.base.insert_or_assign(slot, class_entry(slot_class_name(prepared.class_name, slot), style,
+                                                  {0, 0, slot_position(entry.slots, slot)}, context));
   }
   entry.variants.reserve(recipe.variants.size());
   for (size_t i = 0; i < recipe.variants.size(); ++i) {
@@ -186,7 +185,8 @@ std::vector<CompoundSelection> compound_selection_texts(const recipes::VariantSe
   for (const auto& [variant, values] : selections) {
     CompoundSelection selection{variant, {}};
     selection.accepted.reserve(values.size());
-    for (const recipes::VariantValue& value : values) selection.accepted.push_back(recipes::variant_value_to_string(value));
+    for (const recipes::VariantValue& value : values)
+      selection.accepted.push_back(recipes::variant_value_to_string(value));
     out.push_back(std::move(selection));
   }
   return out;
@@ -207,7 +207,8 @@ std::vector<std::pair<std::string, std::string>> sorted_compound_pairs(std::span
   return pairs;
 }
 
-std::string compound_variant_key(std::string_view class_name, std::span<const std::pair<std::string, std::string>> pairs,
+std::string compound_variant_key(std::string_view class_name,
+                                 std::span<const std::pair<std::string, std::string>> pairs,
                                  const std::optional<std::string>& own_class_name, std::string_view separator,
                                  bool hash) {
   if (own_class_name) return *own_class_name;
@@ -241,8 +242,9 @@ std::string compound_variant_key(std::string_view class_name, std::span<const st
   return out;
 }
 
-RecipeIndex build_recipe_index(std::span<const PreparedRecipe> recipes, std::span<const PreparedSlotRecipe> slot_recipes,
-                               const RecipeIndexContext& context, std::string_view class_prefix) {
+RecipeIndex build_recipe_index(std::span<const PreparedRecipe> recipes,
+                               std::span<const PreparedSlotRecipe> slot_recipes, const RecipeIndexContext& context,
+                               std::string_view class_prefix) {
   RecipeIndex index;
   index.class_prefix = class_prefix;
   index.hash_class_names = context.hash;

@@ -22,7 +22,6 @@
 
 namespace korvo::system {
 
-
 // Orders one recipe class among the others: base (0, 0, slot), variant value
 // (variant, value, slot), compound (compound, 0, slot).
 struct RecipeOrderKey {
@@ -110,8 +109,9 @@ struct RecipeIndexContext {
   bool hash = false;
 };
 
-RecipeIndex build_recipe_index(std::span<const PreparedRecipe> recipes, std::span<const PreparedSlotRecipe> slot_recipes,
-                               const RecipeIndexContext& context, std::string_view class_prefix);
+RecipeIndex build_recipe_index(std::span<const PreparedRecipe> recipes,
+                               std::span<const PreparedSlotRecipe> slot_recipes, const RecipeIndexContext& context,
+                               std::string_view class_prefix);
 
 // Recipe names an element stands for: its exact JSX names, then every
 // matching expression's recipe in expression order (a recipe can repeat).
@@ -138,7 +138,8 @@ std::string finalize_class_name(const RecipeIndex& index, std::string_view name)
 TextMap<std::string> default_variant_texts(const recipes::DefaultVariants& defaults);
 std::vector<CompoundSelection> compound_selection_texts(const recipes::VariantSelections& selections);
 std::vector<std::pair<std::string, std::string>> sorted_compound_pairs(std::span<const CompoundSelection> texts);
-std::string compound_variant_key(std::string_view class_name, std::span<const std::pair<std::string, std::string>> pairs,
+std::string compound_variant_key(std::string_view class_name,
+                                 std::span<const std::pair<std::string, std::string>> pairs,
                                  const std::optional<std::string>& own_class_name, std::string_view separator,
                                  bool hash);
 

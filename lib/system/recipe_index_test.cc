@@ -9,9 +9,9 @@
 namespace korvo::system {
 namespace {
 
+using testing::compiled;
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
-using testing::compiled;
 
 std::vector<std::string> properties(const RecipeClassEntry& entry) {
   std::vector<std::pair<uint64_t, std::string>> ordered;

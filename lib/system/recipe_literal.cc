@@ -6,9 +6,9 @@
 
 namespace korvo::system {
 
+using literal::literal_from_json_value;
 using literal::LiteralEntry;
 using literal::LiteralValue;
-using literal::literal_from_json_value;
 
 namespace {
 

@@ -9,9 +9,9 @@
 namespace korvo::system {
 namespace {
 
-using ::testing::ElementsAre;
 using testing::alternatives;
 using testing::compiled;
+using ::testing::ElementsAre;
 using testing::lit;
 
 const char* const kRecipes = R"~({
@@ -197,8 +197,8 @@ TEST(RecipeUsageIndex, SnapshotJson) {
     "compoundVariants": [{"css": {"margin": 1}}]}}}})~");
   Usage usage(system);
   usage.call("b", lit("{}"));
-  usage.usage.atomic.insert(encoder::make_atom("color", encoder::AtomValue::token("colors.red", "var(--red)"), {},
-                                               false));
+  usage.usage.atomic.insert(
+      encoder::make_atom("color", encoder::AtomValue::token("colors.red", "var(--red)"), {}, false));
   const Json json = encoded_recipe_snapshot_json(usage.snapshot());
   EXPECT_EQ(json.dump(), R"~({"base":[{"recipe":"b","slot":null,"className":"b","entries":[)~"
                          R"~({"prop":"color","value":"red","conditions":[]},)~"

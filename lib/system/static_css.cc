@@ -20,8 +20,9 @@ void push_unique(std::vector<std::string>& list, std::string value) {
 }
 
 // (property, values) of one object rule's `properties`, in their order.
-std::vector<std::pair<std::string, std::vector<std::string>>> rule_properties(
-    const System& system, const config::PatternConfig& pattern, const Json& properties) {
+std::vector<std::pair<std::string, std::vector<std::string>>> rule_properties(const System& system,
+                                                                              const config::PatternConfig& pattern,
+                                                                              const Json& properties) {
   std::vector<std::pair<std::string, std::vector<std::string>>> items;
   if (pattern.properties.empty() || !properties.is_object()) return items;
   for (auto it = properties.begin(); it != properties.end(); ++it) {

@@ -10,10 +10,10 @@
 namespace korvo::system {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using testing::compiled;
 using testing::config_from_json;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using testing::lit;
 
 class FakeHost : public PatternTransformHost {
@@ -37,7 +37,8 @@ std::string with_patterns(std::string_view static_css) {
       "empty": {},
       "fancy": {"properties": {"x": {"type": "enum", "value": ["a"]}}, "transform": {"kind": "js-callback", "id": "f"}}
     },
-    "staticCss": )~") + std::string(static_css) + "}";
+    "staticCss": )~") +
+         std::string(static_css) + "}";
 }
 
 struct Expansion {
@@ -62,7 +63,8 @@ TEST(StaticPatterns, ListedValuesBecomePatternCalls) {
 
 TEST(StaticPatterns, ConditionsAndBreakpoints) {
   EXPECT_THAT(expand(R"~({"patterns": {"stack": [{"properties": {"gap": "2"},
-      "conditions": ["_hover", "focus", "@media print", 3]}]}})~").atoms,
+      "conditions": ["_hover", "focus", "@media print", 3]}]}})~")
+                  .atoms,
               ElementsAre("gap=2", "@media print,gap=2", "_focus,gap=2", "_hover,gap=2"));
   EXPECT_THAT(expand(R"~({"patterns": {"stack": [{"properties": {"gap": "2"}, "responsive": true}]}})~").atoms,
               ElementsAre("gap=2", "md,gap=2", "sm,gap=2"));
@@ -74,9 +76,9 @@ TEST(StaticPatterns, WildcardsTakeEveryValueOfTheProperty) {
                           "gap=-2", "gap=1", "gap=2"));
   EXPECT_THAT(expand(R"~({"patterns": {"stack": [{"properties": {"gap": ["*", "9"]}}]}})~").atoms,
               ElementsAre("gap=-1", "gap=-2", "gap=1", "gap=2", "gap=9"));
-  EXPECT_THAT(expand(R"~({"patterns": {"empty": ["*", {"properties": {"x": "1"}}], "stack": [3, {"conditions": []}]}})~")
-                  .atoms,
-              IsEmpty());
+  EXPECT_THAT(
+      expand(R"~({"patterns": {"empty": ["*", {"properties": {"x": "1"}}], "stack": [3, {"conditions": []}]}})~").atoms,
+      IsEmpty());
 }
 
 TEST(StaticPatterns, UnknownPatternsAndMissingTransforms) {
@@ -121,13 +123,15 @@ std::string with_recipes(std::string_view static_css, std::string_view own = "nu
     "conditions": {"hover": "&:hover"},
     "theme": {"breakpoints": {"md": "768px", "sm": "640px"},
       "recipes": {
-        "button": {"base": {"display": "flex"}, "staticCss": )~") + std::string(own) + R"~(,
+        "button": {"base": {"display": "flex"}, "staticCss": )~") +
+         std::string(own) + R"~(,
           "variants": {"size": {"sm": {"padding": 1}, "lg": {"padding": 4}}, "tone": {"red": {"color": "red"}}}},
         "badge": {"variants": {"on": {"true": {"color": "green"}, "false": {"color": "gray"}}}}
       },
       "slotRecipes": {"card": {"slots": ["root"], "base": {"root": {"padding": 2}},
         "variants": {"size": {"sm": {"root": {"padding": 1}}}}}}},
-    "staticCss": )~" + std::string(static_css) + "}";
+    "staticCss": )~" +
+         std::string(static_css) + "}";
 }
 
 // Every group of the snapshot: "recipe[/slot]:conditions:className".
@@ -174,9 +178,10 @@ TEST(StaticRecipes, OwnRequestsWinAndStandAlone) {
 }
 
 TEST(StaticRecipes, ConditionsAndResponsiveValues) {
-  EXPECT_THAT(expanded(R"~({"recipes": {"button": [{"size": "sm", "conditions": ["hover", "_x", "@media print", "md"]}]}})~"),
-              ElementsAre("button::button", "button::button--size_sm", "button:@media print:button--size_sm",
-                          "button:_hover:button--size_sm", "button:md:button--size_sm"));
+  EXPECT_THAT(
+      expanded(R"~({"recipes": {"button": [{"size": "sm", "conditions": ["hover", "_x", "@media print", "md"]}]}})~"),
+      ElementsAre("button::button", "button::button--size_sm", "button:@media print:button--size_sm",
+                  "button:_hover:button--size_sm", "button:md:button--size_sm"));
   EXPECT_THAT(expanded(R"~({"recipes": {"button": {"responsive": true, "size": ["sm"]}}})~"),
               ElementsAre("button::button", "button::button--size_sm", "button:md:button--size_sm",
                           "button:sm:button--size_sm"));
@@ -184,9 +189,9 @@ TEST(StaticRecipes, ConditionsAndResponsiveValues) {
               ElementsAre("button::button", "button::button--size_sm", "button:_hover:button--size_sm"));
   EXPECT_THAT(expanded(R"~({"recipes": {"button": [{"size": "sm", "conditions": 3}]}})~"),
               ElementsAre("button::button", "button::button--size_sm"));
-  EXPECT_THAT(expanded(R"~({"recipes": {"card": ["*", {"size": ["*"], "conditions": ["hover"]}]}})~"),
-              ElementsAre("card/root::card__root", "card/root::card__root--size_sm",
-                          "card/root:_hover:card__root--size_sm"));
+  EXPECT_THAT(
+      expanded(R"~({"recipes": {"card": ["*", {"size": ["*"], "conditions": ["hover"]}]}})~"),
+      ElementsAre("card/root::card__root", "card/root::card__root--size_sm", "card/root:_hover:card__root--size_sm"));
 }
 
 }  // namespace

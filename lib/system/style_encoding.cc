@@ -21,9 +21,7 @@ using encoder::AtomValueKind;
 
 bool ends_in_css(std::string_view key) { return key.size() >= 3 && key.substr(key.size() - 3) == "Css"; }
 
-bool is_false_or_null(const LiteralValue& value) {
-  return value.is_null() || (value.is_bool() && !value.as_bool());
-}
+bool is_false_or_null(const LiteralValue& value) { return value.is_null() || (value.is_bool() && !value.as_bool()); }
 
 bool resolves_keys(const encoder::EncodeContext& context) {
   return context.registry != nullptr && (context.resolve_shorthands || context.registry->shorthands_enabled);
@@ -47,8 +45,8 @@ bool needs_expansion(const LiteralValue& value, const encoder::EncodeContext& co
       if (entries.size() > kPairwiseLimit) return true;
       std::string_view keys[kPairwiseLimit];
       for (size_t i = 0; i < entries.size(); ++i) {
-        keys[i] = resolve ? utility::resolve_shorthand(*context.registry, entries[i].key)
-                          : std::string_view(entries[i].key);
+        keys[i] =
+            resolve ? utility::resolve_shorthand(*context.registry, entries[i].key) : std::string_view(entries[i].key);
         for (size_t j = 0; j < i; ++j) {
           if (keys[j] == keys[i]) return true;
         }
@@ -131,9 +129,8 @@ void encode_props_at(const System& system, AtomSink& sink, const LiteralValue& p
   }
   const encoder::EncodeContext context = encode_context(system, flag);
   const auto entries = props.entries();
-  const bool plain = std::none_of(entries.begin(), entries.end(), [](const LiteralEntry& e) {
-    return e.key == "css" || ends_in_css(e.key);
-  });
+  const bool plain = std::none_of(entries.begin(), entries.end(),
+                                  [](const LiteralEntry& e) { return e.key == "css" || ends_in_css(e.key); });
   if (plain) {
     // The props are the whole style: merging them into a new object would
     // only copy them.
@@ -399,8 +396,8 @@ std::optional<std::string> atom_class_name(const System& system, const encoder::
   std::optional<LiteralValue> value = atom_literal(atom.value);
   if (!value) return std::nullopt;
   return utility::atom_declaration(*registry, system.condition_set, atom.property,
-                                   std::span<const std::string>(atom.conditions.data(), atom.conditions.size()),
-                                   *value, atom.important);
+                                   std::span<const std::string>(atom.conditions.data(), atom.conditions.size()), *value,
+                                   atom.important);
 }
 
 std::string atom_value_text(const AtomValue& value) {
@@ -464,7 +461,8 @@ std::string check_condition_or_selector(const System& system, const encoder::Nes
   }
   return "`" + report.key + "` in `" + report.path +
          "` is not a condition or selector, so it is emitted as a CSS property and the styles under it never apply. "
-         "Use " + suggestion + " instead.";
+         "Use " +
+         suggestion + " instead.";
 }
 
 }  // namespace korvo::system

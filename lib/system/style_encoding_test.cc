@@ -10,9 +10,9 @@
 namespace korvo::system {
 namespace {
 
-using ::testing::ElementsAre;
 using testing::alternatives;
 using testing::compiled;
+using ::testing::ElementsAre;
 using testing::lit;
 
 // The atoms of a set-mode sink in atom order, as texts.
@@ -48,7 +48,8 @@ TEST(StyleEncoding, PropsAndCssMerge) {
       {R"~({"css": true, "bg": "red"})~", {"background=red"}},
       {R"~({"buttonCss": {"color": "red"}})~", {"color=red"}},
       {R"~({"buttonCss": [null, {"color": "red"}], "Css": {"margin": 2}, "xCss": true})~", {"color=red", "margin=2"}},
-      {R"~({"css": {"_hover": {"color": "blue"}}, "_hover": {"margin": 1}})~", {"_hover,color=blue", "_hover,margin=1"}},
+      {R"~({"css": {"_hover": {"color": "blue"}}, "_hover": {"margin": 1}})~",
+       {"_hover,color=blue", "_hover,margin=1"}},
       {R"~({"color": ["red", null, "blue"]})~", {"color=red", "md,color=blue"}},
       {R"~({"m": 1, "margin": 2})~", {"margin=2"}},
       {R"~({})~", {}},
@@ -146,7 +147,8 @@ TEST(StyleEncoding, PatternCallsAndPatternProps) {
   AtomSink sink = system_sink(system);
   const recipes::Recipe& recipe = system.recipe_list[0].recipe;
   encode_pattern_props(system, sink, lit(R"~({"size": "sm", "color": "red", "onClick": 1, "xCss": {"margin": 1},
-    "css": {"padding": 2}})~"), recipe.variants);
+    "css": {"padding": 2}})~"),
+                       recipe.variants);
   EXPECT_THAT(describe(std::move(sink)), ElementsAre("color=red", "margin=1", "padding=2"));
 }
 

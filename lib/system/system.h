@@ -89,8 +89,8 @@ SystemOr<System> compile_config(CompileConfigInput input);
 // Fills every field but the fingerprint's computation, which compile_config
 // hands in with the diagnostics found so far.
 SystemOr<System> system_from_config(const config::UserConfig& config,
-                                    std::shared_ptr<const tokens::DesignTokenDictionary> tokens,
-                                    SharedText fingerprint, Diagnostics diagnostics);
+                                    std::shared_ptr<const tokens::DesignTokenDictionary> tokens, SharedText fingerprint,
+                                    Diagnostics diagnostics);
 
 // "Invalid config:" and "\n- [{code}] {message}" per diagnostic.
 std::string format_invalid_config(const Diagnostics& diagnostics);

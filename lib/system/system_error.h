@@ -51,7 +51,7 @@ struct SystemError {
 template <class T>
 class [[nodiscard]] SystemOr {
  public:
-  SystemOr(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
+  SystemOr(T value) : v_(std::in_place_index<0>, std::move(value)) {}            // NOLINT: implicit by design
   SystemOr(SystemError error) : v_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
 
   bool ok() const { return v_.index() == 0; }

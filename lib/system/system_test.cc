@@ -11,10 +11,10 @@
 namespace korvo::system {
 namespace {
 
-using ::testing::ElementsAre;
 using testing::compile_json;
 using testing::compiled;
 using testing::config_from_json;
+using ::testing::ElementsAre;
 
 TEST(CompileConfig, ErrorModeFailsWithEveryFinding) {
   auto with = [](std::string_view mode) {
@@ -39,9 +39,8 @@ TEST(CompileConfig, FormatsInvalidConfigLikeTheCompiler) {
 }
 
 TEST(CompileConfig, HandedInDiagnosticsComeFirstAndAreNotRevalidated) {
-  CompileConfigInput input{
-      config_from_json(R"~({"validation": "none", "globalCss": {"_hovr": {"color": "red"}}})~"),
-      Diagnostics{Diagnostic::warning("config_given", "given")}, nullptr};
+  CompileConfigInput input{config_from_json(R"~({"validation": "none", "globalCss": {"_hovr": {"color": "red"}}})~"),
+                           Diagnostics{Diagnostic::warning("config_given", "given")}, nullptr};
   auto system = compile_config(std::move(input));
   ASSERT_TRUE(system.ok());
   ASSERT_EQ(system->diagnostics.size(), 2u);

@@ -155,8 +155,8 @@ void merge_groups(Map& target, Map& delta, const Map& source) {
       if (it->second.entries.insert(atom).second) added.insert(atom);
     }
     if (added.empty()) continue;
-    EncodedRecipeGroup fresh{group.recipe, group.slot, group.conditions, group.class_name, std::move(added),
-                             group.order};
+    EncodedRecipeGroup fresh{group.recipe,     group.slot,       group.conditions,
+                             group.class_name, std::move(added), group.order};
     delta.insert_or_assign(key, std::move(fresh));
   }
 }

@@ -10,10 +10,10 @@
 namespace korvo::system {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using encoder::AtomValue;
 using testing::compiled;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using testing::lit;
 
 // Answers per property; records what it was given.
@@ -32,7 +32,8 @@ class FakeCallback : public UtilityTransformCallback {
 std::vector<std::string> entries(const std::vector<encoder::OrderedAtom>& atoms) {
   std::vector<std::string> out;
   for (const auto& atom : atoms) {
-    out.push_back(testing::atom_text(atom, "@" + std::to_string(atom.order) + "." + std::to_string(atom.secondary_order)));
+    out.push_back(
+        testing::atom_text(atom, "@" + std::to_string(atom.order) + "." + std::to_string(atom.secondary_order)));
   }
   return out;
 }
@@ -62,7 +63,8 @@ TEST(UtilityTransforms, NoTransformKeepsEverything) {
   Fixture f;
   f.run();
   const auto snapshot = f.snapshot();
-  EXPECT_THAT(entries(snapshot.base[0].entries), ElementsAre("color=red@1.0", "margin=1@2.0", "_hover,truncate=yes@0.0"));
+  EXPECT_THAT(entries(snapshot.base[0].entries),
+              ElementsAre("color=red@1.0", "margin=1@2.0", "_hover,truncate=yes@0.0"));
   EXPECT_THAT(atomic(snapshot.atomic), ElementsAre("_dark,truncate=yes!"));
   EXPECT_THAT(f.callback.seen, ::testing::Contains("truncate=1/yes"));
   EXPECT_THAT(f.diagnostics, IsEmpty());
@@ -86,8 +88,9 @@ TEST(UtilityTransforms, NestedStylesAreEncodedUnderTheAtomsConditions) {
   f.callback.outcomes["truncate"] = lit(R"~({"_dark": {"overflow": "hidden"}, "display": "block"})~");
   f.run();
   const auto snapshot = f.snapshot();
-  EXPECT_THAT(entries(snapshot.base[0].entries),
-              ElementsAre("color=red@1.0", "margin=1@2.0", "_hover,display=block@0.1", "_hover,_dark,overflow=hidden@0.0"));
+  EXPECT_THAT(
+      entries(snapshot.base[0].entries),
+      ElementsAre("color=red@1.0", "margin=1@2.0", "_hover,display=block@0.1", "_hover,_dark,overflow=hidden@0.0"));
   EXPECT_THAT(atomic(snapshot.atomic), ElementsAre("_dark,display=block", "_dark,_dark,overflow=hidden"));
 }
 

@@ -13,8 +13,7 @@ using literal::LiteralEntry;
 using literal::LiteralValue;
 
 bool is_pick_condition(std::string_view key, const ConditionSet& conditions) {
-  return key == "base" || conditions.contains(key) || key.starts_with('@') ||
-         key.find('&') != std::string_view::npos;
+  return key == "base" || conditions.contains(key) || key.starts_with('@') || key.find('&') != std::string_view::npos;
 }
 
 void collect(const LiteralValue& value, const ConditionSet& conditions, std::span<const std::string> breakpoints,

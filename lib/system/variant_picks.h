@@ -44,8 +44,7 @@ VariantPicks collect_variant_picks(const TextMap<std::string>& default_texts, co
 // Appends the picks of one props value under the conditions on `stack`.
 // A value nested past the system's bound yields nothing.
 void collect_prop_picks(const literal::LiteralValue& value, const ConditionSet& conditions,
-                        std::span<const std::string> breakpoints, AtomConditions& stack,
-                        std::vector<VariantPick>& out);
+                        std::span<const std::string> breakpoints, AtomConditions& stack, std::vector<VariantPick>& out);
 
 // The conditions under which the compound applies (empty: always), or none
 // when some required variant has no pick with an accepted value.

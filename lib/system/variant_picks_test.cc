@@ -63,16 +63,16 @@ TEST(VariantPicks, PropsReplaceDefaultsPerVariant) {
 TEST(VariantPicks, TokenValuesPickTheirValueText) {
   std::vector<literal::LiteralEntry> entries;
   entries.push_back({"tone", literal::LiteralValue::token("colors.red", "var(--red)")});
-  const auto picks = collect_variant_picks({}, literal::LiteralValue::object(std::move(entries)), kConditions,
-                                           kBreakpoints);
+  const auto picks =
+      collect_variant_picks({}, literal::LiteralValue::object(std::move(entries)), kConditions, kBreakpoints);
   EXPECT_EQ(picks_of(picks, "tone"), std::vector<VariantPick>{pick("var(--red)")});
 }
 
 TEST(VariantPicks, AlternativesYieldEveryBranch) {
   std::vector<literal::LiteralEntry> entries;
   entries.push_back({"size", alternatives({R"("sm")", R"({"md": "lg"})"})});
-  const auto picks = collect_variant_picks({}, literal::LiteralValue::object(std::move(entries)), kConditions,
-                                           kBreakpoints);
+  const auto picks =
+      collect_variant_picks({}, literal::LiteralValue::object(std::move(entries)), kConditions, kBreakpoints);
   EXPECT_EQ(picks_of(picks, "size"), (std::vector<VariantPick>{pick("sm"), pick("lg", {"md"})}));
 }
 
@@ -81,9 +81,7 @@ TEST(VariantPicks, CompoundsNeedAnAcceptedPickPerVariant) {
   picks["size"] = {pick("md", {"md"})};
   picks["color"] = {pick("blue"), pick("red", {"md", "_dark"})};
   picks["disabled"] = {pick("true")};
-  const auto match = [&](std::vector<CompoundSelection> selections) {
-    return match_compound_picks(selections, picks);
-  };
+  const auto match = [&](std::vector<CompoundSelection> selections) { return match_compound_picks(selections, picks); };
   EXPECT_EQ(match({{"size", {"sm", "md"}}, {"color", {"red"}}}), (AtomConditions{"md", "_dark"}));
   EXPECT_EQ(match({{"disabled", {"true"}}}), AtomConditions{});
   EXPECT_EQ(match({}), AtomConditions{});

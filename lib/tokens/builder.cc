@@ -169,9 +169,8 @@ DesignTokenDictionary assemble_token_dictionary(std::vector<DesignToken> tokens,
     std::string normalized = normalize_token_value(t.category, value);
     if (normalized.empty()) continue;
     CategoryIndex& cat = d.category_slot(t.category);
-    cat.values[std::move(normalized)].push_back(
-        TokenSuggestion{t.path.slice(t.path.size() - key->size()), is_alias_token(t),
-                        d.conditional_variants_.contains(t.path.view())});
+    cat.values[std::move(normalized)].push_back(TokenSuggestion{
+        t.path.slice(t.path.size() - key->size()), is_alias_token(t), d.conditional_variants_.contains(t.path.view())});
   }
   for (CategoryIndex& cat : d.categories_) {
     for (auto& [value, list] : cat.values) {

@@ -41,10 +41,9 @@ enum class TokenCategoryId : uint8_t {
 };
 
 inline constexpr std::array<std::string_view, 24> kTokenCategoryNames = {
-    "colors",   "sizes",       "spacing",    "fontSizes", "fonts",        "lineHeights",
-    "letterSpacings", "fontWeights", "radii", "shadows",  "borderWidths", "borders",
-    "easings",  "durations",   "transitions", "gradients", "opacity",     "zIndex",
-    "assets",   "cursor",      "aspectRatios", "animations", "blurs",     "breakpoints"};
+    "colors",  "sizes",   "spacing",      "fontSizes", "fonts",        "lineHeights", "letterSpacings", "fontWeights",
+    "radii",   "shadows", "borderWidths", "borders",   "easings",      "durations",   "transitions",    "gradients",
+    "opacity", "zIndex",  "assets",       "cursor",    "aspectRatios", "animations",  "blurs",          "breakpoints"};
 
 class TokenCategory {
  public:

@@ -152,7 +152,8 @@ std::optional<ColorPalettes> build_color_palettes(std::vector<DesignToken>& toke
         token_flag(token, kExtIsDefault) && s.segments.size() >= 3 && palettes.contains(s.whole_key());
     const std::string_view path = token.path.view();
     for (const size_t k : depths) {
-      const std::string_view suffix = path.substr(static_cast<size_t>(s.prefix(k).data() + s.prefix(k).size() - path.data()));
+      const std::string_view suffix =
+          path.substr(static_cast<size_t>(s.prefix(k).data() + s.prefix(k).size() - path.data()));
       entries.push_back(Entry{s.prefix(k), slot_for(suffix), s.index});
       if (k == 1 && default_palette) entries.push_back(Entry{s.whole_key(), slot_for(std::string_view()), s.index});
     }

@@ -32,8 +32,7 @@ struct Built {
   }
 };
 
-Built build(std::vector<DesignToken> tokens, config::ColorPaletteOptions options = {},
-            TokenBuildContext context = {}) {
+Built build(std::vector<DesignToken> tokens, config::ColorPaletteOptions options = {}, TokenBuildContext context = {}) {
   Built b{std::move(tokens), std::nullopt};
   b.palettes = build_color_palettes(b.tokens, options, context);
   return b;
@@ -44,8 +43,9 @@ TEST(ColorPalettes, ShadesOfOnePalette) {
   EXPECT_THAT(b.virtual_paths(), ElementsAre("colors.colorPalette.500 = var(--colors-color-palette-500)",
                                              "colors.colorPalette.600 = var(--colors-color-palette-600)"));
   ASSERT_TRUE(b.palettes);
-  EXPECT_THAT(*b.palettes, ElementsAre(Pair("red", ElementsAre(Pair("--colors-color-palette-500", "var(--colors-red-500)"),
-                                                               Pair("--colors-color-palette-600", "var(--colors-red-600)")))));
+  EXPECT_THAT(*b.palettes,
+              ElementsAre(Pair("red", ElementsAre(Pair("--colors-color-palette-500", "var(--colors-red-500)"),
+                                                  Pair("--colors-color-palette-600", "var(--colors-red-600)")))));
   EXPECT_EQ(b.palette_of("colors.red.500"), "red");
   const DesignToken& v = b.tokens[2];
   EXPECT_EQ(v.category, TokenCategory(TokenCategoryId::kColors));
@@ -56,15 +56,17 @@ TEST(ColorPalettes, ShadesOfOnePalette) {
 TEST(ColorPalettes, OneSegmentKeyIsAPaletteOfItsOwn) {
   const Built b = build({token("colors.white", "#fff")});
   EXPECT_THAT(b.virtual_paths(), ElementsAre("colors.colorPalette = var(--colors-color-palette)"));
-  EXPECT_THAT(*b.palettes, ElementsAre(Pair("white", ElementsAre(Pair("--colors-color-palette", "var(--colors-white)")))));
+  EXPECT_THAT(*b.palettes,
+              ElementsAre(Pair("white", ElementsAre(Pair("--colors-color-palette", "var(--colors-white)")))));
   EXPECT_EQ(b.palette_of("colors.white"), "white");
 }
 
 TEST(ColorPalettes, DeepKeysBelongToEveryPaletteAboveThem) {
   Built b = build({token("colors.red.dark.500", "#900")});
-  EXPECT_THAT(*b.palettes,
-              ElementsAre(Pair("red", ElementsAre(Pair("--colors-color-palette-dark-500", "var(--colors-red-dark-500)"))),
-                          Pair("red.dark", ElementsAre(Pair("--colors-color-palette-500", "var(--colors-red-dark-500)")))));
+  EXPECT_THAT(
+      *b.palettes,
+      ElementsAre(Pair("red", ElementsAre(Pair("--colors-color-palette-dark-500", "var(--colors-red-dark-500)"))),
+                  Pair("red.dark", ElementsAre(Pair("--colors-color-palette-500", "var(--colors-red-dark-500)")))));
   EXPECT_EQ(b.palette_of("colors.red.dark.500"), "red.dark");
   b = build({token("colors.red.dark.500", "#900")}, config::ColorPaletteOptions{std::nullopt, {}, {"red.dark"}});
   EXPECT_THAT(*b.palettes, ElementsAre(Pair("red", ::testing::SizeIs(1))));
@@ -77,18 +79,19 @@ TEST(ColorPalettes, DefaultShadesStandForTheirPalette) {
                                              "colors.colorPalette.500 = var(--colors-color-palette-500)",
                                              "colors.colorPalette.light = var(--colors-color-palette-light)",
                                              "colors.colorPalette.light.500 = var(--colors-color-palette-light-500)"));
-  EXPECT_THAT(*b.palettes,
-              ElementsAre(Pair("red", ElementsAre(Pair("--colors-color-palette-light", "var(--colors-red-light)"),
-                                                  Pair("--colors-color-palette-light-500", "var(--colors-red-light-500)"))),
-                          Pair("red.light", ElementsAre(Pair("--colors-color-palette", "var(--colors-red-light)"),
-                                                        Pair("--colors-color-palette-500", "var(--colors-red-light-500)")))));
+  EXPECT_THAT(
+      *b.palettes,
+      ElementsAre(Pair("red", ElementsAre(Pair("--colors-color-palette-light", "var(--colors-red-light)"),
+                                          Pair("--colors-color-palette-light-500", "var(--colors-red-light-500)"))),
+                  Pair("red.light", ElementsAre(Pair("--colors-color-palette", "var(--colors-red-light)"),
+                                                Pair("--colors-color-palette-500", "var(--colors-red-light-500)")))));
 }
 
 TEST(ColorPalettes, IncludeAndExcludePatterns) {
   const auto names = [](std::vector<std::string> include, std::vector<std::string> exclude) {
-    const Built b = build({token("colors.red.500", "#f00"), token("colors.red.dark.500", "#900"),
-                           token("colors.blue.500", "#00f")},
-                          config::ColorPaletteOptions{std::nullopt, std::move(include), std::move(exclude)});
+    const Built b =
+        build({token("colors.red.500", "#f00"), token("colors.red.dark.500", "#900"), token("colors.blue.500", "#00f")},
+              config::ColorPaletteOptions{std::nullopt, std::move(include), std::move(exclude)});
     std::vector<std::string> out;
     if (b.palettes) {
       for (const auto& [name, vars] : *b.palettes) out.push_back(name);
@@ -135,18 +138,19 @@ TEST(ColorPalettes, PrefixedAndHashedVariables) {
   DesignToken red = token("colors.red.500", "#f00");
   red.var_ref = "var(--kv-colors-red-500)";
   Built b = build({red}, {}, context);
-  EXPECT_THAT(*b.palettes, ElementsAre(Pair("red", ElementsAre(Pair("--kv-colors-color-palette-500", "var(--kv-colors-red-500)")))));
+  EXPECT_THAT(*b.palettes,
+              ElementsAre(Pair("red", ElementsAre(Pair("--kv-colors-color-palette-500", "var(--kv-colors-red-500)")))));
   context.hash_css_vars = true;
   b = build({red}, {}, context);
-  EXPECT_THAT(*b.palettes,
-              ElementsAre(Pair("red", ElementsAre(Pair("--kv-" + to_hash("colors-colorPalette-500"), "var(--kv-colors-red-500)")))));
+  EXPECT_THAT(*b.palettes, ElementsAre(Pair("red", ElementsAre(Pair("--kv-" + to_hash("colors-colorPalette-500"),
+                                                                    "var(--kv-colors-red-500)")))));
 }
 
 TEST(ColorPalettes, WildcardMatching) {
   const std::tuple<std::string_view, std::string_view, bool> cases[] = {
-      {"red", "red", true},   {"red", "r?d", true},       {"red", "*", true},      {"", "", true},
-      {"", "**", true},       {"", "?", false},           {"red.dark", "*d", false}, {"red.dark", "red", false},
-      {"a*b", "a*b", true},   {"a*xb", "a*b", false},     {"abc", "a*c", true},    {"Red", "red", false},
+      {"red", "red", true},     {"red", "r?d", true},   {"red", "*", true},        {"", "", true},
+      {"", "**", true},         {"", "?", false},       {"red.dark", "*d", false}, {"red.dark", "red", false},
+      {"a*b", "a*b", true},     {"a*xb", "a*b", false}, {"abc", "a*c", true},      {"Red", "red", false},
       {"aXbYc", "a*b*c", true}, {"ab", "a*b*c", false},
   };
   for (const auto& [text, pattern, expected] : cases) {

@@ -53,8 +53,8 @@ struct TokenDictionary {
 // the dictionary's token texts.
 struct CategoryIndex {
   TokenCategory category = TokenCategoryId::kColors;
-  std::vector<uint32_t> tokens;                                // in token order
-  absl::flat_hash_map<std::string_view, uint32_t> key_index;   // key -> token
+  std::vector<uint32_t> tokens;                               // in token order
+  absl::flat_hash_map<std::string_view, uint32_t> key_index;  // key -> token
   // Normalised resolved value -> the tokens that have it, sorted.
   absl::flat_hash_map<std::string, std::vector<TokenSuggestion>> values;
   bool has_alias_tokens = false;
@@ -104,10 +104,10 @@ class DesignTokenDictionary {
   bool token_flag_by_path(std::string_view path) const;
   // The var() of a path that changes with a condition, else its value.
   std::optional<std::string_view> token_var_or_value(std::string_view path,
-                                                      std::optional<std::string_view> fallback) const;
+                                                     std::optional<std::string_view> fallback) const;
   // The var() of the path, or of its source when the token is negative.
   std::optional<std::string_view> token_var_following_negative(std::string_view path,
-                                                                std::optional<std::string_view> fallback) const;
+                                                               std::optional<std::string_view> fallback) const;
   bool token_is_alias(std::string_view path) const;
   bool is_opacity_modifier(std::string_view alpha) const;
   // "colors.red.500/50" gives color-mix(in oklab, var(--colors-red-500) 50%, transparent).
@@ -149,8 +149,7 @@ class DesignTokenDictionary {
 
 // Indexes the records (kept unchanged, in order). Without palettes, they are
 // derived from the virtual colorPalette tokens. Never fails.
-DesignTokenDictionary assemble_token_dictionary(std::vector<DesignToken> tokens,
-                                                std::optional<ColorPalettes> palettes);
+DesignTokenDictionary assemble_token_dictionary(std::vector<DesignToken> tokens, std::optional<ColorPalettes> palettes);
 
 // A text that is one reference in braces, trimmed: "{colors.red.500}" gives
 // "colors.red.500"; "{}" and "{a{b}" are none.

@@ -48,10 +48,10 @@ TEST(DictionaryAssembly, EmptyList) {
 
 TEST(DictionaryAssembly, WhoOwnsAPath) {
   const DesignTokenDictionary d = assemble_token_dictionary(
-      {token("colors.a", "1"), token("colors.a", "2"),                              // later plain wins
-       token("colors.b", "1", "_dark"), token("colors.b", "2"),                     // plain after conditioned
-       token("colors.c", "1", "_dark"), token("colors.c", "2", "_light"),           // first conditioned
-       token("colors.c", "3", "_dark")},                                            // replaces its variant
+      {token("colors.a", "1"), token("colors.a", "2"),                     // later plain wins
+       token("colors.b", "1", "_dark"), token("colors.b", "2"),            // plain after conditioned
+       token("colors.c", "1", "_dark"), token("colors.c", "2", "_light"),  // first conditioned
+       token("colors.c", "3", "_dark")},                                   // replaces its variant
       std::nullopt);
   EXPECT_EQ(d.path_index("colors.a"), 1u);
   EXPECT_EQ(d.token_by_category_key(TokenCategoryId::kColors, "a")->value, "2");
@@ -75,9 +75,12 @@ TEST(DictionaryAssembly, WhoOwnsAPath) {
 
 TEST(DictionaryAssembly, SingleReferences) {
   const std::pair<std::string_view, std::optional<std::string_view>> cases[] = {
-      {"{colors.red.500}", "colors.red.500"}, {"  {colors.red.500} ", "colors.red.500"},
-      {"{}", std::nullopt},                   {"{colors.{x}}", std::nullopt},
-      {"{a}b}", "a}b"},                       {"x{a}", std::nullopt},
+      {"{colors.red.500}", "colors.red.500"},
+      {"  {colors.red.500} ", "colors.red.500"},
+      {"{}", std::nullopt},
+      {"{colors.{x}}", std::nullopt},
+      {"{a}b}", "a}b"},
+      {"x{a}", std::nullopt},
   };
   for (const auto& [text, ref] : cases) EXPECT_EQ(single_reference(text), ref) << text;
 }
@@ -104,10 +107,9 @@ TEST(DictionaryAssembly, TokensGroupedByResolvedValue) {
 
 // Cycles end at the first token met again; long chains resolve in one pass.
 TEST(DictionaryAssembly, ReferenceCyclesAndChains) {
-  std::vector<DesignToken> list = {with_raw(token("colors.self", "#111"), "{colors.self}"),
-                                   with_raw(token("colors.t", "#222"), "{colors.u}"),
-                                   with_raw(token("colors.u", "#333"), "{colors.t}"),
-                                   with_raw(token("colors.in", "#444"), "{colors.t}")};
+  std::vector<DesignToken> list = {
+      with_raw(token("colors.self", "#111"), "{colors.self}"), with_raw(token("colors.t", "#222"), "{colors.u}"),
+      with_raw(token("colors.u", "#333"), "{colors.t}"), with_raw(token("colors.in", "#444"), "{colors.t}")};
   constexpr int kChain = 20000;
   for (int i = 0; i < kChain; ++i) {
     list.push_back(with_raw(token("colors.c" + std::to_string(i), "#c" + std::to_string(i)),
@@ -154,16 +156,18 @@ TEST(DictionaryAssembly, PalettesFromVirtualTokensOrAsGiven) {
     set_token_extension(v, kExtIsVirtual, "true");
     return v;
   };
-  std::vector<DesignToken> list = {red,
-                                   blue,
-                                   marked_palette,
-                                   virtual_token("colors.colorPalette.500", "var(--colors-color-palette-500)"),
-                                   virtual_token("colors.colorPalette.dark.100", "var(--colors-color-palette-dark-100)"),
-                                   virtual_token("colors.colorPalette.100", "bad")};
+  std::vector<DesignToken> list = {
+      red,
+      blue,
+      marked_palette,
+      virtual_token("colors.colorPalette.500", "var(--colors-color-palette-500)"),
+      virtual_token("colors.colorPalette.dark.100", "var(--colors-color-palette-dark-100)"),
+      virtual_token("colors.colorPalette.100", "bad")};
   const DesignTokenDictionary derived = assemble_token_dictionary(list, std::nullopt);
-  EXPECT_THAT(derived.color_palettes(),
-              ElementsAre(Pair("blue", ElementsAre(Pair("--colors-color-palette-dark-100", "var(--colors-blue-dark-100)"))),
-                          Pair("red", ElementsAre(Pair("--colors-color-palette-500", "var(--colors-red-500)")))));
+  EXPECT_THAT(
+      derived.color_palettes(),
+      ElementsAre(Pair("blue", ElementsAre(Pair("--colors-color-palette-dark-100", "var(--colors-blue-dark-100)"))),
+                  Pair("red", ElementsAre(Pair("--colors-color-palette-500", "var(--colors-red-500)")))));
   ColorPalettes given;
   given["mine"]["--x"] = "var(--y)";
   const DesignTokenDictionary kept = assemble_token_dictionary(list, given);

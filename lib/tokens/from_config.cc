@@ -9,8 +9,8 @@
 #include "lib/shared/limits.h"
 #include "lib/shared/text.h"
 #include "lib/tokens/svg.h"
-#include "lib/tracing/tracing.h"
 #include "lib/tokens/transform.h"
+#include "lib/tracing/tracing.h"
 
 namespace korvo::tokens {
 namespace {
@@ -167,8 +167,7 @@ std::optional<TokenError> read_categories(R& record, std::vector<DesignToken>& t
 
 // ---- Breakpoints.
 
-void add_breakpoint_tokens(const config::Theme& theme, std::vector<DesignToken>& tokens,
-                           TokenBuildContext& context) {
+void add_breakpoint_tokens(const config::Theme& theme, std::vector<DesignToken>& tokens, TokenBuildContext& context) {
   // "base" stands first, and again among the others when it is a breakpoint.
   for (const std::string& name : config::sorted_condition_names(theme)) {
     if (name == "base") continue;
@@ -189,16 +188,14 @@ bool is_zero_length(std::string_view value) {
   while (run < t.size() && ((t[run] >= '0' && t[run] <= '9') || t[run] == '.')) ++run;
   const std::optional<double> n = parse_number_text(t.substr(0, run));
   if (!n || *n != 0) return false;
-  return std::all_of(t.begin() + static_cast<std::ptrdiff_t>(run), t.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '%';
-  });
+  return std::all_of(t.begin() + static_cast<std::ptrdiff_t>(run), t.end(),
+                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '%'; });
 }
 
 void add_negative_spacing_tokens(std::vector<DesignToken>& tokens) {
   std::vector<DesignToken> negatives;
   for (const DesignToken& t : tokens) {
-    if (!t.category.is(TokenCategoryId::kSpacing) || is_zero_length(t.value.view()) ||
-        token_flag(t, kExtIsNegative)) {
+    if (!t.category.is(TokenCategoryId::kSpacing) || is_zero_length(t.value.view()) || token_flag(t, kExtIsNegative)) {
       continue;
     }
     const std::optional<std::string_view> key = token_category_key(t.category, t.path.view());
@@ -304,10 +301,10 @@ void report_theme_condition_conflicts(const std::vector<std::pair<std::string_vi
   for (const auto& [name, condition] : variants) {
     const auto [it, inserted] = first_of.try_emplace(condition, name);
     if (inserted) continue;
-    diagnostics.push_back(Diagnostic::warning(
-        std::string(kThemeConditionConflict),
-        "Themes `" + std::string(it->second) + "` and `" + std::string(name) + "` both give the condition `" +
-            condition + "`, so their tokens mix; rename one of them"));
+    diagnostics.push_back(Diagnostic::warning(std::string(kThemeConditionConflict),
+                                              "Themes `" + std::string(it->second) + "` and `" + std::string(name) +
+                                                  "` both give the condition `" + condition +
+                                                  "`, so their tokens mix; rename one of them"));
   }
 }
 
@@ -322,8 +319,7 @@ std::optional<TokenError> read_token_categories(std::vector<DesignToken>& tokens
                          [](const auto& tree, ReaderScope& scope) { return read_token_tree(tree, scope); });
 }
 
-std::optional<TokenError> read_semantic_token_categories(std::vector<DesignToken>& tokens,
-                                                         TokenBuildContext& context,
+std::optional<TokenError> read_semantic_token_categories(std::vector<DesignToken>& tokens, TokenBuildContext& context,
                                                          const config::SemanticTokens& record,
                                                          std::optional<std::string_view> theme_condition) {
   return read_categories(record, tokens, context, theme_condition,
@@ -393,8 +389,8 @@ TokenBuildOutcome token_dictionary_from_config(const config::UserConfig& config)
   } else if (const auto* options = std::get_if<config::HashOptions>(&config.hash)) {
     hashed = options->css_var;
   }
-  return load_tokens(TokenBuildInput{config.theme, config.themes, config.theme.color_palette, std::move(prefix),
-                                     hashed});
+  return load_tokens(
+      TokenBuildInput{config.theme, config.themes, config.theme.color_palette, std::move(prefix), hashed});
 }
 
 }  // namespace korvo::tokens

@@ -55,8 +55,7 @@ TokenBuildOutcome tokens_from_config(const TokenBuildInput& input);
 std::optional<TokenError> read_token_categories(std::vector<DesignToken>& tokens, TokenBuildContext& context,
                                                 const config::Tokens& record,
                                                 std::optional<std::string_view> condition);
-std::optional<TokenError> read_semantic_token_categories(std::vector<DesignToken>& tokens,
-                                                         TokenBuildContext& context,
+std::optional<TokenError> read_semantic_token_categories(std::vector<DesignToken>& tokens, TokenBuildContext& context,
                                                          const config::SemanticTokens& record,
                                                          std::optional<std::string_view> theme_condition);
 

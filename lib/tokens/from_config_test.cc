@@ -53,11 +53,10 @@ TEST(TokenBuild, PlainTokensInCategoryAndConfigurationOrder) {
   t.container_names = tree<std::string>(R"J({"sidebar": {"value": "sidebar"}})J");
   const auto d = build_ok(config);
   ASSERT_TRUE(d);
-  EXPECT_THAT(listing(*d), ElementsAre("zIndex.modal = 1000 @ -", "colors.red.500 = #f00 @ -",
-                                       "colors.red = #e00 @ -", "fonts.body = Inter, sans-serif @ -",
-                                       "spacing.4 = 16 @ -", "containerNames.sidebar = sidebar @ -",
-                                       "transitions.fast = 1s @ -", "motion.slow = 2 @ -",
-                                       "spacing.-4 = calc(var(--spacing-4) * -1) @ -"));
+  EXPECT_THAT(listing(*d), ElementsAre("zIndex.modal = 1000 @ -", "colors.red.500 = #f00 @ -", "colors.red = #e00 @ -",
+                                       "fonts.body = Inter, sans-serif @ -", "spacing.4 = 16 @ -",
+                                       "containerNames.sidebar = sidebar @ -", "transitions.fast = 1s @ -",
+                                       "motion.slow = 2 @ -", "spacing.-4 = calc(var(--spacing-4) * -1) @ -"));
   EXPECT_EQ(token_extension(*d->token_at_path("colors.red"), kExtIsDefault), "true");
   EXPECT_FALSE(token_extension(*d->token_at_path("colors.red.500"), kExtIsDefault));
   EXPECT_EQ(d->token_at_path("transitions.fast")->category, TokenCategory(TokenCategoryId::kTransitions));
@@ -94,12 +93,12 @@ TEST(TokenBuild, BreakpointsFollowTheThemeTokensInSizeOrder) {
   config.theme.breakpoints = {{"base", "0px"}, {"lg", "1024px"}, {"md", "768px"}, {"sm", "640px"}, {"x", "wide"}};
   const auto d = build_ok(config);
   ASSERT_TRUE(d);
-  EXPECT_THAT(listing(*d), ElementsAre("colors.a = red @ -", "breakpoints.sm = 640px @ -",
-                                       "sizes.breakpoint-sm = 640px @ -", "breakpoints.md = 768px @ -",
-                                       "sizes.breakpoint-md = 768px @ -", "breakpoints.lg = 1024px @ -",
-                                       "sizes.breakpoint-lg = 1024px @ -", "breakpoints.x = wide @ -",
-                                       "sizes.breakpoint-x = wide @ -", "colors.b = blue @ -",
-                                       "colors.colorPalette = var(--colors-color-palette) @ -"));
+  EXPECT_THAT(
+      listing(*d),
+      ElementsAre("colors.a = red @ -", "breakpoints.sm = 640px @ -", "sizes.breakpoint-sm = 640px @ -",
+                  "breakpoints.md = 768px @ -", "sizes.breakpoint-md = 768px @ -", "breakpoints.lg = 1024px @ -",
+                  "sizes.breakpoint-lg = 1024px @ -", "breakpoints.x = wide @ -", "sizes.breakpoint-x = wide @ -",
+                  "colors.b = blue @ -", "colors.colorPalette = var(--colors-color-palette) @ -"));
   EXPECT_EQ(d->token_at_path("breakpoints.sm")->var_ref, "var(--breakpoints-sm)");
   EXPECT_EQ(d->token_at_path("sizes.breakpoint-sm")->var_ref, "var(--sizes-breakpoint-sm)");
   EXPECT_EQ(d->token_at_path("breakpoints.sm")->category, TokenCategory(TokenCategoryId::kBreakpoints));
@@ -124,8 +123,7 @@ TEST(TokenBuild, SemanticConditionsAndThemeVariants) {
   ASSERT_TRUE(d);
   EXPECT_THAT(listing(*d),
               ElementsAre("colors.fg = #fff @ -", "colors.fg = #000 @ _osDark", "colors.nested = z @ _dark:_hover",
-                          "colors.baseFirst = z @ _hover", "colors.baseBelow = z @ _dark:base",
-                          "colors.plain = p @ -",
+                          "colors.baseFirst = z @ _hover", "colors.baseBelow = z @ _dark:base", "colors.plain = p @ -",
                           // variants in name order: alt, then dark
                           "colors.bg = gray @ _themeAlt", "colors.bg = black @ _themeDark",
                           "colors.fg = #fff @ _themeDark", "colors.fg = #000 @ _themeDark:_osDark",
@@ -163,10 +161,11 @@ TEST(TokenBuild, NegativeSpacingTokens) {
   ASSERT_TRUE(d);
   std::vector<std::string> negatives;
   for (const DesignToken& t : d->tokens()) {
-    if (token_flag(t, kExtIsNegative)) negatives.push_back(t.path.str() + (t.condition ? "@" + t.condition->str() : ""));
+    if (token_flag(t, kExtIsNegative))
+      negatives.push_back(t.path.str() + (t.condition ? "@" + t.condition->str() : ""));
   }
-  EXPECT_THAT(negatives, ElementsAre("spacing.-auto", "spacing.-4", "spacing.-x", "spacing.-gutter",
-                                     "spacing.-gutter@_dark"));
+  EXPECT_THAT(negatives,
+              ElementsAre("spacing.-auto", "spacing.-4", "spacing.-x", "spacing.-gutter", "spacing.-gutter@_dark"));
   const DesignToken& n = *d->token_at_path("spacing.-4");
   EXPECT_EQ(n.value, "calc(var(--spacing-4) * -1)");
   EXPECT_EQ(n.var_ref, "");
@@ -203,7 +202,8 @@ TEST(TokenBuild, NegativeTokensUsePrefixedAndHashedVariables) {
 // before references resolve; it must not pass for an alias of spacing.2.
 TEST(TokenBuild, NegativeTokensAreNeverAliases) {
   config::UserConfig config;
-  config.theme.tokens.spacing = tree<config::StringOrNumber>(R"J({"2": {"value": "8px"}, "4": {"value": "{spacing.2}"}})J");
+  config.theme.tokens.spacing =
+      tree<config::StringOrNumber>(R"J({"2": {"value": "8px"}, "4": {"value": "{spacing.2}"}})J");
   const auto d = build_ok(config);
   ASSERT_TRUE(d);
   const DesignToken& minus = *d->token_at_path("spacing.-4");
@@ -284,7 +284,8 @@ TEST(TokenBuild, BadColourMixesFailTheBuild) {
 
 TEST(TokenBuild, EmptyValuesAreDropped) {
   config::UserConfig config;
-  config.theme.tokens.sizes = tree<std::string>(R"J({"a": {"value": "{}"}, "b": {"value": ""}, "c": {"value": "1px"}})J");
+  config.theme.tokens.sizes =
+      tree<std::string>(R"J({"a": {"value": "{}"}, "b": {"value": ""}, "c": {"value": "1px"}})J");
   const auto d = build_ok(config);
   ASSERT_TRUE(d);
   EXPECT_THAT(listing(*d), ElementsAre("sizes.c = 1px @ -"));
@@ -317,7 +318,8 @@ TEST(TokenBuild, GeneratedValuesAreNotTakenForReferences) {
   ASSERT_TRUE(d);
   EXPECT_EQ(d->token_at_path("spacing.-a{b}")->value, "calc(var(--spacing-a\\{b\\}) * -1)");
   EXPECT_EQ(d->token_at_path("colors.colorPalette.1")->value, "var(--colors-color-palette-1)");
-  EXPECT_THAT(d->color_palettes().at("x{y}"), ElementsAre(Pair("--colors-color-palette-1", "var(--colors-x\\{y\\}-1)")));
+  EXPECT_THAT(d->color_palettes().at("x{y}"),
+              ElementsAre(Pair("--colors-color-palette-1", "var(--colors-x\\{y\\}-1)")));
 }
 
 template <class V>

@@ -38,7 +38,7 @@ std::span<const uint32_t> DesignTokenDictionary::category_token_indices(const To
 }
 
 std::optional<std::string_view> DesignTokenDictionary::category_key_css(const TokenCategory& category,
-                                                                         std::string_view key) const {
+                                                                        std::string_view key) const {
   const DesignToken* t = token_by_category_key(category, key);
   if (t == nullptr) return std::nullopt;
   return token_css_text(*t);

@@ -29,8 +29,8 @@ DesignTokenDictionary sample() {
   DesignToken older = token("colors.older", "#000");
   older.deprecated = true;
   return assemble_token_dictionary(
-      {token("colors.red.500", "#ef4444"), alias, token("colors.bg", "#fff"), token("colors.bg", "#000", "_dark"),
-       old, older, older, token("opacity.50", "0.5"), token("opacity.half", "0.5"), token("opacity.word", "half"),
+      {token("colors.red.500", "#ef4444"), alias, token("colors.bg", "#fff"), token("colors.bg", "#000", "_dark"), old,
+       older, older, token("opacity.50", "0.5"), token("opacity.half", "0.5"), token("opacity.word", "half"),
        token("spacing.4", "1rem"), minus, orphan},
       std::nullopt);
 }
@@ -73,7 +73,8 @@ TEST(DictionaryQueries, OpacityModifiers) {
       {"spacing.-4/50", "color-mix(in oklab, calc(var(--spacing-4) * -1) 50%, transparent)"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(d.resolve_color_opacity_modifier(text), expected) << text;
-  for (const std::string_view alpha : {"40", "-5", "1e2", "inf", "half", "50"}) EXPECT_TRUE(d.is_opacity_modifier(alpha)) << alpha;
+  for (const std::string_view alpha : {"40", "-5", "1e2", "inf", "half", "50"})
+    EXPECT_TRUE(d.is_opacity_modifier(alpha)) << alpha;
   for (const std::string_view alpha : {"", " 40", "quarter"}) EXPECT_FALSE(d.is_opacity_modifier(alpha)) << alpha;
 }
 
@@ -138,9 +139,9 @@ TEST(TokenNamesByCategory, SortedKeysTypesPalettesValuesAndDeprecations) {
   const TokenTypeData data = token_names_by_category(assemble_token_dictionary(std::move(list), palettes));
   std::vector<std::string> names;
   for (const auto& [name, category] : data.categories) names.push_back(name + ":" + category.type_name);
-  EXPECT_THAT(names, ElementsAre("Zeta:ZetaToken", "borderWidths:BorderWidthToken", "borders:BorderToken",
-                                 "colors:ColorToken", "containerNames:ContainerNameToken", "sizes:SizeToken",
-                                 "spacing:SpacingToken"));
+  EXPECT_THAT(names,
+              ElementsAre("Zeta:ZetaToken", "borderWidths:BorderWidthToken", "borders:BorderToken", "colors:ColorToken",
+                          "containerNames:ContainerNameToken", "sizes:SizeToken", "spacing:SpacingToken"));
   EXPECT_THAT(data.categories.at("spacing").values, ElementsAre("-1", "-2", "0", "1", "10", "2"));
   EXPECT_THAT(data.categories.at("sizes").values, ElementsAre("1/2", "100"));
   EXPECT_THAT(data.categories.at("colors").values, ElementsAre("fg", "old", "older", "red.500", "self"));

@@ -16,8 +16,8 @@ namespace korvo::tokens {
 class SharedText {
  public:
   SharedText() = default;
-  SharedText(std::string_view text) { assign(text); }  // NOLINT: a text, like string
-  SharedText(const char* text) : SharedText(std::string_view(text)) {}  // NOLINT
+  SharedText(std::string_view text) { assign(text); }                          // NOLINT: a text, like string
+  SharedText(const char* text) : SharedText(std::string_view(text)) {}         // NOLINT
   SharedText(const std::string& text) : SharedText(std::string_view(text)) {}  // NOLINT
 
   std::string_view view() const { return {data_.get(), size_}; }

@@ -17,29 +17,27 @@ struct SvgColorName {
 
 // The first matching row wins, so #00ffff is "aqua" and never "cyan".
 constexpr std::array<SvgColorName, 54> kSvgColorNames = {{
-    {"aqua", "#00ffff", "#0ff"},   {"azure", "#f0ffff", ""},     {"beige", "#f5f5dc", ""},
-    {"bisque", "#ffe4c4", ""},     {"black", "#000000", "#000"}, {"blue", "#0000ff", "#00f"},
-    {"brown", "#a52a2a", ""},      {"coral", "#ff7f50", ""},     {"cornsilk", "#fff8dc", ""},
-    {"crimson", "#dc143c", ""},    {"cyan", "#00ffff", "#0ff"},  {"darkblue", "#00008b", ""},
-    {"darkcyan", "#008b8b", ""},   {"darkgrey", "#a9a9a9", ""},  {"darkred", "#8b0000", ""},
-    {"deeppink", "#ff1493", ""},   {"dimgrey", "#696969", ""},   {"gold", "#ffd700", ""},
-    {"green", "#008000", ""},      {"grey", "#808080", ""},      {"honeydew", "#f0fff0", ""},
-    {"hotpink", "#ff69b4", ""},    {"indigo", "#4b0082", ""},    {"ivory", "#fffff0", ""},
-    {"khaki", "#f0e68c", ""},      {"lavender", "#e6e6fa", ""},  {"lime", "#00ff00", "#0f0"},
-    {"linen", "#faf0e6", ""},      {"maroon", "#800000", ""},    {"moccasin", "#ffe4b5", ""},
-    {"navy", "#000080", ""},       {"oldlace", "#fdf5e6", ""},   {"olive", "#808000", ""},
-    {"orange", "#ffa500", ""},     {"orchid", "#da70d6", ""},    {"peru", "#cd853f", ""},
-    {"pink", "#ffc0cb", ""},       {"plum", "#dda0dd", ""},      {"purple", "#800080", ""},
-    {"red", "#ff0000", "#f00"},    {"salmon", "#fa8072", ""},    {"seagreen", "#2e8b57", ""},
-    {"seashell", "#fff5ee", ""},   {"sienna", "#a0522d", ""},    {"silver", "#c0c0c0", ""},
-    {"skyblue", "#87ceeb", ""},    {"snow", "#fffafa", ""},      {"tan", "#d2b48c", ""},
-    {"teal", "#008080", ""},       {"thistle", "#d8bfd8", ""},   {"tomato", "#ff6347", ""},
-    {"violet", "#ee82ee", ""},     {"wheat", "#f5deb3", ""},     {"white", "#ffffff", "#fff"},
+    {"aqua", "#00ffff", "#0ff"}, {"azure", "#f0ffff", ""},     {"beige", "#f5f5dc", ""},
+    {"bisque", "#ffe4c4", ""},   {"black", "#000000", "#000"}, {"blue", "#0000ff", "#00f"},
+    {"brown", "#a52a2a", ""},    {"coral", "#ff7f50", ""},     {"cornsilk", "#fff8dc", ""},
+    {"crimson", "#dc143c", ""},  {"cyan", "#00ffff", "#0ff"},  {"darkblue", "#00008b", ""},
+    {"darkcyan", "#008b8b", ""}, {"darkgrey", "#a9a9a9", ""},  {"darkred", "#8b0000", ""},
+    {"deeppink", "#ff1493", ""}, {"dimgrey", "#696969", ""},   {"gold", "#ffd700", ""},
+    {"green", "#008000", ""},    {"grey", "#808080", ""},      {"honeydew", "#f0fff0", ""},
+    {"hotpink", "#ff69b4", ""},  {"indigo", "#4b0082", ""},    {"ivory", "#fffff0", ""},
+    {"khaki", "#f0e68c", ""},    {"lavender", "#e6e6fa", ""},  {"lime", "#00ff00", "#0f0"},
+    {"linen", "#faf0e6", ""},    {"maroon", "#800000", ""},    {"moccasin", "#ffe4b5", ""},
+    {"navy", "#000080", ""},     {"oldlace", "#fdf5e6", ""},   {"olive", "#808000", ""},
+    {"orange", "#ffa500", ""},   {"orchid", "#da70d6", ""},    {"peru", "#cd853f", ""},
+    {"pink", "#ffc0cb", ""},     {"plum", "#dda0dd", ""},      {"purple", "#800080", ""},
+    {"red", "#ff0000", "#f00"},  {"salmon", "#fa8072", ""},    {"seagreen", "#2e8b57", ""},
+    {"seashell", "#fff5ee", ""}, {"sienna", "#a0522d", ""},    {"silver", "#c0c0c0", ""},
+    {"skyblue", "#87ceeb", ""},  {"snow", "#fffafa", ""},      {"tan", "#d2b48c", ""},
+    {"teal", "#008080", ""},     {"thistle", "#d8bfd8", ""},   {"tomato", "#ff6347", ""},
+    {"violet", "#ee82ee", ""},   {"wheat", "#f5deb3", ""},     {"white", "#ffffff", "#fff"},
 }};
 
-constexpr bool is_hex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+constexpr bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 constexpr bool is_word(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
@@ -114,11 +112,20 @@ std::string compact_svg(std::string_view svg) {
 constexpr bool is_uri_safe(unsigned char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
   switch (c) {
-    case ' ': case '!': case '\'': case '(': case ')': case '*': case '-':
-    case '.': case '/': case ':': case '=': case '_': case '~':
-      return true;
-    default:
-      return false;
+    case ' ':
+    case '!':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '-':
+    case '.':
+    case '/':
+    case ':':
+    case '=':
+    case '_':
+    case '~': return true;
+    default: return false;
   }
 }
 

@@ -23,7 +23,8 @@ TEST(SvgAssets, UrlTextIsEscapedInsideTheString) {
 
 TEST(SvgAssets, DataUris) {
   const std::pair<std::string, std::string_view> cases[] = {
-      {R"J(<svg><path fill="#FF0000"/></svg>)J", "url(\"data:image/svg+xml,%3csvg%3e%3cpath fill='red'/%3e%3c/svg%3e\")"},
+      {R"J(<svg><path fill="#FF0000"/></svg>)J",
+       "url(\"data:image/svg+xml,%3csvg%3e%3cpath fill='red'/%3e%3c/svg%3e\")"},
       {" a\n\t b ", "url(\"data:image/svg+xml,a b\")"},
       {"#00FFFF #0FF #0fff #00ffffff", "url(\"data:image/svg+xml,aqua aqua aqua aqua\")"},
       {"#000000ff #000f #000000fe", "url(\"data:image/svg+xml,black black %23000000fe\")"},

@@ -1,8 +1,8 @@
 #include "lib/tokens/token.h"
 
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <system_error>
@@ -133,9 +133,9 @@ PreparedTokenName prepare_token_name(const JoinedTokenName& name, const TokenBui
   return PreparedTokenName{SharedText(name.path), SharedText(token_var_ref(name.name, context))};
 }
 
-void push_prepared_token(std::vector<DesignToken>& tokens, TokenBuildContext& context,
-                         const PreparedTokenName& name, SharedText value, const TokenCategory& category,
-                         std::optional<SharedText> condition, const TokenMeta* meta) {
+void push_prepared_token(std::vector<DesignToken>& tokens, TokenBuildContext& context, const PreparedTokenName& name,
+                         SharedText value, const TokenCategory& category, std::optional<SharedText> condition,
+                         const TokenMeta* meta) {
   DesignToken& t = tokens.emplace_back();
   t.category = category;
   t.path = name.path;
@@ -158,8 +158,8 @@ void push_token(std::vector<DesignToken>& tokens, TokenBuildContext& context, co
                 const TokenMeta* meta) {
   std::optional<SharedText> cond;
   if (condition) cond.emplace(*condition);
-  push_prepared_token(tokens, context, prepare_token_name(name, context), SharedText(value), category,
-                      std::move(cond), meta);
+  push_prepared_token(tokens, context, prepare_token_name(name, context), SharedText(value), category, std::move(cond),
+                      meta);
 }
 
 std::string color_palette_path(std::span<const std::string_view> segments, size_t palette_index) {

@@ -94,9 +94,9 @@ struct PreparedTokenName {
   SharedText var_ref;
 };
 PreparedTokenName prepare_token_name(const JoinedTokenName& name, const TokenBuildContext& context);
-void push_prepared_token(std::vector<DesignToken>& tokens, TokenBuildContext& context,
-                         const PreparedTokenName& name, SharedText value, const TokenCategory& category,
-                         std::optional<SharedText> condition, const TokenMeta* meta);
+void push_prepared_token(std::vector<DesignToken>& tokens, TokenBuildContext& context, const PreparedTokenName& name,
+                         SharedText value, const TokenCategory& category, std::optional<SharedText> condition,
+                         const TokenMeta* meta);
 
 // "colors.colorPalette" + "." + each segment after `palette_index`.
 std::string color_palette_path(std::span<const std::string_view> segments, size_t palette_index);

@@ -54,8 +54,12 @@ TEST(TokenNames, CustomPropertyNames) {
       {"colors-\xC3\xA9t\xC3\xA9", std::nullopt, false, "--colors-\xC3\xA9t\xC3\xA9"},
       {"colors-\xC2\x80", std::nullopt, false, "--colors-\\\xC2\x80"},
       // Control characters as CSS writes them: a backslash before a line break is no escape.
-      {"colors-a\nb\tc\x01" "d\x7f", std::nullopt, false, "--colors-a\\a b\\9 c\\1 d\\7f "},
-      {std::string_view("colors-a\0b", 10), std::nullopt, false, "--colors-a\xEF\xBF\xBD" "b"},
+      {"colors-a\nb\tc\x01"
+       "d\x7f",
+       std::nullopt, false, "--colors-a\\a b\\9 c\\1 d\\7f "},
+      {std::string_view("colors-a\0b", 10), std::nullopt, false,
+       "--colors-a\xEF\xBF\xBD"
+       "b"},
       {"colors-a\r\x1f", "ui\nkit", false, "--ui\\a kit-colors-a\\d \\1f "},
       {"colors-red", "uiKit", false, "--ui-kit-colors-red"},
       {"colors-red", "", false, "--colors-red"},
@@ -79,10 +83,9 @@ TEST(TokenNames, PushTokenMakesRecordsWithoutDeduplicating) {
   meta.deprecated = true;
   meta.deprecated_message = SharedText("use brand");
   meta.is_default = true;
-  push_token(tokens, context, join({"colors", "red", "DEFAULT"}), "#e00", TokenCategoryId::kColors,
-             std::nullopt, &meta);
-  push_token(tokens, context, join({"colors", "red", "DEFAULT"}), "#f00", TokenCategoryId::kColors, "_dark",
-             nullptr);
+  push_token(tokens, context, join({"colors", "red", "DEFAULT"}), "#e00", TokenCategoryId::kColors, std::nullopt,
+             &meta);
+  push_token(tokens, context, join({"colors", "red", "DEFAULT"}), "#f00", TokenCategoryId::kColors, "_dark", nullptr);
   ASSERT_EQ(tokens.size(), 2u);
   EXPECT_EQ(context.token_count, 2u);
   const DesignToken& a = tokens[0];
@@ -167,10 +170,18 @@ TEST(TokenValues, ColorMix) {
 
 TEST(TokenValues, ThemeConditions) {
   const std::pair<std::string_view, bool> cases[] = {
-      {"_themeDark", true},        {"_themeDark:_hover", true}, {"_theme", false},
-      {"_themedark", false},       {"_theme2", false},          {"_hover:_themeDark", false},
-      {"", false},                 {":x", false},               {"_theme\xC3\x89toile", true},
-      {"_theme\xC3\xA9toile", false}, {"_theme\xE4\xB8\xAD", false}, {"_theme\xFF", false},
+      {"_themeDark", true},
+      {"_themeDark:_hover", true},
+      {"_theme", false},
+      {"_themedark", false},
+      {"_theme2", false},
+      {"_hover:_themeDark", false},
+      {"", false},
+      {":x", false},
+      {"_theme\xC3\x89toile", true},
+      {"_theme\xC3\xA9toile", false},
+      {"_theme\xE4\xB8\xAD", false},
+      {"_theme\xFF", false},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(is_theme_condition(text), expected) << text;
   // Every condition the build makes from a lower-case theme name is one.
@@ -181,8 +192,16 @@ TEST(TokenValues, ThemeConditions) {
 
 TEST(TokenValues, NumberTexts) {
   const std::pair<std::string_view, double> numbers[] = {
-      {"0", 0},   {"-5", -5},  {"+1.5", 1.5}, {".5", 0.5},  {"5.", 5},
-      {"1e2", 100}, {"1E-2", 0.01}, {"1e999", INFINITY}, {"1e-999", 0}, {"INF", INFINITY},
+      {"0", 0},
+      {"-5", -5},
+      {"+1.5", 1.5},
+      {".5", 0.5},
+      {"5.", 5},
+      {"1e2", 100},
+      {"1E-2", 0.01},
+      {"1e999", INFINITY},
+      {"1e-999", 0},
+      {"INF", INFINITY},
       {"-Infinity", -INFINITY},
   };
   for (const auto& [text, value] : numbers) EXPECT_EQ(parse_number_text(text), value) << text;

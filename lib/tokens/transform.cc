@@ -91,12 +91,9 @@ std::string format_shadow(const config::Shadow& shadow) {
 
 std::string format_shadow_value(const config::ShadowValue& value) {
   switch (value.index()) {
-    case 0:
-      return std::get<0>(value);
-    case 1:
-      return join_with_commas(std::get<1>(value));
-    case 2:
-      return format_shadow(std::get<2>(value));
+    case 0: return std::get<0>(value);
+    case 1: return join_with_commas(std::get<1>(value));
+    case 2: return format_shadow(std::get<2>(value));
     default: {
       std::string out;
       const auto& list = std::get<3>(value);

@@ -21,8 +21,7 @@ TEST(TokenValueText, ShadowsFontsEasingsGradients) {
   EXPECT_EQ(text_of(read_shadow_value, R"J({"offsetX":0,"offsetY":1,"blur":2,"spread":0,"color":"rgba(0,0,0,0.1)"})J",
                     format_shadow_value),
             "0px 1px 2px 0px rgba(0,0,0,0.1)");
-  EXPECT_EQ(text_of(read_shadow_value,
-                    R"J({"offsetX":0,"offsetY":1,"blur":2,"spread":0,"color":"red","inset":true})J",
+  EXPECT_EQ(text_of(read_shadow_value, R"J({"offsetX":0,"offsetY":1,"blur":2,"spread":0,"color":"red","inset":true})J",
                     format_shadow_value),
             "inset 0px 1px 2px 0px red");
   EXPECT_EQ(text_of(read_shadow_value,
@@ -35,16 +34,18 @@ TEST(TokenValueText, ShadowsFontsEasingsGradients) {
   EXPECT_EQ(text_of(config::read_easing_value, "[0.4, 0, 0.2, 1]", format_easing_value),
             "cubic-bezier(0.4, 0, 0.2, 1)");
   EXPECT_EQ(text_of(config::read_easing_value, "[]", format_easing_value), "cubic-bezier()");
-  EXPECT_EQ(text_of(config::read_gradient_value,
-                    R"J({"type":"linear","placement":90,"stops":[{"color":"red","position":0},{"color":"blue","position":100}]})J",
-                    format_gradient_value),
-            "linear-gradient(90deg, red 0%, blue 100%)");
+  EXPECT_EQ(
+      text_of(
+          config::read_gradient_value,
+          R"J({"type":"linear","placement":90,"stops":[{"color":"red","position":0},{"color":"blue","position":100}]})J",
+          format_gradient_value),
+      "linear-gradient(90deg, red 0%, blue 100%)");
   EXPECT_EQ(text_of(config::read_gradient_value, R"J({"type":"linear","placement":"to right","stops":["red","blue"]})J",
                     format_gradient_value),
             "linear-gradient(to right, red, blue)");
-  EXPECT_EQ(text_of(config::read_gradient_value, R"J({"type":"linear","placement":45,"stops":[]})J",
-                    format_gradient_value),
-            "linear-gradient(45deg, )");
+  EXPECT_EQ(
+      text_of(config::read_gradient_value, R"J({"type":"linear","placement":45,"stops":[]})J", format_gradient_value),
+      "linear-gradient(45deg, )");
   EXPECT_EQ(string_or_number_text(config::StringOrNumber(16.0)), "16");
   EXPECT_EQ(string_or_number_text(config::StringOrNumber(0.5)), "0.5");
 }

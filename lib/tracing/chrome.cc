@@ -210,7 +210,9 @@ void ChromeLayer::on_enter(SpanRecord& span, size_t slot) {
   writer_->send(ChromeWriter::Phase::Begin, *span.site, data ? data->args : nullptr);
 }
 
-void ChromeLayer::on_exit(SpanRecord& span, size_t slot) { writer_->send(ChromeWriter::Phase::End, *span.site, nullptr); }
+void ChromeLayer::on_exit(SpanRecord& span, size_t slot) {
+  writer_->send(ChromeWriter::Phase::End, *span.site, nullptr);
+}
 
 void ChromeLayer::on_event(const Callsite& site, Fields fields) {
   writer_->send(ChromeWriter::Phase::Instant, site, std::make_shared<const OwnedFields>(copy_fields(fields)));

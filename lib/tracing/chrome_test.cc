@@ -104,8 +104,8 @@ TEST_F(ChromeTest, WritesATraceThatReadsBackAsChromeEvents) {
   EXPECT_EQ(metadata, 2);
   ASSERT_EQ(per_thread.size(), 2u);
   for (const auto& [tid, seq] : per_thread) {
-    EXPECT_THAT(seq, ::testing::ElementsAre("B extract", "B encode_style", "i found a call", "E encode_style",
-                                            "E extract"));
+    EXPECT_THAT(seq,
+                ::testing::ElementsAre("B extract", "B encode_style", "i found a call", "E encode_style", "E extract"));
   }
 }
 

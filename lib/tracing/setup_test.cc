@@ -63,19 +63,19 @@ class SetupTest : public ::testing::Test {
   }
   TracingState& state() {
     if (!state_) {
-      state_ = std::make_unique<TracingState>(TracingState::Hooks{
-          [this](const char* name) -> std::optional<std::string> {
-            auto it = env_.find(name);
-            if (it == env_.end()) return std::nullopt;
-            return it->second;
-          },
-          [this](std::shared_ptr<Subscriber> s) {
-            ++installs_;
-            if (taken_) return false;
-            installed_ = std::move(s);
-            return true;
-          },
-          [this](std::string_view text) { stderr_ += text; }});
+      state_ =
+          std::make_unique<TracingState>(TracingState::Hooks{[this](const char* name) -> std::optional<std::string> {
+                                                               auto it = env_.find(name);
+                                                               if (it == env_.end()) return std::nullopt;
+                                                               return it->second;
+                                                             },
+                                                             [this](std::shared_ptr<Subscriber> s) {
+                                                               ++installs_;
+                                                               if (taken_) return false;
+                                                               installed_ = std::move(s);
+                                                               return true;
+                                                             },
+                                                             [this](std::string_view text) { stderr_ += text; }});
     }
     return *state_;
   }
@@ -249,7 +249,7 @@ TEST_F(SetupTest, TraceFileThatCannotBeCreatedFailsTheInstall) {
   std::ofstream(dir_ / "blocker") << "x";
   std::string file = (dir_ / "blocker" / "trace.json").string();
   EXPECT_FALSE(state().start_tracing(TraceOptions{"info", "chrome-json", file}));
-  EXPECT_EQ(installs_, 0);  // no stack without its file
+  EXPECT_EQ(installs_, 0);                                                                // no stack without its file
   EXPECT_FALSE(state().start_tracing(TraceOptions{"info", std::nullopt, std::nullopt}));  // decided
   EXPECT_FALSE(state().shutdown_tracing());
   EXPECT_FALSE(state().start_tracing(TraceOptions{"info", "profile", ""}));
@@ -275,20 +275,20 @@ TEST_F(SetupTest, ShutdownAfterTakingTheTimingsFindsNothing) {
 // child because the process-wide default can be set only once.
 TEST(ProcessTracing, MacrosReachTheInstalledStack) {
   auto body = [] {
-        ::unsetenv("KORVO_TRACE");
-        ensure_tracing_from_env();
-        flush_tracing();
-        if (take_timings_json().has_value()) std::exit(1);
-        if (!start_tracing(TraceOptions{"extract=info", std::nullopt, std::nullopt})) std::exit(2);
-        for (int i = 0; i < 3; ++i) {
-          KORVO_SPAN(s, Level::Info, "extract", "extract_file", {"path", "f" + std::to_string(i)});
-          KORVO_SPAN(q, Level::Debug, "extract", "lex");
-        }
-        auto json = take_timings_json();
-        if (!json) std::exit(3);
-        Json report = Json::parse(*json);
-        if (report["totalSpans"] != 3 || report["spans"][0]["name"] != "extract_file") std::exit(4);
-        std::exit(shutdown_tracing() ? 5 : 0);
+    ::unsetenv("KORVO_TRACE");
+    ensure_tracing_from_env();
+    flush_tracing();
+    if (take_timings_json().has_value()) std::exit(1);
+    if (!start_tracing(TraceOptions{"extract=info", std::nullopt, std::nullopt})) std::exit(2);
+    for (int i = 0; i < 3; ++i) {
+      KORVO_SPAN(s, Level::Info, "extract", "extract_file", {"path", "f" + std::to_string(i)});
+      KORVO_SPAN(q, Level::Debug, "extract", "lex");
+    }
+    auto json = take_timings_json();
+    if (!json) std::exit(3);
+    Json report = Json::parse(*json);
+    if (report["totalSpans"] != 3 || report["spans"][0]["name"] != "extract_file") std::exit(4);
+    std::exit(shutdown_tracing() ? 5 : 0);
   };
   EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "");
 }

@@ -29,8 +29,8 @@ struct TimingSample {
 };
 
 struct SpanTiming {
-  Nanos total = 0;      // saturating
-  uint64_t count = 0;   // saturating
+  Nanos total = 0;     // saturating
+  uint64_t count = 0;  // saturating
   // The kept samples, at most kSlowestKept, in no particular order: only the
   // longest can ever be reported, so a long-running process does not grow.
   std::vector<TimingSample> slowest;

@@ -44,8 +44,7 @@ std::vector<SpanTimingSummary> sample_summaries(size_t names) {
 }
 
 TEST(TimingsSummary, EmptyStore) {
-  EXPECT_EQ(format_timings_summary({}),
-            "trace summary\ntotal spans: 0\ntotal span time: 0ns\n\nno spans recorded\n");
+  EXPECT_EQ(format_timings_summary({}), "trace summary\ntotal spans: 0\ntotal span time: 0ns\n\nno spans recorded\n");
 }
 
 TEST(TimingsSummary, TableWithHeaderRuleAndRows) {
@@ -145,8 +144,8 @@ TEST(TimingStore, TiesKeepTheEarlierSample) {
   for (int i = 0; i < 8; ++i) record_span_timing(store, "s", 5, "l" + std::to_string(i));
   record_span_timing(store, "s", 6, "late");
   auto snap = snapshot_timings(store);
-  EXPECT_EQ(snap[0].slowest, (std::vector<std::pair<Nanos, std::string>>{
-                                 {6, "late"}, {5, "l0"}, {5, "l1"}, {5, "l2"}, {5, "l3"}}));
+  EXPECT_EQ(snap[0].slowest,
+            (std::vector<std::pair<Nanos, std::string>>{{6, "late"}, {5, "l0"}, {5, "l1"}, {5, "l2"}, {5, "l3"}}));
 }
 
 TEST(LabelVisitor, PathBeforeIdStringsBeforeDebugRenderings) {

@@ -41,8 +41,7 @@ class CallsiteRegistry {
     default_ = owner_.get();
     current_.store(default_, std::memory_order_release);
     for (const Callsite* site = head_; site != nullptr; site = site->next_) {
-      site->interest_.store(default_->enabled(*site) ? Callsite::kAlways : Callsite::kNever,
-                            std::memory_order_relaxed);
+      site->interest_.store(default_->enabled(*site) ? Callsite::kAlways : Callsite::kNever, std::memory_order_relaxed);
     }
     return true;
   }

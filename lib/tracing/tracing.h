@@ -41,7 +41,8 @@ class Callsite {
   // Whether the process-wide subscriber wants this call site.
   bool enabled() const {
     uint8_t s = interest_.load(std::memory_order_relaxed);
-    if (s == kNever) [[likely]] return false;
+    if (s == kNever) [[likely]]
+      return false;
     return s == kAlways || register_and_ask();
   }
 
@@ -72,12 +73,12 @@ class FieldValue {
  public:
   enum class Kind : uint8_t { Str, I64, U64, F64, Bool, Debug };
 
-  FieldValue(std::string_view s) : kind_(Kind::Str), text_(s) {}  // NOLINT: implicit by design
+  FieldValue(std::string_view s) : kind_(Kind::Str), text_(s) {}    // NOLINT: implicit by design
   FieldValue(const std::string& s) : kind_(Kind::Str), text_(s) {}  // NOLINT
-  FieldValue(const char* s) : kind_(Kind::Str), text_(s) {}  // NOLINT
-  FieldValue(bool b) : kind_(Kind::Bool), b_(b) {}  // NOLINT
-  FieldValue(double d) : kind_(Kind::F64), f_(d) {}  // NOLINT
-  FieldValue(float d) : kind_(Kind::F64), f_(d) {}  // NOLINT
+  FieldValue(const char* s) : kind_(Kind::Str), text_(s) {}         // NOLINT
+  FieldValue(bool b) : kind_(Kind::Bool), b_(b) {}                  // NOLINT
+  FieldValue(double d) : kind_(Kind::F64), f_(d) {}                 // NOLINT
+  FieldValue(float d) : kind_(Kind::F64), f_(d) {}                  // NOLINT
   template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
   FieldValue(T v) {  // NOLINT
     if constexpr (std::is_signed_v<T>) {
@@ -177,7 +178,7 @@ class EnvFilter {
   bool enabled(std::string_view target, Level level) const;
 
   struct Directive {
-    std::string target;  // empty: every target
+    std::string target;     // empty: every target
     uint8_t max_level = 0;  // 0 is off, else the most verbose `Level` enabled
   };
   const std::vector<Directive>& directives() const { return directives_; }
@@ -274,19 +275,18 @@ void emit_event(const Callsite& site, Fields fields);
 
 // KORVO_SPAN(var, level, target, name, {"field", value}...): a span entered
 // until the end of the enclosing scope. Name and target are string literals.
-#define KORVO_SPAN(var, level, target, name, ...)                                                        \
-  static constinit ::korvo::tracing::Callsite KORVO_TRACING_CAT(korvo_span_site_, __LINE__){             \
-      ::korvo::tracing::CallsiteKind::Span, name, target, level, __FILE__, __LINE__};                    \
-  ::korvo::tracing::EnteredSpan var(KORVO_TRACING_CAT(korvo_span_site_, __LINE__).enabled()               \
-                                        ? ::korvo::tracing::EnteredSpan::open_entered(                    \
-                                              KORVO_TRACING_CAT(korvo_span_site_, __LINE__), {__VA_ARGS__}) \
-                                        : nullptr)
+#define KORVO_SPAN(var, level, target, name, ...)                                                                     \
+  static constinit ::korvo::tracing::Callsite KORVO_TRACING_CAT(korvo_span_site_, __LINE__){                          \
+      ::korvo::tracing::CallsiteKind::Span, name, target, level, __FILE__, __LINE__};                                 \
+  ::korvo::tracing::EnteredSpan var(                                                                                  \
+      KORVO_TRACING_CAT(korvo_span_site_, __LINE__).enabled()                                                         \
+          ? ::korvo::tracing::EnteredSpan::open_entered(KORVO_TRACING_CAT(korvo_span_site_, __LINE__), {__VA_ARGS__}) \
+          : nullptr)
 
 // KORVO_EVENT(level, target, message, {"field", value}...): one event.
-#define KORVO_EVENT(level, target, message, ...)                                                          \
-  do {                                                                                                    \
-    static constinit ::korvo::tracing::Callsite korvo_event_site{::korvo::tracing::CallsiteKind::Event,   \
-                                                                 message, target, level, __FILE__,        \
-                                                                 __LINE__};                               \
-    if (korvo_event_site.enabled()) ::korvo::tracing::emit_event(korvo_event_site, {__VA_ARGS__});        \
+#define KORVO_EVENT(level, target, message, ...)                                                   \
+  do {                                                                                             \
+    static constinit ::korvo::tracing::Callsite korvo_event_site{                                  \
+        ::korvo::tracing::CallsiteKind::Event, message, target, level, __FILE__, __LINE__};        \
+    if (korvo_event_site.enabled()) ::korvo::tracing::emit_event(korvo_event_site, {__VA_ARGS__}); \
   } while (false)

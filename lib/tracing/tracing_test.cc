@@ -118,8 +118,8 @@ TEST(Span, LifecycleOnAGivenSubscriber) {
     Span moved = std::move(span);
     EXPECT_FALSE(span.active());  // NOLINT: checking the moved-from state on purpose
   }
-  EXPECT_THAT(r.log, ElementsAre("new parse path=\"a.ts\" byte_count=12", "enter 1", "exit 1", "enter 1", "exit 1",
-                                 "close 1"));
+  EXPECT_THAT(
+      r.log, ElementsAre("new parse path=\"a.ts\" byte_count=12", "enter 1", "exit 1", "enter 1", "exit 1", "close 1"));
 }
 
 TEST(Span, UnwantedSpansReachNothing) {
@@ -148,22 +148,22 @@ TEST(Span, EnteredSpanEntersAndExitsItsScope) {
 // keep a process without one.
 TEST(GlobalDefault, CallSitesFollowTheDefaultOnceItIsSet) {
   auto body = [] {
-        auto recorder = std::make_shared<Recorder>("extract");
-        auto run = [](int n) {
-          for (int i = 0; i < n; ++i) {
-            KORVO_SPAN(span, Level::Info, "extract", "scan", {"id", i});
-            KORVO_SPAN(skipped, Level::Info, "css", "write");
-            KORVO_EVENT(Level::Info, "extract", "found");
-          }
-        };
-        run(1);  // no default yet: call sites answer no, and are remembered
-        if (!recorder->log.empty()) std::exit(1);
-        if (!set_global_default(recorder)) std::exit(2);
-        if (set_global_default(std::make_shared<Recorder>("css"))) std::exit(3);
-        run(2);
-        std::vector<std::string> want = {"new scan id=0", "enter 1", "event found", "exit 1", "close 1",
-                                         "new scan id=1", "enter 2", "event found", "exit 2", "close 2"};
-        std::exit(recorder->log == want ? 0 : 4);
+    auto recorder = std::make_shared<Recorder>("extract");
+    auto run = [](int n) {
+      for (int i = 0; i < n; ++i) {
+        KORVO_SPAN(span, Level::Info, "extract", "scan", {"id", i});
+        KORVO_SPAN(skipped, Level::Info, "css", "write");
+        KORVO_EVENT(Level::Info, "extract", "found");
+      }
+    };
+    run(1);  // no default yet: call sites answer no, and are remembered
+    if (!recorder->log.empty()) std::exit(1);
+    if (!set_global_default(recorder)) std::exit(2);
+    if (set_global_default(std::make_shared<Recorder>("css"))) std::exit(3);
+    run(2);
+    std::vector<std::string> want = {"new scan id=0", "enter 1", "event found", "exit 1", "close 1",
+                                     "new scan id=1", "enter 2", "event found", "exit 2", "close 2"};
+    std::exit(recorder->log == want ? 0 : 4);
   };
   EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "");
 }

@@ -178,8 +178,7 @@ void collect(const EvalValue& value, std::vector<Span>& ranges, uint32_t& depth)
       collect(*g.value, ranges, depth);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -6,7 +6,9 @@ namespace korvo::transform {
 namespace {
 
 ClassExpr text(std::string classes) { return ClassExpr::text(std::move(classes)); }
-ClassExpr cond(std::string test, ClassExpr yes, ClassExpr no) { return make_cond(std::move(test), std::move(yes), std::move(no)); }
+ClassExpr cond(std::string test, ClassExpr yes, ClassExpr no) {
+  return make_cond(std::move(test), std::move(yes), std::move(no));
+}
 ClassExpr concat(std::vector<ClassExpr> parts) { return ClassExpr::concat(std::move(parts)); }
 template <class... E>
 std::vector<ClassExpr> list(E... e) {
@@ -48,8 +50,8 @@ TEST(ClassExpr, HoistsTheClassesEveryLeafShares) {
   EXPECT_EQ(class_expr_to_js(hoist_common_classes(list(text(""), cond("c", text("a"), text("a"))))),
             R"("" + " " + (c ? "a" : "a"))");
   // Every leaf of every part counts; the hoisted text comes first.
-  EXPECT_EQ(class_expr_to_js(simplify_class_expr(
-                hoist_common_classes(list(cond("a", text("p c1"), text("p c2")), cond("b", text("p m1"), text("p m2")))))),
+  EXPECT_EQ(class_expr_to_js(simplify_class_expr(hoist_common_classes(
+                list(cond("a", text("p c1"), text("p c2")), cond("b", text("p m1"), text("p m2")))))),
             R"("p" + " " + (a ? "c1" : "c2") + " " + (b ? "m1" : "m2"))");
 }
 

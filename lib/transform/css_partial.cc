@@ -25,12 +25,9 @@ bool has_branching_value(const EvalValue& value) {
   switch (value.kind()) {
     case EvalValue::Kind::Conditional:
     case EvalValue::Kind::Guarded:
-    case EvalValue::Kind::Alternatives:
-      return true;
-    case EvalValue::Kind::Object:
-      return !value.get_if<EvalValue::Object>()->dynamic_entries.empty();
-    default:
-      return false;
+    case EvalValue::Kind::Alternatives: return true;
+    case EvalValue::Kind::Object: return !value.get_if<EvalValue::Object>()->dynamic_entries.empty();
+    default: return false;
   }
 }
 
@@ -67,8 +64,8 @@ bool split_partial_object(size_t argument, const EvalValue::Object& object,
     const bool unresolved = extractor::has_unresolved_value(value, false);
     if (value.kind() == EvalValue::Kind::Object && p.value->kind == ExprShapeKind::Object && unresolved) {
       path.push_back(*p.key);
-      const bool ok = split_partial_object(argument, *value.get_if<EvalValue::Object>(), p.value->properties, path,
-                                           entries, depth);
+      const bool ok =
+          split_partial_object(argument, *value.get_if<EvalValue::Object>(), p.value->properties, path, entries, depth);
       path.pop_back();
       if (!ok) return false;
       continue;
@@ -84,7 +81,7 @@ bool split_partial_object(size_t argument, const EvalValue::Object& object,
 }
 
 struct PartialNode {
-  std::string key;  // a branch's key; empty for a leaf
+  std::string key;   // a branch's key; empty for a leaf
   std::string text;  // a leaf's source text
   std::vector<PartialNode> children;
   bool leaf = false;
@@ -158,7 +155,8 @@ std::optional<Rewrite> plan_partial_css_call(const FileInput& file, const Extrac
       return std::nullopt;
     }
   }
-  const bool any_dynamic = std::any_of(entries.begin(), entries.end(), [](const LeafEntry& e) { return e.path.has_value(); });
+  const bool any_dynamic =
+      std::any_of(entries.begin(), entries.end(), [](const LeafEntry& e) { return e.path.has_value(); });
   const bool any_static = std::any_of(entries.begin(), entries.end(), [](const LeafEntry& e) { return !e.path; });
   if (!any_dynamic || !any_static) return std::nullopt;
   std::optional<std::string_view> callee = span_text(file.source, call.details.callee_span);
@@ -193,7 +191,8 @@ std::optional<Rewrite> plan_partial_css_call(const FileInput& file, const Extrac
       if (!literal) return std::nullopt;
       statics.push_back(std::move(*literal));
     }
-    std::optional<std::vector<std::string>> names = static_css_class_names(file.system, std::span<const LiteralValue>(statics));
+    std::optional<std::vector<std::string>> names =
+        static_css_class_names(file.system, std::span<const LiteralValue>(statics));
     if (!names) return std::nullopt;
     std::optional<std::string> reduced = emit_partial_css_call(file.source, *callee, all);
     if (!reduced) return std::nullopt;

@@ -19,7 +19,9 @@ struct ClassPart {
   bool existing = false;  // the element's own class, which may be empty at run time
 };
 
-bool has_any(std::string_view text, std::string_view chars) { return text.find_first_of(chars) != std::string_view::npos; }
+bool has_any(std::string_view text, std::string_view chars) {
+  return text.find_first_of(chars) != std::string_view::npos;
+}
 
 std::string class_attr_text(std::string_view name, std::string_view classes) {
   if (has_any(classes, "\n\r\"\\")) return std::string(name) + "={" + json_quote(classes) + "}";
@@ -64,8 +66,8 @@ ClassAttr print_class_attribute(std::string_view name, HelperCx helper_cx, const
     out.value = parts[0].text;
     return out;
   }
-  const bool helper = helper_cx == HelperCx::True ||
-                      (helper_cx == HelperCx::Unset && (expressions > 1 || parts.size() >= 3));
+  const bool helper =
+      helper_cx == HelperCx::True || (helper_cx == HelperCx::Unset && (expressions > 1 || parts.size() >= 3));
   if (helper) {
     std::string call(kJoinHelper);
     call += '(';
@@ -131,8 +133,8 @@ ExistingClass find_existing_class(const std::vector<JsxAttr>& attrs, std::string
   ExistingClass out;
   for (const JsxAttr& attr : attrs) {
     if (attr.is_spread || attr.name == nullptr || *attr.name != class_name) continue;
-    const bool expression = attr.property ? attr.value && attr.value->shape->kind != ExprShapeKind::StringLiteral
-                                          : attr.braces;
+    const bool expression =
+        attr.property ? attr.value && attr.value->shape->kind != ExprShapeKind::StringLiteral : attr.braces;
     if (attr.property && attr.value && !expression) {
       out.static_text = attr.value->shape->text;
     } else if (expression) {
@@ -157,13 +159,11 @@ ExistingClass find_existing_class(const std::vector<JsxAttr>& attrs, std::string
 bool is_unmergeable_class_value(const ExprShape& value) {
   switch (value.kind) {
     case ExprShapeKind::Logical:
-    case ExprShapeKind::Template:
-      return true;
+    case ExprShapeKind::Template: return true;
     case ExprShapeKind::Call:
       return value.text && (*value.text == "cn" || *value.text == "clsx" || *value.text == "classNames" ||
                             *value.text == "classnames");
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -203,8 +203,8 @@ std::optional<ClassAttr> build_class_attribute(const JsxScope& scope, const extr
   if (!printed.empty()) parts.push_back({printed, true, lowered->as_cond() != nullptr});
   ClassAttr out = print_class_attribute(name, helper_cx, parts);
   if (const ClassCond* cond = lowered->as_cond(); cond && out.value == printed) {
-    out.branches = ClassAttr::Branches{cond->test, class_expr_to_js(*cond->consequent),
-                                       class_expr_to_js(*cond->alternate)};
+    out.branches =
+        ClassAttr::Branches{cond->test, class_expr_to_js(*cond->consequent), class_expr_to_js(*cond->alternate)};
   }
   return out;
 }

@@ -37,9 +37,8 @@ const Rewrite* rewrite_holding(const std::vector<Rewrite>& rewrites, Span span) 
 bool consumed(const std::vector<Rewrite>& rewrites, Span reference) {
   const Rewrite* r = rewrite_holding(rewrites, reference);
   if (r == nullptr) return false;
-  return std::none_of(r->kept_ranges.begin(), r->kept_ranges.end(), [&](const Span& kept) {
-    return kept.start <= reference.start && kept.end >= reference.end;
-  });
+  return std::none_of(r->kept_ranges.begin(), r->kept_ranges.end(),
+                      [&](const Span& kept) { return kept.start <= reference.start && kept.end >= reference.end; });
 }
 
 const extractor::ImportReference* references_of(const extractor::FileExtraction& extraction, std::string_view local) {
@@ -53,8 +52,7 @@ const extractor::ImportReference* references_of(const extractor::FileExtraction&
 bool all_uses_consumed(const ImportInput& input, std::string_view local) {
   const extractor::ImportReference* ref = references_of(input.extraction, local);
   if (ref == nullptr || ref->spans.empty()) return false;
-  return std::all_of(ref->spans.begin(), ref->spans.end(),
-                     [&](const Span& s) { return consumed(input.rewrites, s); });
+  return std::all_of(ref->spans.begin(), ref->spans.end(), [&](const Span& s) { return consumed(input.rewrites, s); });
 }
 
 std::vector<const extractor::Matcher*> matchers(const extractor::ExtractorConfig& config) {

@@ -9,9 +9,11 @@ namespace korvo::transform::testing {
 namespace {
 
 TEST(ImportPruning, RemovesOrRebuildsStyleImportsWithoutUses) {
-  EXPECT_EQ(run("import { css } from 'ds/css';\nconst a = css({ color: 'red' });\n").code, "const a = \"color_red\";\n");
+  EXPECT_EQ(run("import { css } from 'ds/css';\nconst a = css({ color: 'red' });\n").code,
+            "const a = \"color_red\";\n");
   EXPECT_EQ(run("import { css, cx as join, type Styles } from 'ds/css';\nconst a = css({ color: 'red' });\n"
-                "const b = join('x');\n").code,
+                "const b = join('x');\n")
+                .code,
             "import { css, cx as join, type Styles } from 'ds/css';\nconst a = \"color_red\";\nconst b = join('x');\n");
   // Names without a use stay, written as they were.
   EXPECT_EQ(run("import def, { css, type Styles, cva as v } from 'ds/css';\nconst a = css({ color: 'red' });\n").code,
@@ -35,7 +37,8 @@ TEST(ImportPruning, LeavesWhatStaysInUse) {
             "const a = __pcx(\"color_red\", css({ p: props.p }));\n");
   // A file that keeps a call for the runtime prunes nothing.
   EXPECT_EQ(run("import { css } from 'ds/css';\nimport { Box } from 'ds/jsx';\nconst a = css(props.s);\n"
-                "const b = <Box color=\"red\" />;\n").code,
+                "const b = <Box color=\"red\" />;\n")
+                .code,
             "import { css } from 'ds/css';\nimport { Box } from 'ds/jsx';\nconst a = css(props.s);\n"
             "const b = <div className=\"color_red\" />;\n");
 }
@@ -43,9 +46,11 @@ TEST(ImportPruning, LeavesWhatStaysInUse) {
 TEST(ImportPruning, ModulesKnownOnlyToTheResolverNeedTheHost) {
   extractor::testing::TableHost host;
   host.resolutions[{"/app/src/a.tsx", "~styles"}] = "/app/ds/css/index.mjs";
-  const std::string source = "import { css } from '~styles';\nimport { css as c2 } from 'ds/css';\n"
-                             "const a = css({ color: 'red' });\nconst b = c2({ color: 'blue' });\n";
-  EXPECT_EQ(run(source, {}, "/app/src/a.tsx", nullptr, &host).code, "const a = \"color_red\";\nconst b = \"color_blue\";\n");
+  const std::string source =
+      "import { css } from '~styles';\nimport { css as c2 } from 'ds/css';\n"
+      "const a = css({ color: 'red' });\nconst b = c2({ color: 'blue' });\n";
+  EXPECT_EQ(run(source, {}, "/app/src/a.tsx", nullptr, &host).code,
+            "const a = \"color_red\";\nconst b = \"color_blue\";\n");
   EXPECT_EQ(run(source).code,
             "import { css } from '~styles';\nconst a = css({ color: 'red' });\nconst b = \"color_blue\";\n");
 }
@@ -55,17 +60,19 @@ TEST(RuntimeImport, OneLineOfTheNeededHelpers) {
   EXPECT_EQ(run("import { css } from 'ds/css';\nconst a = css({ color: 'red' });\n").code.find("korvocss-internal"),
             std::string::npos);
   // A previous run's import goes; the new line names what is needed now.
-  EXPECT_EQ(run("import { cva } from 'ds/css';\nimport { cx as __pcx, attachRecipe as __pr } from '@korvocss-internal/css';\n"
-                "const r = cva({ variants: { size: { sm: { p: '1' } } } });\nexport const a = r({});\n")
-                .code,
-            "import { memoRecipe as __pm } from '@korvocss-internal/css';\n"
-            "const r = /* @__PURE__ */ __pm((p = {}) => { p ??= {}; const _p0 = p[\"size\"], v0 = _p0 === void 0 ? "
-            "void 0 : _p0; return ({ sm: \"p_1\" }[v0]) || ''; }, { size: [\"sm\"] });\nexport const a = r({});\n");
+  EXPECT_EQ(
+      run("import { cva } from 'ds/css';\nimport { cx as __pcx, attachRecipe as __pr } from '@korvocss-internal/css';\n"
+          "const r = cva({ variants: { size: { sm: { p: '1' } } } });\nexport const a = r({});\n")
+          .code,
+      "import { memoRecipe as __pm } from '@korvocss-internal/css';\n"
+      "const r = /* @__PURE__ */ __pm((p = {}) => { p ??= {}; const _p0 = p[\"size\"], v0 = _p0 === void 0 ? "
+      "void 0 : _p0; return ({ sm: \"p_1\" }[v0]) || ''; }, { size: [\"sm\"] });\nexport const a = r({});\n");
   // Code of an earlier run that still calls the joiner keeps its import.
-  EXPECT_EQ(run("import { css } from 'ds/css';\nimport { cx as __pcx } from '@korvocss-internal/css';\n"
-                "const a = css({ color: 'red' });\nconst b = __pcx('a', 'b');\n")
-                .code,
-            "import { cx as __pcx } from '@korvocss-internal/css';\nconst a = \"color_red\";\nconst b = __pcx('a', 'b');\n");
+  EXPECT_EQ(
+      run("import { css } from 'ds/css';\nimport { cx as __pcx } from '@korvocss-internal/css';\n"
+          "const a = css({ color: 'red' });\nconst b = __pcx('a', 'b');\n")
+          .code,
+      "import { cx as __pcx } from '@korvocss-internal/css';\nconst a = \"color_red\";\nconst b = __pcx('a', 'b');\n");
   TransformOptions no_helper;
   no_helper.helper_cx = HelperCx::False;
   EXPECT_EQ(run("import { Box } from 'ds/jsx';\nconst b = <Box color=\"red\" className={c} />;\n", no_helper).code,
@@ -85,11 +92,12 @@ TEST(RuntimeImport, PlacedAfterDirectivesAndInsideScripts) {
 }
 
 TEST(RuntimeImport, AstroFilesKeepTheirLineEndings) {
-  EXPECT_EQ(run("---\r\nimport { css } from 'ds/css';\r\nconst a = css({ color: 'red', p: props.p });\r\n---\r\n<p />\r\n",
-                {}, "/app/src/A.astro")
-                .code,
-            "---\r\nimport { cx as __pcx } from '@korvocss-internal/css';\r\nimport { css } from 'ds/css';\r\n"
-            "const a = __pcx(\"color_red\", css({ p: props.p }));\r\n---\r\n<p />\r\n");
+  EXPECT_EQ(
+      run("---\r\nimport { css } from 'ds/css';\r\nconst a = css({ color: 'red', p: props.p });\r\n---\r\n<p />\r\n",
+          {}, "/app/src/A.astro")
+          .code,
+      "---\r\nimport { cx as __pcx } from '@korvocss-internal/css';\r\nimport { css } from 'ds/css';\r\n"
+      "const a = __pcx(\"color_red\", css({ p: props.p }));\r\n---\r\n<p />\r\n");
 }
 
 TEST(RuntimeImport, LineEndings) {

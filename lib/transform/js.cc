@@ -117,12 +117,8 @@ bool is_empty_object(const LiteralValue& value) { return value.is_object() && va
 
 void append_static_text(std::string& out, const LiteralValue& value) {
   switch (value.kind()) {
-    case LiteralValue::Kind::String:
-      append_json_string(out, value.as_string());
-      break;
-    case LiteralValue::Kind::TokenValue:
-      append_json_string(out, value.token_value());
-      break;
+    case LiteralValue::Kind::String: append_json_string(out, value.as_string()); break;
+    case LiteralValue::Kind::TokenValue: append_json_string(out, value.token_value()); break;
     case LiteralValue::Kind::Number:
       if (std::isfinite(value.as_number())) {
         push_number(out, value.as_number());
@@ -130,12 +126,8 @@ void append_static_text(std::string& out, const LiteralValue& value) {
         out += "null";
       }
       break;
-    case LiteralValue::Kind::Bool:
-      out += value.as_bool() ? "true" : "false";
-      break;
-    case LiteralValue::Kind::Null:
-      out += "null";
-      break;
+    case LiteralValue::Kind::Bool: out += value.as_bool() ? "true" : "false"; break;
+    case LiteralValue::Kind::Null: out += "null"; break;
     case LiteralValue::Kind::Object: {
       out.push_back('{');
       bool first = true;
@@ -229,7 +221,8 @@ std::string single_quote(std::string_view text) {
       case '\r': out += "\\r"; break;
       default:
         // U+2028 and U+2029 end a line inside older engines' string literals.
-        if (c == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80' && (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) {
+        if (c == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80' &&
+            (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) {
           out += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
           i += 2;
         } else {
@@ -346,7 +339,6 @@ std::string emit_slot_recipe_attach_call(std::string_view function, std::string_
              js_object_from_entries(class_names), ")");
 }
 
-
 bool compound_keys_are_variants(const recipes::SlotRecipe& recipe) {
   for (const auto& compound : recipe.compound_variants) {
     for (const auto& selection : compound.selections) {
@@ -400,16 +392,14 @@ std::optional<Rewrite> emit_slot_recipe_function(const system::System& system, c
   switch (kind) {
     case BindingKind::Memo:
       if (!recipe.variants.empty()) {
-        rewrite.text = emit_memo_recipe_call(function, emit_slot_recipe_variant_map(recipe),
-                                             !recipe.compound_variants.empty());
+        rewrite.text =
+            emit_memo_recipe_call(function, emit_slot_recipe_variant_map(recipe), !recipe.compound_variants.empty());
         rewrite.needs_memo_recipe = true;
       } else {
         rewrite.text = function;
       }
       break;
-    case BindingKind::Bare:
-      rewrite.text = function;
-      break;
+    case BindingKind::Bare: rewrite.text = function; break;
     case BindingKind::Attach: {
       if (argument_spans.empty()) return std::nullopt;
       std::optional<std::string_view> configuration = span_text(source, argument_spans[0]);

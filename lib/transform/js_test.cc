@@ -15,7 +15,9 @@ TEST(JsText, SingleQuotedStringsStayOnOneLine) {
       {"it's", R"('it\'s')"},
       {"a\\b", R"('a\\b')"},
       {"a\nb\rc", R"('a\nb\rc')"},
-      {"a\xE2\x80\xA8" "b\xE2\x80\xA9", R"('a\u2028b\u2029')"},
+      {"a\xE2\x80\xA8"
+       "b\xE2\x80\xA9",
+       R"('a\u2028b\u2029')"},
       {"é\"", "'é\"'"},
   };
   for (const auto& [text, quoted] : cases) EXPECT_EQ(single_quote(text), quoted) << text;
@@ -23,7 +25,7 @@ TEST(JsText, SingleQuotedStringsStayOnOneLine) {
 
 TEST(JsText, PropertyKeysAreBareOnlyForAsciiIdentifiers) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"sm", "sm"},   {"$a_1", "$a_1"}, {"true", "true"}, {"2xl", "'2xl'"},
+      {"sm", "sm"},     {"$a_1", "$a_1"},     {"true", "true"}, {"2xl", "'2xl'"},
       {"a-b", "'a-b'"}, {"größe", "'größe'"}, {"", "''"},
   };
   for (const auto& [name, key] : cases) EXPECT_EQ(js_property_key(name), key) << name;

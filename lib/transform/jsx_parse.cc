@@ -64,7 +64,8 @@ std::optional<std::vector<JsxAttr>> prop_attrs_from_properties(const std::vector
     attr.name = p.key && !p.accessor ? &*p.key : nullptr;
     attr.value = expression_of(p.value.get(), source);
     attr.spread = expression_of(p.spread.get(), source);
-    if (attr.value && attr.value->shape->kind == ExprShapeKind::StringLiteral) attr.string_value = attr.value->shape->text;
+    if (attr.value && attr.value->shape->kind == ExprShapeKind::StringLiteral)
+      attr.string_value = attr.value->shape->text;
     attr.span = p.span;
     attr.is_spread = p.spread.has_value();
     attr.property = true;
@@ -173,7 +174,8 @@ TagName resolve_tag_name(const JsxScope& scope, const std::vector<JsxAttr>& attr
     if (attr.braces || attr.property) unusable = true;
   }
   if (unusable) return {};
-  if (scope.usage.kind == extractor::JsxKind::Factory && scope.usage.tag) return {TagName::Kind::Static, *scope.usage.tag};
+  if (scope.usage.kind == extractor::JsxKind::Factory && scope.usage.tag)
+    return {TagName::Kind::Static, *scope.usage.tag};
   return {TagName::Kind::Static, "div"};
 }
 

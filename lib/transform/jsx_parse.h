@@ -23,15 +23,15 @@ struct JsxAttr {
     std::string_view text;
     const ExprShape* shape = nullptr;
   };
-  std::string_view text;  // the whole attribute or property
+  std::string_view text;              // the whole attribute or property
   const std::string* name = nullptr;  // none for a spread or a computed key
   std::optional<std::string> string_value;
   std::optional<Expression> value;
   std::optional<Expression> spread;
   Span span;
   bool is_spread = false;
-  bool braces = false;      // an attribute whose value is written in braces
-  bool property = false;    // a property of an object literal
+  bool braces = false;    // an attribute whose value is written in braces
+  bool property = false;  // a property of an object literal
 };
 
 // What the predicates read of the usage and the settings.

@@ -148,13 +148,14 @@ std::vector<Rewrite> general_element(const JsxScope& scope, HelperCx helper_cx) 
   if (!class_attr) return {};
   const TagName tag = resolve_tag_name(scope, attrs);
   if (tag.kind == TagName::Kind::Unresolved) return {};
-  std::optional<KeptAttrs> kept = split_kept_attrs(scope, attrs, *class_attr, spread.rewrite ? &*spread.rewrite : nullptr);
+  std::optional<KeptAttrs> kept =
+      split_kept_attrs(scope, attrs, *class_attr, spread.rewrite ? &*spread.rewrite : nullptr);
   if (!kept) return {};
   std::vector<Rewrite> out;
-  out.push_back(rewrite_over(usage,
-                             print_opening_tag(tag.text, kept->texts, self_closing(usage), class_attr->attribute,
-                                               kept->spread_took_class),
-                             std::move(kept->ranges), class_attr->needs_cx));
+  out.push_back(rewrite_over(
+      usage,
+      print_opening_tag(tag.text, kept->texts, self_closing(usage), class_attr->attribute, kept->spread_took_class),
+      std::move(kept->ranges), class_attr->needs_cx));
   if (std::optional<Rewrite> closing = closing_tag_rewrite(usage, tag.text)) out.push_back(std::move(*closing));
   return out;
 }

@@ -101,7 +101,8 @@ bool spread_entry_is_static(const DynamicEntry& entry) {
     return !extractor::has_conditional_value(v) && !extractor::has_unresolved_value(v, false);
   };
   if (const auto* g = entry.get_if<DynamicEntry::GuardedSpread>()) return plain(g->value);
-  if (const auto* c = entry.get_if<DynamicEntry::ConditionalSpread>()) return plain(c->consequent) && plain(c->alternate);
+  if (const auto* c = entry.get_if<DynamicEntry::ConditionalSpread>())
+    return plain(c->consequent) && plain(c->alternate);
   return false;
 }
 
@@ -117,7 +118,8 @@ std::string branch_object_text(const std::vector<std::string>& kept, std::string
 
 SpreadMatch match_conditional_spreads(const JsxScope& scope, const std::vector<JsxAttr>& attrs, bool inside_object) {
   SpreadMatch out;
-  const bool any_spread = std::any_of(attrs.begin(), attrs.end(), [](const JsxAttr& a) { return a.spread.has_value(); });
+  const bool any_spread =
+      std::any_of(attrs.begin(), attrs.end(), [](const JsxAttr& a) { return a.spread.has_value(); });
   if (!any_spread) return out;
   const extractor::ExtractedJsx& usage = scope.usage;
   const auto* props = usage.value ? usage.value->get_if<EvalValue::Object>() : nullptr;
@@ -132,7 +134,8 @@ SpreadMatch match_conditional_spreads(const JsxScope& scope, const std::vector<J
     if (!attr.spread) continue;
     const ExprShape& argument = *attr.spread->shape;
     std::optional<EntryRewrite> paired;
-    if (next < entries.size() && !opaque(entries[next])) paired = spread_rewrite_for_entry(scope, argument, entries[next]);
+    if (next < entries.size() && !opaque(entries[next]))
+      paired = spread_rewrite_for_entry(scope, argument, entries[next]);
     if (paired) {
       ++next;
       ++successes;

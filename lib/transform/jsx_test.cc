@@ -9,7 +9,8 @@ namespace {
 
 // The text after `const x = ` of each element written alone.
 std::string element(std::string_view jsx, TransformOptions options = {}) {
-  const std::string source = "import { Box, styled, Stack, Button } from 'ds/jsx';\nconst x = " + std::string(jsx) + ";\n";
+  const std::string source =
+      "import { Box, styled, Stack, Button } from 'ds/jsx';\nconst x = " + std::string(jsx) + ";\n";
   const TransformResult r = run(source, options);
   const size_t at = r.code.find("const x = ");
   return r.code.substr(at + 10, r.code.size() - at - 12);
@@ -62,7 +63,8 @@ TEST(JsxElements, ClassesMergeWithTheExistingClass) {
 
 TEST(JsxElements, ConditionalSpreadsReceiveTheClass) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"<Box {...(on ? { color: 'red' } : { color: 'blue' })} />", R"(<div className={on ? "color_red" : "color_blue"} />)"},
+      {"<Box {...(on ? { color: 'red' } : { color: 'blue' })} />",
+       R"(<div className={on ? "color_red" : "color_blue"} />)"},
       {"<Box {...(on ? { color: 'red', onClick: go } : { color: 'blue' })} />",
        R"(<div {...(on ? { onClick: go, className: "color_red" } : { className: "color_blue" })} />)"},
       {"<Box {...(on && { color: 'red', title: 'x' })} />",
@@ -84,13 +86,13 @@ TEST(JsxElements, FactoryElementsMergeOnePlainSpread) {
 }
 
 TEST(JsxElements, CompiledElementCalls) {
-  const TransformResult r = run(
-      "import { jsx } from 'react/jsx-runtime';\nimport { styled, Box, Button } from 'ds/jsx';\n"
-      "const a = jsx(styled.div, { color: 'red', onClick: go, children: 'x' });\n"
-      "const b = jsx(Box, { color: 'red', className: 'own' }, 'key');\n"
-      "const c = jsx(styled.div, props);\n"
-      "const d = jsx(Box, { as: \"a'b\", color: 'red' });\n"
-      "const e = jsx(Button, { size: 'lg', color: 'blue' });\n");
+  const TransformResult r =
+      run("import { jsx } from 'react/jsx-runtime';\nimport { styled, Box, Button } from 'ds/jsx';\n"
+          "const a = jsx(styled.div, { color: 'red', onClick: go, children: 'x' });\n"
+          "const b = jsx(Box, { color: 'red', className: 'own' }, 'key');\n"
+          "const c = jsx(styled.div, props);\n"
+          "const d = jsx(Box, { as: \"a'b\", color: 'red' });\n"
+          "const e = jsx(Button, { size: 'lg', color: 'blue' });\n");
   EXPECT_EQ(r.code,
             "import { jsx } from 'react/jsx-runtime';\nimport { styled, Box, Button } from 'ds/jsx';\n"
             "const a = jsx('div', { onClick: go, children: 'x', className: 'color_red' });\n"

@@ -46,7 +46,7 @@ bool category_enabled(const Categories& on, MatchCategory category) {
 }
 
 std::vector<const extractor::Matcher*> enabled_matchers(const extractor::ExtractorConfig& config,
-                                                       const Categories& on) {
+                                                        const Categories& on) {
   std::vector<const extractor::Matcher*> out;
   if (on.css) out.push_back(&config.css);
   if (on.recipes) out.push_back(&config.recipe);
@@ -103,7 +103,8 @@ void check_uncovered(const system::System& system, std::string_view path, std::s
   LazyLines lines(text);
   auto report = [&](Span span) {
     if (!sink.nested_report) return;
-    Diagnostic d = Diagnostic::warning("nested_property", system::check_condition_or_selector(system, *sink.nested_report));
+    Diagnostic d =
+        Diagnostic::warning("nested_property", system::check_condition_or_selector(system, *sink.nested_report));
     sink.nested_report.reset();
     sink.nested = false;
     d.file = std::string(path);

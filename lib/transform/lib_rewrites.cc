@@ -27,9 +27,7 @@ Rewrite over(uint32_t start, uint32_t end, std::string text) {
   return r;
 }
 
-std::string parenthesized(std::string text, bool parenthesize) {
-  return parenthesize ? "(" + text + ")" : text;
-}
+std::string parenthesized(std::string text, bool parenthesize) { return parenthesize ? "(" + text + ")" : text; }
 
 // A static object with no choice inside, as compact JSON over the span.
 void serialize_static_object(TransformPlan& plan, uint32_t start, uint32_t end, bool parenthesize,
@@ -56,14 +54,12 @@ bool has_dynamic_entry(const EvalValue& value, uint32_t& depth) {
       const auto& c = *value.get_if<EvalValue::Conditional>();
       return has_dynamic_entry(*c.consequent, depth) || has_dynamic_entry(*c.alternate, depth);
     }
-    case EvalValue::Kind::Guarded:
-      return has_dynamic_entry(*value.get_if<EvalValue::Guarded>()->value, depth);
+    case EvalValue::Kind::Guarded: return has_dynamic_entry(*value.get_if<EvalValue::Guarded>()->value, depth);
     case EvalValue::Kind::Alternatives: {
       const auto& items = value.get_if<EvalValue::Alternatives>()->values;
       return std::any_of(items.begin(), items.end(), [&](const EvalValue& v) { return has_dynamic_entry(v, depth); });
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -134,8 +130,7 @@ void plan_raw_call(TransformPlan& plan, const FileInput& file, const ExtractedCa
       }
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -152,17 +147,16 @@ void plan_recipe_call(TransformPlan& plan, const FileInput& file, const Extracte
   const system::System& system = file.system;
   const auto slot = system.recipe_index.slot_recipes.find(call.name);
   const bool is_slot_recipe = slot != system.recipe_index.slot_recipes.end();
-  const EvalValue* first = call.details.arg_values.empty() || !call.details.arg_values[0]
-                               ? nullptr
-                               : &*call.details.arg_values[0];
+  const EvalValue* first =
+      call.details.arg_values.empty() || !call.details.arg_values[0] ? nullptr : &*call.details.arg_values[0];
   const bool parens = call.details.starts_statement;
   if (first && extractor::has_conditional_value(*first)) {
     Rewrite r;
     if (is_slot_recipe) {
       std::vector<std::string> entries;
       for (const std::string& name : slot->second.slots) {
-        std::optional<ClassExpr> lowered = lower_style_object(
-            system, file.source, *first, LowerContext::slot_recipe_call(call.name, name), nullptr);
+        std::optional<ClassExpr> lowered =
+            lower_style_object(system, file.source, *first, LowerContext::slot_recipe_call(call.name, name), nullptr);
         if (!lowered) return;
         entries.push_back(js_property_key(name) + ": " + class_expr_to_js(*lowered));
       }
@@ -269,8 +263,7 @@ void plan_driver_call(TransformPlan& plan, const FileInput& file, const Extracte
     case MatchCategory::Jsx:
       if (categories.jsx) plan_factory_call(plan, file, call);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -38,7 +38,9 @@ TEST(TransformDriver, SourceHookReplacesOrFailsTheText) {
   EXPECT_NE(replaced.map->find("const a = css"), std::string::npos);
 
   TransformCallbacks same_text;
-  same_text.source_hook = [](std::string_view, std::string_view) -> SourceHookOutcome { return std::string("let b;\n"); };
+  same_text.source_hook = [](std::string_view, std::string_view) -> SourceHookOutcome {
+    return std::string("let b;\n");
+  };
   const TransformResult plain = transform_source(fixture_system(), "/app/src/a.tsx", "// top\n", {}, same_text);
   EXPECT_EQ(plain.code, "let b;\n");
   EXPECT_FALSE(plain.changed);
@@ -57,8 +59,11 @@ TEST(TransformDriver, SourceHookReplacesOrFailsTheText) {
 
 TEST(TransformDriver, MdxFilesBailByTheirExtension) {
   const std::string_view source = "import { css } from 'ds/css';\nconst a = css({ color: 'red' });\n";
-  const std::pair<std::string_view, bool> cases[] = {
-      {"/app/a.mdx", true}, {"/app/a.MDX", true}, {"/app/a.mdx.ts", false}, {"/app/.mdx", false}, {"/app/a.tsx", false}};
+  const std::pair<std::string_view, bool> cases[] = {{"/app/a.mdx", true},
+                                                     {"/app/a.MDX", true},
+                                                     {"/app/a.mdx.ts", false},
+                                                     {"/app/.mdx", false},
+                                                     {"/app/a.tsx", false}};
   for (const auto& [path, bails] : cases) {
     const TransformResult r = run(source, {}, path);
     EXPECT_EQ(r.bailed, bails) << path;
@@ -83,9 +88,10 @@ TEST(TransformDriver, OverlappingRewritesKeepTheEarlierAndWiderOne) {
 }
 
 TEST(TransformDriver, TargetsChooseTheCategories) {
-  const std::string source = std::string(kImports) +
-                             "import { button } from 'ds/recipes';\nimport { Box } from 'ds/jsx';\n"
-                             "const a = css({ color: 'red' });\nconst b = button({});\nconst c = <Box color=\"red\" />;\n";
+  const std::string source =
+      std::string(kImports) +
+      "import { button } from 'ds/recipes';\nimport { Box } from 'ds/jsx';\n"
+      "const a = css({ color: 'red' });\nconst b = button({});\nconst c = <Box color=\"red\" />;\n";
   TransformOptions css_only;
   css_only.targets_css = true;
   const TransformResult only = run(source, css_only);

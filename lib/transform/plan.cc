@@ -156,16 +156,14 @@ void plan_cva(TransformPlan& plan, const FileInput& file, const ExtractedCall& c
   switch (binding_kind(file.extraction, call_span(call))) {
     case BindingKind::Memo:
       if (!recipe.variants.empty()) {
-        r.text = emit_memo_recipe_call(function->text, emit_recipe_variant_map(recipe),
-                                       !recipe.compound_variants.empty());
+        r.text =
+            emit_memo_recipe_call(function->text, emit_recipe_variant_map(recipe), !recipe.compound_variants.empty());
         r.needs_memo_recipe = true;
       } else {
         r.text = as_operand(function->text, call);
       }
       break;
-    case BindingKind::Bare:
-      r.text = as_operand(function->text, call);
-      break;
+    case BindingKind::Bare: r.text = as_operand(function->text, call); break;
     case BindingKind::Attach: {
       if (call.details.arg_spans.empty()) return;
       const Span config = call.details.arg_spans[0];
@@ -259,8 +257,9 @@ void plan_style_call(TransformPlan& plan, const FileInput& file, const Extracted
   const std::vector<const EvalValue*> values = evaluated_arguments(call);
   const bool unresolved = std::any_of(values.begin(), values.end(),
                                       [](const EvalValue* v) { return v && has_unresolved_value(*v, false); });
-  const bool conditional =
-      !unresolved && std::any_of(values.begin(), values.end(), [](const EvalValue* v) { return v && has_conditional_value(*v); });
+  const bool conditional = !unresolved && std::any_of(values.begin(), values.end(), [](const EvalValue* v) {
+    return v && has_conditional_value(*v);
+  });
   bool partial = unresolved;
   if (!unresolved && conditional) {
     const bool any_none = std::any_of(values.begin(), values.end(), [](const EvalValue* v) { return v == nullptr; });
@@ -315,8 +314,8 @@ BindingKind binding_kind(const extractor::FileExtraction& extraction, Span call)
   if (binding == nullptr) return BindingKind::Attach;
   // Any use but a call or a raw call (an export, a value passed on) may read
   // the recipe's metadata; so may every module that imports an export.
-  const bool exported = std::find(extraction.exports.begin(), extraction.exports.end(), binding->name) !=
-                        extraction.exports.end();
+  const bool exported =
+      std::find(extraction.exports.begin(), extraction.exports.end(), binding->name) != extraction.exports.end();
   if (binding->opaque_use || binding->raw_accessed || exported) return BindingKind::Attach;
   return binding->calls.empty() ? BindingKind::Bare : BindingKind::Memo;
 }

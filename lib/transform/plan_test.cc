@@ -15,8 +15,9 @@ struct Case {
 // Each call alone in `const x = ...;` after the css import.
 void expect_calls(const std::vector<Case>& cases, TransformOptions options = {}) {
   for (const Case& c : cases) {
-    const std::string source = "import { css, keyframes, positionTry, firstThatWorks } from 'ds/css';\nconst x = " +
-                               std::string(c.call) + ";\n";
+    const std::string source =
+        "import { css, keyframes, positionTry, firstThatWorks } from 'ds/css';\nconst x = " + std::string(c.call) +
+        ";\n";
     const TransformResult r = run(source, options);
     const size_t at = r.code.find("const x = ");
     ASSERT_NE(at, std::string::npos) << c.call;

@@ -8,27 +8,28 @@ namespace korvo::transform::testing {
 namespace {
 
 TEST(RecipeDefinitions, BindingUsesChooseTheWrapper) {
-  const TransformResult r = run(
-      "import { cva } from 'ds/css';\n"
-      "cva({ base: { color: 'red' }, variants: { size: { sm: { p: '1' }, lg: { p: '4' } } } });\n"
-      "const bare = cva({ color: 'red' });\n"
-      "const memo = cva({ variants: { size: { sm: { p: '1' }, '2xl': { p: '4' }, true: { m: '1' } } },"
-      " compoundVariants: [{ size: ['sm', 'lg'], css: { m: '2' } }], defaultVariants: { size: 'sm', tone: 1 } });\n"
+  const TransformResult r =
+      run("import { cva } from 'ds/css';\n"
+          "cva({ base: { color: 'red' }, variants: { size: { sm: { p: '1' }, lg: { p: '4' } } } });\n"
+          "const bare = cva({ color: 'red' });\n"
+          "const memo = cva({ variants: { size: { sm: { p: '1' }, '2xl': { p: '4' }, true: { m: '1' } } },"
+          " compoundVariants: [{ size: ['sm', 'lg'], css: { m: '2' } }], defaultVariants: { size: 'sm', tone: 1 } });\n"
+          "export const a = memo({ size: 'sm' });\n");
+  EXPECT_EQ(
+      r.code,
+      "import { cx as __pcx, attachRecipe as __pr, memoRecipe as __pm } from '@korvocss-internal/css';\n"
+      // Bound to nothing: the configuration stays for the metadata.
+      "/* @__PURE__ */ __pr((p = {}) => { p ??= {}; const _p0 = p[\"size\"], v0 = _p0 === void 0 ? void 0 : _p0;"
+      " return __pcx('color_red', { sm: \"p_1\", lg: \"p_4\" }[v0]); }, { base: { color: 'red' }, variants: { size:"
+      " { sm: { p: '1' }, lg: { p: '4' } } } }, [\"size\"], { size: [\"sm\", \"lg\"] });\n"
+      // Bound and never used: the bare function.
+      "const bare = (p = {}) => 'color_red';\n"
+      // Bound and called, with variants: memoised.
+      "const memo = /* @__PURE__ */ __pm((p = {}) => { p ??= {}; const _p0 = p[\"size\"], v0 = _p0 === void 0 ?"
+      " 'sm' : _p0; const _p1 = p[\"tone\"], v1 = _p1 === void 0 ? 1 : _p1; return __pcx({ sm: \"p_1\", '2xl':"
+      " \"p_4\", true: \"m_1\" }[v0], (v0 === 'sm' || v0 === 'lg') && \"m_2\"); }, { size: [\"sm\", \"2xl\","
+      " \"true\"] }, 1);\n"
       "export const a = memo({ size: 'sm' });\n");
-  EXPECT_EQ(r.code,
-            "import { cx as __pcx, attachRecipe as __pr, memoRecipe as __pm } from '@korvocss-internal/css';\n"
-            // Bound to nothing: the configuration stays for the metadata.
-            "/* @__PURE__ */ __pr((p = {}) => { p ??= {}; const _p0 = p[\"size\"], v0 = _p0 === void 0 ? void 0 : _p0;"
-            " return __pcx('color_red', { sm: \"p_1\", lg: \"p_4\" }[v0]); }, { base: { color: 'red' }, variants: { size:"
-            " { sm: { p: '1' }, lg: { p: '4' } } } }, [\"size\"], { size: [\"sm\", \"lg\"] });\n"
-            // Bound and never used: the bare function.
-            "const bare = (p = {}) => 'color_red';\n"
-            // Bound and called, with variants: memoised.
-            "const memo = /* @__PURE__ */ __pm((p = {}) => { p ??= {}; const _p0 = p[\"size\"], v0 = _p0 === void 0 ?"
-            " 'sm' : _p0; const _p1 = p[\"tone\"], v1 = _p1 === void 0 ? 1 : _p1; return __pcx({ sm: \"p_1\", '2xl':"
-            " \"p_4\", true: \"m_1\" }[v0], (v0 === 'sm' || v0 === 'lg') && \"m_2\"); }, { size: [\"sm\", \"2xl\","
-            " \"true\"] }, 1);\n"
-            "export const a = memo({ size: 'sm' });\n");
   EXPECT_TRUE(r.needs_cx && r.needs_attach_recipe && r.needs_memo_recipe);
 }
 
@@ -115,32 +116,35 @@ TEST(ConfiguredRecipes, StaticAndConditionalCalls) {
 }
 
 TEST(Patterns, CallsBecomeTheirClasses) {
-  EXPECT_EQ(run("import { stack } from 'ds/patterns';\nconst a = stack();\nconst b = stack({ gap: '4' });\n"
-                "const c = stack({ gap: g });\nconst d = stack.raw({ gap: '1' });\n")
-                .code,
-            "import { stack } from 'ds/patterns';\nconst a = \"gap_2\";\nconst b = \"gap_4\";\nconst c = stack({ gap: g });\n"
-            "const d = {\"gap\":\"1\"};\n");
+  EXPECT_EQ(
+      run("import { stack } from 'ds/patterns';\nconst a = stack();\nconst b = stack({ gap: '4' });\n"
+          "const c = stack({ gap: g });\nconst d = stack.raw({ gap: '1' });\n")
+          .code,
+      "import { stack } from 'ds/patterns';\nconst a = \"gap_2\";\nconst b = \"gap_4\";\nconst c = stack({ gap: g });\n"
+      "const d = {\"gap\":\"1\"};\n");
 }
 
 TEST(RawCalls, CssAndRecipeRawCalls) {
-  EXPECT_EQ(run("import { css } from 'ds/css';\nimport { button } from 'ds/recipes';\n"
-                "const a = css.raw({ color: 'red' });\ncss.raw({ color: 'red' });\n"
-                "const s = { color: 'blue', _hover: { color: 'red' } };\nconst b = css.raw(s);\n"
-                "const c = css.raw(s, { color: on ? 'red' : 'blue' });\nconst d = button.raw({ size: 'lg' });\n")
-                .code,
-            "import { css } from 'ds/css';\nimport { button } from 'ds/recipes';\nconst a = { color: 'red' };\n({ color: 'red' });\n"
-            "const s = { color: 'blue', _hover: { color: 'red' } };\nconst b = {\"color\":\"blue\",\"_hover\":{\"color\":\"red\"}};\n"
-            "const c = css.raw(s, { color: on ? 'red' : 'blue' });\nconst d = { size: 'lg' };\n");
+  EXPECT_EQ(
+      run("import { css } from 'ds/css';\nimport { button } from 'ds/recipes';\n"
+          "const a = css.raw({ color: 'red' });\ncss.raw({ color: 'red' });\n"
+          "const s = { color: 'blue', _hover: { color: 'red' } };\nconst b = css.raw(s);\n"
+          "const c = css.raw(s, { color: on ? 'red' : 'blue' });\nconst d = button.raw({ size: 'lg' });\n")
+          .code,
+      "import { css } from 'ds/css';\nimport { button } from 'ds/recipes';\nconst a = { color: 'red' };\n({ color: 'red' });\n"
+      "const s = { color: 'blue', _hover: { color: 'red' } };\nconst b = {\"color\":\"blue\",\"_hover\":{\"color\":\"red\"}};\n"
+      "const c = css.raw(s, { color: on ? 'red' : 'blue' });\nconst d = { size: 'lg' };\n");
 }
 
 TEST(TokenReferences, BecomeTheirValues) {
-  EXPECT_EQ(run("import { token } from 'ds/tokens';\nimport { css } from 'ds/css';\n"
-                "const a = token('colors.red');\nconst b = token.var('colors.blue');\nconst c = token('nope');\n"
-                "const d = css({ color: token('colors.red') });\n")
-                .code,
-            // The unknown token keeps its call, so no import goes.
-            "import { token } from 'ds/tokens';\nimport { css } from 'ds/css';\n"
-            "const a = \"#f00\";\nconst b = \"var(--colors-blue)\";\nconst c = token('nope');\nconst d = \"color_#f00\";\n");
+  EXPECT_EQ(
+      run("import { token } from 'ds/tokens';\nimport { css } from 'ds/css';\n"
+          "const a = token('colors.red');\nconst b = token.var('colors.blue');\nconst c = token('nope');\n"
+          "const d = css({ color: token('colors.red') });\n")
+          .code,
+      // The unknown token keeps its call, so no import goes.
+      "import { token } from 'ds/tokens';\nimport { css } from 'ds/css';\n"
+      "const a = \"#f00\";\nconst b = \"var(--colors-blue)\";\nconst c = token('nope');\nconst d = \"color_#f00\";\n");
 }
 
 }  // namespace

@@ -99,7 +99,8 @@ class SpanCover {
     for (const Span& s : spans_) reach_.push_back(reach = std::max(reach, s.end));
   }
   bool covers(uint32_t start, uint32_t end) const {
-    auto it = std::upper_bound(spans_.begin(), spans_.end(), start, [](uint32_t at, const Span& s) { return at < s.start; });
+    auto it =
+        std::upper_bound(spans_.begin(), spans_.end(), start, [](uint32_t at, const Span& s) { return at < s.start; });
     if (it == spans_.begin()) return false;
     return reach_[static_cast<size_t>(it - spans_.begin()) - 1] >= end;
   }

@@ -15,8 +15,7 @@ bool holds_only_nulls(const LiteralValue& value, uint32_t& depth) {
   DepthGuard guard(depth);
   if (guard.exceeded()) return false;
   switch (value.kind()) {
-    case LiteralValue::Kind::Null:
-      return true;
+    case LiteralValue::Kind::Null: return true;
     case LiteralValue::Kind::Object:
       return std::all_of(value.entries().begin(), value.entries().end(),
                          [&](const LiteralEntry& e) { return holds_only_nulls(e.value, depth); });
@@ -26,8 +25,7 @@ bool holds_only_nulls(const LiteralValue& value, uint32_t& depth) {
     case LiteralValue::Kind::Conditional:
       return std::all_of(value.branches().begin(), value.branches().end(),
                          [&](const LiteralValue& v) { return holds_only_nulls(v, depth); });
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -39,7 +37,8 @@ bool value_is_empty_style(const LiteralValue& value, uint32_t& depth) {
   if (value.is_object()) return holds_only_nulls(value, depth);
   if (value.is_array() || value.is_conditional()) {
     const auto items = value.is_array() ? value.items() : value.branches();
-    return std::all_of(items.begin(), items.end(), [&](const LiteralValue& v) { return value_is_empty_style(v, depth); });
+    return std::all_of(items.begin(), items.end(),
+                       [&](const LiteralValue& v) { return value_is_empty_style(v, depth); });
   }
   return true;
 }
@@ -103,8 +102,7 @@ std::optional<std::vector<std::string>> class_names_of(const system::System& sys
 
 std::optional<std::vector<std::string>> static_css_class_names(const system::System& system,
                                                                std::span<const std::optional<LiteralValue>> arguments) {
-  return class_names_of(system, arguments.size(),
-                        [&](size_t i) { return arguments[i] ? &*arguments[i] : nullptr; });
+  return class_names_of(system, arguments.size(), [&](size_t i) { return arguments[i] ? &*arguments[i] : nullptr; });
 }
 
 std::optional<std::vector<std::string>> static_css_class_names(const system::System& system,

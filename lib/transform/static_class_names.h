@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/system/system.h"
 #include "lib/shared/str_cat.h"
+#include "lib/system/system.h"
 #include "lib/transform/records.h"
 
 namespace korvo::transform {
@@ -20,6 +20,5 @@ std::optional<std::vector<std::string>> static_css_class_names(const system::Sys
 // The same for arguments that are all present.
 std::optional<std::vector<std::string>> static_css_class_names(const system::System& system,
                                                                std::span<const LiteralValue> arguments);
-
 
 }  // namespace korvo::transform

@@ -12,9 +12,9 @@ namespace korvo::transform {
 namespace {
 
 using extractor::Box;
+using extractor::DynamicEntry;
 using lowering::saturating_add;
 using lowering::saturating_mul;
-using extractor::DynamicEntry;
 
 constexpr std::string_view kMergeKey = "__korvo_merge_key__";
 
@@ -25,13 +25,14 @@ uint64_t count_combinations(const EvalValue& value, uint32_t& depth) {
     case EvalValue::Kind::Object: {
       const auto& object = *value.get_if<EvalValue::Object>();
       uint64_t count = 1;
-      for (const extractor::EvalProperty& p : object.properties) count = saturating_mul(count, count_combinations(p.value, depth));
+      for (const extractor::EvalProperty& p : object.properties)
+        count = saturating_mul(count, count_combinations(p.value, depth));
       for (const DynamicEntry& entry : object.dynamic_entries) {
         if (const auto* g = entry.get_if<DynamicEntry::GuardedSpread>()) {
           count = saturating_mul(count, saturating_add(count_combinations(g->value, depth), 1));
         } else if (const auto* c = entry.get_if<DynamicEntry::ConditionalSpread>()) {
-          count = saturating_mul(count, saturating_add(count_combinations(c->consequent, depth),
-                                                       count_combinations(c->alternate, depth)));
+          count = saturating_mul(
+              count, saturating_add(count_combinations(c->consequent, depth), count_combinations(c->alternate, depth)));
         } else {
           count = std::numeric_limits<uint64_t>::max();
         }
@@ -51,10 +52,8 @@ uint64_t count_combinations(const EvalValue& value, uint32_t& depth) {
     }
     case EvalValue::Kind::Guarded:
       return saturating_add(count_combinations(*value.get_if<EvalValue::Guarded>()->value, depth), 1);
-    case EvalValue::Kind::Alternatives:
-      return std::numeric_limits<uint64_t>::max();
-    default:
-      return 1;
+    case EvalValue::Kind::Alternatives: return std::numeric_limits<uint64_t>::max();
+    default: return 1;
   }
 }
 
@@ -101,7 +100,8 @@ std::optional<EvalValue> replace_leaves_with_merge_key(const EvalValue& value, u
       std::optional<EvalValue> yes = replace_leaves_with_merge_key(*c.consequent, depth);
       std::optional<EvalValue> no = replace_leaves_with_merge_key(*c.alternate, depth);
       if (!yes || !no) return std::nullopt;
-      return EvalValue(EvalValue::Conditional{c.test_span, Box<EvalValue>(std::move(*yes)), Box<EvalValue>(std::move(*no))});
+      return EvalValue(
+          EvalValue::Conditional{c.test_span, Box<EvalValue>(std::move(*yes)), Box<EvalValue>(std::move(*no))});
     }
     case EvalValue::Kind::Guarded: {
       const auto& g = *value.get_if<EvalValue::Guarded>();
@@ -109,10 +109,8 @@ std::optional<EvalValue> replace_leaves_with_merge_key(const EvalValue& value, u
       if (!v) return std::nullopt;
       return EvalValue(EvalValue::Guarded{g.test_span, Box<EvalValue>(std::move(*v))});
     }
-    case EvalValue::Kind::Alternatives:
-      return std::nullopt;
-    default:
-      return EvalValue::string(std::string(kMergeKey));
+    case EvalValue::Kind::Alternatives: return std::nullopt;
+    default: return EvalValue::string(std::string(kMergeKey));
   }
 }
 

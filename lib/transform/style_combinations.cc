@@ -55,8 +55,9 @@ std::optional<std::vector<std::vector<KeyPath>>> checked_paths(std::vector<Dynam
   return paths;
 }
 
-std::optional<ClassExpr> lower_rest_with(const KeyPath& path, LiteralValue literal, const std::vector<DynamicPart>& rest,
-                                         const LiteralValue& current, const LowerEnv& env) {
+std::optional<ClassExpr> lower_rest_with(const KeyPath& path, LiteralValue literal,
+                                         const std::vector<DynamicPart>& rest, const LiteralValue& current,
+                                         const LowerEnv& env) {
   LiteralValue copy = current;
   set_literal_path(copy, path, std::move(literal));
   return lower_combinations(rest, std::move(copy), env);
@@ -172,15 +173,15 @@ std::optional<ClassExpr> lower_combinations(std::vector<DynamicPart> parts, Lite
                      substitute_value_and_lower(first.path, *first.alternate, rest, current, env));
     case DynamicPart::Kind::ConditionalSpread: {
       const std::vector<std::string> keys = spread_key_set(first);
-      return cond_of(env.source, first.test,
-                     substitute_spread_and_lower(first.path, keys, *first.consequent, *first.shadowed, rest, current,
-                                                 env),
-                     substitute_spread_and_lower(first.path, keys, *first.alternate, *first.shadowed, rest, current,
-                                                 env));
+      return cond_of(
+          env.source, first.test,
+          substitute_spread_and_lower(first.path, keys, *first.consequent, *first.shadowed, rest, current, env),
+          substitute_spread_and_lower(first.path, keys, *first.alternate, *first.shadowed, rest, current, env));
     }
     case DynamicPart::Kind::GuardedValue:
       if (env.context.kind == Kind::CssArguments && first.path.size() >= 2) return std::nullopt;
-      return cond_of(env.source, first.test, substitute_value_and_lower(first.path, *first.consequent, rest, current, env),
+      return cond_of(env.source, first.test,
+                     substitute_value_and_lower(first.path, *first.consequent, rest, current, env),
                      lower_combinations(rest, current, env));
   }
   return std::nullopt;

@@ -45,8 +45,7 @@ LiteralValue object_literal(const EvalValue::Object& object, uint32_t& depth) {
       case EvalValue::Kind::Conditional:
       case EvalValue::Kind::Guarded:
       case EvalValue::Kind::Unknown:
-      case EvalValue::Kind::Partial:
-        break;
+      case EvalValue::Kind::Partial: break;
       case EvalValue::Kind::Object:
         entries.push_back({p.key, object_literal(*p.value.get_if<EvalValue::Object>(), depth)});
         break;
@@ -71,18 +70,12 @@ LiteralValue array_literal(const std::vector<EvalValue>& items, uint32_t& depth)
       case EvalValue::Kind::Conditional:
       case EvalValue::Kind::Guarded:
       case EvalValue::Kind::Unknown:
-      case EvalValue::Kind::Partial:
-        out.push_back(LiteralValue::null());
-        break;
-      case EvalValue::Kind::Object:
-        out.push_back(object_literal(*item.get_if<EvalValue::Object>(), depth));
-        break;
+      case EvalValue::Kind::Partial: out.push_back(LiteralValue::null()); break;
+      case EvalValue::Kind::Object: out.push_back(object_literal(*item.get_if<EvalValue::Object>(), depth)); break;
       case EvalValue::Kind::Array:
         out.push_back(array_literal(item.get_if<EvalValue::Array>()->elements, depth));
         break;
-      default:
-        out.push_back(to_literal_value(item).value_or(LiteralValue::null()));
-        break;
+      default: out.push_back(to_literal_value(item).value_or(LiteralValue::null())); break;
     }
   }
   return LiteralValue::array(std::move(out));
@@ -186,10 +179,10 @@ Strategy choose_lowering_strategy(const std::vector<DynamicPart>& parts, const s
   uint64_t count = 1;
   uint32_t depth = 0;
   for (const DynamicPart& part : parts) {
-    const uint64_t ways = part.kind == DynamicPart::Kind::ConditionalValue
-                              ? saturating_add(conditional_leaves(*part.consequent, depth),
-                                               conditional_leaves(*part.alternate, depth))
-                              : 2;
+    const uint64_t ways =
+        part.kind == DynamicPart::Kind::ConditionalValue
+            ? saturating_add(conditional_leaves(*part.consequent, depth), conditional_leaves(*part.alternate, depth))
+            : 2;
     count = saturating_mul(count, ways);
   }
   const Strategy combined = count <= kMaxCombinations ? Strategy::Combination : Strategy::Refuse;
@@ -216,8 +209,7 @@ Strategy choose_lowering_strategy(const std::vector<DynamicPart>& parts, const s
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if (keys.empty()) return Strategy::PerPart;
   for (const std::vector<KeyPath>& part_paths : paths) {
@@ -286,8 +278,8 @@ std::optional<ClassExpr> lower_part(const LowerEnv& env, const DynamicPart& part
     case DynamicPart::Kind::ConditionalSpread: {
       const std::vector<std::string> keys = spread_key_set(part);
       auto branch = [&](const EvalValue& value) -> std::optional<std::string> {
-        std::optional<LiteralValue> object = spread_branch_object(env.full_static_object, env.static_object, part.path,
-                                                                  keys, *part.shadowed, value);
+        std::optional<LiteralValue> object =
+            spread_branch_object(env.full_static_object, env.static_object, part.path, keys, *part.shadowed, value);
         if (!object) return std::nullopt;
         return lower_static_object(env, *object);
       };
@@ -314,8 +306,8 @@ const EvalValue& empty_object_value() {
 bool push_choice_part(const EvalValue& value, KeyPath at, std::vector<DynamicPart>& parts) {
   if (const auto* c = value.get_if<EvalValue::Conditional>()) {
     if (!free_of_unknowns(*c->consequent) || !free_of_unknowns(*c->alternate)) return false;
-    parts.push_back({DynamicPart::Kind::ConditionalValue, std::move(at), c->test_span, &*c->consequent, &*c->alternate,
-                     nullptr});
+    parts.push_back(
+        {DynamicPart::Kind::ConditionalValue, std::move(at), c->test_span, &*c->consequent, &*c->alternate, nullptr});
   } else if (const auto* g = value.get_if<EvalValue::Guarded>()) {
     if (!free_of_unknowns(*g->value)) return false;
     parts.push_back({DynamicPart::Kind::GuardedValue, std::move(at), g->test_span, &*g->value, nullptr, nullptr});
@@ -343,10 +335,8 @@ bool collect_value_parts(const EvalValue& value, const Segment& segment, KeyPath
       return push_choice_part(value, std::move(at), parts);
     }
     case EvalValue::Kind::Unknown:
-    case EvalValue::Kind::Partial:
-      return false;
-    default:
-      return true;
+    case EvalValue::Kind::Partial: return false;
+    default: return true;
   }
 }
 
@@ -509,12 +499,12 @@ std::optional<std::string> lower_literal_for_context(const LowerEnv& env, const 
         if (e.value.has_conditional()) return std::nullopt;
         ordered.emplace_back(*index, &e.value);
       }
-      std::stable_sort(ordered.begin(), ordered.end(),
-                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
       std::vector<LiteralValue> values;
       values.reserve(ordered.size());
       for (const auto& [index, value] : ordered) values.push_back(*value);
-      std::optional<std::vector<std::string>> names = static_css_class_names(system, std::span<const LiteralValue>(values));
+      std::optional<std::vector<std::string>> names =
+          static_css_class_names(system, std::span<const LiteralValue>(values));
       if (!names) return std::nullopt;
       return join(*names, " ");
     }
@@ -554,10 +544,9 @@ std::optional<std::string> lower_static_object(const LowerEnv& env, const Litera
   std::optional<std::string> classes = lower_literal_for_context(env, object);
   if (classes) return classes;
   const Kind kind = env.context.kind;
-  const bool empty_allowed =
-      kind == Kind::CssCall ||
-      (kind == Kind::JsxElement && (env.context.element->kind == extractor::JsxKind::Factory ||
-                                    env.context.element->kind == extractor::JsxKind::Component));
+  const bool empty_allowed = kind == Kind::CssCall ||
+                             (kind == Kind::JsxElement && (env.context.element->kind == extractor::JsxKind::Factory ||
+                                                           env.context.element->kind == extractor::JsxKind::Component));
   if (empty_allowed) return std::string();
   return std::nullopt;
 }
@@ -606,8 +595,7 @@ std::optional<ClassExpr> lower_style_object(const system::System& system, std::s
     std::vector<ClassExpr> exprs;
     const size_t part_count = parts.size();
     switch (choose_lowering_strategy(parts, paths, env)) {
-      case Strategy::Refuse:
-        return std::nullopt;
+      case Strategy::Refuse: return std::nullopt;
       case Strategy::Combination: {
         LiteralValue current = env.static_object;
         std::optional<ClassExpr> combined = lower_combinations(std::move(parts), std::move(current), env);

@@ -10,9 +10,10 @@ namespace {
 
 // The replacement of `const x = <call>;`, or the call itself when it stays.
 std::string lowered(std::string_view call, std::string_view path = "/app/src/a.tsx") {
-  const std::string source = "import { css } from 'ds/css';\nimport { button, card } from 'ds/recipes';\n"
-                             "import { Box, Stack } from 'ds/jsx';\nconst x = " +
-                             std::string(call) + ";\n";
+  const std::string source =
+      "import { css } from 'ds/css';\nimport { button, card } from 'ds/recipes';\n"
+      "import { Box, Stack } from 'ds/jsx';\nconst x = " +
+      std::string(call) + ";\n";
   const TransformResult r = run(source, {}, path);
   const size_t at = r.code.find("const x = ");
   if (at == std::string::npos) return "<lost>";

@@ -73,8 +73,7 @@ void add_color_palette_utility(UtilityRegistry& registry) {
 }
 
 // A member holding a "value" member is one style; any other object is a group.
-void flatten_compositions(const Json& object, const std::string& prefix,
-                          TextMap<LiteralValue>& out, uint32_t& depth) {
+void flatten_compositions(const Json& object, const std::string& prefix, TextMap<LiteralValue>& out, uint32_t& depth) {
   DepthGuard guard(depth);
   if (guard.exceeded()) return;
   for (const auto& [key, value] : object.items()) {

@@ -8,9 +8,9 @@
 namespace korvo::utility {
 namespace {
 
+using testing::config_from_json;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::config_from_json;
 using testing::registry_from_json;
 
 TEST(RegistryOptions, SeparatorPrefixAndHashComeFromTheConfiguration) {

@@ -120,8 +120,7 @@ std::string_view unwrap_arbitrary_value(std::string_view text) {
   return trim(t.substr(1, t.size() - 2));
 }
 
-std::string utility_class_fragment(const UtilityRegistry& registry, std::string_view property,
-                                   std::string_view value) {
+std::string utility_class_fragment(const UtilityRegistry& registry, std::string_view property, std::string_view value) {
   property = resolved(registry, property);
   const UtilityEntry* entry = find_entry(registry, property);
   std::string out = entry != nullptr && entry->class_name ? *entry->class_name : hyphenate_property(property);

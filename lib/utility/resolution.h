@@ -46,8 +46,8 @@ struct UtilityValueSource {
 Json utility_value_source_json(const UtilityValueSource& source);
 
 struct ResolvedUtilityValue {
-  std::string utility;     // the property after shorthand resolution
-  std::string class_name;  // prefix, hash and important marker applied; no conditions
+  std::string utility;              // the property after shorthand resolution
+  std::string class_name;           // prefix, hash and important marker applied; no conditions
   std::vector<std::string> tokens;  // dotted paths, first use first, once each
   UtilityValueSource source;
   literal::LiteralValue css_value;
@@ -61,8 +61,7 @@ std::optional<std::string> atom_declaration(const UtilityRegistry& registry, con
 
 // The utility's className (or the hyphenated property), the separator and
 // the value text.
-std::string utility_class_fragment(const UtilityRegistry& registry, std::string_view property,
-                                   std::string_view value);
+std::string utility_class_fragment(const UtilityRegistry& registry, std::string_view property, std::string_view value);
 
 UtilityResolution resolve_utility_entry(const UtilityRegistry& registry, std::string_view property,
                                         std::string_view value,
@@ -90,7 +89,6 @@ std::string_view unwrap_arbitrary_value(std::string_view text);
 
 // The same shape with every text's token references expanded. A value
 // nested deeper than the system's bound comes back unchanged.
-literal::LiteralValue expand_token_references_deep(const UtilityRegistry& registry,
-                                                   const literal::LiteralValue& value);
+literal::LiteralValue expand_token_references_deep(const UtilityRegistry& registry, const literal::LiteralValue& value);
 
 }  // namespace korvo::utility

@@ -12,9 +12,9 @@ namespace {
 
 using literal::LiteralEntry;
 using literal::LiteralValue;
-using testing::registry_from_json;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing::registry_from_json;
 
 const ConditionSet kConditions = {"base", "_hover", "_dark", "md", "sm"};
 
@@ -113,7 +113,8 @@ constexpr std::string_view kTheme = R"("theme": {"tokens": {
 }})";
 
 UtilityRegistry themed(std::string_view utilities) {
-  return registry_from_json(std::string("{") + std::string(kTheme) + ", \"utilities\": " + std::string(utilities) + "}");
+  return registry_from_json(std::string("{") + std::string(kTheme) + ", \"utilities\": " + std::string(utilities) +
+                            "}");
 }
 
 TEST(CssValues, ResolveThroughArbitraryValuesReferencesStaticValuesAndCategories) {

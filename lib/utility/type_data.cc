@@ -35,8 +35,8 @@ bool leftovers_acceptable(const std::vector<std::string>& leftovers, const Token
   const bool auto_ok = cat.is(TokenCategoryId::kZIndex) || cat.is(TokenCategoryId::kSpacing) ||
                        cat.is(TokenCategoryId::kAspectRatios) || cat.is(TokenCategoryId::kSizes);
   for (const std::string& v : leftovers) {
-    const bool sizing = cat.is(TokenCategoryId::kSizes) &&
-                        (v == "fit-content" || v == "max-content" || v == "min-content");
+    const bool sizing =
+        cat.is(TokenCategoryId::kSizes) && (v == "fit-content" || v == "max-content" || v == "min-content");
     if (!((v == "auto" && auto_ok) || sizing)) return false;
   }
   return true;
@@ -138,8 +138,8 @@ ValueType value_type_alternatives(const PropertyTypeInfo& info) {
 }
 
 UtilityTypeData utility_type_data(const UtilityRegistry& registry) {
-  KORVO_SPAN(span, tracing::Level::Trace, "codegen", "utility_type_data",
-             {"property_count", registry.utilities.size()}, {"shorthand_count", registry.shorthands.size()});
+  KORVO_SPAN(span, tracing::Level::Trace, "codegen", "utility_type_data", {"property_count", registry.utilities.size()},
+             {"shorthand_count", registry.shorthands.size()});
   const tokens::DesignTokenDictionary* dictionary = registry.tokens.get();
   UtilityTypeData data;
   {

@@ -8,9 +8,9 @@
 namespace korvo::utility {
 namespace {
 
-using testing::registry_from_json;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing::registry_from_json;
 
 // The alternatives as "kind:text" items.
 std::vector<std::string> alternatives(const ValueType& type) {
@@ -84,8 +84,7 @@ TEST(UtilityTypeData, StaticMapsThatRepeatACategoryReferToIt) {
       R"j("1": "var(--spacing-1)", "2": "var(--spacing-2)", "3": "var(--spacing-3)",
          "-1": "calc(var(--spacing-1) * -1)", "-2": "calc(var(--spacing-2) * -1)",
          "-3": "calc(var(--spacing-3) * -1)")j";
-  const UtilityTypeData data = utility_type_data(registry_from_json(
-      theme + R"j(, "utilities": {
+  const UtilityTypeData data = utility_type_data(registry_from_json(theme + R"j(, "utilities": {
     "inset": {"values": {)j" + spacing_values + R"j(, "auto": "auto"}},
     "top": {"values": {)j" + spacing_values + R"j(, "fit": "fit"}},
     "left": {"values": {"1": "var(--spacing-1)"}}
@@ -179,8 +178,8 @@ TEST(UtilityTypeData, ShorthandsClassNamesAndDeprecations) {
 }
 
 TEST(UtilityTypeData, CompositionShorthandlessGeneratedUtilities) {
-  const UtilityTypeData data =
-      utility_type_data(registry_from_json(R"({"theme": {"textStyles": {"b": {"value": {"x": 1}}, "a": {"value": {}}}}})"));
+  const UtilityTypeData data = utility_type_data(
+      registry_from_json(R"({"theme": {"textStyles": {"b": {"value": {"x": 1}}, "a": {"value": {}}}}})"));
   const PropertyTypeInfo& text = data.property_types.at("textStyle");
   EXPECT_THAT(text.values, ElementsAre("a", "b"));
   EXPECT_EQ(text.property, std::nullopt);

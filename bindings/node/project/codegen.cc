@@ -22,7 +22,9 @@ GenerateArtifactOptions or_default(std::optional<GenerateArtifactOptions> option
   return options ? std::move(*options) : GenerateArtifactOptions{};
 }
 
-JsError codegen_error(const codegen::CodegenError& error) { return JsError::generic(codegen::codegen_error_message(error)); }
+JsError codegen_error(const codegen::CodegenError& error) {
+  return JsError::generic(codegen::codegen_error_message(error));
+}
 
 JsResult<std::vector<compiler::ArtifactOutput>> artifacts_or_error(compiler::ArtifactListResult result) {
   if (auto* error = std::get_if<codegen::CodegenError>(&result)) return codegen_error(*error);
@@ -50,8 +52,8 @@ JsResult<napi_value> generate_artifacts_body(napi_env env, napi_callback_info in
   KORVO_JS_ASSIGN(std::optional<GenerateArtifactOptions> options, generate_artifact_options_from_js(env, args[0]));
   const tracing::TracedCall traced;
   KORVO_JS_ASSIGN(std::vector<compiler::ArtifactOutput> artifacts,
-                  artifacts_or_error(compiler::generate_all_artifacts(state->project, state->config,
-                                                                      or_default(std::move(options)))));
+                  artifacts_or_error(
+                      compiler::generate_all_artifacts(state->project, state->config, or_default(std::move(options)))));
   return codegen_artifacts_to_js(env, std::move(artifacts));
 }
 
@@ -87,8 +89,8 @@ JsResult<WriteArtifactsOptions> write_artifacts_options_from_js(napi_env env, na
   KORVO_JS_ASSIGN(out.cwd, fields.optional("cwd", string_from_js));
   KORVO_JS_ASSIGN(out.force_import_extension, fields.optional("forceImportExtension", bool_from_js));
   KORVO_JS_ASSIGN(out.artifacts, fields.optional("artifacts", [](napi_env e, napi_value v) {
-                    return list_from_js(e, v, codegen_artifact_from_js);
-                  }));
+    return list_from_js(e, v, codegen_artifact_from_js);
+  }));
   JsResult<std::optional<CodegenOverlay>> overlay = overlay_field_from_js(env, value);
   if (!overlay.ok()) return std::move(overlay).error().on("WriteArtifactsOptions", "overlay");
   out.overlay = std::move(overlay).value();
@@ -106,8 +108,9 @@ JsResult<napi_value> write_artifacts_body(napi_env env, napi_callback_info info)
     GenerateArtifactOptions generate;
     generate.force_import_extension = options.force_import_extension;
     generate.overlay = std::move(options.overlay);
-    KORVO_JS_ASSIGN(std::vector<compiler::ArtifactOutput> generated,
-                    artifacts_or_error(compiler::generate_all_artifacts(state->project, state->config, std::move(generate))));
+    KORVO_JS_ASSIGN(
+        std::vector<compiler::ArtifactOutput> generated,
+        artifacts_or_error(compiler::generate_all_artifacts(state->project, state->config, std::move(generate))));
     artifacts.reserve(generated.size());
     for (compiler::ArtifactOutput& artifact : generated) {
       CodegenArtifact record{std::move(artifact.id), {}};

@@ -141,7 +141,8 @@ std::string take_exception_text(napi_env env) {
 
 // ---------------------------------------------------------------- the bridges
 
-CallTransforms::CallTransforms(napi_env env, CompilerState& state) : CallTransforms(env, state, state.transform_caches) {}
+CallTransforms::CallTransforms(napi_env env, CompilerState& state)
+    : CallTransforms(env, state, state.transform_caches) {}
 
 CallTransforms::CallTransforms(napi_env env, CompilerState& state, compiler::TransformCaches& caches)
     : env_(env),

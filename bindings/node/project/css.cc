@@ -98,7 +98,8 @@ compiler::CssOutput run_keyframes(napi_env env, CompilerState& state, const comp
   const tracing::TracedCall traced;
   CallTransforms transforms(env, state);
   KORVO_SPAN(span, tracing::Level::Trace, "css", "keyframe_css");
-  compiler::CssOutput out = compiler::project_keyframe_css(state.project, state.config, transforms.css_hosts(), options);
+  compiler::CssOutput out =
+      compiler::project_keyframe_css(state.project, state.config, transforms.css_hosts(), options);
   return out;
 }
 
@@ -106,7 +107,8 @@ compiler::SplitCssOutput run_split(napi_env env, CompilerState& state, const com
   const tracing::TracedCall traced;
   CallTransforms transforms(env, state);
   KORVO_SPAN(span, tracing::Level::Trace, "css", "get_split_css");
-  compiler::SplitCssOutput out = compiler::project_split_css(state.project, state.config, transforms.css_hosts(), options);
+  compiler::SplitCssOutput out =
+      compiler::project_split_css(state.project, state.config, transforms.css_hosts(), options);
   return out;
 }
 
@@ -143,7 +145,8 @@ JsResult<napi_value> write_css_result(napi_env env, CompilerState& state, const 
 JsResult<napi_value> write_css_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
-  KORVO_JS_ASSIGN(const CssOptions options, css_options_from_js(env, args[0], "WriteCssOptions", kOutfile | kCwd, true));
+  KORVO_JS_ASSIGN(const CssOptions options,
+                  css_options_from_js(env, args[0], "WriteCssOptions", kOutfile | kCwd, true));
   compiler::CssOutput output = run_css(env, *state, compiler::project_css, options.service, false);
   return write_css_result(env, *state, options, std::move(output));
 }
@@ -151,8 +154,8 @@ JsResult<napi_value> write_css_body(napi_env env, napi_callback_info info) {
 JsResult<napi_value> write_layer_css_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
-  KORVO_JS_ASSIGN(const CssOptions options, css_options_from_js(env, args[0], "WriteLayerCssOptions",
-                                                                kOutfile | kLayersRequired | kCwd, true));
+  KORVO_JS_ASSIGN(const CssOptions options,
+                  css_options_from_js(env, args[0], "WriteLayerCssOptions", kOutfile | kLayersRequired | kCwd, true));
   compiler::CssOutput output = run_css(env, *state, compiler::project_layer_css, options.service, true);
   return write_css_result(env, *state, options, std::move(output));
 }
@@ -170,11 +173,11 @@ JsResult<napi_value> split_css_body(napi_env env, napi_callback_info info) {
 JsResult<napi_value> write_split_css_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
-  KORVO_JS_ASSIGN(const CssOptions options, css_options_from_js(env, args[0], "WriteSplitCssOptions",
-                                                                kOutdir | kCwd | kLayers, true));
+  KORVO_JS_ASSIGN(const CssOptions options,
+                  css_options_from_js(env, args[0], "WriteSplitCssOptions", kOutdir | kCwd | kLayers, true));
   compiler::SplitCssOutput split = run_split(env, *state, options.service);
-  const std::string root =
-      compiler::resolve_output_path(options.cwd, state->config.cwd, options.outdir.value_or(std::string(config::output_folder(state->config))));
+  const std::string root = compiler::resolve_output_path(
+      options.cwd, state->config.cwd, options.outdir.value_or(std::string(config::output_folder(state->config))));
   std::vector<std::string> paths;
   paths.reserve(split.files.size());
   for (const stylesheet::CssFile& file : split.files) {

@@ -184,9 +184,8 @@ JsResult<napi_value> extract_file_source_body(napi_env env, napi_callback_info i
   KORVO_JS_ASSIGN(const SourceArgs text, source_args(env, args[0], args[1]));
   const tracing::TracedCall traced;
   std::optional<extractor::CrossFileState> cross_file = project::cross_file_state_for(state->project);
-  extractor::FileExtraction extraction =
-      extractor::extract(text.source, text.path, state->project.system->extractor,
-                         {.cross_file = cross_file ? &*cross_file : nullptr});
+  extractor::FileExtraction extraction = extractor::extract(text.source, text.path, state->project.system->extractor,
+                                                            {.cross_file = cross_file ? &*cross_file : nullptr});
   return extract_result_to_js(env, std::move(extraction));
 }
 
@@ -224,9 +223,8 @@ JsResult<compiler::DesignSystemImportQuery> import_query_from_js(napi_env env, n
   napi_valuetype type = napi_undefined;
   napi_typeof(env, value, &type);
   if (type != napi_object) {
-    return JsError{napi_object_expected,
-                   "Expected an object, got " + std::string(type_name(env, value)) +
-                       " for DesignSystemImportPackageQuery"};
+    return JsError{napi_object_expected, "Expected an object, got " + std::string(type_name(env, value)) +
+                                             " for DesignSystemImportPackageQuery"};
   }
   const FieldReader fields(env, value, "DesignSystemImportPackageQuery");
   compiler::DesignSystemImportQuery out;

@@ -113,8 +113,8 @@ JsResult<napi_value> theme_body(napi_env env, napi_callback_info info) {
 JsResult<napi_value> make_theme_function(napi_env env, const TokenDictionaryRef& dictionary) {
   auto data = std::make_unique<TokenDictionaryRef>(dictionary);
   napi_value function = nullptr;
-  napi_status status = napi_create_function(env, "theme", NAPI_AUTO_LENGTH, js_callback<theme_body>, data.get(),
-                                            &function);
+  napi_status status =
+      napi_create_function(env, "theme", NAPI_AUTO_LENGTH, js_callback<theme_body>, data.get(), &function);
   if (status != napi_ok) return napi_failure(env, status, "");
   status = napi_add_finalizer(env, function, data.get(), finalize_theme_data, nullptr, nullptr);
   if (status != napi_ok) return napi_failure(env, status, "");
@@ -122,8 +122,8 @@ JsResult<napi_value> make_theme_function(napi_env env, const TokenDictionaryRef&
   return function;
 }
 
-std::string callback_text(std::string_view lead, std::string_view id, std::string_view utility,
-                          std::string_view tail, std::string_view reason) {
+std::string callback_text(std::string_view lead, std::string_view id, std::string_view utility, std::string_view tail,
+                          std::string_view reason) {
   std::string out(lead);
   out += " `";
   out += id;
@@ -160,17 +160,16 @@ JsResult<void> resolve_values_callbacks(napi_env env, config::UserConfig& config
     status = napi_call_function(env, receiver, function, 1, &theme, &result);
     if (status != napi_ok) {
       bool pending = false;
-      const bool threw = status == napi_pending_exception ||
-                         (napi_is_exception_pending(env, &pending) == napi_ok && pending);
-      const std::string reason = threw ? take_exception_text(env)
-                                       : std::string(status_name(status)) + ", the callback cannot be called";
+      const bool threw =
+          status == napi_pending_exception || (napi_is_exception_pending(env, &pending) == napi_ok && pending);
+      const std::string reason =
+          threw ? take_exception_text(env) : std::string(status_name(status)) + ", the callback cannot be called";
       return JsError::generic(callback_text("Utility values callback", *id, name, " threw: ", reason));
     }
     JsResult<Json> json = json_value_from_js(env, result);
     if (!json.ok()) {
       bool pending = false;
-      const bool threw = json.error().is_pending() ||
-                         (napi_is_exception_pending(env, &pending) == napi_ok && pending);
+      const bool threw = json.error().is_pending() || (napi_is_exception_pending(env, &pending) == napi_ok && pending);
       const std::string reason = threw ? take_exception_text(env) : json.error().message;
       return JsError::generic(callback_text("Utility values callback", *id, name, " threw: ", reason));
     }

@@ -93,9 +93,8 @@ JsResult<napi_value> inspect_file_source_body(napi_env env, napi_callback_info i
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   KORVO_JS_ASSIGN(const std::string path, string_from_js(env, args[0]));
   KORVO_JS_ASSIGN(const std::string source, string_from_js(env, args[1]));
-  const compiler::InspectionReport report =
-      compiler::inspect_source(*state->project.system, project::project_host(state->project), state->config, path,
-                               source);
+  const compiler::InspectionReport report = compiler::inspect_source(
+      *state->project.system, project::project_host(state->project), state->config, path, source);
   return parse_json_text(env, compiler::inspection_report_json(report));
 }
 

@@ -108,7 +108,8 @@ JsResult<napi_value> transform_source_body(napi_env env, napi_callback_info info
   CallTransforms transforms(env, *state);
   transform::TransformCallbacks callbacks;
   if (!state->source_transforms.empty()) {
-    callbacks.source_hook = [&transforms](std::string_view path, std::string_view text) -> transform::SourceHookOutcome {
+    callbacks.source_hook = [&transforms](std::string_view path,
+                                          std::string_view text) -> transform::SourceHookOutcome {
       compiler::SourceHookOutcome outcome = compiler::call_source_transform(transforms, path, text);
       if (auto* replaced = std::get_if<std::string>(&outcome)) return std::move(*replaced);
       if (auto* failure = std::get_if<Diagnostic>(&outcome)) return std::move(*failure);

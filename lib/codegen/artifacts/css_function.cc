@@ -141,12 +141,12 @@ CodeModule css_function_module(const CodegenContext& context) {
   const std::string separator = jsgen::quote_js_string(class_separator(config));
   const std::string shorthand = context.type_data.utilities.shorthands.empty() ? "false" : "true";
   const std::string hash = class_hashing(config) ? "true" : "false";
-  module.items.push_back(CodeItem::raw(ItemVisibility::kRuntime,
-                                       fill_placeholders(kContext, {{"__UTILITIES__", utilities},
-                                                                    {"__PREFIX__", prefix},
-                                                                    {"__SEPARATOR__", separator},
-                                                                    {"__HAS_SHORTHAND__", shorthand},
-                                                                    {"__HASH__", hash}})));
+  module.items.push_back(
+      CodeItem::raw(ItemVisibility::kRuntime, fill_placeholders(kContext, {{"__UTILITIES__", utilities},
+                                                                           {"__PREFIX__", prefix},
+                                                                           {"__SEPARATOR__", separator},
+                                                                           {"__HAS_SHORTHAND__", shorthand},
+                                                                           {"__HASH__", hash}})));
   module.items.push_back(exported_const_item("css", "CssFunction", std::string(kCss)));
   module.items.push_back(
       CodeItem::raw(ItemVisibility::kRuntime, "export const assignCss = /* @__PURE__ */ createAssignCss(cssContext)"));

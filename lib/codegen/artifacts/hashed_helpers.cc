@@ -76,14 +76,14 @@ CodeModule hashing_module(const CodegenContext& context, std::string type_name) 
 
 CodeModule view_transition_module(const CodegenContext& context) {
   CodeModule module = hashing_module(context, "SystemStyleObject");
-  module.items.push_back(type_alias("ViewTransitionStyleObject",
-                                    "{ group?: SystemStyleObject; imagePair?: SystemStyleObject; old?: SystemStyleObject; "
-                                    "new?: SystemStyleObject }"));
+  module.items.push_back(
+      type_alias("ViewTransitionStyleObject",
+                 "{ group?: SystemStyleObject; imagePair?: SystemStyleObject; old?: SystemStyleObject; "
+                 "new?: SystemStyleObject }"));
   const std::string names = name_union(context.config.theme.view_transitions);
-  module.items.push_back(type_alias("ViewTransitionFn", names.empty()
-                                                            ? "(options: ViewTransitionStyleObject) => string"
-                                                            : "(options: ViewTransitionStyleObject | " + names +
-                                                                  ") => string"));
+  module.items.push_back(
+      type_alias("ViewTransitionFn", names.empty() ? "(options: ViewTransitionStyleObject) => string"
+                                                   : "(options: ViewTransitionStyleObject | " + names + ") => string"));
   module.items.push_back(exported_const_item("viewTransition", "ViewTransitionFn", filled(kViewTransition, context)));
   return module;
 }
@@ -91,9 +91,9 @@ CodeModule view_transition_module(const CodegenContext& context) {
 CodeModule position_try_module(const CodegenContext& context) {
   CodeModule module = hashing_module(context, "SystemStyleObject");
   const std::string names = name_union(context.config.theme.position_try);
-  module.items.push_back(type_alias("PositionTryFn", names.empty() ? "(options: SystemStyleObject) => string"
-                                                                   : "(options: SystemStyleObject | " + names +
-                                                                         ") => string"));
+  module.items.push_back(type_alias("PositionTryFn", names.empty()
+                                                         ? "(options: SystemStyleObject) => string"
+                                                         : "(options: SystemStyleObject | " + names + ") => string"));
   module.items.push_back(exported_const_item("positionTry", "PositionTryFn", filled(kPositionTry, context)));
   return module;
 }
@@ -109,24 +109,24 @@ CodeModule first_that_works_module() {
   CodeModule module;
   module.items.push_back(type_alias("FirstThatWorksMember", "string | number"));
   module.items.push_back(type_alias("FirstThatWorksMemberOf", "Extract<T, FirstThatWorksMember>", {"T"}));
-  module.items.push_back(type_alias(
-      "FirstThatWorksFn",
-      "<\n"
-      "  T = FirstThatWorksMember,\n"
-      "  A extends FirstThatWorksMemberOf<T> = FirstThatWorksMemberOf<T>,\n"
-      "  B extends FirstThatWorksMemberOf<T> = FirstThatWorksMemberOf<T>,\n"
-      "  C extends FirstThatWorksMemberOf<T> = never,\n"
-      "  D extends FirstThatWorksMemberOf<T> = never,\n"
-      "  E extends FirstThatWorksMemberOf<T> = never,\n"
-      "  F extends FirstThatWorksMemberOf<T> = never,\n"
-      ">(\n"
-      "  first: A,\n"
-      "  second: B,\n"
-      "  third?: C,\n"
-      "  fourth?: D,\n"
-      "  fifth?: E,\n"
-      "  sixth?: F,\n"
-      ") => T extends FirstThatWorksMember ? A | B | C | D | E | F : FirstThatWorksMemberOf<T>"));
+  module.items.push_back(
+      type_alias("FirstThatWorksFn",
+                 "<\n"
+                 "  T = FirstThatWorksMember,\n"
+                 "  A extends FirstThatWorksMemberOf<T> = FirstThatWorksMemberOf<T>,\n"
+                 "  B extends FirstThatWorksMemberOf<T> = FirstThatWorksMemberOf<T>,\n"
+                 "  C extends FirstThatWorksMemberOf<T> = never,\n"
+                 "  D extends FirstThatWorksMemberOf<T> = never,\n"
+                 "  E extends FirstThatWorksMemberOf<T> = never,\n"
+                 "  F extends FirstThatWorksMemberOf<T> = never,\n"
+                 ">(\n"
+                 "  first: A,\n"
+                 "  second: B,\n"
+                 "  third?: C,\n"
+                 "  fourth?: D,\n"
+                 "  fifth?: E,\n"
+                 "  sixth?: F,\n"
+                 ") => T extends FirstThatWorksMember ? A | B | C | D | E | F : FirstThatWorksMemberOf<T>"));
   module.items.push_back(exported_const_item("firstThatWorks", "FirstThatWorksFn", std::string(kFirstThatWorks)));
   return module;
 }

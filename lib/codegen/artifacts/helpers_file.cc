@@ -625,9 +625,7 @@ CodeModule helper_items_module(std::vector<HelperItem> items) {
             {item.runtime_only ? ItemVisibility::kRuntime : ItemVisibility::kBoth, std::move(function)});
         break;
       }
-      case Kind::kRaw:
-        module.items.push_back(CodeItem::raw(ItemVisibility::kRuntime, std::move(item.body)));
-        break;
+      case Kind::kRaw: module.items.push_back(CodeItem::raw(ItemVisibility::kRuntime, std::move(item.body))); break;
       case Kind::kTsSource:
         module.items.push_back(CodeItem::ts_source(ItemVisibility::kBoth, std::move(item.body)));
         break;

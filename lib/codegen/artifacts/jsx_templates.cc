@@ -517,7 +517,8 @@ std::string with_proxy(std::string_view factory) { return std::string(factory) +
 
 std::string fill(std::string_view text, const JsxNames& names) {
   return fill_placeholders(
-      text, {{"__FACTORY__", names.factory}, {"__COMPONENT__", names.component_type}, {"__UPPER__", names.factory_type}});
+      text,
+      {{"__FACTORY__", names.factory}, {"__COMPONENT__", names.component_type}, {"__UPPER__", names.factory_type}});
 }
 
 }  // namespace
@@ -536,8 +537,8 @@ TemplateModule is_valid_prop_template(const JsxSources& sources, std::span<const
                  type({"DistributiveOmit", "JsxStyleProps"}, "../types/system")};
   Json list = Json::array();
   for (const std::string& name : names) list.push_back(name);
-  out.text = "const cssPropertySet: Set<string> = new Set<string>(" + list.dump(-1, ' ', false, Json::error_handler_t::replace) +
-             std::string(kIsValidPropRest);
+  out.text = "const cssPropertySet: Set<string> = new Set<string>(" +
+             list.dump(-1, ' ', false, Json::error_handler_t::replace) + std::string(kIsValidPropRest);
   return out;
 }
 
@@ -598,8 +599,7 @@ TemplateModule jsx_factory_template(config::JsxFrameworkKind framework, const Js
                      factory_type};
       out.text = fill(with_proxy(kSolidFactory), names);
       break;
-    case JsxFrameworkKind::kCustom:
-      break;
+    case JsxFrameworkKind::kCustom: break;
   }
   return out;
 }

@@ -52,9 +52,9 @@ class Namer {
 // What a JSX pattern module binds besides its component: the framework and
 // helper functions and types that its templates import.
 constexpr std::array<std::string_view, 14> kJsxPatternLocals = {
-    "Component",     "DistributiveOmit", "FunctionComponent", "FunctionalComponent", "computed",
-    "createComponent", "createElement",  "createMemo",        "defineComponent",     "forwardRef",
-    "h",             "mergeCss",         "mergeProps",        "splitProps",
+    "Component",     "DistributiveOmit", "FunctionComponent", "FunctionalComponent", "computed", "createComponent",
+    "createElement", "createMemo",       "defineComponent",   "forwardRef",          "h",        "mergeCss",
+    "mergeProps",    "splitProps",
 };
 
 ModuleNameTable pattern_module_names(const config::UserConfig& config, const StemTable& stems) {
@@ -80,9 +80,8 @@ ModuleNameTable pattern_module_names(const config::UserConfig& config, const Ste
 RecipeNameTables recipe_module_names(const CodegenContext& context, const RecipeStems& stems) {
   Namer namer;
   RecipeNameTables out;
-  const auto each = [&](const config::SortedMap<config::RecipeConfig>& recipes,
-                        const auto& views, const StemTable& table,
-                        ModuleNameTable& names) {
+  const auto each = [&](const config::SortedMap<config::RecipeConfig>& recipes, const auto& views,
+                        const StemTable& table, ModuleNameTable& names) {
     for (const auto& [name, recipe] : recipes) {
       const auto view = views.find(name);
       std::string type = view != views.end() ? view->second.type_name : pascal_case(name);

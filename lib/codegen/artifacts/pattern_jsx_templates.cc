@@ -21,21 +21,16 @@ std::string react_like(const PatternJsxNames& n, std::string_view factory, JsxSt
   const std::string element = factory_element(factory, n.element);
   std::string merge;
   switch (mode) {
-    case JsxStyleProps::kAll:
-      merge = "const mergedProps = { ref, ...styleProps, ...restProps }";
-      break;
+    case JsxStyleProps::kAll: merge = "const mergedProps = { ref, ...styleProps, ...restProps }"; break;
     case JsxStyleProps::kMinimal:
       merge = "const mergedProps = { ref, ...restProps, css: mergeCss(styleProps, props.css) }";
       break;
-    case JsxStyleProps::kNone:
-      merge = "const mergedProps = { ref, ...restProps, css: styleProps }";
-      break;
+    case JsxStyleProps::kNone: merge = "const mergedProps = { ref, ...restProps, css: styleProps }"; break;
   }
   return "export const " + n.component + ": FunctionComponent<" + p + "> = /* @__PURE__ */ forwardRef<unknown, " + p +
-         ">(function " + n.component + "(props, ref) {\n" +
-         "  const [patternProps, restProps] = splitProps(props, " + n.function_name + ".propKeys)\n" +
-         "  const styleProps = " + n.function_name + ".raw(patternProps)\n  " + merge + "\n" +
-         "  return " + (preact ? "h(" : "createElement(") + element + ", mergedProps)\n" +
+         ">(function " + n.component + "(props, ref) {\n" + "  const [patternProps, restProps] = splitProps(props, " +
+         n.function_name + ".propKeys)\n" + "  const styleProps = " + n.function_name + ".raw(patternProps)\n  " +
+         merge + "\n" + "  return " + (preact ? "h(" : "createElement(") + element + ", mergedProps)\n" +
          (preact ? "}) as FunctionComponent<" + p + ">" : "})");
 }
 
@@ -52,8 +47,9 @@ std::string vue(const PatternJsxNames& n, std::string_view factory, JsxStyleProp
             " }))\n    return () => {\n      const mergedProps = { ...attrs, ...cssProps.value }\n";
   }
   return "export const " + n.component + ": FunctionalComponent<" + p + "> = /* @__PURE__ */ defineComponent({\n" +
-         "  name: " + jsgen::quote_js_string(n.component) + ",\n  inheritAttrs: false,\n  props: " + n.property_keys + ",\n" +
-         "  setup(props, { attrs, slots }) {\n" + setup + "      return h(" + factory_element(factory, n.element) +
+         "  name: " + jsgen::quote_js_string(n.component) + ",\n  inheritAttrs: false,\n  props: " + n.property_keys +
+         ",\n" + "  setup(props, { attrs, slots }) {\n" + setup + "      return h(" +
+         factory_element(factory, n.element) +
          ", mergedProps, slots)\n    }\n  },\n}) as unknown as FunctionalComponent<" + p + ">";
 }
 
@@ -93,23 +89,36 @@ TemplateModule pattern_jsx_template(JsxFrameworkKind framework, const PatternJsx
   std::string component;
   switch (framework) {
     case JsxFrameworkKind::kReact:
-      out.imports = {value({"createElement", "forwardRef"}, "react"), value({n.function_name}, patterns),
-                     value({"splitProps"}, sources.helpers),          value({f}, "./factory"),
-                     type({"FunctionComponent"}, "react"),           properties,
-                     html,                                            omit};
+      out.imports = {value({"createElement", "forwardRef"}, "react"),
+                     value({n.function_name}, patterns),
+                     value({"splitProps"}, sources.helpers),
+                     value({f}, "./factory"),
+                     type({"FunctionComponent"}, "react"),
+                     properties,
+                     html,
+                     omit};
       component = react_like(n, f, style_props, false);
       break;
     case JsxFrameworkKind::kPreact:
-      out.imports = {value({"h"}, "preact"),          value({"forwardRef"}, "preact/compat"),
-                     value({n.function_name}, patterns), value({"splitProps"}, sources.helpers),
-                     value({f}, "./factory"),          type({"FunctionComponent"}, "preact"),
-                     properties,                       html,
+      out.imports = {value({"h"}, "preact"),
+                     value({"forwardRef"}, "preact/compat"),
+                     value({n.function_name}, patterns),
+                     value({"splitProps"}, sources.helpers),
+                     value({f}, "./factory"),
+                     type({"FunctionComponent"}, "preact"),
+                     properties,
+                     html,
                      omit};
       component = react_like(n, f, style_props, true);
       break;
     case JsxFrameworkKind::kVue:
-      out.imports = {value({"computed", "defineComponent", "h"}, "vue"), value({n.raw_function}, patterns),
-                     value({f}, "./factory"), type({"FunctionalComponent"}, "vue"), properties, html, omit};
+      out.imports = {value({"computed", "defineComponent", "h"}, "vue"),
+                     value({n.raw_function}, patterns),
+                     value({f}, "./factory"),
+                     type({"FunctionalComponent"}, "vue"),
+                     properties,
+                     html,
+                     omit};
       component = vue(n, f, style_props);
       break;
     case JsxFrameworkKind::kSolid:
@@ -123,12 +132,12 @@ TemplateModule pattern_jsx_template(JsxFrameworkKind framework, const PatternJsx
                      omit};
       component = solid(n, f, style_props);
       break;
-    case JsxFrameworkKind::kCustom:
-      return out;
+    case JsxFrameworkKind::kCustom: return out;
   }
   if (style_props == JsxStyleProps::kMinimal) out.imports.push_back(value({"mergeCss"}, std::string(merge_source)));
   out.text = "export interface " + n.props_type + " extends " + n.properties_type + ", DistributiveOmit<" +
-             n.html_props_type + "<" + jsgen::quote_js_string(n.element) + ">, " + n.omitted_keys + "> {}\n\n" + component;
+             n.html_props_type + "<" + jsgen::quote_js_string(n.element) + ">, " + n.omitted_keys + "> {}\n\n" +
+             component;
   return out;
 }
 

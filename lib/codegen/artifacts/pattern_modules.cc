@@ -3,10 +3,10 @@
 #include <set>
 
 #include "lib/codegen/artifacts/names.h"
-#include "lib/codegen/placeholders.h"
 #include "lib/codegen/json_text.h"
-#include "lib/system/pattern_source.h"
+#include "lib/codegen/placeholders.h"
 #include "lib/shared/text.h"
+#include "lib/system/pattern_source.h"
 
 namespace korvo::codegen {
 namespace {
@@ -40,12 +40,9 @@ std::string property_type_text(const config::PatternPropertyView& view, std::set
         } else if constexpr (std::is_same_v<T, config::PrimitiveKind>) {
           used.insert("ConditionalValue");
           switch (kind.type) {
-            case config::PrimitiveType::kString:
-              return "ConditionalValue<string>";
-            case config::PrimitiveType::kNumber:
-              return "ConditionalValue<number>";
-            case config::PrimitiveType::kBoolean:
-              return "ConditionalValue<boolean>";
+            case config::PrimitiveType::kString: return "ConditionalValue<string>";
+            case config::PrimitiveType::kNumber: return "ConditionalValue<number>";
+            case config::PrimitiveType::kBoolean: return "ConditionalValue<boolean>";
           }
           return "ConditionalValue<unknown>";
         } else {

@@ -735,20 +735,13 @@ bool is_keyword_only_property(std::string_view property) {
 
 std::span<const std::string_view> shared_keywords(PropertyValueKind kind) {
   switch (kind) {
-    case PropertyValueKind::kLineStyle:
-      return kShared11;
-    case PropertyValueKind::kRepeatStyle:
-      return kShared12;
-    case PropertyValueKind::kFontStretch:
-      return kShared13;
-    case PropertyValueKind::kOverflow:
-      return kShared14;
-    case PropertyValueKind::kOverflowShort:
-      return kShared15;
-    case PropertyValueKind::kOverscrollBehavior:
-      return kShared16;
-    default:
-      return {};
+    case PropertyValueKind::kLineStyle: return kShared11;
+    case PropertyValueKind::kRepeatStyle: return kShared12;
+    case PropertyValueKind::kFontStretch: return kShared13;
+    case PropertyValueKind::kOverflow: return kShared14;
+    case PropertyValueKind::kOverflowShort: return kShared15;
+    case PropertyValueKind::kOverscrollBehavior: return kShared16;
+    default: return {};
   }
 }
 
@@ -757,39 +750,25 @@ bool is_closed_row(const PropertyValueRow& row) {
     case PropertyValueKind::kKeywords:
     case PropertyValueKind::kLineStyle:
     case PropertyValueKind::kOverflow:
-    case PropertyValueKind::kOverscrollBehavior:
-      return !row.open;
-    case PropertyValueKind::kOverflowShort:
-      return true;
-    default:
-      return false;
+    case PropertyValueKind::kOverscrollBehavior: return !row.open;
+    case PropertyValueKind::kOverflowShort: return true;
+    default: return false;
   }
 }
 
 std::string_view fixed_kind_type(PropertyValueKind kind) {
   switch (kind) {
-    case PropertyValueKind::kLength:
-      return "CssLength";
-    case PropertyValueKind::kColor:
-      return "CssColor";
-    case PropertyValueKind::kNumeric:
-      return "CssNumeric";
-    case PropertyValueKind::kZIndex:
-      return "CssZIndex";
-    case PropertyValueKind::kBackgroundSize:
-      return "CssBgSize";
-    case PropertyValueKind::kFontSize:
-      return "CssFontSize";
-    case PropertyValueKind::kFontWeight:
-      return "CssFontWeight";
-    case PropertyValueKind::kLineWidth:
-      return "CssLineWidth";
-    case PropertyValueKind::kPosition:
-      return "CssPosition";
-    case PropertyValueKind::kFontFamily:
-      return "CssFontFamily";
-    default:
-      return {};
+    case PropertyValueKind::kLength: return "CssLength";
+    case PropertyValueKind::kColor: return "CssColor";
+    case PropertyValueKind::kNumeric: return "CssNumeric";
+    case PropertyValueKind::kZIndex: return "CssZIndex";
+    case PropertyValueKind::kBackgroundSize: return "CssBgSize";
+    case PropertyValueKind::kFontSize: return "CssFontSize";
+    case PropertyValueKind::kFontWeight: return "CssFontWeight";
+    case PropertyValueKind::kLineWidth: return "CssLineWidth";
+    case PropertyValueKind::kPosition: return "CssPosition";
+    case PropertyValueKind::kFontFamily: return "CssFontFamily";
+    default: return {};
   }
 }
 

@@ -84,8 +84,7 @@ std::string recipe_types(JsxFrameworkKind framework) {
           "  RecipeContextComponentProps<T, R, F>\n>\n\n" +
           recipe_context_interface("ContextProviderComponent<" + partial + ">", "() => RecipePropsOf<R> | undefined");
       break;
-    case JsxFrameworkKind::kCustom:
-      break;
+    case JsxFrameworkKind::kCustom: break;
   }
   return out;
 }
@@ -249,14 +248,10 @@ std::string slot_types(JsxFrameworkKind framework) {
   // How each framework writes a component of some props.
   const auto component_of = [&](const std::string& props) {
     switch (framework) {
-      case JsxFrameworkKind::kReact:
-        return "(props: " + props + ") => JSX.Element";
-      case JsxFrameworkKind::kPreact:
-        return "ComponentType<" + props + ">";
-      case JsxFrameworkKind::kVue:
-        return "FunctionalComponent<" + props + ">";
-      default:
-        return "Component<" + props + ">";
+      case JsxFrameworkKind::kReact: return "(props: " + props + ") => JSX.Element";
+      case JsxFrameworkKind::kPreact: return "ComponentType<" + props + ">";
+      case JsxFrameworkKind::kVue: return "FunctionalComponent<" + props + ">";
+      default: return "Component<" + props + ">";
     }
   };
   if (framework == JsxFrameworkKind::kReact) {
@@ -707,8 +702,7 @@ export function createSlotRecipeContext<R extends SlotRecipeContextInput>(recipe
 
 std::string resolve_props_statement(config::JsxStyleProps mode, bool class_attribute) {
   switch (mode) {
-    case config::JsxStyleProps::kAll:
-      return "return { ...slotStyles as SystemStyleObject, ...restProps }";
+    case config::JsxStyleProps::kAll: return "return { ...slotStyles as SystemStyleObject, ...restProps }";
     case config::JsxStyleProps::kMinimal:
       return "return { ...restProps, css: css.raw(slotStyles as SystemStyleObject, restProps.css as "
              "SystemStyleObject) }";
@@ -790,8 +784,7 @@ TemplateModule recipe_context_template(JsxFrameworkKind framework, std::string_v
           type({"Component", "ComponentProps", "ContextProviderComponent", "JSX"}, "solid-js")};
       body = kRecipeBodySolid;
       break;
-    case JsxFrameworkKind::kCustom:
-      return out;
+    case JsxFrameworkKind::kCustom: return out;
   }
   out.text = recipe_types(framework) + "\n\n" + fill_placeholders(body, {{"__FACTORY__", f}});
   return out;
@@ -868,17 +861,16 @@ TemplateModule slot_recipe_context_template(JsxFrameworkKind framework, std::str
       body = kSlotBodySolid;
       class_attribute = true;
       break;
-    case JsxFrameworkKind::kCustom:
-      return out;
+    case JsxFrameworkKind::kCustom: return out;
   }
   const std::string locals = fill_placeholders(
       kSlotLocals, {{"@DEFAULTS@", framework == JsxFrameworkKind::kSolid ? "Props | (() => Props)" : "Props"}});
   // The resolving block holds placeholders of its own: it goes in first.
   const std::string joined = locals + "\n\n" + fill_placeholders(body, {{"@RESOLVE@", kSlotResolve}});
   const std::string resolve_props = resolve_props_statement(style_props, class_attribute);
-  const std::string text = fill_placeholders(joined, {{"@CLASS@", class_attribute ? "class" : "className"},
-                                                      {"__FACTORY__", f},
-                                                      {"__RESOLVE_PROPS__", resolve_props}});
+  const std::string text = fill_placeholders(
+      joined,
+      {{"@CLASS@", class_attribute ? "class" : "className"}, {"__FACTORY__", f}, {"__RESOLVE_PROPS__", resolve_props}});
   out.text = slot_types(framework) + "\n\n" + text;
   return out;
 }

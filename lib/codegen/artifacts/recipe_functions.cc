@@ -3,7 +3,8 @@
 namespace korvo::codegen {
 namespace {
 
-constexpr std::string_view kCva = R"(function cva<T extends RecipeVariantRecord>(config: RecipeDefinition<T>): CvaRuntimeFn<T> {
+constexpr std::string_view kCva =
+    R"(function cva<T extends RecipeVariantRecord>(config: RecipeDefinition<T>): CvaRuntimeFn<T> {
   const defaults = (conf: any): any => ({ base: {}, variants: {}, defaultVariants: {}, compoundVariants: [], ...conf })
   const { base, variants, defaultVariants, compoundVariants } = defaults(config)
 
@@ -115,8 +116,8 @@ CodeModule cva_module(const CodegenContext& context) {
 
 CodeModule sva_module(const CodegenContext& context) {
   CodeModule module;
-  module.imports.push_back(named_import_5("getSlotRecipes", "memo", "splitProps", "toVariantMap", "withDefaults",
-                                          helpers_source(context)));
+  module.imports.push_back(
+      named_import_5("getSlotRecipes", "memo", "splitProps", "toVariantMap", "withDefaults", helpers_source(context)));
   module.imports.push_back(named_import_1("cva", "./cva"));
   module.imports.push_back(named_import_1("cx", "./cx"));
   module.imports.push_back(type_import_4("SlotRecipeCreatorFn", "SlotRecipeDefinition", "SlotRecipeVariantRecord",

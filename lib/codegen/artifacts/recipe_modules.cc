@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "lib/codegen/artifacts/names.h"
-#include "lib/codegen/placeholders.h"
 #include "lib/codegen/artifacts/specs.h"
 #include "lib/codegen/json_text.h"
+#include "lib/codegen/placeholders.h"
 #include "lib/shared/json.h"
 #include "lib/shared/text.h"
 

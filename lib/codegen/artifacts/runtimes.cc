@@ -192,10 +192,10 @@ CodeModule recipe_runtime_module(const CodegenContext& context) {
   const bool virtual_css = css_virtualized(context);
   const std::string css_folder = virtual_css ? context.overlay->css : std::string("../css");
   CodeModule module;
-  module.imports.push_back(named_import_list({"createSerializeCss", "getCompoundVariantClassNames",
-                                              "getSlotCompoundVariant", "memo", "splitProps", "toHash", "uniq",
-                                              "withDefaults", "withoutSpace"},
-                                             helpers_source(context)));
+  module.imports.push_back(
+      named_import_list({"createSerializeCss", "getCompoundVariantClassNames", "getSlotCompoundVariant", "memo",
+                         "splitProps", "toHash", "uniq", "withDefaults", "withoutSpace"},
+                        helpers_source(context)));
   module.imports.push_back(
       named_import_3("breakpointKeys", "finalizeConditions", "sortConditions", css_folder + "/conditions"));
   module.imports.push_back(named_import_1("cx", css_folder + "/cx"));
@@ -227,11 +227,11 @@ CodeModule jsx_index_module(const CodegenContext& context) {
     module.items.push_back(CodeItem::reexport_all("./" + stem_of(stems, name)));
   }
   const std::string pascal = pascal_case(factory_name(config));
-  module.items.push_back(CodeItem::reexport(ItemVisibility::kTypes, ReExportKind::kTypeNamed,
-                                            {"HTML" + pascal + "Props", factory_component_name(config), pascal,
-                                             "StyledVariantProps", "JsxFactoryOptions", "ComponentProps", "DataAttrs",
-                                             "AsProps"},
-                                            "../types/jsx"));
+  module.items.push_back(
+      CodeItem::reexport(ItemVisibility::kTypes, ReExportKind::kTypeNamed,
+                         {"HTML" + pascal + "Props", factory_component_name(config), pascal, "StyledVariantProps",
+                          "JsxFactoryOptions", "ComponentProps", "DataAttrs", "AsProps"},
+                         "../types/jsx"));
   return module;
 }
 

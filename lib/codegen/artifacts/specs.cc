@@ -67,8 +67,8 @@ std::vector<const DesignToken*> direct_references(const DesignTokenDictionary& d
 
 // (theme, condition) of a token's condition: "_theme" + a configured theme's
 // capitalised name before the first ":" names the theme.
-std::pair<std::optional<std::string>, std::optional<std::string>> theme_and_condition(
-    const config::UserConfig& config, std::string_view condition) {
+std::pair<std::optional<std::string>, std::optional<std::string>> theme_and_condition(const config::UserConfig& config,
+                                                                                      std::string_view condition) {
   const size_t colon = condition.find(':');
   const std::string_view head = condition.substr(0, colon);
   if (head.starts_with("_theme")) {
@@ -115,7 +115,9 @@ void flatten_styles(const Json& node, const std::string& parent, std::map<std::s
   if (!node.is_object() || depth >= kMaxNestingDepth) return;
   for (auto it = node.begin(); it != node.end(); ++it) {
     if (!it.value().is_object()) continue;
-    const std::string path = parent.empty() ? it.key() : it.key() == "DEFAULT" ? parent : join_token_path(parent, it.key());
+    const std::string path = parent.empty()          ? it.key()
+                             : it.key() == "DEFAULT" ? parent
+                                                     : join_token_path(parent, it.key());
     const Json& entry = it.value();
     if (entry.contains("value")) {
       const auto description = entry.find("description");
@@ -177,7 +179,8 @@ Json recipe_json(const config::RecipeView& view, const config::RecipeConfig* con
   }
   if (std::optional<Json> deprecated = deprecation_json(view.deprecated)) out["deprecated"] = std::move(*deprecated);
   if (configured != nullptr) {
-    if (std::optional<std::string> description = extra_description(configured->extra)) out["description"] = *description;
+    if (std::optional<std::string> description = extra_description(configured->extra))
+      out["description"] = *description;
   }
   return out;
 }
@@ -229,7 +232,8 @@ Json pattern_json(const config::PatternView& view, const config::PatternConfig* 
   if (!view.blocklist.empty()) out["blocklist"] = view.blocklist;
   if (std::optional<Json> deprecated = deprecation_json(view.deprecated)) out["deprecated"] = std::move(*deprecated);
   if (configured != nullptr) {
-    if (std::optional<std::string> description = extra_description(configured->extra)) out["description"] = *description;
+    if (std::optional<std::string> description = extra_description(configured->extra))
+      out["description"] = *description;
   }
   return out;
 }
@@ -262,7 +266,8 @@ std::vector<std::pair<std::string, std::vector<std::string>>> category_token_nam
       if (std::find(paths.begin(), paths.end(), path) != paths.end()) continue;
       paths.emplace_back(path);
     }
-    if (!paths.empty()) out.emplace_back(std::string(tokens::token_category_name(category->category)), std::move(paths));
+    if (!paths.empty())
+      out.emplace_back(std::string(tokens::token_category_name(category->category)), std::move(paths));
   }
   return out;
 }
@@ -340,7 +345,8 @@ Json build_design_system_spec(const config::UserConfig& config, const system::Ty
     entry["category"] = category;
     if (token != nullptr) {
       const std::string_view var = token->var_ref.view();
-      if (var.size() > 5 && var.starts_with("var(") && var.ends_with(")")) entry["cssVar"] = var.substr(4, var.size() - 5);
+      if (var.size() > 5 && var.starts_with("var(") && var.ends_with(")"))
+        entry["cssVar"] = var.substr(4, var.size() - 5);
       if (token->raw_value) entry["originalValue"] = token->raw_value->view();
       if (token->description) entry["description"] = token->description->view();
       if (token->deprecated) entry["deprecated"] = true;

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/system/type_data.h"
 #include "lib/config/user_config.h"
 #include "lib/shared/json.h"
+#include "lib/system/type_data.h"
 #include "lib/tokens/dictionary.h"
 
 namespace korvo::codegen {
@@ -28,8 +28,7 @@ std::vector<std::pair<std::string, std::vector<std::string>>> category_token_nam
 // of the tokens they name, through chains of references; a reference to a
 // token already being expanded (the token itself included) stays as written,
 // and so does every reference once the text has grown past a bound.
-std::string resolve_token_references(const tokens::DesignTokenDictionary& dictionary,
-                                     const tokens::DesignToken& token);
+std::string resolve_token_references(const tokens::DesignTokenDictionary& dictionary, const tokens::DesignToken& token);
 
 // {"token", "theme"?, "condition"?, "value", "refs"?} of one token.
 Json token_spec_entry(const tokens::DesignToken& token, const config::UserConfig& config,

@@ -61,15 +61,17 @@ TEST(DesignSystemSpec, ListedPathsLeaveOutConditionalAndPaletteTokens) {
 TEST(DesignSystemSpec, ReferencesResolveThroughChainsAndListOnlyDirectOnes) {
   tokens::DesignToken semantic = token("colors.fg", "var(--colors-mid)");
   semantic.raw_value = tokens::SharedText("{colors.mid}");
-  const auto dictionary = dictionary_of({token("colors.base", "1px"), token("colors.mid", "var(--colors-base)"), semantic,
-                                         token("colors.two", "var(--colors-base) var(--nope) var(--colors-mid"),
-                                         token("colors.self", "var(--colors-self)")});
+  const auto dictionary =
+      dictionary_of({token("colors.base", "1px"), token("colors.mid", "var(--colors-base)"), semantic,
+                     token("colors.two", "var(--colors-base) var(--nope) var(--colors-mid"),
+                     token("colors.self", "var(--colors-self)")});
   const Json spec = build_design_system_spec(config::UserConfig{}, {}, dictionary);
   const Json& values = spec["values"];
   ASSERT_EQ(values.size(), 5u);
   EXPECT_EQ(values[1].dump(), R"j({"token":"colors.fg","value":"1px","refs":["colors.mid"]})j");
   EXPECT_EQ(values[3].dump(), R"j({"token":"colors.self","value":"var(--colors-self)","refs":["colors.self"]})j");
-  EXPECT_EQ(values[4].dump(), R"j({"token":"colors.two","value":"1px var(--nope) var(--colors-mid","refs":["colors.base"]})j");
+  EXPECT_EQ(values[4].dump(),
+            R"j({"token":"colors.two","value":"1px var(--nope) var(--colors-mid","refs":["colors.base"]})j");
   EXPECT_EQ(spec["tokens"]["colors.fg"].dump(),
             R"j({"category":"colors","cssVar":"--colors-fg","originalValue":"{colors.mid}","semantic":true})j");
 }
@@ -77,19 +79,20 @@ TEST(DesignSystemSpec, ReferencesResolveThroughChainsAndListOnlyDirectOnes) {
 // Tokens that refer to each other twice each would double the text on every
 // expansion: a token already being expanded stays a reference, and the text is bounded.
 TEST(DesignSystemSpec, ReferenceCyclesEndAndStayBounded) {
-  const auto pair = dictionary_of({token("colors.a", "var(--colors-b) var(--colors-b)"),
-                                   token("colors.b", "var(--colors-a) var(--colors-a)")});
+  const auto pair = dictionary_of(
+      {token("colors.a", "var(--colors-b) var(--colors-b)"), token("colors.b", "var(--colors-a) var(--colors-a)")});
   EXPECT_EQ(resolve_token_references(pair, pair.tokens()[0]),
             "var(--colors-a) var(--colors-a) var(--colors-a) var(--colors-a)");
   std::vector<tokens::DesignToken> list;
   const std::string wide = "var(--colors-t) var(--colors-t) var(--colors-t) var(--colors-t)";
   list.push_back(token("colors.t", "x"));
   for (int i = 0; i < 40; ++i) {
-    list.push_back(token("colors.t" + std::to_string(i), i == 0 ? wide : [&] {
-      std::string v;
-      for (int k = 0; k < 4; ++k) v += (k ? " " : "") + std::string("var(--colors-t") + std::to_string(i - 1) + ")";
-      return v;
-    }()));
+    list.push_back(token(
+        "colors.t" + std::to_string(i), i == 0 ? wide : [&] {
+          std::string v;
+          for (int k = 0; k < 4; ++k) v += (k ? " " : "") + std::string("var(--colors-t") + std::to_string(i - 1) + ")";
+          return v;
+        }()));
   }
   const auto deep = dictionary_of(std::move(list));
   const std::string resolved = resolve_token_references(deep, deep.tokens().back());

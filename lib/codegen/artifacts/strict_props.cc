@@ -81,25 +81,17 @@ std::string property_value_map_ref(std::string_view property) {
 
 std::string print_type_part(const TypeAlternative& part) {
   switch (part.kind) {
-    case TypeAlternativeKind::CategoryTokens:
-      return "TokenValue<" + jsgen::quote_js_string(part.text) + ">";
-    case TypeAlternativeKind::PropertyValues:
-      return property_value_map_ref(part.text);
-    case TypeAlternativeKind::Literal:
-      return jsgen::quote_js_string(part.text);
+    case TypeAlternativeKind::CategoryTokens: return "TokenValue<" + jsgen::quote_js_string(part.text) + ">";
+    case TypeAlternativeKind::PropertyValues: return property_value_map_ref(part.text);
+    case TypeAlternativeKind::Literal: return jsgen::quote_js_string(part.text);
     case TypeAlternativeKind::Primitive:
       switch (part.primitive) {
-        case utility::PrimitiveType::String:
-          return "string";
-        case utility::PrimitiveType::Number:
-          return "number";
-        default:
-          return "boolean";
+        case utility::PrimitiveType::String: return "string";
+        case utility::PrimitiveType::Number: return "number";
+        default: return "boolean";
       }
-    case TypeAlternativeKind::CssVars:
-      return "CssVars";
-    case TypeAlternativeKind::AnyString:
-      return "AnyString";
+    case TypeAlternativeKind::CssVars: return "CssVars";
+    case TypeAlternativeKind::AnyString: return "AnyString";
   }
   return "AnyString";
 }
@@ -224,8 +216,7 @@ AliasContext alias_context(const utility::UtilityTypeData& data, std::span<const
   context.keyframes.erase(std::unique(context.keyframes.begin(), context.keyframes.end()), context.keyframes.end());
   for (const auto& [name, entry] : data.property_types) {
     const PropertyValueRow* row = strict_property_value_type(effective_property(entry));
-    if (flags.any() || row == nullptr || !is_plain_entry(entry))
-      context.used_type_texts.insert(entry.type_name);
+    if (flags.any() || row == nullptr || !is_plain_entry(entry)) context.used_type_texts.insert(entry.type_name);
     if (row != nullptr && !entry.token_category) context.rows_by_type_text[entry.type_name] = row;
   }
   return context;

@@ -131,8 +131,7 @@ utility::UtilityTypeData data_with(std::vector<PropertyTypeInfo> entries) {
 
 TEST(StrictProps, ValueAliases) {
   const ValueType colors{"ColorValue", {tokens("colors"), css_vars(), any_string()}};
-  const auto data =
-      data_with({entry("tint", "ColorValue", "--tint", "colors")});
+  const auto data = data_with({entry("tint", "ColorValue", "--tint", "colors")});
   EXPECT_EQ(value_alias_type(colors, alias_context(data, {}, kOff)),
             "CssColorGlobals | TokenValue<\"colors\"> | CssVars | AnyString | AnyNumber");
   EXPECT_EQ(value_alias_type(colors, alias_context(data, {}, kValues)),

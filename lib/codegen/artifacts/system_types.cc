@@ -222,20 +222,14 @@ std::vector<std::string> css_value_types() {
 std::string_view kind_value(const PropertyValueRow& row) {
   if (const std::string_view fixed = fixed_kind_type(row.kind); !fixed.empty()) return fixed;
   switch (row.kind) {
-    case PropertyValueKind::kLineStyle:
-      return row.open ? "CssLineStyleOpen" : "CssLineStyle";
-    case PropertyValueKind::kRepeatStyle:
-      return "CssRepeatStyle";
-    case PropertyValueKind::kFontStretch:
-      return "CssFontStretch";
-    case PropertyValueKind::kOverflow:
-      return row.open ? "CssOverflowOpen" : "CssOverflow";
-    case PropertyValueKind::kOverflowShort:
-      return "CssOverflowShort";
+    case PropertyValueKind::kLineStyle: return row.open ? "CssLineStyleOpen" : "CssLineStyle";
+    case PropertyValueKind::kRepeatStyle: return "CssRepeatStyle";
+    case PropertyValueKind::kFontStretch: return "CssFontStretch";
+    case PropertyValueKind::kOverflow: return row.open ? "CssOverflowOpen" : "CssOverflow";
+    case PropertyValueKind::kOverflowShort: return "CssOverflowShort";
     case PropertyValueKind::kOverscrollBehavior:
       return row.open ? "CssOverscrollBehaviorOpen" : "CssOverscrollBehavior";
-    default:
-      return {};
+    default: return {};
   }
 }
 

@@ -13,7 +13,8 @@
 namespace korvo::codegen {
 namespace {
 
-constexpr std::string_view kGetTheme = R"(const load = Object.prototype.hasOwnProperty.call(themes, themeName) ? themes[themeName] : undefined
+constexpr std::string_view kGetTheme =
+    R"(const load = Object.prototype.hasOwnProperty.call(themes, themeName) ? themes[themeName] : undefined
 if (!load) return Promise.reject(new Error(`Unknown theme: ${themeName}`))
 return load().then((loaded: any) => loaded.default as ThemeByName[T]))";
 
@@ -127,24 +128,26 @@ CodeModule tokens_module(const CodegenContext& context) {
     const std::optional<std::string> prefix = css_var_prefix(config);
     const bool hashed = css_var_hashing(config);
     for (const auto& [path, value] : context.type_data.tokens.values) {
-      const std::optional<std::string_view> reference = context.tokens->token_var_following_negative(path, std::nullopt);
+      const std::optional<std::string_view> reference =
+          context.tokens->token_var_following_negative(path, std::nullopt);
       if (!reference) continue;
       std::string name = path;
       for (char& c : name) {
         if (c == '.') c = '-';
       }
       const std::string fallback =
-          "var(" + tokens::token_css_var_name(name, prefix ? std::optional<std::string_view>(*prefix) : std::nullopt, hashed) +
+          "var(" +
+          tokens::token_css_var_name(name, prefix ? std::optional<std::string_view>(*prefix) : std::nullopt, hashed) +
           ")";
       if (*reference != fallback) json_push_member(vars, path, std::string(*reference));
     }
   }
-  module.items.push_back(CodeItem::raw(ItemVisibility::kRuntime,
-                                       vars.empty() ? std::string("const resolveVar = toCssVar")
-                                                    : "const tokenVars: Record<string, string> = " + compact_json(vars) +
-                                                          "\nconst resolveVar = (path: string): string =>\n"
-                                                          "  Object.prototype.hasOwnProperty.call(tokenVars, path) ? "
-                                                          "tokenVars[path] : toCssVar(path)"));
+  module.items.push_back(CodeItem::raw(
+      ItemVisibility::kRuntime, vars.empty() ? std::string("const resolveVar = toCssVar")
+                                             : "const tokenVars: Record<string, string> = " + compact_json(vars) +
+                                                   "\nconst resolveVar = (path: string): string =>\n"
+                                                   "  Object.prototype.hasOwnProperty.call(tokenVars, path) ? "
+                                                   "tokenVars[path] : toCssVar(path)"));
   module.items.push_back(exported_const_item("token", "TokenFn", std::string(kToken)));
   return module;
 }

@@ -186,7 +186,8 @@ std::string join_blocks(std::initializer_list<std::string_view> blocks) {
 
 std::string fill_names(std::string_view text, std::string_view component, std::string_view factory_type,
                        std::string_view html_props) {
-  return fill_placeholders(text, {{"__COMPONENT__", component}, {"__UPPER__", factory_type}, {"__HTML_PROPS__", html_props}});
+  return fill_placeholders(text,
+                           {{"__COMPONENT__", component}, {"__UPPER__", factory_type}, {"__HTML_PROPS__", html_props}});
 }
 
 std::string react_template() {
@@ -311,7 +312,8 @@ std::string template_text(std::string_view text) {
 }
 
 std::string registered(std::string_view name, std::string_view value) {
-  return "export type " + std::string(name) + " = Registered<" + jsgen::quote_js_string(name) + ", " + std::string(value) + ">";
+  return "export type " + std::string(name) + " = Registered<" + jsgen::quote_js_string(name) + ", " +
+         std::string(value) + ">";
 }
 
 const TokenCategoryTypes* find_category(std::span<const TokenCategoryTypes> categories, std::string_view name) {
@@ -338,18 +340,15 @@ std::string fill_jsx_template(std::string_view component, std::string_view facto
 std::string jsx_types_body(config::JsxFrameworkKind framework, std::string_view component,
                            std::string_view factory_type, std::string_view html_props) {
   switch (framework) {
-    case config::JsxFrameworkKind::kReact:
-      return fill_names(react_template(), component, factory_type, html_props);
+    case config::JsxFrameworkKind::kReact: return fill_names(react_template(), component, factory_type, html_props);
     case config::JsxFrameworkKind::kPreact:
       return fill_jsx_template(component, factory_type, html_props, kPreactPreamble);
     case config::JsxFrameworkKind::kSolid:
       return fill_placeholders(fill_jsx_template(component, factory_type, html_props, kSolidPreamble),
                                {{"defaultProps?: Partial<TProps> & DataAttrs",
                                  "defaultProps?: MaybeAccessor<Partial<TProps> & DataAttrs>"}});
-    case config::JsxFrameworkKind::kVue:
-      return fill_names(vue_template(), component, factory_type, html_props);
-    case config::JsxFrameworkKind::kCustom:
-      return {};
+    case config::JsxFrameworkKind::kVue: return fill_names(vue_template(), component, factory_type, html_props);
+    case config::JsxFrameworkKind::kCustom: return {};
   }
   return {};
 }

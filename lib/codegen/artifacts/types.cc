@@ -38,20 +38,15 @@ std::optional<CodeModule> jsx_types_module(const config::UserConfig& config) {
   const std::string html_props = "HTML" + factory + "Props";
   std::vector<CodeImport> imports;
   switch (framework) {
-    case JsxFrameworkKind::kReact:
-      imports.push_back(type_import_2("ElementType", "JSX", "react"));
-      break;
-    case JsxFrameworkKind::kPreact:
-      imports.push_back(type_import_2("ComponentProps", "JSX", "preact"));
-      break;
+    case JsxFrameworkKind::kReact: imports.push_back(type_import_2("ElementType", "JSX", "react")); break;
+    case JsxFrameworkKind::kPreact: imports.push_back(type_import_2("ComponentProps", "JSX", "preact")); break;
     case JsxFrameworkKind::kSolid:
       imports.push_back(type_import_4("Accessor", "Component", "ComponentProps", "JSX", "solid-js"));
       break;
     case JsxFrameworkKind::kVue:
       imports.push_back(type_import_3("Component", "FunctionalComponent", "NativeElements", "vue"));
       break;
-    case JsxFrameworkKind::kCustom:
-      return std::nullopt;
+    case JsxFrameworkKind::kCustom: return std::nullopt;
   }
   imports.push_back(type_import_3("RecipeDefinition", "RecipeSelection", "RecipeVariantRecord", "./recipe"));
   if (framework == JsxFrameworkKind::kReact) {

@@ -61,8 +61,8 @@ std::optional<TemplateExpression> AstroParser::scan_template_expression(size_t n
       return std::nullopt;
     }
     if (check_literal_token(tok)) return std::nullopt;
-    const bool outer = template_mode ? brackets.size() == 1 && brackets[0].kind == BracketKind::Substitution
-                                     : brackets.empty();
+    const bool outer =
+        template_mode ? brackets.size() == 1 && brackets[0].kind == BracketKind::Substitution : brackets.empty();
     const bool one_byte = tok.kind == TokenKind::Punct && tok.size() == 1;
     const char c = text[tok.start];
     if (outer && one_byte) {
@@ -116,9 +116,7 @@ std::optional<TemplateExpression> AstroParser::scan_template_expression(size_t n
       case TokenKind::Number:
       case TokenKind::String:
       case TokenKind::Template:
-      case TokenKind::Regex:
-        regex = false;
-        break;
+      case TokenKind::Regex: regex = false; break;
       case TokenKind::TemplateHead:
         brackets.push_back({BracketKind::Substitution});
         regex = true;
@@ -243,7 +241,8 @@ std::optional<TemplateExpression> AstroParser::scan_template_expression(size_t n
               // Type parameters of a generic arrow function are not markup.
               ScriptLexer look{text, tok.end};
               Token name = next_token(look, false);
-              if (name.kind == TokenKind::Word && slice(name.start, name.end) == "const") name = next_token(look, false);
+              if (name.kind == TokenKind::Word && slice(name.start, name.end) == "const")
+                name = next_token(look, false);
               bool type_parameters = false;
               if (name.kind == TokenKind::Word) {
                 Token after = next_token(look, false);
@@ -324,13 +323,11 @@ std::optional<TemplateExpression> AstroParser::scan_template_expression(size_t n
             }
             regex = true;
             break;
-          default:
-            regex = true;
+          default: regex = true;
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
     if (template_mode && brackets.empty()) {
       e.close = e.end;
@@ -446,12 +443,8 @@ ReadResult AstroParser::parse_markup_first(size_t lb, size_t lt) {
         pos = item.end;
         mode = ContentMode::Markup;
         continue;
-      case ContentKind::EndOfText:
-        push_unexpected_eof();
-        return std::nullopt;
-      case ContentKind::StrayBrace:
-        close = item.start;
-        break;
+      case ContentKind::EndOfText: push_unexpected_eof(); return std::nullopt;
+      case ContentKind::StrayBrace: close = item.start; break;
     }
     break;
   }

@@ -57,8 +57,9 @@ class MaskBuilder {
     }
     lower_nodes(tree_.nodes);
     if (opener) mask_.push_back(']');
-    std::stable_sort(elements_.begin(), elements_.end(),
-                     [](const AstroElementRecord& a, const AstroElementRecord& b) { return a.tag_start < b.tag_start; });
+    std::stable_sort(elements_.begin(), elements_.end(), [](const AstroElementRecord& a, const AstroElementRecord& b) {
+      return a.tag_start < b.tag_start;
+    });
     std::stable_sort(chunks_.begin(), chunks_.end(),
                      [](const ScriptChunk& a, const ScriptChunk& b) { return a.start < b.start; });
     out.text = finish_mask(std::move(mask_));
@@ -74,20 +75,13 @@ class MaskBuilder {
       const TemplateNode& node = tree_.node(id);
       switch (node.kind) {
         case NodeKind::Element:
-        case NodeKind::Script:
-          lower_element(node);
-          break;
-        case NodeKind::Fragment:
-          lower_nodes(node.children);
-          break;
-        case NodeKind::Expression:
-          lower_expression(node.expression.start, node.expression.end, node.expression);
-          break;
+        case NodeKind::Script: lower_element(node); break;
+        case NodeKind::Fragment: lower_nodes(node.children); break;
+        case NodeKind::Expression: lower_expression(node.expression.start, node.expression.end, node.expression); break;
         case NodeKind::Spread:
           lower_expression(spread_start(node.expression.start), node.expression.end, node.expression);
           break;
-        case NodeKind::Skip:
-          break;
+        case NodeKind::Skip: break;
       }
     }
   }
@@ -142,9 +136,7 @@ class MaskBuilder {
       r.name_end = saturate_u32(a.name_end);
       size_t vs = 0, ve = 0;
       switch (a.kind) {
-        case AttributeValueKind::None:
-          r.kind = MdxAttributeKind::Boolean;
-          break;
+        case AttributeValueKind::None: r.kind = MdxAttributeKind::Boolean; break;
         case AttributeValueKind::Literal:
           r.kind = MdxAttributeKind::Quoted;
           vs = a.quoted ? a.value_start + 1 : a.value_start;
@@ -172,9 +164,7 @@ class MaskBuilder {
           vs = a.expression.start;
           ve = a.expression.end;
           break;
-        case AttributeValueKind::Empty:
-          r.kind = MdxAttributeKind::Empty;
-          break;
+        case AttributeValueKind::Empty: r.kind = MdxAttributeKind::Empty; break;
       }
       r.value_start = saturate_u32(vs);
       r.value_end = saturate_u32(ve);
@@ -187,8 +177,7 @@ class MaskBuilder {
       record.tag_end = saturate_u32(node.open_end);
       elements_.push_back(std::move(record));
     }
-    if (node.kind == NodeKind::Script)
-      chunks_.push_back({saturate_u32(node.body_start), saturate_u32(node.body_end)});
+    if (node.kind == NodeKind::Script) chunks_.push_back({saturate_u32(node.body_start), saturate_u32(node.body_end)});
     lower_nodes(node.children);
   }
 
@@ -200,9 +189,7 @@ class MaskBuilder {
   std::vector<ScriptChunk> chunks_;
 };
 
-AstroLowering lower_tree(std::string_view source, const AstroTemplate& tree) {
-  return MaskBuilder(source, tree).run();
-}
+AstroLowering lower_tree(std::string_view source, const AstroTemplate& tree) { return MaskBuilder(source, tree).run(); }
 
 // The deep re-parse: parsed, lowered and freed on one thread with a large stack,
 // since the tree's recursion is as deep as its nesting.
@@ -229,8 +216,8 @@ std::optional<AstroLowering> lower_deep(std::string_view source) {
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return std::nullopt;
   pthread_t thread;
-  const bool started = pthread_attr_setstacksize(&attr, kDeepStackBytes) == 0 &&
-                       pthread_create(&thread, &attr, run_deep_job, &job) == 0;
+  const bool started =
+      pthread_attr_setstacksize(&attr, kDeepStackBytes) == 0 && pthread_create(&thread, &attr, run_deep_job, &job) == 0;
   pthread_attr_destroy(&attr);
   if (!started) return std::nullopt;
   if (pthread_join(thread, nullptr) != 0) return std::nullopt;

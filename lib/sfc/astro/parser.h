@@ -118,8 +118,7 @@ class AstroParser {
   void push_closing_mismatch(NameRange open, NameRange close);
 
   // expression.cc
-  std::optional<TemplateExpression> scan_template_expression(size_t nesting_offset, size_t start,
-                                                             bool template_mode);
+  std::optional<TemplateExpression> scan_template_expression(size_t nesting_offset, size_t start, bool template_mode);
   ReadResult parse_brace_expression(size_t lb);
 
  private:

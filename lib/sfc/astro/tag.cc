@@ -9,15 +9,18 @@ namespace {
 constexpr size_t npos = std::string_view::npos;
 
 bool is_void_name(std::string_view name) {
-  static constexpr std::array<std::string_view, 14> kVoid = {"br",   "hr",   "col",  "img",   "wbr",   "area",  "base",
-                                                             "link", "meta", "embed", "input", "param", "track", "source"};
+  static constexpr std::array<std::string_view, 14> kVoid = {
+      "br", "hr", "col", "img", "wbr", "area", "base", "link", "meta", "embed", "input", "param", "track", "source"};
   return std::find(kVoid.begin(), kVoid.end(), name) != kVoid.end();
 }
 
 bool is_javascript_type(std::string_view type) {
-  static constexpr std::array<std::string_view, 6> kTypes = {
-      "module", "text/javascript", "text/ecmascript", "application/javascript", "application/ecmascript",
-      "application/x-javascript"};
+  static constexpr std::array<std::string_view, 6> kTypes = {"module",
+                                                             "text/javascript",
+                                                             "text/ecmascript",
+                                                             "application/javascript",
+                                                             "application/ecmascript",
+                                                             "application/x-javascript"};
   return std::find(kTypes.begin(), kTypes.end(), type) != kTypes.end();
 }
 
@@ -54,8 +57,8 @@ bool is_valid_number(std::string_view t) {
   if (e == npos) return true;
   std::string_view exponent = t.substr(e + 1);
   if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) exponent.remove_prefix(1);
-  return !exponent.empty() &&
-         std::all_of(exponent.begin(), exponent.end(), [](char c) { return is_ascii_digit(static_cast<unsigned char>(c)); });
+  return !exponent.empty() && std::all_of(exponent.begin(), exponent.end(),
+                                          [](char c) { return is_ascii_digit(static_cast<unsigned char>(c)); });
 }
 
 size_t scan_name_chars(std::string_view t, size_t p) {
@@ -110,8 +113,7 @@ ReadResult AstroParser::parse_element(size_t lt, const Token& word) {
         q = t.end;
         switch (t.kind) {
           case TokenKind::Word:
-          case TokenKind::Number:
-            break;
+          case TokenKind::Number: break;
           case TokenKind::String:
           case TokenKind::Template:
             if (check_literal_token(t)) return std::nullopt;
@@ -141,8 +143,7 @@ ReadResult AstroParser::parse_element(size_t lt, const Token& word) {
             }
             break;
           }
-          default:
-            scanning = false;
+          default: scanning = false;
         }
       }
     }
@@ -150,10 +151,10 @@ ReadResult AstroParser::parse_element(size_t lt, const Token& word) {
   std::optional<Attributes> attributes = parse_attributes(attributes_start);
   if (!attributes) return std::nullopt;
   std::string_view tag = slice(name->start, name->end);
-  const bool raw = tag == "style" || std::any_of(attributes->list.begin(), attributes->list.end(),
-                                                 [&](const TemplateAttribute& a) {
-                                                   return a.named && slice(a.name_start, a.name_end) == "is:raw";
-                                                 });
+  const bool raw =
+      tag == "style" || std::any_of(attributes->list.begin(), attributes->list.end(), [&](const TemplateAttribute& a) {
+        return a.named && slice(a.name_start, a.name_end) == "is:raw";
+      });
   TemplateNode node;
   node.kind = NodeKind::Element;
   node.start = lt;
@@ -167,8 +168,8 @@ ReadResult AstroParser::parse_element(size_t lt, const Token& word) {
     if (raw) mode = ContentMode::AfterRawVoid;
   } else {
     open_elements.push_back(*name);
-    std::optional<Children> children = raw ? parse_raw_content(*name, node.open_end)
-                                           : parse_element_children(*name, node.open_end);
+    std::optional<Children> children =
+        raw ? parse_raw_content(*name, node.open_end) : parse_element_children(*name, node.open_end);
     open_elements.pop_back();
     if (!children) return std::nullopt;
     node.children = std::move(children->nodes);
@@ -511,15 +512,11 @@ std::optional<Children> AstroParser::parse_children(size_t pos) {
         mode = ContentMode::Markup;
         break;
       }
-      case ContentKind::StrayBrace:
-        push_unexpected(item.start, item.end);
-        return std::nullopt;
+      case ContentKind::StrayBrace: push_unexpected(item.start, item.end); return std::nullopt;
       case ContentKind::ScriptToken:
         if (!check_literal_token(item.token)) push_unexpected(item.start, item.end);
         return std::nullopt;
-      case ContentKind::EndOfText:
-        push_unexpected_eof();
-        return std::nullopt;
+      case ContentKind::EndOfText: push_unexpected_eof(); return std::nullopt;
       case ContentKind::Text:
         out.nodes.push_back(add_skip(item.start));
         pos = item.end;

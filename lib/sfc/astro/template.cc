@@ -178,8 +178,7 @@ class TopLevel {
           break;
         }
         case ContentKind::ScriptToken:
-        case ContentKind::EndOfText:
-          return;
+        case ContentKind::EndOfText: return;
         case ContentKind::TagStart:
           if (!tag(item, pos, mode)) return;
           break;
@@ -359,8 +358,7 @@ bool AstroParser::check_literal_token(const Token& t) {
       if (scan_regex(text, t.start).closed) return false;
       push("Unterminated regular expression", t.start, t.end);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -381,8 +379,7 @@ bool AstroParser::check_skipped_token(size_t from, const Token& t) {
       return true;
     }
     case TokenKind::String:
-    case TokenKind::Template:
-      return check_literal_token(t);
+    case TokenKind::Template: return check_literal_token(t);
     case TokenKind::End: {
       size_t p = from;
       while (p < len) {
@@ -403,8 +400,7 @@ bool AstroParser::check_skipped_token(size_t from, const Token& t) {
       }
       return from >= len;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

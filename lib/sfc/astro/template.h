@@ -37,8 +37,8 @@ struct TemplateAttribute {
   size_t name_start = 0;
   size_t name_end = 0;
   AttributeValueKind kind = AttributeValueKind::None;
-  NodeId markup = 0;         // Markup
-  size_t value_start = 0;    // Literal, quotes included when quoted
+  NodeId markup = 0;       // Markup
+  size_t value_start = 0;  // Literal, quotes included when quoted
   size_t value_end = 0;
   bool quoted = false;
   TemplateExpression expression;  // Expression, Spread
