@@ -1,18 +1,9 @@
 // The design system of the source-transform tests, a compiler for it, and a
 // project folder on disk for the tests that read other modules.
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-
+import { importMap, project } from './compiler_support.mjs';
 import { korvo } from './support.mjs';
 
-export const importMap = {
-  css: ['doduda-vezovi/css'],
-  recipe: ['doduda-vezovi/recipes'],
-  pattern: ['doduda-vezovi/patterns'],
-  jsx: ['doduda-vezovi/jsx'],
-  tokens: ['doduda-vezovi/tokens'],
-};
+export { importMap };
 
 export function config(extra = {}) {
   return {
@@ -52,15 +43,6 @@ export function compilerFor(extra, options, callbacks) {
 }
 
 // A fresh folder holding the files (relative path -> text), removed at exit.
-export function projectDir(files) {
-  const dir = fs.realpathSync(fs.mkdtempSync(path.join(os.tmpdir(), 'korvo-transform-')));
-  process.on('exit', () => fs.rmSync(dir, { recursive: true, force: true }));
-  for (const [name, text] of Object.entries(files)) {
-    const file = path.join(dir, name);
-    fs.mkdirSync(path.dirname(file), { recursive: true });
-    fs.writeFileSync(file, text);
-  }
-  return dir;
-}
+export const projectDir = project;
 
 export const cssImport = "import { css } from 'doduda-vezovi/css';\n";

@@ -21,13 +21,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-struct Fixture {
-  explicit Fixture(std::string_view body)
-      : config(config::testing_support::config_from_json(project::testing::with_import_map(body))),
-        project(project::testing::project_of(body)) {}
-  config::UserConfig config;
-  project::Project project;
-};
+using Fixture = project::testing::ConfiguredProject;
 
 std::vector<std::string> ids(const ArtifactListResult& result) {
   std::vector<std::string> out;

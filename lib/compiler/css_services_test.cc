@@ -19,16 +19,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-// A project over the configuration (without braces) with its import map.
-struct Fixture {
-  explicit Fixture(std::string_view body)
-      : config(config::testing_support::config_from_json(project::testing::with_import_map(body))),
-        project(project::testing::project_of(body)) {}
-  void parse(std::string_view path, std::string_view source) { project::parse_file(project, path, source, {}); }
-
-  config::UserConfig config;
-  project::Project project;
-};
+using Fixture = project::testing::ConfiguredProject;
 
 constexpr std::string_view kTokens =
     R"("conditions": {"hover": "&:hover"},

@@ -19,6 +19,8 @@
 #include "lib/encoder/atom.h"
 #include "lib/extractor/cross_file_host.h"
 #include "lib/extractor/records.h"
+#include "lib/config/config_test_support.h"
+#include "lib/project/parse.h"
 #include "lib/project/project.h"
 #include "lib/project/usage_encoding.h"
 #include "lib/system/atom_order.h"
@@ -57,6 +59,17 @@ inline SharedSystem system_of(std::string_view body) {
   return std::make_shared<system::System>(system::testing::compiled(with_import_map(body)));
 }
 inline Project project_of(std::string_view body = "") { return Project(system_of(body)); }
+
+// A project over a configuration body (without braces) with the import map
+// above, beside the configuration read from the same text.
+struct ConfiguredProject {
+  explicit ConfiguredProject(std::string_view body)
+      : config(config::testing_support::config_from_json(with_import_map(body))), project(project_of(body)) {}
+  void parse(std::string_view path, std::string_view source) { parse_file(project, path, source, {}); }
+
+  config::UserConfig config;
+  Project project;
+};
 
 inline Atom atom(std::string property, std::string value, std::vector<std::string> conditions = {},
                  bool important = false) {
