@@ -52,29 +52,6 @@ Result<void> create_folders(const std::string& folder) {
 
 }  // namespace
 
-bool is_valid_utf8(std::string_view text) {
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n) {
-    // Eight ASCII bytes at a time: source files are mostly ASCII.
-    while (i + 8 <= n) {
-      uint64_t word;
-      std::memcpy(&word, text.data() + i, 8);
-      if ((word & 0x8080808080808080ULL) != 0) break;
-      i += 8;
-    }
-    if (i >= n) break;
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    bool valid = true;
-    utf8_decode(text, i, valid);
-    if (!valid) return false;
-  }
-  return true;
-}
-
 Result<std::string> read_source_file(const std::string& path) {
   Result<std::string> read = fs::read_file(path);
   if (read.ok() && !is_valid_utf8(*read)) return Error(std::string(kInvalidUtf8));

@@ -20,8 +20,6 @@ inline constexpr std::string_view kInvalidUtf8 = "stream did not contain valid U
 // decoder's, and its kind NotFound for a missing file or folder on its path.
 Result<std::string> read_source_file(const std::string& path);
 
-bool is_valid_utf8(std::string_view text);
-
 // Creates the missing folders of `path`, then writes `contents` unless the
 // file already holds exactly these bytes, in which case it is not touched.
 // Success means the file now holds `contents`. A path holding a NUL is

@@ -122,18 +122,6 @@ TEST(ReadSourceFile, GivesTheTextOrTheKindOfFailure) {
   }
 }
 
-TEST(Utf8, ValidatesEveryKindOfSequence) {
-  for (const char* ok :
-       {"", "plain ascii text, longer than a word", "é", "€uro", "\xF0\x9F\x8E\xA8 emoji", "12345678\xC3\xA9"}) {
-    EXPECT_TRUE(is_valid_utf8(ok)) << ok;
-  }
-  for (const char* bad : {"\xFF", "12345678\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-                          "abcdefgh\x80"
-                          "abc"}) {
-    EXPECT_FALSE(is_valid_utf8(bad)) << bad;
-  }
-}
-
 TEST(ContainedRelativePath, KeepsEveryFileInsideItsFolder) {
   for (const char* ok :
        {"styles.css", "recipes/button.css", "recipes\\button.css", ".hidden/a.css", ".../a.css", "thé me.css"}) {

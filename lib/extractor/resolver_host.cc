@@ -4,7 +4,7 @@
 
 #include "lib/fs/path.h"
 #include "lib/resolver/path.h"
-#include "lib/sfc/markup.h"
+#include "lib/shared/utf8.h"
 
 namespace korvo::extractor {
 namespace {
@@ -160,7 +160,7 @@ size_t ResolverHost::host_cache_len() { return modules_.size(); }
 
 std::optional<std::string> ResolverHost::read_module_text(std::string_view path) {
   Result<std::string> text = fs_->read_file(std::string(path));
-  if (!text || !sfc::is_valid_utf8(*text)) return std::nullopt;
+  if (!text || !is_valid_utf8(*text)) return std::nullopt;
   return std::move(text).value();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/sfc/js.h"
+#include "lib/shared/utf8.h"
 
 namespace korvo::sfc {
 namespace {
@@ -290,27 +291,6 @@ std::optional<std::string_view> find_attribute(std::string_view tag, std::string
     if (match) return value;
   }
 }
-
-std::optional<size_t> first_invalid_utf8(std::string_view t) {
-  const size_t n = t.size();
-  size_t i = 0;
-  while (i < n) {
-    unsigned char b = static_cast<unsigned char>(t[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t len = char_length(t, i);
-    if (len == 1) return i;
-    unsigned char b1 = static_cast<unsigned char>(t[i + 1]);
-    if ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 > 0x9F) || (b == 0xF0 && b1 < 0x90) || (b == 0xF4 && b1 > 0x8F))
-      return i;
-    i += len;
-  }
-  return std::nullopt;
-}
-
-bool is_valid_utf8(std::string_view t) { return !first_invalid_utf8(t); }
 
 std::optional<size_t> find_mask_violation(std::string_view source, std::string_view text, MaskCheck rules) {
   const size_t n = source.size();

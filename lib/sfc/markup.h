@@ -129,7 +129,5 @@ struct MaskCheck {
   bool allow_semicolon_over_break = false;  // MDX
 };
 std::optional<size_t> find_mask_violation(std::string_view source, std::string_view text, MaskCheck rules = {});
-bool is_valid_utf8(std::string_view text);
-std::optional<size_t> first_invalid_utf8(std::string_view text);
 
 }  // namespace korvo::sfc

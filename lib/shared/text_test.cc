@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/shared/js_regex.h"
+#include "lib/shared/utf8.h"
 
 namespace korvo {
 namespace {
@@ -303,4 +304,29 @@ TEST(JsRegexToPattern, FlagsAndUnsupportedSyntax) {
 }
 
 }  // namespace
+TEST(Utf8, FindsTheFirstByteThatBeginsNoCharacter) {
+  for (const char* ok :
+       {"", "plain ascii text, longer than a word", "é", "€uro", "\xF0\x9F\x8E\xA8 emoji", "12345678\xC3\xA9"}) {
+    EXPECT_EQ(first_invalid_utf8(ok), std::nullopt) << ok;
+    EXPECT_TRUE(is_valid_utf8(ok)) << ok;
+  }
+  // A lead byte past F4 begins nothing, even with continuation bytes after it.
+  const std::pair<std::string_view, size_t> bad[] = {
+      {"\xFF", 0},
+      {"12345678\xC3", 8},
+      {"\xC0\xAF", 0},
+      {"\xED\xA0\x80", 0},
+      {"\xF4\x90\x80\x80", 0},
+      {"abcdefgh\x80"
+       "abc",
+       8},
+      {"ab\xF8\x80\x80", 2},
+      {"\xE2\x82\xAC\xF5\x80\x80\x80", 3},
+  };
+  for (const auto& [text, at] : bad) {
+    EXPECT_EQ(first_invalid_utf8(text), at) << text;
+    EXPECT_FALSE(is_valid_utf8(text)) << text;
+  }
+}
+
 }  // namespace korvo

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +60,33 @@ inline char32_t utf8_decode(std::string_view s, size_t& i, bool& valid) {
   i = j;
   return c;
 }
+
+// The offset of the first byte that does not begin well-formed UTF-8, or none.
+inline std::optional<size_t> first_invalid_utf8(std::string_view text) {
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    // Eight ASCII bytes at a time: source files are mostly ASCII.
+    while (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if ((word & 0x8080808080808080ULL) != 0) break;
+      i += 8;
+    }
+    if (i >= n) break;
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    bool valid = true;
+    utf8_decode(text, i, valid);
+    if (!valid) return start;
+  }
+  return std::nullopt;
+}
+
+inline bool is_valid_utf8(std::string_view text) { return !first_invalid_utf8(text); }
 
 inline char32_t utf8_decode(std::string_view s, size_t& i) {
   bool valid;
