@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "lib/project/file_operations.h"
 #include "lib/project/snapshots.h"
 #include "lib/stylesheet/manifest.h"
 #include "lib/stylesheet/sheet.h"
@@ -72,27 +73,12 @@ void run_front(Front& front, project::Project& project, const config::UserConfig
   front.inputs = project::stylesheet_inputs(project, front.snapshot, config, front.static_atoms);
 }
 
-// Every stored file's diagnostics (a read failure's instead, where there is
-// one), path by path. Only the paths that have any are sorted, which in a
-// clean project is none, so a build does not sort every path each time.
-void append_file_diagnostics(const project::Project& project, Diagnostics& out) {
-  std::vector<std::pair<std::string_view, const Diagnostics*>> lists;
-  for (const auto& [path, list] : project.read_failures) {
-    if (!list.empty()) lists.emplace_back(path, &list);
-  }
-  for (const auto& [path, entry] : project.files) {
-    if (!entry.diagnostics.empty() && !project.read_failures.contains(path))
-      lists.emplace_back(path, &entry.diagnostics);
-  }
-  std::sort(lists.begin(), lists.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [path, list] : lists) out.insert(out.end(), list->begin(), list->end());
-}
-
 // The configuration's findings, every file's, static CSS's, then the sheet's
 // (the snapshot's before the writer's).
 Diagnostics collect_css_diagnostics(const project::Project& project, Front& front, Diagnostics writer) {
   Diagnostics out = project.system_diagnostics;
-  append_file_diagnostics(project, out);
+  for (const auto& [path, list] : project::file_diagnostic_lists(project))
+    out.insert(out.end(), list->begin(), list->end());
   append(out, std::move(front.static_diagnostics));
   append(out, std::move(front.snapshot.diagnostics));
   append(out, std::move(writer));

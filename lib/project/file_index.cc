@@ -50,6 +50,7 @@ void upsert_file_entry(Project& project, std::string path, FileEntry entry,
   const bool resolves_now = record_dependencies(project, path, dependencies, pending);
   invalidate_derived_caches(project);
   count_in(project, entry);
+  project.manifest_index.set(path, entry.content_hash, !entry.diagnostics.empty());
   if (auto stored = project.files.find(path); stored != project.files.end()) {
     // Counting the old version out keeps the indexes exact even for a caller
     // that did not remove it first.
@@ -68,6 +69,7 @@ std::optional<FileEntry> take_file_entry(Project& project, std::string_view path
   if (it == project.files.end()) return std::nullopt;
   FileEntry entry = std::move(it->second);
   project.files.erase(it);
+  project.manifest_index.erase(path);
   if (is_build_info_path(path)) {
     if (auto b = project.build_info_files.find(path); b != project.build_info_files.end()) {
       project.build_info_files.erase(b);

@@ -59,22 +59,22 @@ std::vector<std::string> affected_files(Project& project) {
   return out;
 }
 
+std::vector<std::pair<std::string_view, const Diagnostics*>> file_diagnostic_lists(const Project& project) {
+  std::vector<std::pair<std::string_view, const Diagnostics*>> out;
+  for (const auto& [path, list] : project.read_failures) {
+    if (!list.empty()) out.emplace_back(path, &list);
+  }
+  for (std::string_view path : project.manifest_index.paths_with_diagnostics()) {
+    if (project.read_failures.contains(path)) continue;
+    out.emplace_back(path, &project.files.find(path)->second.diagnostics);
+  }
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
+}
+
 std::vector<const Diagnostic*> project_diagnostics(const Project& project) {
-  std::vector<std::string_view> paths;
-  paths.reserve(project.files.size() + project.read_failures.size());
-  for (const auto& [path, entry] : project.files) paths.push_back(path);
-  for (const auto& [path, list] : project.read_failures) paths.push_back(path);
-  std::sort(paths.begin(), paths.end());
-  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
   std::vector<const Diagnostic*> out;
-  for (std::string_view path : paths) {
-    const Diagnostics* list = nullptr;
-    if (auto f = project.read_failures.find(path); f != project.read_failures.end()) {
-      list = &f->second;
-    } else if (auto e = project.files.find(path); e != project.files.end()) {
-      list = &e->second.diagnostics;
-    }
-    if (list == nullptr) continue;
+  for (const auto& [path, list] : file_diagnostic_lists(project)) {
     for (const Diagnostic& d : *list) out.push_back(&d);
   }
   return out;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lib/extractor/cross_file_state.h"
@@ -45,6 +46,9 @@ std::vector<std::string> affected_files(Project& project);
 // Every stored file's diagnostics, path by path in byte order; a path with a
 // read failure lists only that.
 std::vector<const Diagnostic*> project_diagnostics(const Project& project);
+// The same as one list per path, leaving out the paths with none: the cost
+// follows the paths with diagnostics, not the stored files.
+std::vector<std::pair<std::string_view, const Diagnostics*>> file_diagnostic_lists(const Project& project);
 
 // Restored per-path data: a non-empty value replaces the path's, an empty
 // one removes the path.

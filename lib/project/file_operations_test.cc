@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 #include "lib/project/dependency_index.h"
 #include "lib/project/file_index.h"
 #include "lib/project/test_support.h"
@@ -114,6 +117,58 @@ TEST(FileOperations, DiagnosticsComePathByPathInByteOrder) {
   EXPECT_THAT(listed,
               ElementsAre("own Z.ts", "own a.ts", "own a.ts.bak", "source_read_failed failed to read `a/b.ts`: x",
                           "own a/c.ts", "source_not_found failed to read `only.ts`: x"));
+}
+
+// Stores, refreshes, removals and read failures in any order leave the
+// manifest and the diagnostics a project that parsed the final texts once has.
+TEST(FileOperations, ManifestAndDiagnosticsAfterEditsEqualAFreshProjects) {
+  const std::string texts[] = {kRed, "import { css } from \"@ds/css\";\ncss({ _hovr: { color: \"red\" } });\n",
+                               "export const plain = 1;\n",
+                               "import { css } from \"@ds/css\";\ncss({ _nope: { color: \"blue\" } });\n"};
+  auto listing = [](const Project& p) {
+    std::vector<std::string> out;
+    for (const FileHash& f : file_manifest(p)) out.push_back(f.path + " " + std::to_string(f.hash));
+    for (const Diagnostic* d : project_diagnostics(p)) out.push_back(*d->file + ": " + d->code);
+    return out;
+  };
+  std::mt19937 random(27);
+  Project edited = project_of();
+  std::map<std::string, std::string> stored;
+  std::map<std::string, ErrorKind> failed;
+  for (int step = 1; step <= 600; ++step) {
+    const std::string path = "src/" + std::to_string(random() % 24) + (random() % 2 ? ".ts" : "/x.ts");
+    const std::string& text = texts[random() % std::size(texts)];
+    switch (random() % 5) {
+      case 0:
+      case 1:
+        parse_file(edited, path, text, {});
+        stored[path] = text;
+        failed.erase(path);
+        break;
+      case 2:
+        if (refresh_file_source(edited, path, text, {})) {
+          stored[path] = text;
+          failed.erase(path);
+        }
+        break;
+      case 3:
+        remove_file(edited, path);
+        stored.erase(path);
+        failed.erase(path);
+        break;
+      default: {
+        const ErrorKind kind = random() % 2 ? ErrorKind::NotFound : ErrorKind::Other;
+        record_source_read_failure(edited, path, Error(kind, "x"));
+        if (kind == ErrorKind::NotFound) stored.erase(path);
+        failed[path] = kind;
+      }
+    }
+    if (step % 50 != 0) continue;
+    Project fresh = project_of();
+    for (const auto& [p, t] : stored) parse_file(fresh, p, t, {});
+    for (const auto& [p, kind] : failed) record_source_read_failure(fresh, p, Error(kind, "x"));
+    ASSERT_EQ(listing(edited), listing(fresh)) << "step " << step;
+  }
 }
 
 TEST(FileOperations, RestoredRecipesKeepTheirFirstPlace) {

@@ -179,6 +179,7 @@ ParseReport store_prepared_file(Project& project, const std::string& path, Prepa
     const bool resolves_now = record_dependencies(project, path, prepared.dependencies, prepared.unresolved);
     invalidate_derived_caches(project);
     update_in_place(project, stored->second, std::move(prepared.entry));
+    project.manifest_index.set(path, stored->second.content_hash, !stored->second.diagnostics.empty());
     if (resolves_now) mark_stale_and_affected(project, PathSet{path});
   }
   return std::move(prepared.report);

@@ -1,6 +1,5 @@
 #include "lib/project/project.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "lib/system/style_encoding.h"
@@ -75,39 +74,7 @@ std::vector<FileHash> file_manifest(const Project& project) {
   return {manifest.begin(), manifest.end()};
 }
 
-FileManifest sorted_file_manifest(const Project& project) {
-  const size_t count = project.files.size();
-  // Walking the table in its own order and comparing each path with the one
-  // kept for that place costs no hashing; equal texts throughout mean an equal set.
-  if (project.manifest_paths && project.manifest_paths->size() == count && project.manifest_places.size() == count) {
-    const std::vector<std::string>& paths = *project.manifest_paths;
-    std::vector<uint64_t> hashes(count);
-    size_t at = 0;
-    for (const auto& [path, entry] : project.files) {
-      const uint32_t place = project.manifest_places[at];
-      if (paths[place] != path) break;
-      hashes[place] = entry.content_hash;
-      ++at;
-    }
-    if (at == count) return FileManifest(project.manifest_paths, std::move(hashes));
-  }
-  std::vector<std::pair<std::string_view, uint32_t>> entries;
-  entries.reserve(count);
-  for (const auto& [path, entry] : project.files) entries.emplace_back(path, static_cast<uint32_t>(entries.size()));
-  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  auto paths = std::make_shared<std::vector<std::string>>();
-  paths->reserve(count);
-  project.manifest_places.assign(count, 0);
-  for (const auto& [path, at] : entries) {
-    project.manifest_places[at] = static_cast<uint32_t>(paths->size());
-    paths->emplace_back(path);
-  }
-  std::vector<uint64_t> hashes(count);
-  size_t at = 0;
-  for (const auto& [path, entry] : project.files) hashes[project.manifest_places[at++]] = entry.content_hash;
-  project.manifest_paths = paths;
-  return FileManifest(std::move(paths), std::move(hashes));
-}
+FileManifest sorted_file_manifest(const Project& project) { return project.manifest_index.manifest(); }
 
 bool is_project_empty(const Project& project) {
   return project.files.empty() && project.read_failures.empty() && project.recipes.empty() &&
@@ -127,6 +94,7 @@ void invalidate_derived_caches(Project& project) {
 
 void clear_project(Project& project) {
   project.files.clear();
+  project.manifest_index.clear();
   project.read_failures.clear();
   project.atom_counts.clear();
   project.utility_styles.clear();

@@ -28,6 +28,7 @@
 #include "lib/extractor/records.h"
 #include "lib/project/atom_snapshot.h"
 #include "lib/project/definition_store.h"
+#include "lib/project/file_manifest.h"
 #include "lib/recipes/recipe.h"
 #include "lib/shared/content_hash.h"
 #include "lib/shared/diagnostic.h"
@@ -195,10 +196,8 @@ struct Project {
 
   uint64_t transform_generation = 0;
 
-  // The sorted stored paths of the last manifest, reused while the set of
-  // stored paths is the same, with the place of each in `files`' own order.
-  mutable std::shared_ptr<const std::vector<std::string>> manifest_paths;
-  mutable std::vector<uint32_t> manifest_places;
+  // The paths of `files` in byte order with their hashes, kept by every store and removal.
+  FileManifestIndex manifest_index;
   // The utilities layer's rules per atom, from one CSS build to the next.
   mutable stylesheet::UtilityRuleCache utility_rule_cache;
 };
@@ -225,61 +224,8 @@ struct FileView {
 };
 std::optional<FileView> get_file(const Project& project, std::string_view path);
 
-struct FileHash {
-  std::string path;
-  uint64_t hash = 0;
-  bool operator==(const FileHash&) const = default;
-};
 // Every stored file, sorted by path bytes.
 std::vector<FileHash> file_manifest(const Project& project);
-
-// The same manifest without a copy of each path: the sorted paths are shared
-// by every manifest made while the set of stored paths stays the same.
-class FileManifest {
- public:
-  using Paths = std::shared_ptr<const std::vector<std::string>>;
-  FileManifest() = default;
-  FileManifest(Paths paths, std::vector<uint64_t> hashes) : paths_(std::move(paths)), hashes_(std::move(hashes)) {}
-
-  size_t size() const { return hashes_.size(); }
-  bool empty() const { return hashes_.empty(); }
-  std::string_view path(size_t i) const { return (*paths_)[i]; }
-  uint64_t hash(size_t i) const { return hashes_[i]; }
-  const Paths& paths() const { return paths_; }
-  std::span<const uint64_t> hashes() const { return hashes_; }
-
-  class Iterator {
-   public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = FileHash;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = FileHash;
-    Iterator() = default;
-    Iterator(const FileManifest* manifest, size_t at) : manifest_(manifest), at_(at) {}
-    FileHash operator*() const { return FileHash{std::string(manifest_->path(at_)), manifest_->hash(at_)}; }
-    Iterator& operator++() {
-      ++at_;
-      return *this;
-    }
-    Iterator operator++(int) {
-      Iterator before = *this;
-      ++at_;
-      return before;
-    }
-    bool operator==(const Iterator&) const = default;
-
-   private:
-    const FileManifest* manifest_ = nullptr;
-    size_t at_ = 0;
-  };
-  Iterator begin() const { return Iterator(this, 0); }
-  Iterator end() const { return Iterator(this, size()); }
-
- private:
-  Paths paths_;
-  std::vector<uint64_t> hashes_;
-};
 FileManifest sorted_file_manifest(const Project& project);
 
 // True when no file-keyed collection holds anything; dependencies, the

@@ -257,12 +257,13 @@ struct Sheet {
   std::string css;
   std::vector<std::string> messages;
 };
-Sheet sheet_of(Project& p, const config::UserConfig& config, bool reuse, bool minify = false) {
+Sheet sheet_of(Project& p, const config::UserConfig& config, bool reuse, bool minify = false, bool polyfill = false) {
   DesignSystemSnapshot snapshot = design_system_snapshots(p, config, std::nullopt);
   stylesheet::StylesheetInputs inputs = stylesheet_inputs(p, snapshot, config, {});
   if (!reuse) inputs.rule_cache = nullptr;
   stylesheet::StylesheetOptions options;
   options.minify = minify;
+  options.polyfill = polyfill;
   stylesheet::CssOutput out = stylesheet::emit_css(inputs, options);
   Sheet sheet{std::move(out.css), {}};
   for (const Diagnostic& d : out.diagnostics) sheet.messages.push_back(d.code + ": " + d.message);
@@ -320,7 +321,9 @@ TEST(Snapshots, CssBuildsThatReuseEarlierRulesKeepTheOrderThroughRandomEdits) {
     "theme": {"breakpoints": {"sm": "30rem", "md": "48rem"}})";
   Project p = project_of(kBody);
   const config::UserConfig config = user_config(kBody);
-  const std::vector<std::string> properties = {"color", "margin", "marginTop", "paddingInline", "p", "display", "--x"};
+  // `p` and `padding` give equal rules, which merge into one selector list.
+  const std::vector<std::string> properties = {"color",   "margin", "marginTop", "paddingInline",
+                                               "padding", "p",      "display",   "--x"};
   const std::vector<std::string> values = {"red", "1px", "0", "flex", "var(--y)", "2px !important"};
   const std::vector<std::string> conditions = {"_hover", "_dark", "_before", "_print", "sm", "md"};
   std::mt19937 random(7);
@@ -333,8 +336,11 @@ TEST(Snapshots, CssBuildsThatReuseEarlierRulesKeepTheOrderThroughRandomEdits) {
       set.insert(atom(pick(properties), pick(values), chain, random() % 5 == 0));
     }
     store(p, "f" + std::to_string(random() % 6) + ".ts", entry_of(std::move(set)));
-    const Sheet reused = sheet_of(p, config, true);
-    ASSERT_EQ(reused.css, sheet_of(p, config, false).css) << "step " << step;
+    for (const auto& [minify, polyfill] : {std::pair{false, false}, {true, false}, {false, true}}) {
+      const Sheet reused = sheet_of(p, config, true, minify, polyfill);
+      ASSERT_EQ(reused.css, sheet_of(p, config, false, minify, polyfill).css)
+          << "step " << step << (minify ? " minified" : "") << (polyfill ? " polyfilled" : "");
+    }
   }
 }
 

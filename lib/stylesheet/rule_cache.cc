@@ -1,12 +1,19 @@
 #include "lib/stylesheet/rule_cache.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "lib/stylesheet/sort.h"
 
 namespace korvo::stylesheet {
 namespace {
 
 void flatten_into(const RuleGroup& group, std::vector<std::string>& at_rules, std::vector<CachedRule>& out) {
-  for (const StyleRule& rule : group.rules()) out.push_back(CachedRule{at_rules, rule});
+  for (const StyleRule& rule : group.rules()) {
+    CachedRule& cached = out.emplace_back();
+    cached.at_rules = at_rules;
+    cached.rule = rule;
+  }
   for (size_t i = 0; i < group.child_count(); ++i) {
     at_rules.emplace_back(group.child_prelude(i));
     flatten_into(group.child_at(i), at_rules, out);
@@ -67,6 +74,91 @@ void insert_cached_rules(RuleGroup& root, const std::vector<CachedRule>& rules) 
     RuleGroup* node = &root;
     for (const std::string& at_rule : cached.at_rules) node = &node->child(at_rule);
     node->rules().push_back(cached.rule);
+  }
+}
+
+void CachedRuleTree::clear() {
+  used_ = 0;
+  index_.clear();
+}
+
+uint32_t CachedRuleTree::child(uint32_t parent, std::string_view prelude) {
+  auto [it, inserted] = index_.try_emplace(ChildKey{parent, prelude}, 0);
+  if (!inserted) return it->second;
+  const uint32_t at = static_cast<uint32_t>(used_++);
+  if (at == nodes_.size()) nodes_.emplace_back();
+  Node& node = nodes_[at];
+  node.prelude = prelude;
+  node.rules.clear();
+  node.children.clear();
+  nodes_[parent].children.push_back(at);
+  it->second = at;
+  return at;
+}
+
+void CachedRuleTree::insert(std::vector<CachedRule>& rules) {
+  if (used_ == 0) {
+    if (nodes_.empty()) nodes_.emplace_back();
+    nodes_[0].rules.clear();
+    nodes_[0].children.clear();
+    used_ = 1;
+  }
+  for (CachedRule& cached : rules) {
+    uint32_t at = 0;
+    for (const std::string& at_rule : cached.at_rules) at = child(at, at_rule);
+    nodes_[at].rules.push_back(&cached);
+  }
+}
+
+void CachedRuleTree::write(SheetWriter& writer) {
+  if (!empty()) write_node(writer, 0);
+}
+
+void CachedRuleTree::write_node(SheetWriter& writer, uint32_t at) {
+  const bool native = writer.mode() == WriterMode::Native;
+  const std::vector<CachedRule*>& rules = nodes_[at].rules;
+  for (size_t first = 0; first < rules.size();) {
+    const StyleRule& head = rules[first]->rule;
+    size_t end = first + 1;
+    if (head.plain) {
+      while (end < rules.size() && rules[end]->rule.plain && rules[end]->rule.declarations == head.declarations) ++end;
+    }
+    std::string_view selector = head.selector;
+    if (end - first > 1) {
+      selectors_.clear();
+      for (size_t i = first; i < end; ++i) {
+        if (i > first) selectors_ += ", ";
+        selectors_ += rules[i]->rule.selector;
+      }
+      selector = selectors_;
+    }
+    if (native) {
+      CachedRule& cached = *rules[first];
+      if (!cached.has_body || cached.body_depth != writer.depth() || cached.body_minify != writer.minify()) {
+        cached.body = writer.rule_body(head.declarations);
+        cached.body_depth = writer.depth();
+        cached.body_minify = writer.minify();
+        cached.has_body = true;
+      }
+      writer.write_rule_body(selector, cached.body);
+    } else {
+      writer.write_rule(selector, head.declarations);
+    }
+    first = end;
+  }
+  std::vector<uint32_t>& children = nodes_[at].children;
+  if (children.size() > 1) {
+    std::vector<std::pair<AtRuleKey, uint32_t>> keyed;
+    keyed.reserve(children.size());
+    for (const uint32_t child : children) keyed.emplace_back(at_rule_sort_key(nodes_[child].prelude), child);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return compare_at_rule_keys(a.first, b.first) < 0; });
+    for (size_t i = 0; i < keyed.size(); ++i) children[i] = keyed[i].second;
+  }
+  for (const uint32_t child : children) {
+    writer.open_at_rule(nodes_[child].prelude);
+    write_node(writer, child);
+    writer.close_at_rule();
   }
 }
 

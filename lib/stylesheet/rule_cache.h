@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "absl/container/flat_hash_map.h"
 #include "absl/container/node_hash_map.h"
 #include "lib/config/user_config.h"
 #include "lib/encoder/atom.h"
@@ -22,6 +24,48 @@ namespace korvo::stylesheet {
 struct CachedRule {
   std::vector<std::string> at_rules;
   StyleRule rule;
+  // The rule's printed body (SheetWriter::rule_body) at `body_depth` with
+  // `body_minify`, made the first time a build writes it there.
+  std::string body;
+  uint64_t body_depth = 0;
+  bool body_minify = false;
+  bool has_body = false;
+};
+
+// One build's utilities layer as pointers into the cache's rules, in the shape
+// a RuleGroup would take: the build copies and frees no rule, and writes it as
+// write_group would, its at-rule children sorted and equal plain neighbours
+// merged into one selector list.
+class CachedRuleTree {
+ public:
+  // Forgets the last build's rules, keeping the room they took.
+  void clear();
+  void insert(std::vector<CachedRule>& rules);
+  bool empty() const { return used_ == 0 || (nodes_[0].rules.empty() && nodes_[0].children.empty()); }
+  void write(SheetWriter& writer);
+
+ private:
+  struct Node {
+    std::string_view prelude;
+    std::vector<CachedRule*> rules;
+    std::vector<uint32_t> children;  // in order of first insertion until written
+  };
+  struct ChildKey {
+    uint32_t parent = 0;
+    std::string_view prelude;
+    bool operator==(const ChildKey&) const = default;
+    template <typename H>
+    friend H AbslHashValue(H h, const ChildKey& key) {
+      return H::combine(std::move(h), key.parent, key.prelude);
+    }
+  };
+  uint32_t child(uint32_t parent, std::string_view prelude);
+  void write_node(SheetWriter& writer, uint32_t at);
+
+  std::vector<Node> nodes_;
+  size_t used_ = 0;
+  absl::flat_hash_map<ChildKey, uint32_t> index_;
+  std::string selectors_;
 };
 
 struct CachedUtility {
@@ -66,6 +110,9 @@ class UtilityRuleCache {
   const std::vector<Placed>& order() const { return order_; }
   void set_order(std::vector<Placed> order) { order_ = std::move(order); }
 
+  // The tree this build's utilities layer is written from.
+  CachedRuleTree& tree() { return tree_; }
+
  private:
   struct AtomHash {
     size_t operator()(const encoder::Atom& atom) const { return static_cast<size_t>(atom.hash); }
@@ -76,6 +123,7 @@ class UtilityRuleCache {
   TokenDictionaryRef tokens_;
   absl::node_hash_map<encoder::Atom, CachedUtility, AtomHash> entries_;
   std::vector<Placed> order_;
+  CachedRuleTree tree_;
   uint64_t build_ = 0;
   size_t used_ = 0;
 };

@@ -515,27 +515,38 @@ void atom_utility_rules(const WriterContext& context, const UtilityAtomEntry& en
 
 }  // namespace
 
+namespace {
+
+// The entry's rules in the cache, made again unless the cache may replay them.
+std::vector<CachedRule>& cached_rules(const WriterContext& context, const UtilityAtomEntry& entry) {
+  CachedUtility& cached = *entry.cached;
+  if (cached.reusable) return cached.rules;
+  const uint64_t refusals = context.guard.refusals();
+  RuleGroup own;
+  atom_utility_rules(context, entry, own);
+  cached.rules = flatten_rule_group(own);
+  // What the guard left out is reported by each sheet that meets it.
+  cached.reusable = context.guard.refusals() == refusals;
+  return cached.rules;
+}
+
+}  // namespace
+
 RuleGroup utility_rules(const WriterContext& context, std::span<const UtilityAtomEntry> entries) {
   RuleGroup group;
   for (const UtilityAtomEntry& entry : entries) {
-    CachedUtility* cached = entry.cached;
-    if (cached == nullptr) {
+    if (entry.cached == nullptr) {
       atom_utility_rules(context, entry, group);
-      continue;
+    } else {
+      insert_cached_rules(group, cached_rules(context, entry));
     }
-    if (cached->reusable) {
-      insert_cached_rules(group, cached->rules);
-      continue;
-    }
-    const uint64_t refusals = context.guard.refusals();
-    RuleGroup own;
-    atom_utility_rules(context, entry, own);
-    cached->rules = flatten_rule_group(own);
-    insert_cached_rules(group, cached->rules);
-    // What the guard left out is reported by each sheet that meets it.
-    cached->reusable = context.guard.refusals() == refusals;
   }
   return group;
+}
+
+void utility_rule_tree(const WriterContext& context, std::span<const UtilityAtomEntry> entries, CachedRuleTree& tree) {
+  tree.clear();
+  for (const UtilityAtomEntry& entry : entries) tree.insert(cached_rules(context, entry));
 }
 
 void expand_style_rules(const WriterContext& context, RuleGroup& group, std::string_view selector, const Json& style,

@@ -75,6 +75,7 @@ std::vector<RuleScope> class_rule_targets(const WriterContext& context, std::str
 std::optional<std::string> atom_class_selector(const WriterContext& context, const encoder::Atom& atom);
 
 struct CachedUtility;
+class CachedRuleTree;
 struct UtilityAtomEntry {
   const encoder::Atom* atom = nullptr;
   std::span<const std::string_view> rule_order;  // the conditions in nesting order
@@ -83,6 +84,9 @@ struct UtilityAtomEntry {
   CachedUtility* cached = nullptr;
 };
 RuleGroup utility_rules(const WriterContext& context, std::span<const UtilityAtomEntry> entries);
+// The same rules as pointers into the cache, in place of the tree's last
+// ones; every entry has its cache entry.
+void utility_rule_tree(const WriterContext& context, std::span<const UtilityAtomEntry> entries, CachedRuleTree& tree);
 
 // Appends the rules of a style object placed at `selector` under `chain` (left as
 // it was given).

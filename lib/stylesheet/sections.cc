@@ -4,6 +4,7 @@
 #include "lib/shared/text.h"
 #include "lib/stylesheet/css_syntax.h"
 #include "lib/stylesheet/declarations.h"
+#include "lib/stylesheet/rule_cache.h"
 #include "lib/stylesheet/selector.h"
 #include "lib/stylesheet/selector_parts.h"
 #include "lib/tokens/token.h"
@@ -579,7 +580,11 @@ void write_view_transitions(const WriterContext& context, UtilitiesTail& tail, S
       }
     }
   }
-  write_group(writer, tail.main_group);
+  if (tail.main_tree != nullptr) {
+    tail.main_tree->write(writer);
+  } else {
+    write_group(writer, tail.main_group);
+  }
   for (auto& [layer, group] : tail.layer_groups) {
     writer.open_layer(layer);
     write_group(writer, group);

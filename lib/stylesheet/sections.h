@@ -83,6 +83,8 @@ struct UtilitiesTail {
   bool has_view_transitions = false;
   std::span<const ViewTransitionEntry> view_transitions;
   RuleGroup main_group;
+  // In place of `main_group` when a rule cache made the layer.
+  CachedRuleTree* main_tree = nullptr;
 };
 void write_view_transitions(const WriterContext& context, UtilitiesTail& tail, SheetWriter& writer);
 

@@ -392,12 +392,18 @@ void write_utilities_layer(const WriterContext& context, std::span<const Atom* c
   UtilitiesTail tail;
   tail.has_view_transitions = has_view_transitions;
   tail.view_transitions = view_transitions;
-  tail.main_group = utility_rules(context, main);
+  if (cache != nullptr) {
+    utility_rule_tree(context, main, cache->tree());
+    tail.main_tree = &cache->tree();
+  } else {
+    tail.main_group = utility_rules(context, main);
+  }
   for (auto& [layer, entries] : layered) {
     RuleGroup group = utility_rules(context, entries);
     if (!group.empty()) tail.layer_groups.emplace_back(std::string(layer), std::move(group));
   }
-  if (tail.main_group.empty() && tail.layer_groups.empty() && !has_view_transitions) return;
+  const bool main_empty = tail.main_tree != nullptr ? tail.main_tree->empty() : tail.main_group.empty();
+  if (main_empty && tail.layer_groups.empty() && !has_view_transitions) return;
   layer_block(writer, ranges, CascadeLayer::Utilities, name, [&] { write_view_transitions(context, tail, writer); });
 }
 

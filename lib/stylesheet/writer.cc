@@ -38,7 +38,7 @@ std::vector<SheetOp>* SheetWriter::ops_target() {
 
 void SheetWriter::indent() {
   if (minify_) return;
-  for (uint64_t i = 0; i < depth_; ++i) text_ += "  ";
+  text_.append(2 * depth_, ' ');
 }
 
 void SheetWriter::open_native(std::string_view head) {
@@ -136,6 +136,20 @@ void SheetWriter::write_rule(std::string_view selector, std::span<const Declarat
   open_rule(selector);
   for (const Declaration& d : declarations) write_declaration(d.property, d.value, d.important);
   close_rule();
+}
+
+std::string SheetWriter::rule_body(std::span<const Declaration> declarations) const {
+  SheetWriter body(WriterMode::Native, minify_);
+  body.depth_ = depth_ + 1;
+  for (const Declaration& d : declarations) body.write_declaration(d.property, d.value, d.important);
+  body.close_native();
+  return std::move(body.text_);
+}
+
+void SheetWriter::write_rule_body(std::string_view selector, std::string_view body) {
+  open_native(selector);
+  text_ += body;
+  --depth_;
 }
 
 void SheetWriter::write_plain_rule(std::string_view selector, std::span<const DeclarationPair> pairs) {

@@ -94,6 +94,11 @@ class SheetWriter {
   void close_layer();
 
   void write_rule(std::string_view selector, std::span<const Declaration> declarations);
+  // Native only: what write_rule prints after the selector at the current
+  // depth (the declarations and the closing brace), and a rule written from
+  // such a body, so that a rule written at the same depth again costs a copy.
+  std::string rule_body(std::span<const Declaration> declarations) const;
+  void write_rule_body(std::string_view selector, std::string_view body);
   // One rule with the pairs as normal declarations; an empty list still writes the block.
   void write_plain_rule(std::string_view selector, std::span<const DeclarationPair> pairs);
   // One at-rule block per prelude, outermost first, with the rule inside the innermost.

@@ -1,0 +1,110 @@
+#include "lib/project/file_manifest.h"
+
+#include <algorithm>
+
+namespace korvo::project {
+
+size_t FileManifestIndex::find(std::string_view path) const {
+  if (!paths_) return std::string_view::npos;
+  const std::vector<std::string>& paths = *paths_;
+  auto it = std::lower_bound(paths.begin(), paths.end(), path,
+                             [](const std::string& a, std::string_view b) { return std::string_view(a) < b; });
+  if (it == paths.end() || *it != path) return std::string_view::npos;
+  return static_cast<size_t>(it - paths.begin());
+}
+
+void FileManifestIndex::set(std::string_view path, uint64_t hash, bool has_diagnostics) {
+  if (const size_t at = find(path); at != std::string_view::npos) {
+    const uint8_t flags = flags_[at];
+    if ((flags & kPresent) == 0) {
+      --absent_;
+    } else if ((flags & kDiagnostics) != 0) {
+      --with_diagnostics_;
+    }
+    hashes_[at] = hash;
+    flags_[at] = kPresent | (has_diagnostics ? kDiagnostics : 0);
+  } else {
+    auto [it, inserted] = pending_.try_emplace(path);
+    if (!inserted && it->second.has_diagnostics) --with_diagnostics_;
+    it->second = Pending{hash, has_diagnostics};
+  }
+  if (has_diagnostics) ++with_diagnostics_;
+}
+
+void FileManifestIndex::erase(std::string_view path) {
+  if (const size_t at = find(path); at != std::string_view::npos) {
+    const uint8_t flags = flags_[at];
+    if ((flags & kPresent) == 0) return;
+    if ((flags & kDiagnostics) != 0) --with_diagnostics_;
+    flags_[at] = 0;
+    ++absent_;
+    return;
+  }
+  if (auto it = pending_.find(path); it != pending_.end()) {
+    if (it->second.has_diagnostics) --with_diagnostics_;
+    pending_.erase(it);
+  }
+}
+
+void FileManifestIndex::clear() {
+  paths_.reset();
+  hashes_.clear();
+  flags_.clear();
+  absent_ = 0;
+  with_diagnostics_ = 0;
+  pending_.clear();
+}
+
+void FileManifestIndex::compact() const {
+  if (!paths_) paths_ = std::make_shared<const std::vector<std::string>>();
+  if (absent_ == 0 && pending_.empty()) return;
+  std::vector<std::pair<std::string_view, Pending>> added(pending_.begin(), pending_.end());
+  std::sort(added.begin(), added.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const std::vector<std::string>& old = *paths_;
+  const size_t count = size();
+  auto paths = std::make_shared<std::vector<std::string>>();
+  paths->reserve(count);
+  std::vector<uint64_t> hashes;
+  hashes.reserve(count);
+  std::vector<uint8_t> flags;
+  flags.reserve(count);
+  size_t next = 0;
+  auto take_old_before = [&](const std::string_view* bound) {
+    for (; next < old.size() && (bound == nullptr || std::string_view(old[next]) < *bound); ++next) {
+      if ((flags_[next] & kPresent) == 0) continue;
+      paths->push_back(old[next]);
+      hashes.push_back(hashes_[next]);
+      flags.push_back(flags_[next]);
+    }
+  };
+  for (const auto& [path, pending] : added) {
+    take_old_before(&path);
+    paths->emplace_back(path);
+    hashes.push_back(pending.hash);
+    flags.push_back(kPresent | (pending.has_diagnostics ? kDiagnostics : 0));
+  }
+  take_old_before(nullptr);
+  paths_ = std::move(paths);
+  hashes_ = std::move(hashes);
+  flags_ = std::move(flags);
+  absent_ = 0;
+  pending_.clear();
+}
+
+FileManifest FileManifestIndex::manifest() const {
+  compact();
+  return FileManifest(paths_, hashes_);
+}
+
+std::vector<std::string_view> FileManifestIndex::paths_with_diagnostics() const {
+  std::vector<std::string_view> out;
+  if (with_diagnostics_ == 0) return out;
+  compact();
+  out.reserve(with_diagnostics_);
+  for (size_t i = 0; i < flags_.size(); ++i) {
+    if ((flags_[i] & kDiagnostics) != 0) out.emplace_back((*paths_)[i]);
+  }
+  return out;
+}
+
+}  // namespace korvo::project
