@@ -145,6 +145,46 @@ test('parseFiles: a long batch keeps each result with its own path and text', ()
   }
 });
 
+test('the manifest that compile() and fileManifest() hand over follows every edit, as a fresh compiler lists it', () => {
+  const source = (n) => `${cssImport}css({ width: '${n}px' });`;
+  const texts = new Map();
+  const edited = compilerFor();
+  const held = [];
+  // The module keeps the last manifest it handed over to convert only what
+  // changed: the edited compiler's must be the last one before each edit.
+  const check = (step) => {
+    const listed = edited.fileManifest();
+    const compiled = edited.compile().manifest.files;
+    const fresh = compilerFor();
+    for (const [file, text] of [...texts].sort()) fresh.parseFileSource(file, text);
+    const expected = fresh.fileManifest();
+    assert.deepEqual(listed, expected, step);
+    assert.deepEqual(compiled, expected, step);
+    held.push([listed, structuredClone(expected), step]);
+    edited.fileManifest();
+  };
+  const put = (file, n, how = 'parse') => {
+    if (how === 'refresh') assert.equal(edited.refreshFileSource(file, source(n)), true);
+    else edited.parseFileSource(file, source(n));
+    texts.set(file, source(n));
+  };
+  for (let i = 0; i < 100; i++) put(`src/f${i}.tsx`, i);
+  check('first parse');
+  put('src/f7.tsx', 1007, 'refresh');
+  check('one file refreshed');
+  put('src/f7.tsx', 2007);
+  put('src/f8.tsx', 2008, 'refresh');
+  check('two files changed');
+  for (let i = 0; i < 100; i++) put(`src/f${i}.tsx`, 3000 + i, 'refresh');
+  check('every file changed');
+  edited.removeFile('src/f3.tsx');
+  texts.delete('src/f3.tsx');
+  put('src/e.tsx', 1);
+  check('one file replaced by another');
+  // What an earlier call handed over is never changed by a later one.
+  for (const [list, expected, step] of held) assert.deepEqual(list, expected, `held from: ${step}`);
+});
+
 test('parseFileSource and refreshFileSource keep the store keyed by the exact path text', () => {
   const compiler = compilerFor();
   const first = compiler.parseFileSource('src/a.tsx', `${cssImport}css({ color: 'red' });`);

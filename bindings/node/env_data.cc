@@ -11,7 +11,9 @@ void finalize_env_data(napi_env env, void* data, void*) {
   if (owned->json) napi_delete_reference(env, owned->json);
   if (owned->json_parse) napi_delete_reference(env, owned->json_parse);
   if (owned->manifest_entries) napi_delete_reference(env, owned->manifest_entries);
+  if (owned->manifest_hash_list) napi_delete_reference(env, owned->manifest_hash_list);
   if (owned->manifest_paths) napi_delete_reference(env, owned->manifest_paths);
+  if (owned->manifest_hashes) napi_delete_reference(env, owned->manifest_hashes);
   if (owned->concat_parts) napi_delete_reference(env, owned->concat_parts);
   delete owned;
 }
@@ -19,7 +21,14 @@ void finalize_env_data(napi_env env, void* data, void*) {
 constexpr std::string_view kManifestEntries =
     "(function (paths, hashes) {\n"
     "  const out = new Array(paths.length);\n"
-    "  for (let i = 0; i < paths.length; i++) out[i] = { path: paths[i], hash: hashes.slice(16 * i, 16 * i + 16) };\n"
+    "  for (let i = 0; i < paths.length; i++) out[i] = { path: paths[i], hash: hashes[i] };\n"
+    "  return out;\n"
+    "})";
+
+constexpr std::string_view kManifestHashList =
+    "(function (text) {\n"
+    "  const out = new Array(text.length / 16);\n"
+    "  for (let i = 0; i < out.length; i++) out[i] = text.slice(16 * i, 16 * i + 16);\n"
     "  return out;\n"
     "})";
 
@@ -65,6 +74,7 @@ JsResult<void> init_env_data(napi_env env) {
   if (status == napi_ok) status = napi_create_reference(env, parse, 1, &data->json_parse);
   if (status == napi_ok) {
     make_helper(env, kManifestEntries, data->manifest_entries);
+    make_helper(env, kManifestHashList, data->manifest_hash_list);
     make_helper(env, kConcatParts, data->concat_parts);
   }
   if (status == napi_ok) status = napi_set_instance_data(env, data.get(), finalize_env_data, nullptr);
@@ -72,6 +82,7 @@ JsResult<void> init_env_data(napi_env env) {
     if (data->json) napi_delete_reference(env, data->json);
     if (data->json_parse) napi_delete_reference(env, data->json_parse);
     if (data->manifest_entries) napi_delete_reference(env, data->manifest_entries);
+    if (data->manifest_hash_list) napi_delete_reference(env, data->manifest_hash_list);
     if (data->concat_parts) napi_delete_reference(env, data->concat_parts);
     return failed(status);
   }

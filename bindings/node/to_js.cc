@@ -1,9 +1,15 @@
 #include "bindings/node/to_js.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <utility>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <dlfcn.h>
+#endif
 
 #include "bindings/node/env_data.h"
 #include "bindings/node/json_text.h"
@@ -236,7 +242,44 @@ JsResult<napi_value> string_to_js(napi_env env, std::string_view text) {
   return out;
 }
 
-JsResult<napi_value> long_text_to_js(napi_env env, std::string_view text) {
+namespace {
+
+// The place of the first byte at or above 0x80, eight bytes at a time.
+size_t first_non_ascii(std::string_view text, size_t from) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  size_t at = from;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, 8);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+  return at;
+}
+
+using ExternalLatin1 = napi_status (*)(napi_env, char*, size_t, void (*)(napi_env, void*, void*), void*, napi_value*,
+                                       bool*);
+
+// Node's string over bytes it does not copy, in the Node versions that have one.
+ExternalLatin1 external_latin1() {
+#if defined(__unix__) || defined(__APPLE__)
+  static const ExternalLatin1 found =
+      reinterpret_cast<ExternalLatin1>(dlsym(RTLD_DEFAULT, "node_api_create_external_string_latin1"));
+  return found;
+#else
+  return nullptr;
+#endif
+}
+
+void free_owned_text(napi_env, void*, void* hint) {
+  std::unique_ptr<std::string> owned(static_cast<std::string*>(hint));
+}
+
+// The string of a long text from its ASCII runs, copied one byte per
+// character, and its other runs, joined as a rope. With `owned`, which holds
+// the text's bytes, the longest ASCII run becomes a string over those bytes,
+// which then belong to it.
+JsResult<napi_value> text_parts_to_js(napi_env env, std::string_view text, std::unique_ptr<std::string>* owned) {
   // Below this, or with many non-ASCII runs, one decoding is as cheap.
   constexpr size_t kShortText = 4096;
   constexpr size_t kMaxParts = 16;
@@ -247,18 +290,36 @@ JsResult<napi_value> long_text_to_js(napi_env env, std::string_view text) {
   size_t at = 0;
   while (at < text.size() && parts.size() <= kMaxParts) {
     const bool ascii = static_cast<unsigned char>(text[at]) < 0x80;
-    size_t end = at;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) < 0x80) == ascii) ++end;
+    size_t end = ascii ? first_non_ascii(text, at) : at;
+    while (!ascii && end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) ++end;
     parts.emplace_back(text.substr(at, end - at), ascii);
     at = end;
   }
   KORVO_JS_ASSIGN(const EnvData* data, env_data(env));
   if (parts.size() > kMaxParts || (parts.size() > 1 && data->concat_parts == nullptr)) return string_to_js(env, text);
+  const ExternalLatin1 external = owned != nullptr ? external_latin1() : nullptr;
+  size_t longest = parts.size();
+  for (size_t i = 0; external != nullptr && i < parts.size(); ++i) {
+    if (parts[i].second && parts[i].first.size() >= kShortText &&
+        (longest == parts.size() || parts[i].first.size() > parts[longest].first.size())) {
+      longest = i;
+    }
+  }
   std::vector<napi_value> values(parts.size(), nullptr);
   for (size_t i = 0; i < parts.size(); ++i) {
+    if (i == longest) continue;
     const auto& [part, ascii] = parts[i];
     const napi_status status = ascii ? napi_create_string_latin1(env, part.data(), part.size(), &values[i])
                                      : napi_create_string_utf8(env, part.data(), part.size(), &values[i]);
+    if (status != napi_ok) return create_failed(env, status, "a string");
+  }
+  if (longest != parts.size()) {
+    std::string* bytes = owned->release();
+    char* start = bytes->data() + (parts[longest].first.data() - bytes->data());
+    bool copied = false;
+    // From here the string owns the bytes: its finalizer frees them, at once when Node copied them.
+    const napi_status status =
+        external(env, start, parts[longest].first.size(), free_owned_text, bytes, &values[longest], &copied);
     if (status != napi_ok) return create_failed(env, status, "a string");
   }
   if (values.size() == 1) return values[0];
@@ -270,6 +331,17 @@ JsResult<napi_value> long_text_to_js(napi_env env, std::string_view text) {
   if (status == napi_ok) status = napi_call_function(env, receiver, concat, values.size(), values.data(), &out);
   if (status != napi_ok) return create_failed(env, status, "a string");
   return out;
+}
+
+}  // namespace
+
+JsResult<napi_value> long_text_to_js(napi_env env, std::string_view text) {
+  return text_parts_to_js(env, text, nullptr);
+}
+
+JsResult<napi_value> owned_text_to_js(napi_env env, std::string text) {
+  auto owned = std::make_unique<std::string>(std::move(text));
+  return text_parts_to_js(env, *owned, &owned);
 }
 
 JsResult<napi_value> u32_to_js(napi_env env, uint32_t number) {
@@ -437,11 +509,13 @@ std::string file_hash_text(uint64_t hash) {
 
 namespace {
 
-JsResult<napi_value> manifest_paths_to_js(napi_env env, EnvData& data, const project::FileManifest::Paths& paths) {
+JsResult<napi_value> manifest_paths_to_js(napi_env env, EnvData& data, const project::FileManifest::Paths& paths,
+                                          bool& reused) {
   const bool same = data.manifest_paths != nullptr && !data.manifest_paths_of.owner_before(paths) &&
                     !paths.owner_before(data.manifest_paths_of);
   napi_value array = nullptr;
-  if (same && napi_get_reference_value(env, data.manifest_paths, &array) == napi_ok && array != nullptr) return array;
+  reused = same && napi_get_reference_value(env, data.manifest_paths, &array) == napi_ok && array != nullptr;
+  if (reused) return array;
   KORVO_JS_ASSIGN(array, string_list_to_js(env, *paths));
   napi_ref ref = nullptr;
   const napi_status status = napi_create_reference(env, array, 1, &ref);
@@ -452,11 +526,60 @@ JsResult<napi_value> manifest_paths_to_js(napi_env env, EnvData& data, const pro
   return array;
 }
 
+// The hash strings of the manifest, place by place: the last manifest's with
+// the changed ones replaced while the paths are the same, else all made anew.
+JsResult<napi_value> manifest_hashes_to_js(napi_env env, EnvData& data, const project::FileManifest& files,
+                                           bool same_paths) {
+  const std::span<const uint64_t> hashes = files.hashes();
+  // Strings of another path list never stand for these.
+  if (!same_paths) data.manifest_hashes_of.clear();
+  napi_value array = nullptr;
+  if (same_paths && data.manifest_hashes != nullptr && data.manifest_hashes_of.size() == hashes.size() &&
+      napi_get_reference_value(env, data.manifest_hashes, &array) == napi_ok && array != nullptr) {
+    size_t changed = 0;
+    for (size_t i = 0; i < hashes.size(); ++i) changed += data.manifest_hashes_of[i] != hashes[i] ? 1 : 0;
+    // Past a few changes one text sliced in JavaScript is cheaper than a call per string.
+    if (changed <= 64) {
+      for (size_t i = 0; i < hashes.size(); ++i) {
+        if (data.manifest_hashes_of[i] == hashes[i]) continue;
+        const std::string text = file_hash_text(hashes[i]);
+        napi_value value = nullptr;
+        napi_status status = napi_create_string_latin1(env, text.data(), text.size(), &value);
+        if (status == napi_ok) status = napi_set_element(env, array, static_cast<uint32_t>(i), value);
+        if (status != napi_ok) return create_failed(env, status, "a string");
+        data.manifest_hashes_of[i] = hashes[i];
+      }
+      return array;
+    }
+  }
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text(hashes.size() * 16, '0');
+  for (size_t i = 0; i < hashes.size(); ++i) {
+    uint64_t hash = hashes[i];
+    for (size_t d = 16; d-- > 0; hash >>= 4) text[i * 16 + d] = kDigits[hash & 0xf];
+  }
+  napi_value arg = nullptr;
+  napi_value list = nullptr;
+  napi_value receiver = nullptr;
+  napi_status status = napi_create_string_latin1(env, text.data(), text.size(), &arg);
+  if (status == napi_ok) status = napi_get_reference_value(env, data.manifest_hash_list, &list);
+  if (status == napi_ok) status = napi_get_undefined(env, &receiver);
+  if (status == napi_ok) status = napi_call_function(env, receiver, list, 1, &arg, &array);
+  if (status != napi_ok) return napi_failure(env, status, "Failed to create a result value");
+  napi_ref ref = nullptr;
+  status = napi_create_reference(env, array, 1, &ref);
+  if (status != napi_ok) return create_failed(env, status, "a reference");
+  if (data.manifest_hashes != nullptr) napi_delete_reference(env, data.manifest_hashes);
+  data.manifest_hashes = ref;
+  data.manifest_hashes_of.assign(hashes.begin(), hashes.end());
+  return array;
+}
+
 }  // namespace
 
 JsResult<napi_value> file_manifest_to_js(napi_env env, const project::FileManifest& files) {
   KORVO_JS_ASSIGN(EnvData * data, mutable_env_data(env));
-  if (data->manifest_entries == nullptr || files.paths() == nullptr) {
+  if (data->manifest_entries == nullptr || data->manifest_hash_list == nullptr || files.paths() == nullptr) {
     JsonText out;
     out.begin_array();
     for (size_t i = 0; i < files.size(); ++i) {
@@ -465,19 +588,14 @@ JsResult<napi_value> file_manifest_to_js(napi_env env, const project::FileManife
     out.end_array();
     return parse_json_text(env, out.text());
   }
-  KORVO_JS_ASSIGN(napi_value paths, manifest_paths_to_js(env, *data, files.paths()));
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hashes(files.size() * 16, '0');
-  for (size_t i = 0; i < files.size(); ++i) {
-    uint64_t hash = files.hash(i);
-    for (size_t d = 16; d-- > 0; hash >>= 4) hashes[i * 16 + d] = kDigits[hash & 0xf];
-  }
-  napi_value args[2] = {paths, nullptr};
+  bool same_paths = false;
+  KORVO_JS_ASSIGN(napi_value paths, manifest_paths_to_js(env, *data, files.paths(), same_paths));
+  KORVO_JS_ASSIGN(napi_value hashes, manifest_hashes_to_js(env, *data, files, same_paths));
+  napi_value args[2] = {paths, hashes};
   napi_value entries = nullptr;
   napi_value receiver = nullptr;
   napi_value out = nullptr;
-  napi_status status = napi_create_string_latin1(env, hashes.data(), hashes.size(), &args[1]);
-  if (status == napi_ok) status = napi_get_reference_value(env, data->manifest_entries, &entries);
+  napi_status status = napi_get_reference_value(env, data->manifest_entries, &entries);
   if (status == napi_ok) status = napi_get_undefined(env, &receiver);
   if (status == napi_ok) status = napi_call_function(env, receiver, entries, 2, args, &out);
   if (status != napi_ok) return napi_failure(env, status, "Failed to create a result value");
@@ -512,8 +630,7 @@ JsResult<napi_value> css_result_object(napi_env env, std::optional<std::string_v
     KORVO_JS_ASSIGN(napi_value path_value, string_to_js(env, *path));
     builder.add("path", path_value);
   }
-  KORVO_JS_ASSIGN(napi_value css, long_text_to_js(env, result.css));
-  result.css = {};
+  KORVO_JS_ASSIGN(napi_value css, owned_text_to_js(env, std::move(result.css)));
   KORVO_JS_ASSIGN(napi_value manifest, css_manifest_to_js(env, std::move(result.manifest)));
   KORVO_JS_ASSIGN(napi_value layer_ranges, layer_ranges_to_js(env, result.layer_ranges));
   KORVO_JS_ASSIGN(napi_value diagnostics, diagnostics_to_js(env, std::move(result.diagnostics)));

@@ -71,7 +71,7 @@ void AtomSnapshot::apply_delta() {
   // Changes come in runs after which as many atoms were added as removed:
   // only the atoms inside such a run move. A last run that does not balance
   // reaches to the end of the list.
-  std::vector<Atom> window;
+  std::vector<Atom>& window = window_;
   size_t k = 0;
   while (k < changes.size()) {
     const size_t first = k;
@@ -102,6 +102,7 @@ void AtomSnapshot::apply_delta() {
       sorted_.insert(sorted_.end(), std::make_move_iterator(window.begin()), std::make_move_iterator(window.end()));
     }
   }
+  window.clear();
 }
 
 std::span<const Atom> AtomSnapshot::build(const AtomCounts& index) {

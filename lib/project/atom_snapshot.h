@@ -38,6 +38,8 @@ class AtomSnapshot {
   void apply_delta();
 
   std::vector<encoder::Atom> sorted_;
+  // The atoms that move in one run of changes; kept to keep its room.
+  std::vector<encoder::Atom> window_;
   // Net changes of the index since the last build, while `tracking_`.
   absl::flat_hash_map<encoder::Atom, int8_t, encoder::AtomHash, encoder::AtomEq> delta_;
   // `sorted_` plus `delta_` equals the index; otherwise the next build sorts anew.

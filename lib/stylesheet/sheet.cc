@@ -4,6 +4,7 @@
 #include <deque>
 #include <limits>
 
+#include "absl/container/flat_hash_map.h"
 #include "absl/container/flat_hash_set.h"
 #include "lib/config/model_queries.h"
 #include "lib/shared/css_value.h"
@@ -295,14 +296,16 @@ std::vector<SortedUtility> sort_utilities(const WriterContext& context, std::spa
   for (const UtilityRuleCache::Placed& placed : cache.order()) {
     if (cache.used_now(*placed.second)) kept.push_back(placed);
   }
+  // Only the kept atoms a search or a remake meets get a record.
   std::deque<SortAtom> kept_views;
-  std::vector<std::optional<UtilitySortRecord>> kept_records(kept.size());
+  absl::flat_hash_map<size_t, UtilitySortRecord> kept_records;
   auto kept_record = [&](size_t i) -> UtilitySortRecord& {
-    if (!kept_records[i]) {
+    auto [it, inserted] = kept_records.try_emplace(i);
+    if (inserted) {
       kept_views.push_back(sort_atom(*kept[i].first));
-      kept_records[i] = utility_sort_record(context.conditions, kept_views.back(), i);
+      it->second = utility_sort_record(context.conditions, kept_views.back(), i);
     }
-    return *kept_records[i];
+    return it->second;
   };
   std::vector<SortedUtility> out;
   out.reserve(kept.size() + fresh.size());
