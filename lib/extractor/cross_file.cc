@@ -59,15 +59,30 @@ void note_used(CrossFileContext& context, std::string_view path, const std::shar
 
 }  // namespace
 
-const std::optional<std::string>& resolve_in_state(ModuleHost& host, CrossFileState& state, std::string_view importer,
-                                                   std::string_view specifier) {
+namespace {
+
+// "importer\0specifier", built in one buffer per thread.
+const std::string& resolution_key(std::string_view importer, std::string_view specifier) {
   thread_local std::string key;
   key.clear();
   key.append(importer);
   key.push_back('\0');
   key.append(specifier);
+  return key;
+}
+
+}  // namespace
+
+const std::optional<std::string>& resolve_in_state(ModuleHost& host, CrossFileState& state, std::string_view importer,
+                                                   std::string_view specifier) {
+  const std::string& key = resolution_key(importer, specifier);
   if (auto it = state.resolved_imports.find(key); it != state.resolved_imports.end()) return it->second;
   return state.resolved_imports.emplace(key, host.resolve_import_path(importer, specifier)).first->second;
+}
+
+void note_resolved_file(CrossFileState& state, std::string_view importer, std::string_view specifier,
+                        const std::string& path) {
+  state.resolved_imports.try_emplace(resolution_key(importer, specifier), path);
 }
 
 std::optional<std::string_view> parent_directory(std::string_view path) {

@@ -158,6 +158,10 @@ ModuleOrAnswer resolve_module(ModuleHost& host, CrossFileContext& context, const
 // The host's resolve_import_path, asked once per state for each (importer, specifier).
 const std::optional<std::string>& resolve_in_state(ModuleHost& host, CrossFileState& state, std::string_view importer,
                                                    std::string_view specifier);
+// Remembers what the host's resolve_specifier answered for an importer: the
+// same file resolve_import_path names, which then is not asked again.
+void note_resolved_file(CrossFileState& state, std::string_view importer, std::string_view specifier,
+                        const std::string& path);
 
 // Parses and analyses one module's text (everything of a record but its hash).
 ModuleRecord load_module(CrossFileContext& context, std::string_view path, std::string_view text,

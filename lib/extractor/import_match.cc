@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "lib/extractor/cross_file.h"
 #include "lib/extractor/cross_file_host.h"
 #include "lib/extractor/cross_file_state.h"
 
@@ -48,9 +49,12 @@ bool worth_resolving(const ExtractorConfig& config, const ImportRecord& record) 
 }
 
 std::optional<std::string> resolve_with_host(std::string_view importer, std::string_view module,
-                                             const CrossFileState* cross_file) {
+                                             CrossFileState* cross_file) {
   if (!cross_file || !cross_file->host) return std::nullopt;
-  return cross_file->host->resolve_specifier(importer, module);
+  std::optional<std::string> path = cross_file->host->resolve_specifier(importer, module);
+  // Lookups of the import's bindings then need not resolve it again.
+  if (path) note_resolved_file(*cross_file, importer, module, *path);
+  return path;
 }
 
 void match_specifiers(const ExtractorConfig& config, const ImportRecord& record, const Candidates& candidates,
@@ -75,7 +79,7 @@ void match_specifiers(const ExtractorConfig& config, const ImportRecord& record,
 
 std::vector<MatchedImport> match_records(const ExtractorConfig& config, std::string_view importer,
                                          std::span<const ImportRecord> records, bool resolve,
-                                         const CrossFileState* cross_file) {
+                                         CrossFileState* cross_file) {
   std::vector<MatchedImport> out;
   for (const ImportRecord& record : records) {
     if (record.type_only) continue;
@@ -95,7 +99,7 @@ std::vector<MatchedImport> match_records(const ExtractorConfig& config, std::str
 }  // namespace
 
 std::vector<MatchedImport> match_file_imports(const ExtractorConfig& config, std::string_view importer_path,
-                                              std::span<const ImportRecord> records, const CrossFileState* cross_file) {
+                                              std::span<const ImportRecord> records, CrossFileState* cross_file) {
   return match_records(config, importer_path, records, true, cross_file);
 }
 

@@ -28,7 +28,7 @@ struct MatchedImport {
 // whose module matches no category is resolved through the cross-file host (the
 // state's, else the settings') and its resolved path matched instead.
 std::vector<MatchedImport> match_file_imports(const ExtractorConfig& config, std::string_view importer_path,
-                                              std::span<const ImportRecord> records, const CrossFileState* cross_file);
+                                              std::span<const ImportRecord> records, CrossFileState* cross_file);
 // The same rules without resolution.
 std::vector<MatchedImport> match_import_records(std::span<const ImportRecord> records, const ExtractorConfig& config);
 

@@ -574,6 +574,9 @@ std::optional<ImportedRecipe> imported_recipe_alias(ScopeTables& tables, const j
 
 std::optional<LiteralValue> imported_recipe_raw(ScopeTables& tables, const js::CallExpression& call) {
   if (!tables.recipe_raw() || !*tables.recipe_raw()) return std::nullopt;
+  // Most calls are no `x.raw(...)`: they are told apart before a chain is built.
+  const auto* member = js::dyn_cast<js::StaticMemberExpression>(call.callee);
+  if (!member || !member->property || member->property->name != "raw") return std::nullopt;
   std::optional<MemberChain> chain = static_member_chain(call.callee);
   if (!chain || chain->names.size() != 1 || chain->names[0] != "raw") return std::nullopt;
   std::optional<ImportedRecipe> recipe = imported_recipe_alias(tables, *chain->root);

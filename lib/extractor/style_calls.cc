@@ -120,9 +120,10 @@ bool is_empty_object_literal(const js::Node* argument) {
   return object && object->properties.empty();
 }
 
-class CallVisitor final : public js::Visitor {
+// Every call of the tree, an outer call before the calls in its callee and arguments.
+class CallCollector {
  public:
-  CallVisitor(const ExtractState& state, const CallStageOptions& options, CallStageOutput& out)
+  CallCollector(const ExtractState& state, const CallStageOptions& options, CallStageOutput& out)
       : state_(state),
         out_(out),
         line_index_(options.line_index),
@@ -130,10 +131,10 @@ class CallVisitor final : public js::Visitor {
         sites_(options.sites),
         detailed_(options.detailed) {}
 
- protected:
-  void visit_call_expression(js::CallExpression* call) override {
-    visit_style_call(*call);
-    walk(call);
+  void visit(js::Node* root) {
+    js::for_each_node(root, [this](js::Node* node) {
+      if (node->kind == NodeKind::CallExpression) visit_style_call(*js::cast<js::CallExpression>(node));
+    });
   }
 
  private:
@@ -386,8 +387,8 @@ std::optional<CalleeMatch> classify_style_call(const js::CallExpression& call, c
 
 void extract_style_calls(std::span<js::Node* const> statements, const ExtractState& state,
                          const CallStageOptions& options, CallStageOutput& out) {
-  CallVisitor visitor(state, options, out);
-  for (js::Node* statement : statements) visitor.visit(statement);
+  CallCollector collector(state, options, out);
+  for (js::Node* statement : statements) collector.visit(statement);
 }
 
 }  // namespace korvo::extractor
