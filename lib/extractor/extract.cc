@@ -18,10 +18,6 @@ namespace {
 
 using tracing::Level;
 
-std::span<js::Node* const> statements_of(const js::Program& program) {
-  return {program.body.begin(), program.body.end()};
-}
-
 std::optional<std::string_view> optional_text(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   return std::string_view(*text);
@@ -176,7 +172,7 @@ void extract_chunks(std::string_view source, const ComponentSource& component, s
                                              .callbacks = &context.options});
     const ExtractState state = make_state(config, matched, std::nullopt, scope.get());
     CallStageOutput calls;
-    extract_style_calls(statements_of(program), state, {.line_index = &source_index, .sites = sites}, calls);
+    extract_style_calls(program, state, {.line_index = &source_index, .sites = sites}, calls);
 
     append(out.calls, std::move(calls.calls));
     append(out.diagnostics, std::move(calls.diagnostics));
@@ -268,8 +264,7 @@ FileExtraction extract_program(std::string_view source, const ComponentSource& c
   CallStageOutput calls;
   if (run_calls) {
     KORVO_SPAN(span, Level::Trace, "extract", "extract_calls");
-    extract_style_calls(statements_of(program), state,
-                        {.line_index = &line_index, .sites = sites, .detailed = detailed}, calls);
+    extract_style_calls(program, state, {.line_index = &line_index, .sites = sites, .detailed = detailed}, calls);
     KORVO_EVENT(Level::Trace, "extract", "extract_calls", {"call_count", calls.calls.size()});
   }
   if (config.jsx_enabled) {
@@ -418,8 +413,8 @@ FileExtraction extract_handed_calls(std::string_view source, std::string_view pa
   const ExtractState extract_state = make_state(config, matched, std::nullopt, scope.get());
   const LineIndex line_index(file.component.script_text());
   CallStageOutput calls;
-  extract_style_calls(statements_of(program), extract_state,
-                      {.line_index = &line_index, .detailed = true, .token_sites = false}, calls);
+  extract_style_calls(program, extract_state, {.line_index = &line_index, .detailed = true, .token_sites = false},
+                      calls);
   out.calls = std::move(calls.calls);
   out.diagnostics = std::move(calls.diagnostics);
   append(out.diagnostics, std::move(file.diagnostics));

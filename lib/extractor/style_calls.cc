@@ -11,7 +11,6 @@
 #include "lib/extractor/scope.h"
 #include "lib/extractor/token_calls.h"
 #include "lib/extractor/value_tree.h"
-#include "lib/js/visitor.h"
 
 namespace korvo::extractor {
 namespace {
@@ -131,10 +130,12 @@ class CallCollector {
         sites_(options.sites),
         detailed_(options.detailed) {}
 
-  void visit(js::Node* root) {
-    js::for_each_node(root, [this](js::Node* node) {
+  // The parser's node table lists the tree in pre-order, the order of a walk,
+  // without walking it again.
+  void visit(const js::Program& program) {
+    for (const js::Node* node : program.nodes) {
       if (node->kind == NodeKind::CallExpression) visit_style_call(*js::cast<js::CallExpression>(node));
-    });
+    }
   }
 
  private:
@@ -385,10 +386,10 @@ std::optional<CalleeMatch> classify_style_call(const js::CallExpression& call, c
   return match;
 }
 
-void extract_style_calls(std::span<js::Node* const> statements, const ExtractState& state,
-                         const CallStageOptions& options, CallStageOutput& out) {
+void extract_style_calls(const js::Program& program, const ExtractState& state, const CallStageOptions& options,
+                         CallStageOutput& out) {
   CallCollector collector(state, options, out);
-  for (js::Node* statement : statements) collector.visit(statement);
+  collector.visit(program);
 }
 
 }  // namespace korvo::extractor

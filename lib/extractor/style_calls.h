@@ -5,7 +5,6 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -28,9 +27,9 @@ struct CallStageOptions {
   bool detailed = false;                  // keep the evaluated arguments and their details
   bool token_sites = true;                // record the sites of `token(...)` calls
 };
-// Walks the statements in order.
-void extract_style_calls(std::span<js::Node* const> statements, const ExtractState& state,
-                         const CallStageOptions& options, CallStageOutput& out);
+// Every call of the program, in source order, an outer call before the calls inside it.
+void extract_style_calls(const js::Program& program, const ExtractState& state, const CallStageOptions& options,
+                         CallStageOutput& out);
 
 // What the callee of a style call says about it.
 struct CalleeMatch {

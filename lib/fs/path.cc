@@ -1,6 +1,8 @@
 #include "lib/fs/path.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "absl/strings/ascii.h"
 #include "lib/shared/utf8.h"
@@ -163,8 +165,18 @@ std::string join_path(const std::vector<std::string>& segments) {
 bool path_less(std::string_view a, std::string_view b) {
   // "/" ranks below every other byte, which is the component-wise order.
   auto rank = [](char c) -> unsigned { return c == '/' ? 0u : static_cast<unsigned char>(c) + 1u; };
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [&](char x, char y) { return rank(x) < rank(y); });
+  // Sorted paths share long prefixes: skip the common part eight bytes at a time.
+  const size_t n = std::min(a.size(), b.size());
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) break;
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  if (i == n) return a.size() < b.size();
+  return rank(a[i]) < rank(b[i]);
 }
 
 bool path_starts_with(std::string_view path, std::string_view ancestor) {

@@ -109,6 +109,21 @@ TEST(PathText, PathOrderIsComponentWise) {
   EXPECT_EQ(paths, (std::vector<std::string>{"/o", "/p/a", "/p/a/b", "/p/a-b/c", "/p/a.b", "/p/ab"}));
 }
 
+// Long shared prefixes are compared a word at a time: the first difference
+// decides wherever it falls, a byte above 0x7F included, and a prefix comes first.
+TEST(PathText, PathOrderPastLongSharedPrefixes) {
+  const std::string base = "/work/project/src/components/";  // longer than several words
+  for (size_t cut = 0; cut <= base.size(); ++cut) {
+    const std::string prefix = base.substr(0, cut);
+    EXPECT_TRUE(path_less(prefix + "/x", prefix + "-x")) << cut;
+    EXPECT_FALSE(path_less(prefix + "-x", prefix + "/x")) << cut;
+    EXPECT_TRUE(path_less(prefix + "a", prefix + "\xC3\xA9")) << cut;
+    EXPECT_TRUE(path_less(prefix, prefix + "a")) << cut;
+    EXPECT_FALSE(path_less(prefix + "a", prefix)) << cut;
+    EXPECT_FALSE(path_less(prefix + "a", prefix + "a")) << cut;
+  }
+}
+
 TEST(PathText, StartsWithComparesWholeComponents) {
   EXPECT_TRUE(path_starts_with("/p/src/a", "/p/src"));
   EXPECT_TRUE(path_starts_with("/p/src", "/p/src"));

@@ -1,11 +1,14 @@
 #include "lib/js/visitor.h"
 
+#include "lib/js/children.h"
+#include "lib/shared/limits.h"
+
 namespace korvo::js {
 
 void Visitor::visit(Node* node) {
   if (!node || stopped_) return;
   // The parser bounds the tree's depth well below this; it only guards trees built by hand.
-  if (depth_ >= kMaxVisitDepth) return;
+  if (depth_ >= 8 * kMaxNestingDepth) return;
   ++depth_;
   visit_node(node);
   --depth_;

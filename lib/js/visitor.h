@@ -9,23 +9,8 @@
 #include <cstdint>
 
 #include "lib/js/ast.h"
-#include "lib/js/children.h"
-#include "lib/shared/limits.h"
 
 namespace korvo::js {
-
-// Deeper nodes are neither visited nor walked; the parser's own bound is far below.
-inline constexpr uint32_t kMaxVisitDepth = 8 * kMaxNestingDepth;
-
-// Calls f(Node*) on `node` and every node below it, each before its children,
-// in the order Visitor reaches them; one switch per node where Visitor has
-// several hooks, for walks that look at a few kinds only.
-template <class F>
-void for_each_node(Node* node, F&& f, uint32_t depth = 0) {
-  if (!node || depth >= kMaxVisitDepth) return;
-  f(node);
-  for_each_child(node, [&](Node* child) { for_each_node(child, f, depth + 1); });
-}
 
 class Visitor {
  public:
