@@ -85,6 +85,21 @@ TEST(StyleCallDetection, OuterCallsComeBeforeTheCallsInTheirArguments) {
   EXPECT_GT(out.calls[0].end, out.calls[1].end);
 }
 
+// Calls inside speculatively parsed arrow heads, and on both sides of a
+// syntax error the parser recovers from, are all found, in source order.
+TEST(StyleCallDetection, CallsAroundReparsedAndBrokenCode) {
+  const FileExtraction out =
+      run("const f = (a = css({ a: 1 })) => c({ b: 1 });\n"
+          "const g = (css({ d: 1 }));\n"
+          "if (x) { y = = 1; }\n"
+          "p.css({ e: 1 }, css({ f: 1 }));\n");
+  std::vector<std::string> calls;
+  for (const ExtractedCall& call : out.calls) calls.push_back(describe(call) + " " + args_of(call).front());
+  EXPECT_THAT(calls, ElementsAre("css/css/css {\"a\":1}", "css/c/css {\"b\":1}", "css/css/css {\"d\":1}",
+                                 "css/p/css {\"e\":1}", "css/css/css {\"f\":1}"));
+  EXPECT_FALSE(out.diagnostics.empty());
+}
+
 TEST(StyleCallDetection, JsxFactoryCallsNeedAJsxFramework) {
   struct Case {
     std::string_view body;
