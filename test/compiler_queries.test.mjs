@@ -1,5 +1,5 @@
 // Class `Compiler`, its questions about the design system and the sources:
-// configuration views, layer statements, the specification, token
+// configuration views, layer statements, the design-system description (`spec`), token
 // suggestions, utility value resolution, source inspection and the usage
 // requirements of a set of texts.
 import assert from 'node:assert/strict';

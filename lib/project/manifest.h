@@ -1,7 +1,7 @@
 // The design-system manifest: a small JSON document that describes a design
 // system for tooling (its name, versions, where its build information and
-// specification live, its import map and files). Building one only reshapes
-// its input; nothing is compared with a project or the disk.
+// design-system description live, its import map and files). Building one
+// only reshapes its input; nothing is compared with a project or the disk.
 #pragma once
 
 #include <cstdint>
