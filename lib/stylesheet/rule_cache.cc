@@ -3,16 +3,28 @@
 #include <algorithm>
 #include <utility>
 
+#include "lib/shared/content_hash.h"
 #include "lib/stylesheet/sort.h"
 
 namespace korvo::stylesheet {
 namespace {
+
+uint64_t declarations_hash(const std::vector<Declaration>& declarations) {
+  StableHasher h;
+  for (const Declaration& d : declarations) {
+    h.add_text(d.property);
+    h.add_text(d.value);
+    h.add(d.important ? 1 : 0);
+  }
+  return h.finish();
+}
 
 void flatten_into(const RuleGroup& group, std::vector<std::string>& at_rules, std::vector<CachedRule>& out) {
   for (const StyleRule& rule : group.rules()) {
     CachedRule& cached = out.emplace_back();
     cached.at_rules = at_rules;
     cached.rule = rule;
+    cached.declarations_hash = declarations_hash(rule.declarations);
   }
   for (size_t i = 0; i < group.child_count(); ++i) {
     at_rules.emplace_back(group.child_prelude(i));
@@ -118,10 +130,17 @@ void CachedRuleTree::write_node(SheetWriter& writer, uint32_t at) {
   const bool native = writer.mode() == WriterMode::Native;
   const std::vector<CachedRule*>& rules = nodes_[at].rules;
   for (size_t first = 0; first < rules.size();) {
-    const StyleRule& head = rules[first]->rule;
+    CachedRule& cached = *rules[first];
+    const StyleRule& head = cached.rule;
     size_t end = first + 1;
     if (head.plain) {
-      while (end < rules.size() && rules[end]->rule.plain && rules[end]->rule.declarations == head.declarations) ++end;
+      for (; end < rules.size(); ++end) {
+        const CachedRule& next = *rules[end];
+        if (next.declarations_hash != cached.declarations_hash || !next.rule.plain ||
+            next.rule.declarations != head.declarations) {
+          break;
+        }
+      }
     }
     std::string_view selector = head.selector;
     if (end - first > 1) {
@@ -133,14 +152,17 @@ void CachedRuleTree::write_node(SheetWriter& writer, uint32_t at) {
       selector = selectors_;
     }
     if (native) {
-      CachedRule& cached = *rules[first];
-      if (!cached.has_body || cached.body_depth != writer.depth() || cached.body_minify != writer.minify()) {
-        cached.body = writer.rule_body(head.declarations);
-        cached.body_depth = writer.depth();
-        cached.body_minify = writer.minify();
-        cached.has_body = true;
+      if (!cached.has_text || cached.text_depth != writer.depth() || cached.text_minify != writer.minify()) {
+        cached.text = writer.rule_text(head.selector, head.declarations, cached.head_size);
+        cached.text_depth = writer.depth();
+        cached.text_minify = writer.minify();
+        cached.has_text = true;
       }
-      writer.write_rule_body(selector, cached.body);
+      if (end - first == 1) {
+        writer.write_raw(cached.text);
+      } else {
+        writer.write_rule_body(selector, std::string_view(cached.text).substr(cached.head_size));
+      }
     } else {
       writer.write_rule(selector, head.declarations);
     }

@@ -24,12 +24,15 @@ namespace korvo::stylesheet {
 struct CachedRule {
   std::vector<std::string> at_rules;
   StyleRule rule;
-  // The rule's printed body (SheetWriter::rule_body) at `body_depth` with
-  // `body_minify`, made the first time a build writes it there.
-  std::string body;
-  uint64_t body_depth = 0;
-  bool body_minify = false;
-  bool has_body = false;
+  // Of the declarations, so that unequal neighbours are told apart without reading them.
+  uint64_t declarations_hash = 0;
+  // The rule as printed (SheetWriter::rule_text) at `text_depth` with
+  // `text_minify`, made the first time a build writes it there.
+  std::string text;
+  size_t head_size = 0;
+  uint64_t text_depth = 0;
+  bool text_minify = false;
+  bool has_text = false;
 };
 
 // One build's utilities layer as pointers into the cache's rules, in the shape

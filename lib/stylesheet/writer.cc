@@ -138,12 +138,15 @@ void SheetWriter::write_rule(std::string_view selector, std::span<const Declarat
   close_rule();
 }
 
-std::string SheetWriter::rule_body(std::span<const Declaration> declarations) const {
-  SheetWriter body(WriterMode::Native, minify_);
-  body.depth_ = depth_ + 1;
-  for (const Declaration& d : declarations) body.write_declaration(d.property, d.value, d.important);
-  body.close_native();
-  return std::move(body.text_);
+std::string SheetWriter::rule_text(std::string_view selector, std::span<const Declaration> declarations,
+                                   size_t& head_size) const {
+  SheetWriter rule(WriterMode::Native, minify_);
+  rule.depth_ = depth_;
+  rule.open_native(selector);
+  head_size = rule.text_.size();
+  for (const Declaration& d : declarations) rule.write_declaration(d.property, d.value, d.important);
+  rule.close_native();
+  return std::move(rule.text_);
 }
 
 void SheetWriter::write_rule_body(std::string_view selector, std::string_view body) {

@@ -94,10 +94,11 @@ class SheetWriter {
   void close_layer();
 
   void write_rule(std::string_view selector, std::span<const Declaration> declarations);
-  // Native only: what write_rule prints after the selector at the current
-  // depth (the declarations and the closing brace), and a rule written from
-  // such a body, so that a rule written at the same depth again costs a copy.
-  std::string rule_body(std::span<const Declaration> declarations) const;
+  // Native only: the text write_rule prints at the current depth, with the
+  // size of its head (the indent, the selector and the opening brace), so that
+  // a rule written at the same depth again costs a copy (write_raw). Its body
+  // serves another selector of equal declarations (write_rule_body).
+  std::string rule_text(std::string_view selector, std::span<const Declaration> declarations, size_t& head_size) const;
   void write_rule_body(std::string_view selector, std::string_view body);
   // One rule with the pairs as normal declarations; an empty list still writes the block.
   void write_plain_rule(std::string_view selector, std::span<const DeclarationPair> pairs);
