@@ -4,12 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
-#include <memory>
 #include <utility>
-
-#if defined(__unix__) || defined(__APPLE__)
-#include <dlfcn.h>
-#endif
 
 #include "bindings/node/env_data.h"
 #include "bindings/node/json_text.h"
@@ -257,29 +252,9 @@ size_t first_non_ascii(std::string_view text, size_t from) {
   return at;
 }
 
-using ExternalLatin1 = napi_status (*)(napi_env, char*, size_t, void (*)(napi_env, void*, void*), void*, napi_value*,
-                                       bool*);
+}  // namespace
 
-// Node's string over bytes it does not copy, in the Node versions that have one.
-ExternalLatin1 external_latin1() {
-#if defined(__unix__) || defined(__APPLE__)
-  static const ExternalLatin1 found =
-      reinterpret_cast<ExternalLatin1>(dlsym(RTLD_DEFAULT, "node_api_create_external_string_latin1"));
-  return found;
-#else
-  return nullptr;
-#endif
-}
-
-void free_owned_text(napi_env, void*, void* hint) {
-  std::unique_ptr<std::string> owned(static_cast<std::string*>(hint));
-}
-
-// The string of a long text from its ASCII runs, copied one byte per
-// character, and its other runs, joined as a rope. With `owned`, which holds
-// the text's bytes, the longest ASCII run becomes a string over those bytes,
-// which then belong to it.
-JsResult<napi_value> text_parts_to_js(napi_env env, std::string_view text, std::unique_ptr<std::string>* owned) {
+JsResult<napi_value> long_text_to_js(napi_env env, std::string_view text) {
   // Below this, or with many non-ASCII runs, one decoding is as cheap.
   constexpr size_t kShortText = 4096;
   constexpr size_t kMaxParts = 16;
@@ -297,29 +272,11 @@ JsResult<napi_value> text_parts_to_js(napi_env env, std::string_view text, std::
   }
   KORVO_JS_ASSIGN(const EnvData* data, env_data(env));
   if (parts.size() > kMaxParts || (parts.size() > 1 && data->concat_parts == nullptr)) return string_to_js(env, text);
-  const ExternalLatin1 external = owned != nullptr ? external_latin1() : nullptr;
-  size_t longest = parts.size();
-  for (size_t i = 0; external != nullptr && i < parts.size(); ++i) {
-    if (parts[i].second && parts[i].first.size() >= kShortText &&
-        (longest == parts.size() || parts[i].first.size() > parts[longest].first.size())) {
-      longest = i;
-    }
-  }
   std::vector<napi_value> values(parts.size(), nullptr);
   for (size_t i = 0; i < parts.size(); ++i) {
-    if (i == longest) continue;
     const auto& [part, ascii] = parts[i];
     const napi_status status = ascii ? napi_create_string_latin1(env, part.data(), part.size(), &values[i])
                                      : napi_create_string_utf8(env, part.data(), part.size(), &values[i]);
-    if (status != napi_ok) return create_failed(env, status, "a string");
-  }
-  if (longest != parts.size()) {
-    std::string* bytes = owned->release();
-    char* start = bytes->data() + (parts[longest].first.data() - bytes->data());
-    bool copied = false;
-    // From here the string owns the bytes: its finalizer frees them, at once when Node copied them.
-    const napi_status status =
-        external(env, start, parts[longest].first.size(), free_owned_text, bytes, &values[longest], &copied);
     if (status != napi_ok) return create_failed(env, status, "a string");
   }
   if (values.size() == 1) return values[0];
@@ -331,17 +288,6 @@ JsResult<napi_value> text_parts_to_js(napi_env env, std::string_view text, std::
   if (status == napi_ok) status = napi_call_function(env, receiver, concat, values.size(), values.data(), &out);
   if (status != napi_ok) return create_failed(env, status, "a string");
   return out;
-}
-
-}  // namespace
-
-JsResult<napi_value> long_text_to_js(napi_env env, std::string_view text) {
-  return text_parts_to_js(env, text, nullptr);
-}
-
-JsResult<napi_value> owned_text_to_js(napi_env env, std::string text) {
-  auto owned = std::make_unique<std::string>(std::move(text));
-  return text_parts_to_js(env, *owned, &owned);
 }
 
 JsResult<napi_value> u32_to_js(napi_env env, uint32_t number) {
@@ -630,7 +576,8 @@ JsResult<napi_value> css_result_object(napi_env env, std::optional<std::string_v
     KORVO_JS_ASSIGN(napi_value path_value, string_to_js(env, *path));
     builder.add("path", path_value);
   }
-  KORVO_JS_ASSIGN(napi_value css, owned_text_to_js(env, std::move(result.css)));
+  KORVO_JS_ASSIGN(napi_value css, long_text_to_js(env, result.css));
+  result.css = {};
   KORVO_JS_ASSIGN(napi_value manifest, css_manifest_to_js(env, std::move(result.manifest)));
   KORVO_JS_ASSIGN(napi_value layer_ranges, layer_ranges_to_js(env, result.layer_ranges));
   KORVO_JS_ASSIGN(napi_value diagnostics, diagnostics_to_js(env, std::move(result.diagnostics)));

@@ -36,9 +36,6 @@ JsResult<napi_value> string_to_js(napi_env env, std::string_view text);
 // The same string for a long text such as a stylesheet, made of its ASCII runs,
 // copied one byte per character, and its other runs, joined as a rope.
 JsResult<napi_value> long_text_to_js(napi_env env, std::string_view text);
-// The same for a text handed over: an ASCII text becomes a string over its own
-// bytes where Node can make one, so that a stylesheet is never copied.
-JsResult<napi_value> owned_text_to_js(napi_env env, std::string text);
 JsResult<napi_value> u32_to_js(napi_env env, uint32_t number);
 JsResult<napi_value> bool_to_js(napi_env env, bool flag);
 JsResult<napi_value> null_to_js(napi_env env);

@@ -92,6 +92,7 @@ void insert_cached_rules(RuleGroup& root, const std::vector<CachedRule>& rules) 
 void CachedRuleTree::clear() {
   used_ = 0;
   index_.clear();
+  for (Recent& recent : recent_) recent = Recent{};
 }
 
 uint32_t CachedRuleTree::child(uint32_t parent, std::string_view prelude) {
@@ -117,7 +118,17 @@ void CachedRuleTree::insert(std::vector<CachedRule>& rules) {
   }
   for (CachedRule& cached : rules) {
     uint32_t at = 0;
-    for (const std::string& at_rule : cached.at_rules) at = child(at, at_rule);
+    for (size_t depth = 0; depth < cached.at_rules.size(); ++depth) {
+      const std::string& at_rule = cached.at_rules[depth];
+      // Rules of one at-rule come in runs: the last one looked up at this depth is the likely answer.
+      if (depth < std::size(recent_)) {
+        Recent& recent = recent_[depth];
+        if (recent.parent != at || recent.prelude != at_rule) recent = Recent{at, child(at, at_rule), at_rule};
+        at = recent.child;
+      } else {
+        at = child(at, at_rule);
+      }
+    }
     nodes_[at].rules.push_back(&cached);
   }
 }

@@ -65,8 +65,15 @@ class CachedRuleTree {
   uint32_t child(uint32_t parent, std::string_view prelude);
   void write_node(SheetWriter& writer, uint32_t at);
 
+  struct Recent {
+    uint32_t parent = UINT32_MAX;
+    uint32_t child = 0;
+    std::string_view prelude;
+  };
+
   std::vector<Node> nodes_;
   size_t used_ = 0;
+  Recent recent_[4];
   absl::flat_hash_map<ChildKey, uint32_t> index_;
   std::string selectors_;
 };
