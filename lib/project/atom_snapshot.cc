@@ -69,8 +69,7 @@ void AtomSnapshot::apply_delta() {
   });
 
   // Changes come in runs after which as many atoms were added as removed:
-  // only the atoms inside such a run move. A last run that does not balance
-  // reaches to the end of the list.
+  // only the atoms inside such a run move.
   std::vector<Atom>& window = window_;
   size_t k = 0;
   while (k < changes.size()) {
@@ -83,7 +82,6 @@ void AtomSnapshot::apply_delta() {
       end = std::max(end, changes[k].insert ? changes[k].pos : changes[k].pos + 1);
       ++k;
     } while (k < changes.size() && balance != 0);
-    if (balance != 0) end = sorted_.size();
     window.clear();
     size_t c = first;
     for (size_t i = begin; i < end; ++i) {
@@ -95,12 +93,12 @@ void AtomSnapshot::apply_delta() {
       window.push_back(std::move(sorted_[i]));
     }
     while (c < k) window.push_back(std::move(added[changes[c++].item]));
-    if (balance == 0) {
-      std::move(window.begin(), window.end(), sorted_.begin() + static_cast<std::ptrdiff_t>(begin));
-    } else {
-      sorted_.resize(begin);
-      sorted_.insert(sorted_.end(), std::make_move_iterator(window.begin()), std::make_move_iterator(window.end()));
-    }
+    // A run that does not balance is the last one: the atoms after it shift
+    // in place by the difference, without passing through the window.
+    const auto at = [&](size_t i) { return sorted_.begin() + static_cast<std::ptrdiff_t>(i); };
+    if (balance > 0) sorted_.insert(at(end), static_cast<size_t>(balance), Atom{});
+    if (balance < 0) sorted_.erase(at(begin + window.size()), at(end));
+    std::move(window.begin(), window.end(), at(begin));
   }
   window.clear();
 }
