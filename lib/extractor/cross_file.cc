@@ -32,6 +32,7 @@ LookupRequest follow_up(const LookupRequest& request, std::string_view module_pa
 }
 
 bool is_known_unresolved(const CrossFileState& state, std::string_view dir, std::string_view specifier) {
+  if (state.failed_resolutions.empty()) return false;
   auto it = state.failed_resolutions.find(dir);
   return it != state.failed_resolutions.end() && it->second.contains(specifier);
 }

@@ -125,10 +125,10 @@ std::optional<std::string> ResolverHost::host_canonicalize_path(std::string_view
     if (auto canonical = fs_->canonicalize(native)) return fs::to_slash_string(*canonical);
   }
   if (!dir) return std::nullopt;
-  const std::optional<std::string> parent = resolver_.canonical(std::string(*dir));
+  std::optional<std::string> parent = resolver_.canonical(std::string(*dir));
   if (!parent) return std::nullopt;
   if (!name) return std::nullopt;
-  std::string joined = *parent;
+  std::string joined = std::move(*parent);
   if (joined.empty() || joined.back() != '/') joined.push_back('/');
   joined.append(*name);
   return fs::to_slash_string(joined);

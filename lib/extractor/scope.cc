@@ -407,7 +407,7 @@ std::optional<ExportValue> look_up_imported_binding(ScopeTables& tables, uint32_
   request.config = tables.config();
   request.tokens = tables.token_dictionary();
   CrossFileResolution answer = context->state->host->lookup_export(*context, request);
-  if (answer.path) tables.record_file_dependency(*answer.path, answer.content_hash);
+  if (answer.path) tables.record_file_dependency(std::move(*answer.path), answer.content_hash);
   for (FileDependency& dep : answer.dependencies) tables.record_file_dependency(std::move(dep.path), dep.content_hash);
   for (UnresolvedImport& u : answer.unresolved) {
     tables.record_unresolved_import(std::move(u.importer), std::move(u.specifier));
