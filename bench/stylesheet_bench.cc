@@ -86,18 +86,20 @@ struct AtomSet {
   std::vector<SortAtom> atoms;
 };
 
+// The properties and conditions of the large atom sets below.
+constexpr const char* kProperties[] = {
+    "color",          "backgroundColor", "margin",         "marginLeft",  "padding",      "paddingInline",
+    "width",          "height",          "display",        "gap",         "borderRadius", "fontSize",
+    "lineHeight",     "zIndex",          "opacity",        "flex",        "gridColumn",   "top",
+    "left",           "insetBlock",      "overflowX",      "overflowY",   "transition",   "boxShadow",
+    "fontWeight",     "letterSpacing",   "textAlign",      "cursor",      "position",     "inset",
+    "maxWidth",       "minHeight",       "borderColor",    "borderWidth", "outline",      "alignItems",
+    "justifyContent", "flexDirection",   "textDecoration", "animation"};
+constexpr const char* kConditions[] = {
+    "_hover", "_focus", "md", "lg", "_dark", "_before", "&:is(:hover, :focus)", "@media print", "sm", "_active"};
+
 // 20,000 utility atoms over 40 properties, a few values each, under the usual conditions.
 AtomSet utility_atoms() {
-  static const char* kProperties[] = {
-      "color",          "backgroundColor", "margin",         "marginLeft",  "padding",      "paddingInline",
-      "width",          "height",          "display",        "gap",         "borderRadius", "fontSize",
-      "lineHeight",     "zIndex",          "opacity",        "flex",        "gridColumn",   "top",
-      "left",           "insetBlock",      "overflowX",      "overflowY",   "transition",   "boxShadow",
-      "fontWeight",     "letterSpacing",   "textAlign",      "cursor",      "position",     "inset",
-      "maxWidth",       "minHeight",       "borderColor",    "borderWidth", "outline",      "alignItems",
-      "justifyContent", "flexDirection",   "textDecoration", "animation"};
-  static const char* kConditions[] = {
-      "_hover", "_focus", "md", "lg", "_dark", "_before", "&:is(:hover, :focus)", "@media print", "sm", "_active"};
   AtomSet set;
   set.texts.reserve(20000);
   for (int i = 0; i < 20000; ++i) set.texts.push_back("v" + std::to_string(i % 500));
@@ -195,16 +197,6 @@ struct Project {
 };
 
 Project large_project() {
-  static const char* kProperties[] = {
-      "color",          "backgroundColor", "margin",         "marginLeft",  "padding",      "paddingInline",
-      "width",          "height",          "display",        "gap",         "borderRadius", "fontSize",
-      "lineHeight",     "zIndex",          "opacity",        "flex",        "gridColumn",   "top",
-      "left",           "insetBlock",      "overflowX",      "overflowY",   "transition",   "boxShadow",
-      "fontWeight",     "letterSpacing",   "textAlign",      "cursor",      "position",     "inset",
-      "maxWidth",       "minHeight",       "borderColor",    "borderWidth", "outline",      "alignItems",
-      "justifyContent", "flexDirection",   "textDecoration", "animation"};
-  static const char* kConditions[] = {
-      "_hover", "_focus", "md", "lg", "_dark", "_before", "&:is(:hover, :focus)", "@media print", "sm", "_active"};
   std::string json = R"j({"conditions": {"hover": "&:hover", "focus": "&:focus",
     "active": "&:active", "dark": ".dark &", "before": "&::before"},
     "theme": {"breakpoints": {"sm": "40rem", "md": "48rem", "lg": "64rem"}, "tokens": {"colors": {)j";
