@@ -76,9 +76,17 @@ const std::string& resolution_key(std::string_view importer, std::string_view sp
 
 const std::optional<std::string>& resolve_in_state(ModuleHost& host, CrossFileState& state, std::string_view importer,
                                                    std::string_view specifier) {
+  CrossFileState::LastResolution& last = state.last_resolution;
+  if (last.answer != nullptr && last.importer == importer && last.specifier == specifier) return *last.answer;
   const std::string& key = resolution_key(importer, specifier);
-  if (auto it = state.resolved_imports.find(key); it != state.resolved_imports.end()) return it->second;
-  return state.resolved_imports.emplace(key, host.resolve_import_path(importer, specifier)).first->second;
+  auto it = state.resolved_imports.find(key);
+  if (it == state.resolved_imports.end()) {
+    it = state.resolved_imports.emplace(key, host.resolve_import_path(importer, specifier)).first;
+  }
+  last.importer.assign(importer);
+  last.specifier.assign(specifier);
+  last.answer = &it->second;
+  return it->second;
 }
 
 void note_resolved_file(CrossFileState& state, std::string_view importer, std::string_view specifier,
@@ -188,14 +196,16 @@ ModuleRecord load_module(CrossFileContext& context, std::string_view path, std::
 
 ModuleOrAnswer resolve_module(ModuleHost& host, CrossFileContext& context, const LookupRequest& request) {
   CrossFileState& state = *context.state;
-  const std::optional<std::string_view> dir = parent_directory(request.importer);
-  if (!dir) return CrossFileResolution{};
-  if (is_known_unresolved(state, *dir, request.specifier)) {
+  // Only an empty importer or the root has no folder; the folder itself is
+  // needed only while some specifier failed to resolve.
+  if (request.importer.find_first_not_of('/') == std::string_view::npos) return CrossFileResolution{};
+  if (!state.failed_resolutions.empty() &&
+      is_known_unresolved(state, *parent_directory(request.importer), request.specifier)) {
     return unresolved_resolution(request.importer, request.specifier);
   }
   const std::optional<std::string>& resolved = resolve_in_state(host, state, request.importer, request.specifier);
   if (!resolved) {
-    state.failed_resolutions[*dir].insert(std::string(request.specifier));
+    state.failed_resolutions[*parent_directory(request.importer)].insert(std::string(request.specifier));
     return unresolved_resolution(request.importer, request.specifier);
   }
   const std::string& path = *resolved;

@@ -45,6 +45,20 @@ struct CrossFileState {
   // "importer\0specifier" -> the path it resolved to, asked of the host once.
   // Nodes stay put, so an answer may be read while more are added.
   absl::node_hash_map<std::string, std::optional<std::string>, TextHash, TextEq> resolved_imports;
+  // The last entry read from `resolved_imports`: a file's lookups mostly ask
+  // for one import after another. A copied or moved state starts without it.
+  struct LastResolution {
+    std::string importer;
+    std::string specifier;
+    const std::optional<std::string>* answer = nullptr;
+    LastResolution() = default;
+    LastResolution(const LastResolution&) {}
+    LastResolution& operator=(const LastResolution&) {
+      answer = nullptr;
+      return *this;
+    }
+  };
+  LastResolution last_resolution;
 };
 
 // One per extracted program; nested module analyses of the same extraction share it.
