@@ -14,9 +14,17 @@ constexpr std::string_view kExtensions[] = {".tsx", ".ts", ".mts", ".cts", ".jsx
 // The resolver reads "" as no folder at all; a bare file name lives in the current one.
 std::string_view folder_for_resolver(std::string_view dir) { return dir.empty() ? std::string_view(".") : dir; }
 
+// `to_slash_string` without a second buffer for the plain ASCII paths it would copy unchanged.
+std::string slash_string(std::string native) {
+  for (const char c : native) {
+    if (c == '\\' || static_cast<unsigned char>(c) >= 0x80) return fs::to_slash_string(native);
+  }
+  return native;
+}
+
 std::optional<std::string> resolution_text(const Result<resolver::Resolution>& resolved) {
   if (!resolved) return std::nullopt;
-  return fs::to_slash_string(resolved->full_path());
+  return slash_string(resolved->full_path());
 }
 
 // The last component of a path; none when it names no file ("", ".", "..", the root).
@@ -131,7 +139,7 @@ std::optional<std::string> ResolverHost::host_canonicalize_path(std::string_view
   std::string joined = std::move(*parent);
   if (joined.empty() || joined.back() != '/') joined.push_back('/');
   joined.append(*name);
-  return fs::to_slash_string(joined);
+  return slash_string(std::move(joined));
 }
 
 std::optional<std::vector<std::string>> ResolverHost::resolve_dependencies(std::string_view importer,
