@@ -55,7 +55,11 @@ void note_cut(CrossFileContext& context) {
 // A lookup takes `record` for `path`.
 void note_used(CrossFileContext& context, std::string_view path, const std::shared_ptr<const ModuleRecord>& record) {
   if (!record->order_independent) note_cut(context);
-  if (CrossFileLedger* ledger = context.state->ledger) ledger->used.emplace_back(std::string(path), record);
+  CrossFileLedger* ledger = context.state->ledger;
+  if (ledger == nullptr) return;
+  // A file's lookups often take one record after another; a repeat says nothing new.
+  if (!ledger->used.empty() && ledger->used.back().second == record && ledger->used.back().first == path) return;
+  ledger->used.emplace_back(std::string(path), record);
 }
 
 }  // namespace
