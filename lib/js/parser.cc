@@ -303,6 +303,17 @@ Identifier* Parser::parse_identifier_name(NodeKind kind) {
   return id;
 }
 
+PrivateFieldExpression* Parser::parse_private_field(uint32_t start, Expression* object) {
+  auto* m = make<PrivateFieldExpression>(NodeKind::PrivateFieldExpression, start);
+  wrap(m, object);
+  m->object = object;
+  auto* f = make<PrivateIdentifier>(NodeKind::PrivateIdentifier, tok_.start);
+  f->name = tok_.value;
+  advance();
+  m->field = finish(f);
+  return m;
+}
+
 // ---------------------------------------------------------------- program
 
 Program* Parser::parse_program(bool module_goal) {

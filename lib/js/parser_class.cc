@@ -27,14 +27,7 @@ Decorator* Parser::parse_decorator() {
       check_depth(++links);
       advance();
       if (at(Tok::PrivateName)) {
-        auto* m = make<PrivateFieldExpression>(NodeKind::PrivateFieldExpression, start);
-        wrap(m, e);
-        m->object = e;
-        auto* f = make<PrivateIdentifier>(NodeKind::PrivateIdentifier, tok_.start);
-        f->name = tok_.value;
-        advance();
-        m->field = finish(f);
-        e = finish(m);
+        e = finish(parse_private_field(start, e));
         continue;
       }
       auto* m = make<StaticMemberExpression>(NodeKind::StaticMemberExpression, start);
@@ -146,6 +139,13 @@ Node* Parser::parse_class_member(bool derived) {
     if (!allow_newline && n.newline_before) return false;
     return is_property_name_start(n) || n.kind == Tok::Star || n.kind == Tok::LBrace || n.kind == Tok::At;
   };
+  // A modifier each member may write once; most are TypeScript's only.
+  auto take_modifier = [&](Tok kind, bool typescript_only, bool& written) {
+    if ((typescript_only && !ts_) || !at(kind) || written || !modifier_follows(false)) return false;
+    written = true;
+    advance();
+    return true;
+  };
   for (;;) {
     if (tok_.escaped) break;
     if (at(Tok::Static) && !is_static && modifier_follows(true)) {
@@ -179,29 +179,9 @@ Node* Parser::parse_class_member(bool derived) {
       advance();
       continue;
     }
-    if (ts_ && at(Tok::Abstract) && !abstract && modifier_follows(false)) {
-      abstract = true;
-      advance();
-      continue;
-    }
-    if (ts_ && at(Tok::Override) && !is_override && modifier_follows(false)) {
-      is_override = true;
-      advance();
-      continue;
-    }
-    if (ts_ && at(Tok::Readonly) && !readonly && modifier_follows(false)) {
-      readonly = true;
-      advance();
-      continue;
-    }
-    if (ts_ && at(Tok::Declare) && !declare && modifier_follows(false)) {
-      declare = true;
-      advance();
-      continue;
-    }
-    if (at(Tok::Accessor) && !accessor && modifier_follows(false)) {
-      accessor = true;
-      advance();
+    if (take_modifier(Tok::Abstract, true, abstract) || take_modifier(Tok::Override, true, is_override) ||
+        take_modifier(Tok::Readonly, true, readonly) || take_modifier(Tok::Declare, true, declare) ||
+        take_modifier(Tok::Accessor, false, accessor)) {
       continue;
     }
     break;

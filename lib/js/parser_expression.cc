@@ -831,13 +831,7 @@ Expression* Parser::parse_call_tail(Expression* expr, uint32_t start, bool no_ca
         advance();
         if (at(Tok::PrivateName)) {
           if (!has(kInClass)) report(tok_.start, tok_.end, "A private name can only be used inside a class body");
-          auto* m = make<PrivateFieldExpression>(NodeKind::PrivateFieldExpression, start);
-          wrap(m, expr);
-          m->object = expr;
-          auto* f = make<PrivateIdentifier>(NodeKind::PrivateIdentifier, tok_.start);
-          f->name = tok_.value;
-          advance();
-          m->field = finish(f);
+          PrivateFieldExpression* m = parse_private_field(start, expr);
           if (expr->kind == NodeKind::Super) report_node(m, "A private name cannot be accessed on `super`");
           expr = finish(m);
         } else {
@@ -879,14 +873,8 @@ Expression* Parser::parse_call_tail(Expression* expr, uint32_t start, bool no_ca
           parse_arguments(c->arguments);
           expr = finish(c);
         } else if (at(Tok::PrivateName)) {
-          auto* m = make<PrivateFieldExpression>(NodeKind::PrivateFieldExpression, start);
-          wrap(m, expr);
-          m->object = expr;
+          PrivateFieldExpression* m = parse_private_field(start, expr);
           m->optional = true;
-          auto* f = make<PrivateIdentifier>(NodeKind::PrivateIdentifier, tok_.start);
-          f->name = tok_.value;
-          advance();
-          m->field = finish(f);
           expr = finish(m);
         } else {
           auto* m = make<StaticMemberExpression>(NodeKind::StaticMemberExpression, start);

@@ -377,6 +377,8 @@ class Parser {
   Identifier* parse_identifier_reference();
   Identifier* parse_binding_identifier();
   Identifier* parse_identifier_name(NodeKind kind = NodeKind::IdentifierName);
+  // `object.#name` from `start`, at the private name; the caller finishes it.
+  PrivateFieldExpression* parse_private_field(uint32_t start, Expression* object);
   void check_binding_name(const Identifier* id);
 
   // ------------------------------------------------------------ statements
