@@ -161,6 +161,11 @@ test('the manifest that compile() and fileManifest() hand over follows every edi
     assert.deepEqual(listed, expected, step);
     assert.deepEqual(compiled, expected, step);
     held.push([listed, structuredClone(expected), step]);
+    // Entries are shared from one manifest to the next: frozen, so nobody's
+    // change reaches another's; the arrays are each caller's own.
+    if (compiled.length > 0) assert.throws(() => { compiled[0].hash = 'changed'; }, TypeError, step);
+    compiled.reverse();
+    compiled.push({ path: 'src/not-a-file.tsx', hash: '0000000000000000' });
     edited.fileManifest();
   };
   const put = (file, n, how = 'parse') => {

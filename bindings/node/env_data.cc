@@ -13,7 +13,8 @@ void finalize_env_data(napi_env env, void* data, void*) {
   if (owned->manifest_entries) napi_delete_reference(env, owned->manifest_entries);
   if (owned->manifest_hash_list) napi_delete_reference(env, owned->manifest_hash_list);
   if (owned->manifest_paths) napi_delete_reference(env, owned->manifest_paths);
-  if (owned->manifest_hashes) napi_delete_reference(env, owned->manifest_hashes);
+  if (owned->manifest_master) napi_delete_reference(env, owned->manifest_master);
+  if (owned->manifest_patch) napi_delete_reference(env, owned->manifest_patch);
   if (owned->concat_parts) napi_delete_reference(env, owned->concat_parts);
   delete owned;
 }
@@ -21,8 +22,17 @@ void finalize_env_data(napi_env env, void* data, void*) {
 constexpr std::string_view kManifestEntries =
     "(function (paths, hashes) {\n"
     "  const out = new Array(paths.length);\n"
-    "  for (let i = 0; i < paths.length; i++) out[i] = { path: paths[i], hash: hashes[i] };\n"
+    "  for (let i = 0; i < paths.length; i++) out[i] = Object.freeze({ path: paths[i], hash: hashes[i] });\n"
     "  return out;\n"
+    "})";
+
+constexpr std::string_view kManifestPatch =
+    "(function (entries, paths, places, hashes) {\n"
+    "  for (let k = 0; k < places.length; k++) {\n"
+    "    const i = places[k];\n"
+    "    entries[i] = Object.freeze({ path: paths[i], hash: hashes[k] });\n"
+    "  }\n"
+    "  return entries.slice();\n"
     "})";
 
 constexpr std::string_view kManifestHashList =
@@ -74,6 +84,7 @@ JsResult<void> init_env_data(napi_env env) {
   if (status == napi_ok) status = napi_create_reference(env, parse, 1, &data->json_parse);
   if (status == napi_ok) {
     make_helper(env, kManifestEntries, data->manifest_entries);
+    make_helper(env, kManifestPatch, data->manifest_patch);
     make_helper(env, kManifestHashList, data->manifest_hash_list);
     make_helper(env, kConcatParts, data->concat_parts);
   }
@@ -82,6 +93,7 @@ JsResult<void> init_env_data(napi_env env) {
     if (data->json) napi_delete_reference(env, data->json);
     if (data->json_parse) napi_delete_reference(env, data->json_parse);
     if (data->manifest_entries) napi_delete_reference(env, data->manifest_entries);
+    if (data->manifest_patch) napi_delete_reference(env, data->manifest_patch);
     if (data->manifest_hash_list) napi_delete_reference(env, data->manifest_hash_list);
     if (data->concat_parts) napi_delete_reference(env, data->concat_parts);
     return failed(status);

@@ -15,19 +15,24 @@ namespace korvo::node {
 struct EnvData {
   napi_ref json = nullptr;        // the global JSON object
   napi_ref json_parse = nullptr;  // JSON.parse as it was when the module loaded
-  // (paths, hashes) => [{path, hash}, ...] from two arrays of strings: building
-  // the manifest's objects in JavaScript is an order of magnitude faster than
-  // parsing them as JSON.
+  // (paths, hashes) => [{path, hash}, ...] from two arrays of strings, each
+  // entry frozen: building the manifest's objects in JavaScript is an order
+  // of magnitude faster than parsing them as JSON.
   napi_ref manifest_entries = nullptr;
+  // (entries, paths, places, hashes) => a copy of `entries` after the entries
+  // at `places` are made anew with the given hashes (entries updated in place).
+  napi_ref manifest_patch = nullptr;
   // (text) => the text's 16-character slices, the hash strings of a manifest.
   napi_ref manifest_hash_list = nullptr;
   // The path strings of the last manifest, kept while its path list lives, so
   // that an unchanged set of files is not converted again.
   std::weak_ptr<const std::vector<std::string>> manifest_paths_of;
   napi_ref manifest_paths = nullptr;
-  // The hash strings of the last manifest, place by place as `manifest_paths`,
-  // and the hashes they spell: a one-file change converts one hash.
-  napi_ref manifest_hashes = nullptr;
+  // The last manifest's entries, place by place as `manifest_paths`, and the
+  // hashes they hold. Never handed out: each result is a copy, so a caller's
+  // changes to its array stay its own, and the frozen entries can be shared.
+  // A one-file change makes one entry.
+  napi_ref manifest_master = nullptr;
   std::vector<uint64_t> manifest_hashes_of;
   // (...parts) => parts joined with `+`: a long text made of a few parts stays
   // a rope of them, its plain ASCII copied in one byte per character.

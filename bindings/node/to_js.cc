@@ -4,7 +4,10 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "bindings/node/env_data.h"
 #include "bindings/node/json_text.h"
@@ -472,60 +475,90 @@ JsResult<napi_value> manifest_paths_to_js(napi_env env, EnvData& data, const pro
   return array;
 }
 
-// The hash strings of the manifest, place by place: the last manifest's with
-// the changed ones replaced while the paths are the same, else all made anew.
-JsResult<napi_value> manifest_hashes_to_js(napi_env env, EnvData& data, const project::FileManifest& files,
-                                           bool same_paths) {
-  const std::span<const uint64_t> hashes = files.hashes();
-  // Strings of another path list never stand for these.
-  if (!same_paths) data.manifest_hashes_of.clear();
-  napi_value array = nullptr;
-  if (same_paths && data.manifest_hashes != nullptr && data.manifest_hashes_of.size() == hashes.size() &&
-      napi_get_reference_value(env, data.manifest_hashes, &array) == napi_ok && array != nullptr) {
-    size_t changed = 0;
-    for (size_t i = 0; i < hashes.size(); ++i) changed += data.manifest_hashes_of[i] != hashes[i] ? 1 : 0;
-    // Past a few changes one text sliced in JavaScript is cheaper than a call per string.
-    if (changed <= 64) {
-      for (size_t i = 0; i < hashes.size(); ++i) {
-        if (data.manifest_hashes_of[i] == hashes[i]) continue;
-        const std::string text = file_hash_text(hashes[i]);
-        napi_value value = nullptr;
-        napi_status status = napi_create_string_latin1(env, text.data(), text.size(), &value);
-        if (status == napi_ok) status = napi_set_element(env, array, static_cast<uint32_t>(i), value);
-        if (status != napi_ok) return create_failed(env, status, "a string");
-        data.manifest_hashes_of[i] = hashes[i];
-      }
-      return array;
-    }
+napi_status call_helper(napi_env env, napi_ref helper, std::span<napi_value> args, napi_value* out) {
+  napi_value function = nullptr;
+  napi_value receiver = nullptr;
+  napi_status status = napi_get_reference_value(env, helper, &function);
+  if (status == napi_ok) status = napi_get_undefined(env, &receiver);
+  if (status == napi_ok) status = napi_call_function(env, receiver, function, args.size(), args.data(), out);
+  return status;
+}
+
+// The last manifest's entries with the changed places made anew, while the
+// paths are the same and only a few changed; none otherwise.
+JsResult<std::optional<napi_value>> patched_manifest_to_js(napi_env env, EnvData& data, napi_value paths,
+                                                           std::span<const uint64_t> hashes) {
+  napi_value master = nullptr;
+  if (data.manifest_master == nullptr || data.manifest_hashes_of.size() != hashes.size() ||
+      napi_get_reference_value(env, data.manifest_master, &master) != napi_ok || master == nullptr) {
+    return std::optional<napi_value>();
   }
+  std::vector<uint32_t> places;
+  for (size_t i = 0; i < hashes.size(); ++i) {
+    if (data.manifest_hashes_of[i] == hashes[i]) continue;
+    // Past a few changes one text sliced in JavaScript is cheaper than a call per string.
+    if (places.size() == 64) return std::optional<napi_value>();
+    places.push_back(static_cast<uint32_t>(i));
+  }
+  napi_value place_list = nullptr;
+  napi_value hash_list = nullptr;
+  napi_status status = napi_create_array_with_length(env, places.size(), &place_list);
+  if (status == napi_ok) status = napi_create_array_with_length(env, places.size(), &hash_list);
+  for (size_t k = 0; k < places.size() && status == napi_ok; ++k) {
+    const std::string text = file_hash_text(hashes[places[k]]);
+    napi_value place = nullptr;
+    napi_value hash = nullptr;
+    status = napi_create_uint32(env, places[k], &place);
+    if (status == napi_ok) status = napi_create_string_latin1(env, text.data(), text.size(), &hash);
+    if (status == napi_ok) status = napi_set_element(env, place_list, static_cast<uint32_t>(k), place);
+    if (status == napi_ok) status = napi_set_element(env, hash_list, static_cast<uint32_t>(k), hash);
+  }
+  napi_value args[4] = {master, paths, place_list, hash_list};
+  napi_value out = nullptr;
+  if (status == napi_ok) status = call_helper(env, data.manifest_patch, args, &out);
+  if (status != napi_ok) return napi_failure(env, status, "Failed to create a result value");
+  for (const uint32_t i : places) data.manifest_hashes_of[i] = hashes[i];
+  return std::optional<napi_value>(out);
+}
+
+// Every entry made anew from the hashes spelt as one text, kept as the master
+// for the next manifest; the result is a copy of it.
+JsResult<napi_value> fresh_manifest_to_js(napi_env env, EnvData& data, napi_value paths,
+                                          std::span<const uint64_t> hashes) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string text(hashes.size() * 16, '0');
   for (size_t i = 0; i < hashes.size(); ++i) {
     uint64_t hash = hashes[i];
     for (size_t d = 16; d-- > 0; hash >>= 4) text[i * 16 + d] = kDigits[hash & 0xf];
   }
-  napi_value arg = nullptr;
-  napi_value list = nullptr;
-  napi_value receiver = nullptr;
-  napi_status status = napi_create_string_latin1(env, text.data(), text.size(), &arg);
-  if (status == napi_ok) status = napi_get_reference_value(env, data.manifest_hash_list, &list);
-  if (status == napi_ok) status = napi_get_undefined(env, &receiver);
-  if (status == napi_ok) status = napi_call_function(env, receiver, list, 1, &arg, &array);
+  napi_value hash_text = nullptr;
+  napi_value hash_strings = nullptr;
+  napi_value master = nullptr;
+  napi_value none = nullptr;
+  napi_value out = nullptr;
+  napi_status status = napi_create_string_latin1(env, text.data(), text.size(), &hash_text);
+  if (status == napi_ok) status = call_helper(env, data.manifest_hash_list, std::span(&hash_text, 1), &hash_strings);
+  napi_value entry_args[2] = {paths, hash_strings};
+  if (status == napi_ok) status = call_helper(env, data.manifest_entries, entry_args, &master);
+  if (status == napi_ok) status = napi_create_array(env, &none);
+  napi_value patch_args[4] = {master, paths, none, none};
+  if (status == napi_ok) status = call_helper(env, data.manifest_patch, patch_args, &out);
   if (status != napi_ok) return napi_failure(env, status, "Failed to create a result value");
   napi_ref ref = nullptr;
-  status = napi_create_reference(env, array, 1, &ref);
+  status = napi_create_reference(env, master, 1, &ref);
   if (status != napi_ok) return create_failed(env, status, "a reference");
-  if (data.manifest_hashes != nullptr) napi_delete_reference(env, data.manifest_hashes);
-  data.manifest_hashes = ref;
+  if (data.manifest_master != nullptr) napi_delete_reference(env, data.manifest_master);
+  data.manifest_master = ref;
   data.manifest_hashes_of.assign(hashes.begin(), hashes.end());
-  return array;
+  return out;
 }
 
 }  // namespace
 
 JsResult<napi_value> file_manifest_to_js(napi_env env, const project::FileManifest& files) {
   KORVO_JS_ASSIGN(EnvData * data, mutable_env_data(env));
-  if (data->manifest_entries == nullptr || data->manifest_hash_list == nullptr || files.paths() == nullptr) {
+  if (data->manifest_entries == nullptr || data->manifest_patch == nullptr || data->manifest_hash_list == nullptr ||
+      files.paths() == nullptr) {
     JsonText out;
     out.begin_array();
     for (size_t i = 0; i < files.size(); ++i) {
@@ -536,16 +569,11 @@ JsResult<napi_value> file_manifest_to_js(napi_env env, const project::FileManife
   }
   bool same_paths = false;
   KORVO_JS_ASSIGN(napi_value paths, manifest_paths_to_js(env, *data, files.paths(), same_paths));
-  KORVO_JS_ASSIGN(napi_value hashes, manifest_hashes_to_js(env, *data, files, same_paths));
-  napi_value args[2] = {paths, hashes};
-  napi_value entries = nullptr;
-  napi_value receiver = nullptr;
-  napi_value out = nullptr;
-  napi_status status = napi_get_reference_value(env, data->manifest_entries, &entries);
-  if (status == napi_ok) status = napi_get_undefined(env, &receiver);
-  if (status == napi_ok) status = napi_call_function(env, receiver, entries, 2, args, &out);
-  if (status != napi_ok) return napi_failure(env, status, "Failed to create a result value");
-  return out;
+  if (same_paths) {
+    KORVO_JS_ASSIGN(std::optional<napi_value> patched, patched_manifest_to_js(env, *data, paths, files.hashes()));
+    if (patched) return *patched;
+  }
+  return fresh_manifest_to_js(env, *data, paths, files.hashes());
 }
 
 JsResult<napi_value> css_manifest_to_js(napi_env env, compiler::CssManifest manifest) {
