@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "absl/container/flat_hash_map.h"
+#include "absl/container/node_hash_map.h"
 #include "lib/encoder/atom.h"
 
 namespace korvo::project {
 
 // The atom index: every atom some stored file holds, with the number of
 // such files (never 0).
-using AtomCounts = absl::flat_hash_map<encoder::Atom, uint32_t, encoder::AtomHash, encoder::AtomEq>;
+// Nodes: stored files refer to its keys.
+using AtomCounts = absl::node_hash_map<encoder::Atom, uint32_t, encoder::AtomHash, encoder::AtomEq>;
 
 class AtomSnapshot {
  public:

@@ -87,7 +87,7 @@ TEST(BuildInfoApply, ValuesDecodeToTheirAtomValues) {
     "modules": {})~"),
                                std::nullopt));
   // The empty name stores under "buildinfo:" and the empty path.
-  const AtomSet& set = p.files.at("buildinfo:").atoms;
+  const AtomSet set = p.files.at("buildinfo:").atoms.copy();
   EXPECT_EQ(set.size(), 4u);  // two equal atoms are one
   EXPECT_TRUE(
       set.contains(encoder::make_atom("color", AtomValue::token("colors.red", "var(--colors-red)"), {}, false)));

@@ -7,11 +7,16 @@
 namespace korvo::project {
 namespace {
 
-void count_in(Project& project, const FileEntry& entry) {
+// The entry's atoms become references to the index's keys.
+void count_in(Project& project, FileEntry& entry) {
+  std::vector<const Atom*> refs;
+  refs.reserve(entry.atoms.size());
   for (const Atom& atom : entry.atoms) {
     auto [it, inserted] = project.atom_counts.try_emplace(atom, 0u);
     if (it->second++ == 0) project.atom_snapshot.note_added(atom);
+    refs.push_back(&it->first);
   }
+  entry.atoms.share(std::move(refs));
   for (const auto& [key, style] : entry.utility_styles) {
     ++project.utility_style_counts[key];
     project.utility_styles.insert_or_assign(key, style);
@@ -20,7 +25,8 @@ void count_in(Project& project, const FileEntry& entry) {
   system::merge_recipe_usage(project.recipe_usage, entry.recipe_usage);
 }
 
-void count_out(Project& project, const FileEntry& entry) {
+// The entry leaves without atoms: the references it had may name nothing now.
+void count_out(Project& project, FileEntry& entry) {
   for (const Atom& atom : entry.atoms) {
     auto it = project.atom_counts.find(atom);
     if (it == project.atom_counts.end()) continue;
@@ -28,6 +34,7 @@ void count_out(Project& project, const FileEntry& entry) {
     project.atom_snapshot.note_removed(atom);
     project.atom_counts.erase(it);
   }
+  entry.atoms.clear();
   for (const auto& [key, style] : entry.utility_styles) {
     auto it = project.utility_style_counts.find(key);
     if (it == project.utility_style_counts.end()) continue;

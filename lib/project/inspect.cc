@@ -13,7 +13,8 @@ Project inspect_usage_requirements(const Project& source) {
   for (const std::string& path : source.build_info_files) {
     auto it = source.files.find(path);
     if (it == source.files.end()) continue;
-    FileEntry entry = file_entry_from_build_info(it->second.atoms, it->second.token_refs, scratch.transform_generation);
+    FileEntry entry =
+        file_entry_from_build_info(it->second.atoms.copy(), it->second.token_refs, scratch.transform_generation);
     upsert_file_entry(scratch, path, std::move(entry), {}, {});
   }
   return scratch;

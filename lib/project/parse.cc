@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "absl/container/flat_hash_set.h"
 #include "lib/extractor/extract.h"
 #include "lib/project/dependency_index.h"
 #include "lib/project/file_index.h"
@@ -26,9 +27,11 @@ void drop_read_failure(Project& project, std::string_view path) {
 
 // Merges a newer version's styles into the stored entry and replaces the rest.
 void update_in_place(Project& project, FileEntry& stored, FileEntry&& next) {
-  std::vector<Atom> added_atoms;
+  const absl::flat_hash_set<const Atom*> had(stored.atoms.refs().begin(), stored.atoms.refs().end());
+  std::vector<const Atom*> added_atoms;
   for (const Atom& atom : next.atoms) {
-    if (stored.atoms.insert(atom).second) added_atoms.push_back(atom);
+    auto [it, inserted] = project.atom_counts.try_emplace(atom, 0u);
+    if (inserted || !had.contains(&it->first)) added_atoms.push_back(&it->first);
   }
   std::vector<std::pair<UtilityStyleKey, LiteralValue>> added_styles;
   for (auto& [key, style] : next.utility_styles) {
@@ -56,9 +59,9 @@ void update_in_place(Project& project, FileEntry& stored, FileEntry&& next) {
   stored.sva_count = next.sva_count;
   stored.jsx_count = next.jsx_count;
 
-  for (const Atom& atom : added_atoms) {
-    auto [it, inserted] = project.atom_counts.try_emplace(atom, 0u);
-    if (it->second++ == 0) project.atom_snapshot.note_added(atom);
+  for (const Atom* atom : added_atoms) {
+    if (project.atom_counts.find(*atom)->second++ == 0) project.atom_snapshot.note_added(*atom);
+    stored.atoms.add_shared(atom);
   }
   for (auto& [key, style] : added_styles) {
     ++project.utility_style_counts[key];
@@ -145,9 +148,10 @@ PreparedFile prepare_file(const system::System& system, std::string_view path, s
   }
 
   entry.source = std::move(text);
-  entry.atoms = encoder::take_encoded_atoms(std::move(state.sink));
-  // The sink reserved a slot per style leaf; the store keeps one per atom.
-  entry.atoms.rehash(0);
+  AtomSet atoms = encoder::take_encoded_atoms(std::move(state.sink));
+  // The sink reserved a slot per style leaf; a prepared file may wait a while.
+  atoms.rehash(0);
+  entry.atoms = std::move(atoms);
   entry.recipe_usage = std::move(state.usage);
   entry.extraction_lists = ExtractionLists{std::move(extraction.exports), std::move(extraction.reexports),
                                            std::move(extraction.star_reexports)};

@@ -28,6 +28,7 @@
 #include "lib/extractor/records.h"
 #include "lib/project/atom_snapshot.h"
 #include "lib/project/definition_store.h"
+#include "lib/project/file_atoms.h"
 #include "lib/project/file_manifest.h"
 #include "lib/recipes/recipe.h"
 #include "lib/shared/content_hash.h"
@@ -67,7 +68,7 @@ struct FileEntry {
   // The text that was extracted (after any source transform); empty for a
   // restored entry.
   std::shared_ptr<const std::string> source;
-  AtomSet atoms;
+  FileAtoms atoms;
   system::EncodedRecipes recipe_usage;
   // What the registered utility transform made of the file's atoms.
   UtilityStyleMap utility_styles;
@@ -216,7 +217,7 @@ void register_transform(Project& project);
 
 struct FileView {
   std::string_view path;
-  const AtomSet* atoms = nullptr;
+  const FileAtoms* atoms = nullptr;
   // The read failure's diagnostics when the path has one, else the entry's.
   const Diagnostics* diagnostics = nullptr;
   const DefinitionMap<recipes::Recipe>* file_recipes = nullptr;

@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
+#include "lib/config/config_test_support.h"
 #include "lib/encoder/atom.h"
 #include "lib/extractor/cross_file_host.h"
 #include "lib/extractor/records.h"
-#include "lib/config/config_test_support.h"
 #include "lib/project/parse.h"
 #include "lib/project/project.h"
 #include "lib/project/usage_encoding.h"
@@ -80,7 +80,8 @@ inline Atom atom(std::string property, std::string value, std::vector<std::strin
 inline AtomSet atoms(std::initializer_list<Atom> list) { return AtomSet(list.begin(), list.end()); }
 
 // "color:red" for every atom, sorted; conditions before the property as "_hover/color:red".
-inline std::vector<std::string> atom_texts(const AtomSet& set) {
+template <class Atoms>
+std::vector<std::string> atom_texts(const Atoms& set) {
   std::vector<std::string> out;
   for (const Atom& a : set) {
     std::string text;

@@ -145,7 +145,7 @@ JsResult<napi_value> get_file_body(napi_env env, napi_callback_info info) {
   const std::optional<project::FileView> view = project::get_file(state->project, path);
   if (!view) return null_to_js(env);
   KORVO_JS_ASSIGN(napi_value path_value, string_to_js(env, path));
-  KORVO_JS_ASSIGN(napi_value atoms, atom_records_to_js(env, encoder::collect_sorted_entries(*view->atoms)));
+  KORVO_JS_ASSIGN(napi_value atoms, atom_records_to_js(env, encoder::collect_sorted_entries(view->atoms->copy())));
   KORVO_JS_ASSIGN(napi_value diagnostics, diagnostics_to_js(env, *view->diagnostics));
   KORVO_JS_ASSIGN(napi_value recipes, recipe_usages_to_js(env, compiler::list_file_recipes(*view->file_recipes, path)));
   KORVO_JS_ASSIGN(napi_value slot_recipes,
