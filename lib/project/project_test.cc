@@ -99,6 +99,30 @@ TEST(ProjectStore, SharedManifestFollowsEveryChangeOfTheStoredFiles) {
   expect_current("cleared");
 }
 
+// A big project keeps each atom once: stored files refer to the index's copy,
+// which lives while any file holds it, through replacement and removal.
+TEST(ProjectStore, StoredFilesShareTheIndexCopyOfEachAtom) {
+  Project p = project_of();
+  store(p, "a.ts", atoms({atom("color", "red"), atom("margin", "1px")}));
+  store(p, "b.ts", atoms({atom("color", "red")}));
+  const auto index_copy = [&](const Atom& a) { return &p.atom_counts.find(a)->first; };
+  for (const char* path : {"a.ts", "b.ts"}) {
+    for (const Atom& a : p.files.at(path).atoms) EXPECT_EQ(&a, index_copy(a)) << path;
+  }
+  store(p, "a.ts", atoms({atom("padding", "2px")}));  // replaced: red stays for b
+  EXPECT_TRUE(remove_file(p, "b.ts"));
+  store(p, "c.ts", atoms({atom("color", "red"), atom("padding", "2px")}));
+  EXPECT_THAT(atom_texts(p.files.at("a.ts").atoms), ElementsAre("padding:2px"));
+  EXPECT_THAT(atom_texts(p.files.at("c.ts").atoms), ElementsAre("color:red", "padding:2px"));
+  EXPECT_THAT(index_texts(p), ElementsAre("color:red", "padding:2px"));
+  EXPECT_EQ(p.atom_counts.at(atom("padding", "2px")), 2u);
+  // What leaves the store owns nothing that could name a dropped atom.
+  std::optional<FileEntry> taken = take_file_entry(p, "c.ts");
+  ASSERT_TRUE(taken);
+  EXPECT_TRUE(taken->atoms.empty());
+  EXPECT_THAT(index_texts(p), ElementsAre("padding:2px"));
+}
+
 TEST(ProjectStore, GetFileShowsAReadFailureInsteadOfTheEntryDiagnostics) {
   Project p = project_of();
   p.read_failures["never.ts"] = {Diagnostic::warning("source_not_found", "x")};
