@@ -22,6 +22,9 @@ struct FileAhead {
   extractor::CrossFileLedger ledger;
 };
 
+// About what the store keeps of a file for each byte of its text.
+constexpr size_t kHeldPerSourceByte = 5;
+
 }  // namespace
 
 std::vector<ParseReport> parse_files_in_parallel(Project& project, std::span<const std::string> paths,
@@ -45,6 +48,9 @@ std::vector<ParseReport> parse_files_in_parallel(Project& project, std::span<con
   if (batch_state != nullptr) {
     for (extractor::CrossFileState& state : worker_states) state.host = batch_state->host;
   }
+  // Workers other than the calling thread start on empty heaps.
+  std::vector<char> heap_reserved(threads, 0);
+  heap_reserved[0] = 1;
 
   const std::function<FileAhead(size_t, size_t)> produce = [&](size_t worker, size_t i) {
     FileAhead ahead;
@@ -56,6 +62,11 @@ std::vector<ParseReport> parse_files_in_parallel(Project& project, std::span<con
     ahead.text = std::make_shared<const std::string>(std::move(text).value());
     ahead.hash = content_hash(*ahead.text);
     if (stored_hash[i] == ahead.hash) return ahead;
+    if (!heap_reserved[worker]) {
+      // What its share of the batch will keep, judged by the first file it takes.
+      heap_reserved[worker] = 1;
+      reserve_thread_heap(ahead.text->size() * kHeldPerSourceByte * (paths.size() / threads + 1));
+    }
     extractor::CrossFileState* state = nullptr;
     if (batch_state != nullptr) {
       state = &worker_states[worker];
@@ -69,7 +80,7 @@ std::vector<ParseReport> parse_files_in_parallel(Project& project, std::span<con
   std::vector<ParseReport> reports(paths.size());
   // Once the resolver's caches are cleared, what workers resolved before may be stale.
   bool trust_ahead = true;
-  const std::function<void(size_t, FileAhead &&)> consume = [&](size_t i, FileAhead&& ahead) {
+  const std::function<void(size_t, FileAhead &&)> merge = [&](size_t i, FileAhead&& ahead) {
     const std::string& path = paths[i];
     if (ahead.failure) {
       reports[i] = record_source_read_failure(project, path, *ahead.failure);
@@ -93,7 +104,7 @@ std::vector<ParseReport> parse_files_in_parallel(Project& project, std::span<con
     if (batch_state != nullptr) extractor::adopt_ledger(*batch_state, ahead.ledger);
     reports[i] = store_prepared_file(project, path, std::move(*ahead.prepared), false);
   };
-  produce_in_parallel<FileAhead>(paths.size(), threads, produce, consume);
+  produce_and_merge_in_parallel<FileAhead>(paths.size(), threads, produce, merge);
   return reports;
 }
 

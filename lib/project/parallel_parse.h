@@ -1,9 +1,9 @@
 // `parseFiles` on every core: the files of one batch are read, extracted and
-// encoded on worker threads, ahead of the calling thread, which stores them
-// one after another in the caller's order. What a worker found across files is
-// trusted only when extracting after the earlier files would have found the
-// same; any other file is parsed again on the calling thread, so the store
-// ends exactly as parsing the files one by one leaves it.
+// encoded on all threads, and stored one after another in the caller's order
+// by whichever thread is free to. What a worker found across files is trusted
+// only when extracting after the earlier files would have found the same; any
+// other file is parsed again in its turn, so the store ends exactly as
+// parsing the files one by one leaves it.
 #pragma once
 
 #include <functional>

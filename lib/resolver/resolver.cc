@@ -478,9 +478,11 @@ std::optional<EntryKind> Resolver::listed_kind(std::string_view path) const {
   using Entries = std::shared_ptr<const absl::flat_hash_map<std::string, EntryKind, StringViewHash, StringViewEq>>;
   Entries entries = folders_.find(folder, [](const FolderFacts& facts) { return facts.entries; }).value_or(nullptr);
   if (!entries) {
-    // A folder met once is not worth a listing; the second time it is.
+    // A folder met once is not worth a listing; the second time it is. Only
+    // the thread that asks second lists it: the others, which would list the
+    // same entries at once, look the path up on their own meanwhile.
     const uint32_t asks = folders_.update(folder, [](FolderFacts& facts) { return ++facts.asks; });
-    if (asks < 2) return std::nullopt;
+    if (asks != 2) return std::nullopt;
     auto listed = std::make_shared<absl::flat_hash_map<std::string, EntryKind, StringViewHash, StringViewEq>>();
     if (std::optional<FolderEntries> found = fs_->list_folder(std::string(folder))) {
       listed->reserve(found->size());

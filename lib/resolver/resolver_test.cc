@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -445,6 +446,33 @@ TEST_F(ResolverTest, AFolderAskedAboutTwiceIsListedOnceAndAnswersForItsEntries) 
   cached.kind(tree.path("src/a.ts"));
   cached.kind(tree.path("src/b.ts"));
   EXPECT_EQ(fs->listings, 2);
+}
+
+TEST_F(ResolverTest, ThreadsAskingAboutOneFolderAtOnceListItOnce) {
+  // A listing slow enough that the other threads ask while it runs.
+  class SlowListing : public CountingFileSystem {
+   public:
+    std::optional<FolderEntries> list_folder(const std::string& path) const override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      return CountingFileSystem::list_folder(path);
+    }
+  };
+  auto fs = std::make_shared<SlowListing>();
+  Resolver cached(typescript_options(), fs);
+  for (int i = 0; i < 8; ++i) tree.file("src/f" + std::to_string(i) + ".ts");
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 8; ++t) {
+    workers.emplace_back([&, t] {
+      for (int i = 0; i < 8; ++i) {
+        if (cached.kind(tree.path("src/f" + std::to_string((t + i) % 8) + ".ts")) != FileKind::File) ++wrong;
+        if (cached.kind(tree.path("src/none" + std::to_string(t) + ".ts")) != FileKind::Missing) ++wrong;
+      }
+    });
+  }
+  for (std::thread& w : workers) w.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(fs->listings, 1);
 }
 
 TEST_F(ResolverTest, CanonicalPathsOfFoldersAreCached) {

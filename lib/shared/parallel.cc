@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 #include <string_view>
 
 namespace korvo {
@@ -29,6 +30,20 @@ size_t worker_threads(size_t items, const char* variable) {
     }
   }
   return std::max<size_t>(1, std::min(threads, items));
+}
+
+void reserve_thread_heap(size_t bytes) {
+  // Pieces below the size that the allocator would map on their own, so that
+  // they come from the thread's heap; at most this much in all.
+  constexpr size_t kPiece = size_t{96} << 10;
+  constexpr size_t kMost = size_t{48} << 20;
+  std::vector<void*> pieces(std::min(bytes, kMost) / kPiece);
+  for (void*& piece : pieces) {
+    piece = std::malloc(kPiece);
+    // Kept from being optimised away with its free.
+    asm volatile("" : : "r"(piece) : "memory");
+  }
+  for (void* piece : pieces) std::free(piece);
 }
 
 }  // namespace korvo
