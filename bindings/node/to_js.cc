@@ -657,14 +657,20 @@ JsResult<napi_value> parse_file_result_to_js(napi_env env, std::string_view path
 
 JsResult<napi_value> parse_file_results_to_js(napi_env env, std::span<const std::string> paths,
                                               std::vector<project::ParseReport> reports) {
-  JsonText out;
-  out.begin_array();
-  for (size_t i = 0; i < reports.size(); ++i) {
-    write_parse_file_result(out, paths[i], reports[i]);
-    reports[i] = {};
-  }
-  out.end_array();
-  return parse_json_text(env, out.text());
+  ParseResultsText out;
+  for (size_t i = 0; i < reports.size(); ++i) out.add(paths[i], std::move(reports[i]));
+  return std::move(out).to_js(env);
+}
+
+ParseResultsText::ParseResultsText() { out_.begin_array(); }
+
+void ParseResultsText::add(std::string_view path, project::ParseReport report) {
+  write_parse_file_result(out_, path, report);
+}
+
+JsResult<napi_value> ParseResultsText::to_js(napi_env env) && {
+  out_.end_array();
+  return parse_json_text(env, out_.text());
 }
 
 JsResult<napi_value> atom_records_to_js(napi_env env, std::vector<encoder::AtomRecord> atoms) {

@@ -25,6 +25,7 @@
 #include "lib/project/parse.h"
 #include "lib/shared/diagnostic.h"
 #include "lib/shared/json.h"
+#include "lib/shared/json_text.h"
 #include "lib/stylesheet/layers.h"
 #include "lib/stylesheet/outputs.h"
 
@@ -106,6 +107,17 @@ JsResult<napi_value> css_files_to_js(napi_env env, std::vector<stylesheet::CssFi
 JsResult<napi_value> parse_file_result_to_js(napi_env env, std::string_view path, project::ParseReport report);
 JsResult<napi_value> parse_file_results_to_js(napi_env env, std::span<const std::string> paths,
                                               std::vector<project::ParseReport> reports);
+// The same array written result by result as each is final, in order, from
+// any thread but one at a time, so that only the last step waits for the end.
+class ParseResultsText {
+ public:
+  ParseResultsText();
+  void add(std::string_view path, project::ParseReport report);
+  JsResult<napi_value> to_js(napi_env env) &&;
+
+ private:
+  JsonText out_;
+};
 JsResult<napi_value> atom_records_to_js(napi_env env, std::vector<encoder::AtomRecord> atoms);
 JsResult<napi_value> recipe_usages_to_js(napi_env env, std::vector<compiler::RecipeUsage> usages);
 JsResult<napi_value> codegen_artifact_to_js(napi_env env, compiler::ArtifactOutput artifact);

@@ -27,8 +27,8 @@ constexpr size_t kHeldPerSourceByte = 5;
 
 }  // namespace
 
-std::vector<ParseReport> parse_files_in_parallel(Project& project, std::span<const std::string> paths,
-                                                 const SourceReader& read, size_t threads) {
+void parse_files_in_parallel(Project& project, std::span<const std::string> paths, const SourceReader& read,
+                             size_t threads, const ReportSink& deliver) {
   ParseBatch batch = begin_parse_batch(project, paths.size());
   const SharedSystem system = project.system;
   const uint64_t generation = project.transform_generation;
@@ -77,15 +77,11 @@ std::vector<ParseReport> parse_files_in_parallel(Project& project, std::span<con
     return ahead;
   };
 
-  std::vector<ParseReport> reports(paths.size());
   // Once the resolver's caches are cleared, what workers resolved before may be stale.
   bool trust_ahead = true;
-  const std::function<void(size_t, FileAhead &&)> merge = [&](size_t i, FileAhead&& ahead) {
+  const auto store_ahead = [&](size_t i, FileAhead&& ahead) -> ParseReport {
     const std::string& path = paths[i];
-    if (ahead.failure) {
-      reports[i] = record_source_read_failure(project, path, *ahead.failure);
-      return;
-    }
+    if (ahead.failure) return record_source_read_failure(project, path, *ahead.failure);
     // As parse_listed_file: importers that saw another version, pending imports.
     const bool cleared = batch.resolver_cache_cleared;
     mark_affected_in_batch(project, path, true, ahead.hash, !project.files.contains(path),
@@ -93,18 +89,24 @@ std::vector<ParseReport> parse_files_in_parallel(Project& project, std::span<con
     if (batch.resolver_cache_cleared != cleared) trust_ahead = false;
     const bool trusted = trust_ahead && ahead.prepared &&
                          (batch_state == nullptr || extractor::ledger_agrees(ahead.ledger, *batch_state));
-    if (!trusted) {
-      reports[i] = file_parse(project, path, *ahead.text, ahead.hash, batch_state, TransformHooks{}, false);
-      return;
-    }
+    if (!trusted) return file_parse(project, path, *ahead.text, ahead.hash, batch_state, TransformHooks{}, false);
     if (std::optional<ParseReport> reused = reuse_stored_file(project, path, ahead.hash, false)) {
-      reports[i] = std::move(*reused);
-      return;
+      return std::move(*reused);
     }
     if (batch_state != nullptr) extractor::adopt_ledger(*batch_state, ahead.ledger);
-    reports[i] = store_prepared_file(project, path, std::move(*ahead.prepared), false);
+    return store_prepared_file(project, path, std::move(*ahead.prepared), false);
+  };
+  const std::function<void(size_t, FileAhead &&)> merge = [&](size_t i, FileAhead&& ahead) {
+    deliver(i, store_ahead(i, std::move(ahead)));
   };
   produce_and_merge_in_parallel<FileAhead>(paths.size(), threads, produce, merge);
+}
+
+std::vector<ParseReport> parse_files_in_parallel(Project& project, std::span<const std::string> paths,
+                                                 const SourceReader& read, size_t threads) {
+  std::vector<ParseReport> reports(paths.size());
+  parse_files_in_parallel(project, paths, read, threads,
+                          [&reports](size_t i, ParseReport&& report) { reports[i] = std::move(report); });
   return reports;
 }
 

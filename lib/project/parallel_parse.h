@@ -21,8 +21,15 @@ namespace korvo::project {
 // Reads one listed file; runs on several threads at once.
 using SourceReader = std::function<Result<std::string>(const std::string& path)>;
 
+// Takes each file's report as soon as it is final: in the order of the paths,
+// one at a time, on any of the batch's threads.
+using ReportSink = std::function<void(size_t index, ParseReport&& report)>;
+
 // The batch parse without transform callbacks, on `threads` threads (one:
-// the calling thread alone). Reports come in the order of `paths`.
+// the calling thread alone).
+void parse_files_in_parallel(Project& project, std::span<const std::string> paths, const SourceReader& read,
+                             size_t threads, const ReportSink& deliver);
+// The same with the reports in the order of `paths`.
 std::vector<ParseReport> parse_files_in_parallel(Project& project, std::span<const std::string> paths,
                                                  const SourceReader& read, size_t threads);
 
