@@ -15,10 +15,10 @@ namespace {
 bool in_set(const NameSet& set, std::string_view name) { return set.contains(name); }
 
 // A finished answer that names the module but has nothing from it.
-CrossFileResolution module_only_answer(std::string_view path, std::optional<uint64_t> hash) {
+CrossFileResolution module_only_answer(std::shared_ptr<const std::string> path, std::optional<uint64_t> hash) {
   CrossFileResolution answer;
   answer.content_hash = hash;
-  answer.path = std::string(path);
+  answer.path = std::move(path);
   return answer;
 }
 
@@ -78,8 +78,20 @@ const std::string& resolution_key(std::string_view importer, std::string_view sp
 
 }  // namespace
 
-const std::optional<std::string>& resolve_in_state(ModuleHost& host, CrossFileState& state, std::string_view importer,
-                                                   std::string_view specifier) {
+namespace {
+
+void remember_last(CrossFileState& state, std::string_view importer, std::string_view specifier,
+                   const std::shared_ptr<const std::string>& answer) {
+  CrossFileState::LastResolution& last = state.last_resolution;
+  last.importer.assign(importer);
+  last.specifier.assign(specifier);
+  last.answer = &answer;
+}
+
+}  // namespace
+
+const std::shared_ptr<const std::string>& resolve_in_state(ModuleHost& host, CrossFileState& state,
+                                                           std::string_view importer, std::string_view specifier) {
   CrossFileState::LastResolution& last = state.last_resolution;
   if (last.answer != nullptr && last.importer == importer && last.specifier == specifier) return *last.answer;
   const std::string& key = resolution_key(importer, specifier);
@@ -87,15 +99,15 @@ const std::optional<std::string>& resolve_in_state(ModuleHost& host, CrossFileSt
   if (it == state.resolved_imports.end()) {
     it = state.resolved_imports.emplace(key, host.resolve_import_path(importer, specifier)).first;
   }
-  last.importer.assign(importer);
-  last.specifier.assign(specifier);
-  last.answer = &it->second;
+  remember_last(state, importer, specifier, it->second);
   return it->second;
 }
 
 void note_resolved_file(CrossFileState& state, std::string_view importer, std::string_view specifier,
-                        const std::string& path) {
-  state.resolved_imports.try_emplace(resolution_key(importer, specifier), path);
+                        std::shared_ptr<const std::string> path) {
+  // The import's binding lookups come next: they find the entry without a search.
+  auto it = state.resolved_imports.try_emplace(resolution_key(importer, specifier), std::move(path)).first;
+  remember_last(state, importer, specifier, it->second);
 }
 
 std::optional<std::string_view> parent_directory(std::string_view path) {
@@ -107,12 +119,13 @@ std::optional<std::string_view> parent_directory(std::string_view path) {
   return path.substr(0, slash);
 }
 
-CrossFileResolution lookup_module_export(std::string_view path, const ModuleRecord& record, std::string_view name) {
+CrossFileResolution lookup_module_export(const std::shared_ptr<const std::string>& path, const ModuleRecord& record,
+                                         std::string_view name) {
   CrossFileResolution answer;
   answer.content_hash = record.content_hash;
   answer.dependencies = record.dependencies;
   answer.unresolved = record.unresolved;
-  answer.path = std::string(path);
+  answer.path = path;
   if (auto it = record.exports.find(name); it != record.exports.end()) answer.value = it->second;
   return answer;
 }
@@ -121,7 +134,7 @@ void merge_resolution(CrossFileResolution& target, CrossFileResolution&& inner) 
   target.value = std::move(inner.value);
   target.unresolved.insert(target.unresolved.end(), std::make_move_iterator(inner.unresolved.begin()),
                            std::make_move_iterator(inner.unresolved.end()));
-  if (inner.path) target.dependencies.push_back(FileDependency{inner.content_hash, std::move(*inner.path)});
+  if (inner.path) target.dependencies.push_back(FileDependency{inner.content_hash, *inner.path});
   target.dependencies.insert(target.dependencies.end(), std::make_move_iterator(inner.dependencies.begin()),
                              std::make_move_iterator(inner.dependencies.end()));
 }
@@ -207,7 +220,8 @@ ModuleOrAnswer resolve_module(ModuleHost& host, CrossFileContext& context, const
       is_known_unresolved(state, *parent_directory(request.importer), request.specifier)) {
     return unresolved_resolution(request.importer, request.specifier);
   }
-  const std::optional<std::string>& resolved = resolve_in_state(host, state, request.importer, request.specifier);
+  const std::shared_ptr<const std::string>& resolved =
+      resolve_in_state(host, state, request.importer, request.specifier);
   if (!resolved) {
     state.failed_resolutions[*parent_directory(request.importer)].insert(std::string(request.specifier));
     return unresolved_resolution(request.importer, request.specifier);
@@ -215,15 +229,15 @@ ModuleOrAnswer resolve_module(ModuleHost& host, CrossFileContext& context, const
   const std::string& path = *resolved;
   if (auto it = state.loaded_modules.find(path); it != state.loaded_modules.end()) {
     note_used(context, path, it->second);
-    return ResolvedModule{path, it->second};
+    return ResolvedModule{resolved, it->second};
   }
-  if (state.missing_files.contains(path)) return module_only_answer(path, std::nullopt);
+  if (state.missing_files.contains(path)) return module_only_answer(resolved, std::nullopt);
 
   std::optional<std::string> text = host.read_module_text(path);
   if (!text) {
     host.module_cache().erase(path);
     state.missing_files.insert(path);
-    return module_only_answer(path, std::nullopt);
+    return module_only_answer(resolved, std::nullopt);
   }
   const uint64_t hash = content_hash(*text);
   if (std::shared_ptr<const ModuleRecord> cached = host.module_cache().find(path);
@@ -232,7 +246,7 @@ ModuleOrAnswer resolve_module(ModuleHost& host, CrossFileContext& context, const
       adopt_cached_dependencies(host, state, cached->dependencies);
       state.loaded_modules.insert_or_assign(path, cached);
       note_used(context, path, cached);
-      return ResolvedModule{path, std::move(cached)};
+      return ResolvedModule{resolved, std::move(cached)};
     }
   }
 
@@ -241,7 +255,7 @@ ModuleOrAnswer resolve_module(ModuleHost& host, CrossFileContext& context, const
   std::pair<std::string, std::string> key{path, std::string(request.export_name)};
   if (context.loading.contains(key) || !may_start_load(context, path)) {
     note_cut(context);
-    return module_only_answer(path, hash);
+    return module_only_answer(resolved, hash);
   }
   context.loading.insert(key);
   const uint32_t cuts_before = context.cuts;
@@ -254,7 +268,7 @@ ModuleOrAnswer resolve_module(ModuleHost& host, CrossFileContext& context, const
   if (state.ledger == nullptr || shared->order_independent) host.module_cache().store(path, shared);
   state.loaded_modules.insert_or_assign(path, shared);
   note_used(context, path, shared);
-  return ResolvedModule{path, std::move(shared)};
+  return ResolvedModule{resolved, std::move(shared)};
 }
 
 bool ledger_agrees(const CrossFileLedger& ledger, const CrossFileState& batch) {
@@ -311,19 +325,19 @@ StarIndexBuild build_star_export_index(ModuleHost& host, CrossFileContext& conte
   for (size_t k = 0; k < record.star_sources.size(); ++k) {
     const std::string& source = record.star_sources[k];
     const uint32_t position = static_cast<uint32_t>(std::min<size_t>(k, UINT32_MAX));
-    const std::optional<std::string>& target = resolve_in_state(host, *context.state, path, source);
+    const std::shared_ptr<const std::string>& target = resolve_in_state(host, *context.state, path, source);
     if (!target || is_in_node_modules(*target)) continue;
     const LookupRequest next = follow_up(request, path, source, request.export_name);
     ModuleOrAnswer resolved = resolve_module(host, context, next);
     auto* module = std::get_if<ResolvedModule>(&resolved);
     if (!module) continue;
     const ModuleRecord& inner = *module->record;
-    const auto defining = std::make_shared<const std::string>(module->path);
+    const std::shared_ptr<const std::string>& defining = module->path;
     for (const std::string& name : inner.exported_names) {
       if (name != "default") insert_star_export(index->entries, name, defining, position);
     }
     if (inner.star_sources.empty()) continue;
-    StarIndexBuild nested = build_star_export_index(host, context, next, module->path, inner);
+    StarIndexBuild nested = build_star_export_index(host, context, next, *module->path, inner);
     cacheable = cacheable && nested.cacheable;
     for (const auto& [name, entry] : nested.index->entries) {
       if (in_set(inner.exported_names, name)) continue;
@@ -356,12 +370,12 @@ CrossFileResolution lookup_export(ModuleHost& host, CrossFileContext& context, c
   // Follows one re-export step unless the same (module, name) step is already
   // being followed further up: then the module's own answer stands.
   auto follow = [&](CrossFileResolution result, std::string_view source, std::string_view imported) {
-    std::pair<std::string, std::optional<std::string>> visit{module.path, std::string(name)};
+    std::pair<std::string, std::optional<std::string>> visit{*module.path, std::string(name)};
     if (!context.reexport_visits.insert(visit).second) {
       note_cut(context);
       return result;
     }
-    CrossFileResolution inner = lookup_export(host, context, follow_up(request, module.path, source, imported));
+    CrossFileResolution inner = lookup_export(host, context, follow_up(request, *module.path, source, imported));
     context.reexport_visits.erase(visit);
     merge_resolution(result, std::move(inner));
     return result;
@@ -373,7 +387,7 @@ CrossFileResolution lookup_export(ModuleHost& host, CrossFileContext& context, c
   if (in_set(m.exported_names, name)) return lookup_module_export(module.path, m, name);
   if (name != "default" && !m.star_sources.empty()) {
     CrossFileResolution result = lookup_module_export(module.path, m, name);
-    StarIndexBuild index = build_star_export_index(host, context, request, module.path, m);
+    StarIndexBuild index = build_star_export_index(host, context, request, *module.path, m);
     auto it = index.index->entries.find(name);
     if (it == index.index->entries.end() || !it->second.defining_path) return result;
     const uint32_t position = it->second.position;

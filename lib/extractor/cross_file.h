@@ -118,8 +118,9 @@ class ModuleHost {
   // The whole file as valid UTF-8; none when it cannot be read or is not UTF-8.
   virtual std::optional<std::string> read_module_text(std::string_view path) = 0;
   // As resolve_specifier; an importer that is not an existing file resolves
-  // from its folder without a tsconfig.
-  virtual std::optional<std::string> resolve_import_path(std::string_view importer, std::string_view specifier) = 0;
+  // from its folder without a tsconfig. Null when it does not resolve.
+  virtual std::shared_ptr<const std::string> resolve_import_path(std::string_view importer,
+                                                                 std::string_view specifier) = 0;
   virtual ModuleCache& module_cache() = 0;
   virtual StarIndexCache& star_index_cache() = 0;
 };
@@ -139,7 +140,8 @@ std::optional<std::string_view> parent_directory(std::string_view path);
 // ---------------------------------------------------------------- answers
 
 // The module's own answer for `name`: its hash, its dependency lists, its value.
-CrossFileResolution lookup_module_export(std::string_view path, const ModuleRecord& record, std::string_view name);
+CrossFileResolution lookup_module_export(const std::shared_ptr<const std::string>& path, const ModuleRecord& record,
+                                         std::string_view name);
 // After following a re-export: the inner value replaces the target's, the inner
 // module and its dependencies follow the target's.
 void merge_resolution(CrossFileResolution& target, CrossFileResolution&& inner);
@@ -148,7 +150,7 @@ CrossFileResolution unresolved_resolution(std::string_view importer, std::string
 // ---------------------------------------------------------------- loading
 
 struct ResolvedModule {
-  std::string path;
+  std::shared_ptr<const std::string> path;
   std::shared_ptr<const ModuleRecord> record;
 };
 // A module, or the finished answer when there is none to look in.
@@ -156,12 +158,12 @@ using ModuleOrAnswer = std::variant<ResolvedModule, CrossFileResolution>;
 
 ModuleOrAnswer resolve_module(ModuleHost& host, CrossFileContext& context, const LookupRequest& request);
 // The host's resolve_import_path, asked once per state for each (importer, specifier).
-const std::optional<std::string>& resolve_in_state(ModuleHost& host, CrossFileState& state, std::string_view importer,
-                                                   std::string_view specifier);
+const std::shared_ptr<const std::string>& resolve_in_state(ModuleHost& host, CrossFileState& state,
+                                                           std::string_view importer, std::string_view specifier);
 // Remembers what the host's resolve_specifier answered for an importer: the
 // same file resolve_import_path names, which then is not asked again.
 void note_resolved_file(CrossFileState& state, std::string_view importer, std::string_view specifier,
-                        const std::string& path);
+                        std::shared_ptr<const std::string> path);
 
 // Parses and analyses one module's text (everything of a record but its hash).
 ModuleRecord load_module(CrossFileContext& context, std::string_view path, std::string_view text,

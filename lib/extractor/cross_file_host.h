@@ -67,7 +67,8 @@ struct CrossFileResolution {
   std::optional<uint64_t> content_hash;  // of the file at `path`; none when unreadable
   std::vector<FileDependency> dependencies;
   std::vector<UnresolvedImport> unresolved;
-  std::optional<std::string> path;  // the module that answered; none when nothing resolved
+  // The module that answered, shared with the caches that found it; null when nothing resolved.
+  std::shared_ptr<const std::string> path;
   std::optional<ExportValue> value;
 };
 
@@ -81,6 +82,12 @@ class CrossFileHost {
   // The file `specifier` names when imported from the existing file `importer`,
   // with its query and fragment.
   virtual std::optional<std::string> resolve_specifier(std::string_view importer, std::string_view specifier) = 0;
+  // As resolve_specifier; a host that keeps its answers may share one instead of copying it.
+  virtual std::shared_ptr<const std::string> resolve_specifier_shared(std::string_view importer,
+                                                                      std::string_view specifier) {
+    std::optional<std::string> path = resolve_specifier(importer, specifier);
+    return path ? std::make_shared<const std::string>(std::move(*path)) : nullptr;
+  }
   // The canonical path; for a missing file, its canonical folder joined with its name.
   virtual std::optional<std::string> host_canonicalize_path(std::string_view path) = 0;
   // None when the specifier resolves; else the paths looked for and not found.

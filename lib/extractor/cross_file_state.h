@@ -42,15 +42,15 @@ struct CrossFileState {
   NameSet missing_files;
   // Directory -> specifiers that did not resolve from it.
   TextMap<NameSet> failed_resolutions;
-  // "importer\0specifier" -> the path it resolved to, asked of the host once.
-  // Nodes stay put, so an answer may be read while more are added.
-  absl::node_hash_map<std::string, std::optional<std::string>, TextHash, TextEq> resolved_imports;
+  // "importer\0specifier" -> the path it resolved to (null: none), asked of the
+  // host once. Nodes stay put, so an answer may be read while more are added.
+  absl::node_hash_map<std::string, std::shared_ptr<const std::string>, TextHash, TextEq> resolved_imports;
   // The last entry read from `resolved_imports`: a file's lookups mostly ask
   // for one import after another. A copied or moved state starts without it.
   struct LastResolution {
     std::string importer;
     std::string specifier;
-    const std::optional<std::string>* answer = nullptr;
+    const std::shared_ptr<const std::string>* answer = nullptr;
     LastResolution() = default;
     LastResolution(const LastResolution&) {}
     LastResolution& operator=(const LastResolution&) {

@@ -21,6 +21,12 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
+// The path of the module that answered, or none.
+std::optional<std::string> path_of(const CrossFileResolution& answer) {
+  if (!answer.path) return std::nullopt;
+  return *answer.path;
+}
+
 // The operating system's files, with every read counted by path.
 class CountingFileSystem final : public resolver::FileSystem {
  public:
@@ -156,18 +162,18 @@ TEST(StarExports, NodeModulesIsAWholeComponent) {
 
 TEST(MergeResolution, InnerValueAndModuleFollowTheOuterLists) {
   CrossFileResolution outer;
-  outer.path = "/a.ts";
+  outer.path = std::make_shared<const std::string>("/a.ts");
   outer.content_hash = 1;
   outer.dependencies = {FileDependency{7, "/dep-a.ts"}};
   outer.value = ExportValue{ExportValue::Value{literal::LiteralValue::number(1)}};
   CrossFileResolution inner;
-  inner.path = "/b.ts";
+  inner.path = std::make_shared<const std::string>("/b.ts");
   inner.content_hash = 2;
   inner.dependencies = {FileDependency{std::nullopt, "/gone.ts"}};
   inner.unresolved = {UnresolvedImport{"/b.ts", "./nowhere"}};
   merge_resolution(outer, std::move(inner));
   EXPECT_FALSE(outer.value.has_value());
-  EXPECT_EQ(outer.path, "/a.ts");
+  EXPECT_EQ(path_of(outer), "/a.ts");
   EXPECT_EQ(outer.content_hash, 1u);
   EXPECT_THAT(outer.dependencies, ElementsAre(FileDependency{7, "/dep-a.ts"}, FileDependency{2, "/b.ts"},
                                               FileDependency{std::nullopt, "/gone.ts"}));
@@ -179,7 +185,7 @@ TEST_F(CrossFileTest, NamedReexportRecordsTheDefiningModule) {
   tree.file("a.ts", R"(export { x as y } from "./b";)");
   tree.file("b.ts", "export const x = 1;");
   const CrossFileResolution answer = lookup("app.ts", "./a", "y");
-  EXPECT_EQ(answer.path, tree.path("a.ts"));
+  EXPECT_EQ(path_of(answer), tree.path("a.ts"));
   EXPECT_EQ(answer.content_hash, hash_of(R"(export { x as y } from "./b";)"));
   EXPECT_THAT(dependency_paths(answer), ElementsAre("b.ts"));
   EXPECT_EQ(answer.dependencies[0].content_hash, hash_of("export const x = 1;"));
@@ -189,7 +195,7 @@ TEST_F(CrossFileTest, NamedReexportRecordsTheDefiningModule) {
 TEST_F(CrossFileTest, UnresolvedSpecifiersAreRecordedAndRememberedPerExtraction) {
   tree.file("app.ts");
   const CrossFileResolution answer = lookup("app.ts", "./nowhere", "x");
-  EXPECT_FALSE(answer.path.has_value());
+  EXPECT_FALSE(answer.path);
   EXPECT_THAT(answer.unresolved, ElementsAre(UnresolvedImport{tree.path("app.ts"), "./nowhere"}));
 
   CrossFileState state;
@@ -201,9 +207,9 @@ TEST_F(CrossFileTest, UnresolvedSpecifiersAreRecordedAndRememberedPerExtraction)
   ASSERT_TRUE(state.failed_resolutions.contains(tree.root()));
   EXPECT_TRUE(state.failed_resolutions.at(tree.root()).contains("./nowhere"));
   tree.file("nowhere.ts");  // created meanwhile: this extraction keeps its answer
-  EXPECT_FALSE(host->lookup_export(context, request).path.has_value());
+  EXPECT_FALSE(host->lookup_export(context, request).path);
   host->clear_resolver_cache();
-  EXPECT_TRUE(lookup("app.ts", "./nowhere", "x").path.has_value());
+  EXPECT_TRUE(lookup("app.ts", "./nowhere", "x").path);
 }
 
 TEST_F(CrossFileTest, ImporterWithoutFolderGivesTheEmptyAnswer) {
@@ -212,7 +218,7 @@ TEST_F(CrossFileTest, ImporterWithoutFolderGivesTheEmptyAnswer) {
   CrossFileContext context{&state};
   LookupRequest request{"/", "./a", "x", std::nullopt, &config, nullptr};
   const CrossFileResolution answer = host->lookup_export(context, request);
-  EXPECT_FALSE(answer.path.has_value());
+  EXPECT_FALSE(answer.path);
   EXPECT_THAT(answer.unresolved, IsEmpty());
   EXPECT_THAT(answer.dependencies, IsEmpty());
 }
@@ -246,7 +252,7 @@ TEST_F(CrossFileTest, WithinOneExtractionAModuleIsReadOnce) {
   const std::string importer = tree.path("app.ts");
   for (std::string_view name : {"a", "b", "a"}) {
     LookupRequest request{importer, "./tokens", name, std::nullopt, &config, nullptr};
-    EXPECT_EQ(host->lookup_export(context, request).path, tree.path("tokens.ts"));
+    EXPECT_EQ(path_of(host->lookup_export(context, request)), tree.path("tokens.ts"));
   }
   EXPECT_EQ(fs->reads[tree.path("tokens.ts")], 1);
 }
@@ -258,7 +264,7 @@ TEST_F(CrossFileTest, DeletedAndNonUtf8ModulesAnswerWithoutHash) {
   ASSERT_NE(cached("tokens.ts"), nullptr);
   tree.file("tokens.ts", "export const size = \"\xfe\";");
   const CrossFileResolution answer = lookup("app.ts", "./tokens", "size");
-  EXPECT_EQ(answer.path, tree.path("tokens.ts"));
+  EXPECT_EQ(path_of(answer), tree.path("tokens.ts"));
   EXPECT_FALSE(answer.content_hash.has_value());
   EXPECT_FALSE(answer.value.has_value());
   EXPECT_EQ(cached("tokens.ts"), nullptr);
@@ -325,7 +331,7 @@ TEST_F(CrossFileTest, StarCyclesGiveEmptyIndexesThatAreNotCached) {
   tree.file("a.ts", R"(export * from "./b";)");
   tree.file("b.ts", R"(export * from "./a";)");
   const CrossFileResolution answer = lookup("app.ts", "./a", "x");
-  EXPECT_EQ(answer.path, tree.path("a.ts"));
+  EXPECT_EQ(path_of(answer), tree.path("a.ts"));
   EXPECT_FALSE(answer.value.has_value());
   EXPECT_THAT(dependency_paths(answer), IsEmpty());
   EXPECT_EQ(host->star_index_cache().size(), 0u);
@@ -345,7 +351,7 @@ TEST_F(CrossFileTest, NamedReexportCyclesEnd) {
   tree.file("a.ts", R"(export { x } from "./b";)");
   tree.file("b.ts", R"(import { x } from "./a"; export { x };)");
   const CrossFileResolution answer = lookup("app.ts", "./a", "x");
-  EXPECT_EQ(answer.path, tree.path("a.ts"));
+  EXPECT_EQ(path_of(answer), tree.path("a.ts"));
   EXPECT_FALSE(answer.value.has_value());
   EXPECT_THAT(dependency_paths(answer), ElementsAre("b.ts", "a.ts"));
 }
@@ -361,7 +367,7 @@ TEST_F(CrossFileTest, AStaleStarIndexCannotSendTwoModulesToEachOther) {
   tree.file("b.ts", R"(export * from "./a";)");
   const CrossFileResolution answer = lookup("app.ts", "./a", "x");
   EXPECT_FALSE(answer.value.has_value());
-  EXPECT_EQ(answer.path, tree.path("a.ts"));
+  EXPECT_EQ(path_of(answer), tree.path("a.ts"));
 }
 
 TEST_F(CrossFileTest, LongReexportChainsStopAtTheNestingBound) {
@@ -371,7 +377,7 @@ TEST_F(CrossFileTest, LongReexportChainsStopAtTheNestingBound) {
     tree.file("m" + std::to_string(i) + ".ts", "export { x } from \"./m" + std::to_string(i + 1) + "\";");
   }
   const CrossFileResolution answer = lookup("app.ts", "./m0", "x");
-  EXPECT_EQ(answer.path, tree.path("m0.ts"));
+  EXPECT_EQ(path_of(answer), tree.path("m0.ts"));
   EXPECT_LE(answer.dependencies.size(), kMaxNestingDepth);
 }
 

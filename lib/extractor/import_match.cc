@@ -48,12 +48,12 @@ bool worth_resolving(const ExtractorConfig& config, const ImportRecord& record) 
   return false;
 }
 
-std::optional<std::string> resolve_with_host(std::string_view importer, std::string_view module,
-                                             CrossFileState* cross_file) {
-  if (!cross_file || !cross_file->host) return std::nullopt;
-  std::optional<std::string> path = cross_file->host->resolve_specifier(importer, module);
+std::shared_ptr<const std::string> resolve_with_host(std::string_view importer, std::string_view module,
+                                                     CrossFileState* cross_file) {
+  if (!cross_file || !cross_file->host) return nullptr;
+  std::shared_ptr<const std::string> path = cross_file->host->resolve_specifier_shared(importer, module);
   // Lookups of the import's bindings then need not resolve it again.
-  if (path) note_resolved_file(*cross_file, importer, module, *path);
+  if (path) note_resolved_file(*cross_file, importer, module, path);
   return path;
 }
 
@@ -86,7 +86,7 @@ std::vector<MatchedImport> match_records(const ExtractorConfig& config, std::str
     Candidates candidates = candidates_for(config, record.module);
     if (candidates.empty()) {
       if (!resolve || !worth_resolving(config, record)) continue;
-      std::optional<std::string> path = resolve_with_host(importer, record.module, cross_file);
+      std::shared_ptr<const std::string> path = resolve_with_host(importer, record.module, cross_file);
       if (!path) continue;
       candidates = candidates_for(config, *path);
       if (candidates.empty()) continue;

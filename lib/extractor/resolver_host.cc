@@ -22,9 +22,9 @@ std::string slash_string(std::string native) {
   return native;
 }
 
-std::optional<std::string> resolution_text(const Result<resolver::Resolution>& resolved) {
-  if (!resolved) return std::nullopt;
-  return slash_string(resolved->full_path());
+std::shared_ptr<const std::string> resolution_text(const Result<resolver::Resolution>& resolved) {
+  if (!resolved) return nullptr;
+  return std::make_shared<const std::string>(slash_string(resolved->full_path()));
 }
 
 // The last component of a path; none when it names no file ("", ".", "..", the root).
@@ -82,19 +82,19 @@ ResolverHost::ResolverHost(std::shared_ptr<const resolver::FileSystem> fs, resol
     : fs_(std::move(fs)), resolver_(std::move(options), fs_) {}
 
 bool ResolverHost::is_file(std::string_view path) const {
-  return resolver_.kind(std::string(path)) == resolver::FileKind::File;
+  return resolver_.kind(path) == resolver::FileKind::File;
 }
 
 CrossFileResolution ResolverHost::lookup_export(CrossFileContext& context, const LookupRequest& request) {
   return extractor::lookup_export(*this, context, request);
 }
 
-std::optional<std::string> ResolverHost::memo_resolve(bool importer_is_file, std::string_view importer,
-                                                      std::string_view specifier) {
-  auto resolve = [&]() -> std::optional<std::string> {
+std::shared_ptr<const std::string> ResolverHost::memo_resolve(bool importer_is_file, std::string_view importer,
+                                                              std::string_view specifier) {
+  auto resolve = [&]() -> std::shared_ptr<const std::string> {
     if (importer_is_file) return resolution_text(resolver_.resolve_file(importer, specifier));
     const std::optional<std::string_view> dir = parent_directory(importer);
-    if (!dir) return std::nullopt;
+    if (!dir) return nullptr;
     return resolution_text(resolver_.resolve_with_tsconfig(folder_for_resolver(*dir), specifier, nullptr));
   };
   // A relative importer depends on the current folder, as in the resolver.
@@ -106,38 +106,46 @@ std::optional<std::string> ResolverHost::memo_resolve(bool importer_is_file, std
   key.append(*dir);
   key.push_back('\0');
   key.append(specifier);
-  if (std::optional<std::optional<std::string>> hit = import_paths_.find(key)) return std::move(*hit);
-  std::optional<std::string> resolved = resolve();
-  import_paths_.insert(key, resolved);
-  return resolved;
+  if (std::optional<std::shared_ptr<const std::string>> hit = import_paths_.find(key)) return std::move(*hit);
+  return import_paths_.insert(key, resolve());
 }
 
 std::optional<std::string> ResolverHost::resolve_specifier(std::string_view importer, std::string_view specifier) {
-  if (!is_file(importer)) return std::nullopt;
+  std::shared_ptr<const std::string> path = resolve_specifier_shared(importer, specifier);
+  if (!path) return std::nullopt;
+  return *path;
+}
+
+std::shared_ptr<const std::string> ResolverHost::resolve_specifier_shared(std::string_view importer,
+                                                                          std::string_view specifier) {
+  if (!is_file(importer)) return nullptr;
   return memo_resolve(true, importer, specifier);
 }
 
-std::optional<std::string> ResolverHost::resolve_import_path(std::string_view importer, std::string_view specifier) {
+std::shared_ptr<const std::string> ResolverHost::resolve_import_path(std::string_view importer,
+                                                                     std::string_view specifier) {
   return memo_resolve(is_file(importer), importer, specifier);
 }
 
 std::optional<std::string> ResolverHost::host_canonicalize_path(std::string_view path) {
-  const std::string native(path);
   const std::optional<std::string_view> dir = parent_directory(path);
   const std::optional<std::string_view> name = file_name_of(path);
   // A name that is no link adds nothing to its folder's real path, which the
   // resolver keeps, like the listing that says whether the name is a link.
   // A trailing slash makes the name's own link count, so such a path is resolved whole.
-  const bool by_folder = dir && name && !path.ends_with('/') && !resolver_.may_be_link(native);
+  const bool by_folder = dir && name && !path.ends_with('/') && !resolver_.may_be_link(path);
   if (!by_folder) {
-    if (auto canonical = fs_->canonicalize(native)) return fs::to_slash_string(*canonical);
+    if (auto canonical = fs_->canonicalize(std::string(path))) return fs::to_slash_string(*canonical);
   }
   if (!dir) return std::nullopt;
-  std::optional<std::string> parent = resolver_.canonical(std::string(*dir));
+  const std::shared_ptr<const std::string> parent = resolver_.shared_canonical(*dir);
   if (!parent) return std::nullopt;
   if (!name) return std::nullopt;
-  std::string joined = std::move(*parent);
-  if (joined.empty() || joined.back() != '/') joined.push_back('/');
+  const bool slash = parent->empty() || parent->back() != '/';
+  std::string joined;
+  joined.reserve(parent->size() + slash + name->size());
+  joined.append(*parent);
+  if (slash) joined.push_back('/');
   joined.append(*name);
   return slash_string(std::move(joined));
 }

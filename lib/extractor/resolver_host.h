@@ -32,6 +32,8 @@ class ResolverHost final : public CrossFileHost, public ModuleHost {
 
   CrossFileResolution lookup_export(CrossFileContext& context, const LookupRequest& request) override;
   std::optional<std::string> resolve_specifier(std::string_view importer, std::string_view specifier) override;
+  std::shared_ptr<const std::string> resolve_specifier_shared(std::string_view importer,
+                                                              std::string_view specifier) override;
   std::optional<std::string> host_canonicalize_path(std::string_view path) override;
   std::optional<std::vector<std::string>> resolve_dependencies(std::string_view importer,
                                                                std::string_view specifier) override;
@@ -39,7 +41,7 @@ class ResolverHost final : public CrossFileHost, public ModuleHost {
   size_t host_cache_len() override;
 
   std::optional<std::string> read_module_text(std::string_view path) override;
-  std::optional<std::string> resolve_import_path(std::string_view importer, std::string_view specifier) override;
+  std::shared_ptr<const std::string> resolve_import_path(std::string_view importer, std::string_view specifier) override;
   ModuleCache& module_cache() override { return modules_; }
   StarIndexCache& star_index_cache() override { return star_indexes_; }
 
@@ -48,11 +50,13 @@ class ResolverHost final : public CrossFileHost, public ModuleHost {
 
   // The resolved text of (importer folder, specifier), memoised in front of
   // the resolver, which would rebuild its key and copy its answer each time.
-  std::optional<std::string> memo_resolve(bool importer_is_file, std::string_view importer, std::string_view specifier);
+  // Null when it does not resolve.
+  std::shared_ptr<const std::string> memo_resolve(bool importer_is_file, std::string_view importer,
+                                                  std::string_view specifier);
 
   std::shared_ptr<const resolver::FileSystem> fs_;
   resolver::Resolver resolver_;
-  resolver::ConcurrentMap<std::optional<std::string>> import_paths_;
+  resolver::ConcurrentMap<std::shared_ptr<const std::string>> import_paths_;
   ModuleCache modules_;
   StarIndexCache star_indexes_;
 };

@@ -27,6 +27,12 @@ TEST(ImportExtensionCandidates, AliasesAndProbes) {
   EXPECT_EQ(probes[18], "./a/index.json");
 }
 
+// The text a shared answer holds, or none.
+std::optional<std::string> text_of(const std::shared_ptr<const std::string>& path) {
+  if (!path) return std::nullopt;
+  return *path;
+}
+
 class HostTest : public ::testing::Test {
  protected:
   TempTree tree;
@@ -40,8 +46,8 @@ TEST_F(HostTest, ResolveSpecifierNeedsAnExistingImporterFile) {
   EXPECT_EQ(host.resolve_specifier(tree.path("src/missing.ts"), "./b"), std::nullopt);
   EXPECT_EQ(host.resolve_specifier(tree.path("src"), tree.path("src/b.ts")), std::nullopt);
   // The fallback of the cross-file code resolves from the folder instead.
-  EXPECT_EQ(host.resolve_import_path(tree.path("src/missing.ts"), "./b"), tree.path("src/b.ts"));
-  EXPECT_EQ(host.resolve_import_path("/", "./b"), std::nullopt);
+  EXPECT_EQ(text_of(host.resolve_import_path(tree.path("src/missing.ts"), "./b")), tree.path("src/b.ts"));
+  EXPECT_EQ(host.resolve_import_path("/", "./b"), nullptr);
 }
 
 TEST_F(HostTest, ResolveSpecifierKeepsQueryAndFragment) {
@@ -72,7 +78,7 @@ TEST_F(HostTest, TsconfigPathsOfTheImportingFileApply) {
   tree.file("src/app.tsx");
   EXPECT_EQ(host.resolve_specifier(tree.path("src/app.tsx"), "@/theme/tokens"), tree.path("src/theme/tokens.ts"));
   // Without a governing file there is no tsconfig.
-  EXPECT_EQ(host.resolve_import_path(tree.path("src/gone.tsx"), "@/theme/tokens"), std::nullopt);
+  EXPECT_EQ(host.resolve_import_path(tree.path("src/gone.tsx"), "@/theme/tokens"), nullptr);
 }
 
 TEST_F(HostTest, PackageExportsMatchOnlyTheDefaultCondition) {

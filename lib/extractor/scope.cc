@@ -274,7 +274,16 @@ bool ScopeTables::is_reassigned(uint32_t symbol) const {
   return s && (s->flags & js::kSymbolConstVariable) == 0 && semantic_.is_written(symbol);
 }
 
-void ScopeTables::record_file_dependency(std::string path, std::optional<uint64_t> hash) {
+void ScopeTables::record_file_dependency(std::string_view path, std::optional<uint64_t> hash) {
+  // Mostly a path already recorded by another binding of the same import.
+  if (auto it = file_dependencies_.find(path); it != file_dependencies_.end()) {
+    it->second = hash;
+    return;
+  }
+  file_dependencies_.emplace(std::string(path), hash);
+}
+
+void ScopeTables::record_file_dependency(std::string&& path, std::optional<uint64_t> hash) {
   file_dependencies_.insert_or_assign(std::move(path), hash);
 }
 
@@ -299,8 +308,11 @@ std::vector<ScopeRecipeCall> ScopeTables::take_recipe_calls() {
 std::vector<FileDependency> ScopeTables::take_file_dependencies() {
   std::vector<FileDependency> out;
   out.reserve(file_dependencies_.size());
-  for (auto& [path, hash] : file_dependencies_) out.push_back({hash, path});
-  file_dependencies_.clear();
+  // The map is emptied as it goes, so its paths move out instead of being copied.
+  for (auto it = file_dependencies_.begin(); it != file_dependencies_.end();) {
+    auto node = file_dependencies_.extract(it++);
+    out.push_back({node.mapped(), std::move(node.key())});
+  }
   std::sort(out.begin(), out.end(), [](const FileDependency& a, const FileDependency& b) { return a.path < b.path; });
   return out;
 }
@@ -407,7 +419,7 @@ std::optional<ExportValue> look_up_imported_binding(ScopeTables& tables, uint32_
   request.config = tables.config();
   request.tokens = tables.token_dictionary();
   CrossFileResolution answer = context->state->host->lookup_export(*context, request);
-  if (answer.path) tables.record_file_dependency(std::move(*answer.path), answer.content_hash);
+  if (answer.path) tables.record_file_dependency(*answer.path, answer.content_hash);
   for (FileDependency& dep : answer.dependencies) tables.record_file_dependency(std::move(dep.path), dep.content_hash);
   for (UnresolvedImport& u : answer.unresolved) {
     tables.record_unresolved_import(std::move(u.importer), std::move(u.specifier));

@@ -99,7 +99,8 @@ class ScopeTables {
   void push_diagnostic(Diagnostic diagnostic) { diagnostics_.push_back(std::move(diagnostic)); }
   const Diagnostics& diagnostics() const { return diagnostics_; }
   void push_token_reference(TokenReference reference) { token_references_.push_back(std::move(reference)); }
-  void record_file_dependency(std::string path, std::optional<uint64_t> hash);
+  void record_file_dependency(std::string_view path, std::optional<uint64_t> hash);
+  void record_file_dependency(std::string&& path, std::optional<uint64_t> hash);
   void record_unresolved_import(std::string importer, std::string specifier);
   bool has_recipe_call(uint32_t start, uint32_t end) const;
   void push_recipe_call(ScopeRecipeCall call);
@@ -149,7 +150,7 @@ class ScopeTables {
   std::vector<TokenReference> token_references_;
   std::vector<ScopeRecipeCall> recipe_calls_;
   absl::flat_hash_set<std::pair<uint32_t, uint32_t>> recipe_call_spans_;
-  absl::flat_hash_map<std::string, std::optional<uint64_t>> file_dependencies_;
+  TextMap<std::optional<uint64_t>> file_dependencies_;
   absl::flat_hash_set<std::pair<std::string, std::string>> unresolved_imports_;
 };
 

@@ -39,7 +39,7 @@ class AnsweringHost : public CrossFileHost {
 
 CrossFileResolution answer(ExportValue value, std::string path = "/src/m.ts", uint64_t hash = 7) {
   CrossFileResolution r;
-  r.path = std::move(path);
+  r.path = std::make_shared<const std::string>(std::move(path));
   r.content_hash = hash;
   r.value = std::move(value);
   return r;
@@ -97,7 +97,7 @@ TEST(ScopeTest, DependenciesAndFailedImportsAreRecordedAndSorted) {
   CrossFileResolution failed;
   failed.dependencies = {{std::nullopt, "a/c"}, {1, "a/b/c"}};
   failed.unresolved = {{"/src/app.ts", "./gone"}, {"/src/a.ts", "./x"}, {"/src/app.ts", "./gone"}};
-  failed.path = "a/b";
+  failed.path = std::make_shared<const std::string>("a/b");
   failed.content_hash = 9;
   cf.host->answers["missing"] = failed;
   Fixture f(R"(import { missing } from "./m"; probe(missing))");

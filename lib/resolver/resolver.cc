@@ -498,20 +498,21 @@ std::optional<EntryKind> Resolver::listed_kind(std::string_view path) const {
   return it->second;
 }
 
-FileKind Resolver::cached_kind(const std::string& path) const {
+FileKind Resolver::cached_kind(std::string_view path) const {
   auto cached = paths_.find(path, [](const PathFacts& facts) {
     return facts.kind_known ? std::optional<FileKind>(facts.kind) : std::nullopt;
   });
   if (cached && *cached) return **cached;
   // A listed entry that is no link is what a stat would find; a link, a name
-  // the listing lacks or one it could not type is stat'ed.
+  // the listing lacks or one it could not type is stat'ed. A listing stays
+  // until the cache is cleared, so what it says is not stored again per path.
   FileKind kind = FileKind::Missing;  // every entry kind below sets it
   switch (listed_kind(path).value_or(EntryKind::Unknown)) {
-    case EntryKind::File: kind = FileKind::File; break;
-    case EntryKind::Directory: kind = FileKind::Directory; break;
-    case EntryKind::Other: kind = FileKind::Other; break;
+    case EntryKind::File: return FileKind::File;
+    case EntryKind::Directory: return FileKind::Directory;
+    case EntryKind::Other: return FileKind::Other;
     case EntryKind::Link:
-    case EntryKind::Unknown: kind = fs_->kind(path); break;
+    case EntryKind::Unknown: kind = fs_->kind(std::string(path)); break;
   }
   paths_.update(path, [kind](PathFacts& facts) {
     facts.kind_known = true;
@@ -520,7 +521,7 @@ FileKind Resolver::cached_kind(const std::string& path) const {
   return kind;
 }
 
-std::shared_ptr<const std::string> Resolver::cached_canonical(const std::string& path) const {
+std::shared_ptr<const std::string> Resolver::cached_canonical(std::string_view path) const {
   using Known = std::optional<std::shared_ptr<const std::string>>;
   auto cached = paths_.find(path, [](const PathFacts& facts) -> Known {
     if (!facts.canonical_known) return std::nullopt;
@@ -528,7 +529,7 @@ std::shared_ptr<const std::string> Resolver::cached_canonical(const std::string&
   });
   if (cached && *cached) return **cached;
   std::shared_ptr<const std::string> real;
-  if (auto text = fs_->canonicalize(path)) real = std::make_shared<const std::string>(std::move(*text));
+  if (auto text = fs_->canonicalize(std::string(path))) real = std::make_shared<const std::string>(std::move(*text));
   paths_.update(path, [&real](PathFacts& facts) {
     facts.canonical_known = true;
     facts.canonical = real;
@@ -536,22 +537,28 @@ std::shared_ptr<const std::string> Resolver::cached_canonical(const std::string&
   return real;
 }
 
-bool Resolver::may_be_link(const std::string& path) const {
+bool Resolver::may_be_link(std::string_view path) const {
   const std::optional<EntryKind> listed = listed_kind(path);
   if (listed && *listed != EntryKind::Link && *listed != EntryKind::Unknown) return false;
-  return fs_->may_be_symlink(path);
+  return fs_->may_be_symlink(std::string(path));
 }
 
-FileKind Resolver::kind(const std::string& path) const {
+FileKind Resolver::kind(std::string_view path) const {
   // A relative path names another file once the current folder changes.
-  return is_absolute_path(path) ? cached_kind(path) : fs_->kind(path);
+  return is_absolute_path(path) ? cached_kind(path) : fs_->kind(std::string(path));
 }
 
-std::optional<std::string> Resolver::canonical(const std::string& path) const {
-  if (!is_absolute_path(path)) return fs_->canonicalize(path);
-  std::shared_ptr<const std::string> real = cached_canonical(path);
+std::optional<std::string> Resolver::canonical(std::string_view path) const {
+  std::shared_ptr<const std::string> real = shared_canonical(path);
   if (!real) return std::nullopt;
   return *real;
+}
+
+std::shared_ptr<const std::string> Resolver::shared_canonical(std::string_view path) const {
+  if (is_absolute_path(path)) return cached_canonical(path);
+  std::optional<std::string> real = fs_->canonicalize(std::string(path));
+  if (!real) return nullptr;
+  return std::make_shared<const std::string>(std::move(*real));
 }
 
 Resolver::Resolver(ResolveOptions options, std::shared_ptr<const FileSystem> fs)

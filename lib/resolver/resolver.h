@@ -106,13 +106,15 @@ class Resolver {
 
   // What `path` is, through the same cache of path facts that resolution
   // fills; a relative path is asked of the file system every time.
-  FileKind kind(const std::string& path) const;
+  FileKind kind(std::string_view path) const;
   // The real path of `path` (none when it does not exist), cached like `kind`.
-  std::optional<std::string> canonical(const std::string& path) const;
+  std::optional<std::string> canonical(std::string_view path) const;
+  // As `canonical`, sharing the cached text; null when there is none.
+  std::shared_ptr<const std::string> shared_canonical(std::string_view path) const;
   // Whether the last component of `path` may be a symlink. The entries of a
   // folder asked about more than once are listed once and answer from then
   // on; a name the listing lacks is looked at itself.
-  bool may_be_link(const std::string& path) const;
+  bool may_be_link(std::string_view path) const;
 
   // Forgets every answer and every fact about paths, package.json and tsconfig files. A caller
   // still holding a parsed file keeps it alive until it lets go.
@@ -151,8 +153,8 @@ class Resolver {
   Result<Resolution> run(std::string_view directory, std::string_view specifier, const Tsconfig* tsconfig,
                          bool discover, ResolveContext* context) const;
   // The facts of an absolute path, asked of the file system once.
-  FileKind cached_kind(const std::string& path) const;
-  std::shared_ptr<const std::string> cached_canonical(const std::string& path) const;
+  FileKind cached_kind(std::string_view path) const;
+  std::shared_ptr<const std::string> cached_canonical(std::string_view path) const;
   // What the listing of the folder of an absolute path says of its last
   // component; none before the folder is listed or when the name is not in it.
   std::optional<EntryKind> listed_kind(std::string_view path) const;
