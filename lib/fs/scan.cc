@@ -256,8 +256,11 @@ Result<std::vector<std::string>> scan_files(const CompiledScan& scan) {
       }
     }
   }
-  std::sort(state.found.begin(), state.found.end(),
-            [](const std::string& a, const std::string& b) { return path_less(a, b); });
+  // Walks list in order; only links walked after their root break it.
+  const auto less = [](const std::string& a, const std::string& b) { return path_less(a, b); };
+  if (!std::is_sorted(state.found.begin(), state.found.end(), less)) {
+    std::sort(state.found.begin(), state.found.end(), less);
+  }
   return std::move(state.found);
 }
 

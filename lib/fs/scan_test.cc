@@ -66,8 +66,10 @@ TEST_F(ScanTest, FindsMatchingFilesInPathOrder) {
   touch("p/src/a/c.tsx");
   touch("p/src/z.ts");
   touch("p/src/notes.md");
+  for (const char* name : {"a0.ts", "a-b.ts", "_.ts", "B.ts", "a.ts"}) touch(std::string("p/src/") + name);
   EXPECT_THAT(scan(options({"./src/**/*.{ts,tsx}"})),
-              ElementsAre("src/a/b.ts", "src/a/c.tsx", "src/a.b/x.ts", "src/z.ts"));
+              ElementsAre("src/B.ts", "src/_.ts", "src/a/b.ts", "src/a/c.tsx", "src/a-b.ts", "src/a.b/x.ts", "src/a.ts",
+                          "src/a0.ts", "src/z.ts"));
 }
 
 TEST_F(ScanTest, NoIncludeMeansNoFilesAndNoDiskAccess) {
@@ -151,10 +153,12 @@ TEST_F(ScanTest, LinkToAWalkedDirectoryAddsNoSecondCopy) {
 
 TEST_F(ScanTest, LinkToADirectoryElsewhereAddsItsFilesUnderTheLinkPath) {
   touch("p/src/a.ts");
+  touch("p/src/z.ts");
   touch("elsewhere/b.ts");
   touch("elsewhere/deep/c.ts");
   link("elsewhere", "p/src/ext");
-  EXPECT_THAT(scan(options({"src/**/*.ts"})), ElementsAre("src/a.ts", "src/ext/b.ts", "src/ext/deep/c.ts"));
+  // The link is walked after its folder, yet its files take their places in path order.
+  EXPECT_THAT(scan(options({"src/**/*.ts"})), ElementsAre("src/a.ts", "src/ext/b.ts", "src/ext/deep/c.ts", "src/z.ts"));
 }
 
 TEST_F(ScanTest, LinkCyclesEnd) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -65,6 +66,12 @@ int read_directory(const std::string& path, Frame& frame) {
     frame.names.append(name, size);
   }
   ::closedir(dir);
+  // In name order, a walk lists paths in component order: callers that want
+  // them sorted need not sort whole paths with their long shared prefixes.
+  const std::string_view names = frame.names;
+  std::sort(frame.children.begin(), frame.children.end(), [names](const Child& a, const Child& b) {
+    return names.substr(a.name_offset, a.name_size) < names.substr(b.name_offset, b.name_size);
+  });
   return result;
 }
 

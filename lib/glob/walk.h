@@ -1,5 +1,6 @@
 // A recursive directory walker: yields the root, then every entry below it in
-// depth-first pre-order, without following symbolic links below the root.
+// depth-first pre-order, each folder's entries in byte order of their names,
+// without following symbolic links below the root.
 // It keeps one directory handle open at a time and has no depth limit.
 #pragma once
 
