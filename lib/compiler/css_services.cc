@@ -7,6 +7,7 @@
 
 #include "lib/project/file_operations.h"
 #include "lib/project/snapshots.h"
+#include "lib/shared/parallel.h"
 #include "lib/stylesheet/manifest.h"
 #include "lib/stylesheet/sheet.h"
 #include "lib/system/static_css.h"
@@ -71,6 +72,7 @@ void run_front(Front& front, project::Project& project, const config::UserConfig
   if (hosts.utility != nullptr) utility = project::UtilityTransformInput{hosts.utility, front.static_atoms};
   front.snapshot = project::design_system_snapshots(project, config, utility);
   front.inputs = project::stylesheet_inputs(project, front.snapshot, config, front.static_atoms);
+  front.inputs.threads = worker_threads(front.snapshot.atoms.size(), "KORVO_THREADS");
 }
 
 // The configuration's findings, every file's, static CSS's, then the sheet's

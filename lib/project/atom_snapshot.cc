@@ -107,10 +107,14 @@ std::span<const Atom> AtomSnapshot::build(const AtomCounts& index) {
   if (tracking_) {
     apply_delta();
   } else {
+    // Sorting views and copying once in order moves no atom around.
+    std::vector<const Atom*> order;
+    order.reserve(index.size());
+    for (const auto& [atom, count] : index) order.push_back(&atom);
+    std::sort(order.begin(), order.end(), [](const Atom* a, const Atom* b) { return less(*a, *b); });
     sorted_.clear();
-    sorted_.reserve(index.size());
-    for (const auto& [atom, count] : index) sorted_.push_back(atom);
-    std::sort(sorted_.begin(), sorted_.end(), less);
+    sorted_.reserve(order.size());
+    for (const Atom* atom : order) sorted_.push_back(*atom);
     delta_.clear();
     tracking_ = true;
   }

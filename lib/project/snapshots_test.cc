@@ -257,10 +257,12 @@ struct Sheet {
   std::string css;
   std::vector<std::string> messages;
 };
-Sheet sheet_of(Project& p, const config::UserConfig& config, bool reuse, bool minify = false, bool polyfill = false) {
+Sheet sheet_of(Project& p, const config::UserConfig& config, bool reuse, bool minify = false, bool polyfill = false,
+               size_t threads = 1) {
   DesignSystemSnapshot snapshot = design_system_snapshots(p, config, std::nullopt);
   stylesheet::StylesheetInputs inputs = stylesheet_inputs(p, snapshot, config, {});
   if (!reuse) inputs.rule_cache = nullptr;
+  inputs.threads = threads;
   stylesheet::StylesheetOptions options;
   options.minify = minify;
   options.polyfill = polyfill;
@@ -341,6 +343,49 @@ TEST(Snapshots, CssBuildsThatReuseEarlierRulesKeepTheOrderThroughRandomEdits) {
       ASSERT_EQ(reused.css, sheet_of(p, config, false, minify, polyfill).css)
           << "step " << step << (minify ? " minified" : "") << (polyfill ? " polyfilled" : "");
     }
+  }
+}
+
+TEST(Snapshots, RulesMadeOnSeveralThreadsMatchOneThread) {
+  constexpr std::string_view kBody = R"(
+    "conditions": {"hover": "&:hover", "dark": ".dark &", "broken": ".x } &"},
+    "theme": {"breakpoints": {"sm": "30rem", "md": "48rem"}})";
+  const config::UserConfig config = user_config(kBody);
+  const std::vector<std::vector<std::string>> chains = {{}, {"_hover"}, {"md"}, {"md", "_dark"}, {"sm", "_hover"}};
+  // Enough atoms that the missing rules are made on other threads.
+  auto project = [&](const std::vector<Atom>& extra) {
+    Project p = project_of(kBody);
+    for (int f = 0; f < 8; ++f) {
+      AtomSet set;
+      for (int i = 0; i < 200; ++i) {
+        const int n = f * 200 + i;
+        set.insert(atom(n % 3 == 0 ? "margin" : "width", std::to_string(n) + "px", chains[n % chains.size()], n % 7 == 0));
+      }
+      for (const Atom& a : extra) set.insert(a);
+      store(p, "f" + std::to_string(f) + ".ts", entry_of(std::move(set)));
+    }
+    return p;
+  };
+  const struct {
+    const char* name;
+    std::vector<Atom> extra;
+  } cases[] = {
+      {"every text safe", {}},
+      {"an unsafe value", {atom("color", "red; } body { color: blue")}},
+      {"a condition left out", {atom("color", "red", {"_broken"}), atom("margin", "1px", {"md", "_broken"})}},
+  };
+  for (const auto& c : cases) {
+    Project one = project(c.extra);
+    Project many = one;
+    for (const bool minify : {false, true}) {
+      const Sheet expected = sheet_of(one, config, true, minify, false, 1);
+      const Sheet threaded = sheet_of(many, config, true, minify, false, 4);
+      EXPECT_GT(expected.css.size(), 50'000u) << c.name;
+      EXPECT_EQ(threaded.css, expected.css) << c.name << (minify ? " minified" : "");
+      EXPECT_EQ(threaded.messages, expected.messages) << c.name << (minify ? " minified" : "");
+      EXPECT_EQ(sheet_of(many, config, false, minify, false, 4).css, expected.css) << c.name;
+    }
+    EXPECT_EQ(sheet_of(many, config, true, false, false, 4).messages.empty(), c.extra.empty()) << c.name;
   }
 }
 

@@ -136,6 +136,14 @@ const Condition* WriterContext::resolve_condition(std::string_view key) const {
   return it->second.paths ? &*it->second.paths : nullptr;
 }
 
+WriterContext WriterContext::fork() const {
+  WriterContext out(config, registry, utility_styles, tokens);
+  out.conditions = conditions;
+  out.condition_order = condition_order;
+  out.condition_names = condition_names;
+  return out;
+}
+
 WriterContext build_writer_context(const config::UserConfig& config, const utility::UtilityRegistry& registry,
                                    const UtilityStyleMap* utility_styles, const tokens::DesignTokenDictionary* tokens) {
   WriterContext context(config, registry, utility_styles, tokens);

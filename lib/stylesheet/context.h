@@ -70,6 +70,9 @@ struct WriterContext {
   // Answers are cached per key for the context's lifetime.
   const Condition* resolve_condition(std::string_view key) const;
 
+  // The same tables with a guard and caches of its own, for another thread.
+  WriterContext fork() const;
+
  private:
   struct ResolvedCondition {
     std::optional<Condition> paths;

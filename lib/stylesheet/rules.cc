@@ -10,6 +10,7 @@
 #include "lib/shared/css_properties.h"
 #include "lib/shared/css_value.h"
 #include "lib/shared/limits.h"
+#include "lib/shared/parallel.h"
 #include "lib/shared/text.h"
 #include "lib/stylesheet/css_syntax.h"
 #include "lib/stylesheet/declarations.h"
@@ -544,8 +545,52 @@ RuleGroup utility_rules(const WriterContext& context, std::span<const UtilityAto
   return group;
 }
 
-void utility_rule_tree(const WriterContext& context, std::span<const UtilityAtomEntry> entries, CachedRuleTree& tree) {
+namespace {
+
+// Below this many missing entries threads cost more than they save.
+constexpr size_t kParallelRuleEntries = 512;
+constexpr size_t kEntriesPerTask = 64;
+
+// Makes the missing rules ahead on other threads, each with a context of its
+// own. Only an entry whose making met no refusal is kept: a refusal is
+// reported by the sheet in order, so such a build leaves every entry it made
+// to be made again on the calling thread.
+void make_missing_rules(const WriterContext& context, std::span<const UtilityAtomEntry> entries, size_t threads) {
+  std::vector<const UtilityAtomEntry*> todo;
+  for (const UtilityAtomEntry& entry : entries) {
+    if (!entry.cached->reusable) todo.push_back(&entry);
+  }
+  if (todo.size() < kParallelRuleEntries) return;
+  const size_t tasks = (todo.size() + kEntriesPerTask - 1) / kEntriesPerTask;
+  threads = std::min(threads, tasks);
+  if (threads <= 1) return;
+  std::vector<std::optional<WriterContext>> contexts(threads);
+  bool refused = false;
+  produce_in_parallel<bool>(
+      tasks, threads,
+      [&](size_t worker, size_t task) {
+        if (!contexts[worker]) contexts[worker].emplace(context.fork());
+        const WriterContext& own = *contexts[worker];
+        const uint64_t before = own.guard.refusals();
+        const size_t end = std::min(todo.size(), (task + 1) * kEntriesPerTask);
+        for (size_t i = task * kEntriesPerTask; i < end; ++i) {
+          RuleGroup group;
+          atom_utility_rules(own, *todo[i], group);
+          todo[i]->cached->rules = flatten_rule_group(group);
+        }
+        return own.guard.refusals() != before;
+      },
+      [&](size_t, bool task_refused) { refused = refused || task_refused; });
+  if (refused) return;
+  for (const UtilityAtomEntry* entry : todo) entry->cached->reusable = true;
+}
+
+}  // namespace
+
+void utility_rule_tree(const WriterContext& context, std::span<const UtilityAtomEntry> entries, CachedRuleTree& tree,
+                       size_t threads) {
   tree.clear();
+  if (threads > 1) make_missing_rules(context, entries, threads);
   for (const UtilityAtomEntry& entry : entries) tree.insert(cached_rules(context, entry));
 }
 

@@ -85,8 +85,10 @@ struct UtilityAtomEntry {
 };
 RuleGroup utility_rules(const WriterContext& context, std::span<const UtilityAtomEntry> entries);
 // The same rules as pointers into the cache, in place of the tree's last
-// ones; every entry has its cache entry.
-void utility_rule_tree(const WriterContext& context, std::span<const UtilityAtomEntry> entries, CachedRuleTree& tree);
+// ones; every entry has its cache entry. Rules the cache lacks are made on up
+// to `threads` threads, with the same result as on one.
+void utility_rule_tree(const WriterContext& context, std::span<const UtilityAtomEntry> entries, CachedRuleTree& tree,
+                       size_t threads);
 
 // Appends the rules of a style object placed at `selector` under `chain` (left as
 // it was given).

@@ -370,7 +370,7 @@ std::optional<std::string_view> utility_layer(const WriterContext& context, cons
 
 void write_utilities_layer(const WriterContext& context, std::span<const Atom* const> atoms,
                            std::span<const ViewTransitionEntry> view_transitions, SheetWriter& writer,
-                           LayerRanges& ranges, std::string_view name, UtilityRuleCache* cache) {
+                           LayerRanges& ranges, std::string_view name, UtilityRuleCache* cache, size_t threads) {
   bool has_view_transitions = std::any_of(view_transitions.begin(), view_transitions.end(), [](const auto& vt) {
     return vt.group || vt.image_pair || vt.old || vt.new_;
   });
@@ -396,7 +396,7 @@ void write_utilities_layer(const WriterContext& context, std::span<const Atom* c
   tail.has_view_transitions = has_view_transitions;
   tail.view_transitions = view_transitions;
   if (cache != nullptr) {
-    utility_rule_tree(context, main, cache->tree());
+    utility_rule_tree(context, main, cache->tree(), threads);
     tail.main_tree = &cache->tree();
   } else {
     tail.main_group = utility_rules(context, main);
@@ -576,7 +576,7 @@ SheetOutput write_sheet(const SheetInput& input, uint32_t flags) {
   UtilityRuleCache* cache = input.rule_cache;
   if (cache != nullptr && !cache->begin_build(config, input.token_dictionary, input.utility_styles)) cache = nullptr;
   write_utilities_layer(context, atoms, input.view_transitions, writer, ranges,
-                        layer_name(names, CascadeLayer::Utilities), cache);
+                        layer_name(names, CascadeLayer::Utilities), cache, input.threads);
   if (cache != nullptr) cache->end_build();
 
   for (Diagnostic& d : context.guard.take()) diagnostics.push_back(std::move(d));

@@ -38,6 +38,7 @@ struct SheetInput {
   // `tokens` as shared; the rule cache keeps the dictionary it was filled with.
   TokenDictionaryRef token_dictionary;
   UtilityRuleCache* rule_cache = nullptr;
+  size_t threads = 1;
 };
 
 SheetOutput write_sheet(const SheetInput& input, uint32_t flags);

@@ -69,6 +69,7 @@ struct StylesheetInputs {
   const EncodedRecipes* static_recipe_snapshot = nullptr;
   // Kept by the caller from one build of the same sheet to the next.
   UtilityRuleCache* rule_cache = nullptr;
+  size_t threads = 1;  // for the utility rules the cache lacks
 };
 
 struct StylesheetOptions {
