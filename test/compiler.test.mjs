@@ -190,6 +190,16 @@ test('the manifest that compile() and fileManifest() hand over follows every edi
   for (const [list, expected, step] of held) assert.deepEqual(list, expected, `held from: ${step}`);
 });
 
+test('the manifest gives back every path text as stored, whatever its characters', () => {
+  const compiler = compilerFor();
+  const paths = ['src/a.tsx', 'src/ä ü.tsx', 'src/😀/x.tsx', 'src/日本.tsx', 'src/', ' '];
+  for (const file of paths) compiler.parseFileSource(file, `${cssImport}css({ color: 'red' });`);
+  const byBytes = [...paths].sort((a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b)));
+  assert.deepEqual(compiler.compile().manifest.files.map((f) => f.path), byBytes);
+  compiler.removeFile('src/日本.tsx');
+  assert.deepEqual(compiler.fileManifest().map((f) => f.path), byBytes.filter((p) => p !== 'src/日本.tsx'));
+});
+
 test('parseFileSource and refreshFileSource keep the store keyed by the exact path text', () => {
   const compiler = compilerFor();
   const first = compiler.parseFileSource('src/a.tsx', `${cssImport}css({ color: 'red' });`);

@@ -16,6 +16,7 @@ void finalize_env_data(napi_env env, void* data, void*) {
   if (owned->manifest_master) napi_delete_reference(env, owned->manifest_master);
   if (owned->manifest_patch) napi_delete_reference(env, owned->manifest_patch);
   if (owned->concat_parts) napi_delete_reference(env, owned->concat_parts);
+  if (owned->split_list) napi_delete_reference(env, owned->split_list);
   delete owned;
 }
 
@@ -41,6 +42,8 @@ constexpr std::string_view kManifestHashList =
     "  for (let i = 0; i < out.length; i++) out[i] = text.slice(16 * i, 16 * i + 16);\n"
     "  return out;\n"
     "})";
+
+constexpr std::string_view kSplitList = "(function (text) { return text.split('\\0'); })";
 
 constexpr std::string_view kConcatParts =
     "(function () {\n"
@@ -87,6 +90,7 @@ JsResult<void> init_env_data(napi_env env) {
     make_helper(env, kManifestPatch, data->manifest_patch);
     make_helper(env, kManifestHashList, data->manifest_hash_list);
     make_helper(env, kConcatParts, data->concat_parts);
+    make_helper(env, kSplitList, data->split_list);
   }
   if (status == napi_ok) status = napi_set_instance_data(env, data.get(), finalize_env_data, nullptr);
   if (status != napi_ok) {
@@ -96,6 +100,7 @@ JsResult<void> init_env_data(napi_env env) {
     if (data->manifest_patch) napi_delete_reference(env, data->manifest_patch);
     if (data->manifest_hash_list) napi_delete_reference(env, data->manifest_hash_list);
     if (data->concat_parts) napi_delete_reference(env, data->concat_parts);
+    if (data->split_list) napi_delete_reference(env, data->split_list);
     return failed(status);
   }
   data.release();

@@ -34,6 +34,9 @@ struct EnvData {
   // A one-file change makes one entry.
   napi_ref manifest_master = nullptr;
   std::vector<uint64_t> manifest_hashes_of;
+  // (text) => the text split at each NUL: many strings made by one conversion,
+  // sharing the text's storage.
+  napi_ref split_list = nullptr;
   // (...parts) => parts joined with `+`: a long text made of a few parts stays
   // a rope of them, its plain ASCII copied in one byte per character.
   napi_ref concat_parts = nullptr;

@@ -458,6 +458,32 @@ std::string file_hash_text(uint64_t hash) {
 
 namespace {
 
+// Texts joined by NUL into one string and split in JavaScript; one text at a
+// time when a text holds a NUL itself.
+JsResult<napi_value> joined_list_to_js(napi_env env, const EnvData& data, std::span<const std::string> texts) {
+  if (texts.size() < 2 || data.split_list == nullptr) return string_list_to_js(env, texts);
+  size_t size = texts.size() - 1;
+  for (const std::string& text : texts) {
+    if (text.find('\0') != std::string::npos) return string_list_to_js(env, texts);
+    size += text.size();
+  }
+  std::string joined;
+  joined.reserve(size);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) joined += '\0';
+    joined += texts[i];
+  }
+  KORVO_JS_ASSIGN(napi_value arg, string_to_js(env, joined));
+  napi_value split = nullptr;
+  napi_value receiver = nullptr;
+  napi_value out = nullptr;
+  napi_status status = napi_get_reference_value(env, data.split_list, &split);
+  if (status == napi_ok) status = napi_get_undefined(env, &receiver);
+  if (status == napi_ok) status = napi_call_function(env, receiver, split, 1, &arg, &out);
+  if (status != napi_ok) return napi_failure(env, status, "Failed to create a result value");
+  return out;
+}
+
 JsResult<napi_value> manifest_paths_to_js(napi_env env, EnvData& data, const project::FileManifest::Paths& paths,
                                           bool& reused) {
   const bool same = data.manifest_paths != nullptr && !data.manifest_paths_of.owner_before(paths) &&
@@ -465,7 +491,7 @@ JsResult<napi_value> manifest_paths_to_js(napi_env env, EnvData& data, const pro
   napi_value array = nullptr;
   reused = same && napi_get_reference_value(env, data.manifest_paths, &array) == napi_ok && array != nullptr;
   if (reused) return array;
-  KORVO_JS_ASSIGN(array, string_list_to_js(env, *paths));
+  KORVO_JS_ASSIGN(array, joined_list_to_js(env, data, *paths));
   napi_ref ref = nullptr;
   const napi_status status = napi_create_reference(env, array, 1, &ref);
   if (status != napi_ok) return create_failed(env, status, "a reference");
