@@ -3,6 +3,53 @@
 #include <algorithm>
 
 namespace korvo::project {
+namespace {
+
+// The 8 bytes of `path` from `at`, zero-padded, as one big-endian number:
+// unequal numbers order their paths as the texts do.
+uint64_t path_word(std::string_view path, size_t at) {
+  uint64_t word = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    word <<= 8;
+    if (at + i < path.size()) word |= static_cast<unsigned char>(path[at + i]);
+  }
+  return word;
+}
+
+// A project's paths share a long folder prefix, and a hash map gives them in
+// no order: sorting on the 8 bytes after that prefix settles most comparisons
+// with one integer.
+template <class Entry>
+void sort_by_path(std::vector<Entry>& entries) {
+  if (entries.size() < 2) return;
+  std::string_view first = entries.front().first;
+  size_t shared = first.size();
+  for (const Entry& entry : entries) {
+    const std::string_view path = entry.first;
+    if (path.size() >= shared && path.compare(0, shared, first, 0, shared) == 0) continue;
+    shared = static_cast<size_t>(std::mismatch(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(shared),
+                                               path.begin(), path.end())
+                                     .first -
+                                 first.begin());
+  }
+  struct Keyed {
+    uint64_t word;
+    uint32_t at;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) keyed.push_back({path_word(entries[i].first, shared), static_cast<uint32_t>(i)});
+  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+    if (a.word != b.word) return a.word < b.word;
+    return entries[a.at].first.substr(shared) < entries[b.at].first.substr(shared);
+  });
+  std::vector<Entry> sorted;
+  sorted.reserve(entries.size());
+  for (const Keyed& k : keyed) sorted.push_back(std::move(entries[k.at]));
+  entries = std::move(sorted);
+}
+
+}  // namespace
 
 size_t FileManifestIndex::find(std::string_view path) const {
   if (!paths_) return std::string_view::npos;
@@ -59,7 +106,7 @@ void FileManifestIndex::compact() const {
   if (!paths_) paths_ = std::make_shared<const std::vector<std::string>>();
   if (absent_ == 0 && pending_.empty()) return;
   std::vector<std::pair<std::string_view, Pending>> added(pending_.begin(), pending_.end());
-  std::sort(added.begin(), added.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  sort_by_path(added);
   const std::vector<std::string>& old = *paths_;
   const size_t count = size();
   auto paths = std::make_shared<std::vector<std::string>>();
