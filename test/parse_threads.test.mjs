@@ -86,8 +86,15 @@ function rounds(dir, threads) {
     write(dir, 'src/not-yet.ts', "export const later = 'blue';\n");
     const again = [path.join(dir, 'src/not-yet.ts'), ...paths];
     out.push(compiler.parseFiles(again), report(compiler, again));
-    // Back as it was, for the next run.
+    // The missing module appears halfway through a batch: files before it
+    // are taken as extracted ahead, files after it are extracted again.
     write(dir, 'src/theme/colors.ts', "export const brand = 'red';\nexport const accent = 'blue';\n");
+    fs.rmSync(path.join(dir, 'src/not-yet.ts'));
+    out.push(compiler.parseFiles(paths), report(compiler, paths));
+    write(dir, 'src/not-yet.ts', "export const later = 'red';\n");
+    const halfway = [...paths.slice(0, 25), path.join(dir, 'src/not-yet.ts'), ...paths.slice(25)];
+    out.push(compiler.parseFiles(halfway), report(compiler, halfway));
+    // Back as it was, for the next run.
     fs.rmSync(path.join(dir, 'src/not-yet.ts'));
     return out;
   } finally {
