@@ -31,6 +31,22 @@ size_t worker_threads(size_t items, const char* variable);
 // the room stays, and pages are taken as they are written.
 void reserve_thread_heap(size_t bytes);
 
+// Runs `work(t)` on a new thread for each t from 1 to `threads - 1`. A thread
+// the system refuses leaves its share to the others.
+template <class Work>
+std::vector<std::thread> start_workers(size_t threads, const Work& work) {
+  std::vector<std::thread> workers;
+  workers.reserve(threads - 1);
+  for (size_t t = 1; t < threads; ++t) {
+    try {
+      workers.emplace_back(work, t);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  return workers;
+}
+
 // Runs `produce(worker, i)` for every i below `count` on `threads - 1` worker
 // threads and the calling thread (worker 0; the others are 1 to threads - 1),
 // and `consume(i, result)` on the calling thread only, strictly in index
@@ -64,19 +80,10 @@ void produce_in_parallel(size_t count, size_t threads, const std::function<Resul
     return true;
   };
 
-  std::vector<std::thread> workers;
-  workers.reserve(threads - 1);
-  for (size_t t = 1; t < threads; ++t) {
-    // A thread the system refuses leaves its share to the others.
-    try {
-      workers.emplace_back([&, t] {
-        while (produce_one(t)) {
-        }
-      });
-    } catch (const std::system_error&) {
-      break;
+  std::vector<std::thread> workers = start_workers(threads, [&](size_t t) {
+    while (produce_one(t)) {
     }
-  }
+  });
   for (size_t i = 0; i < count; ++i) {
     for (;;) {
       {
@@ -143,16 +150,7 @@ void produce_and_merge_in_parallel(size_t count, size_t threads,
     for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) deliver(i, produce(worker, i));
   };
 
-  std::vector<std::thread> workers;
-  workers.reserve(threads - 1);
-  for (size_t t = 1; t < threads; ++t) {
-    // A thread the system refuses leaves its share to the others.
-    try {
-      workers.emplace_back(work, t);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
+  std::vector<std::thread> workers = start_workers(threads, work);
   work(0);
   {
     std::unique_lock lock(mutex);
