@@ -118,3 +118,31 @@ test('parseFiles on several threads reports and stores what one thread does', ()
   assert.match(first.css, /\.color_blue/);
   assert.ok(first.recipes.length > 0);
 });
+
+test('parseFiles on several threads returns the results of a large batch in order', () => {
+  // Enough files that the results are made into values in pieces while the
+  // batch still runs; some with diagnostics, one unreadable.
+  const files = {};
+  for (let i = 0; i < 700; i++) {
+    const style = i % 9 === 0 ? `{ color: 'red', margin: ${i} }` : `{ padding: ${i % 13} }`;
+    files[`src/f${String(i).padStart(3, '0')}.ts`] = `${cssImport}\nexport const s = css(${style});\n`;
+  }
+  const dir = project(files);
+  const paths = Object.keys(files).map((name) => path.join(dir, name));
+  paths.splice(400, 0, path.join(dir, 'src/missing.ts'));
+  const results = (threads) => {
+    const before = process.env.KORVO_THREADS;
+    process.env.KORVO_THREADS = String(threads);
+    try {
+      return compilerFor({ include: ['src/**/*.ts'] }).parseFiles(paths);
+    } finally {
+      if (before === undefined) delete process.env.KORVO_THREADS;
+      else process.env.KORVO_THREADS = before;
+    }
+  };
+  const one = results(1);
+  assert.equal(one.length, paths.length);
+  assert.deepEqual(one.map((r) => r.path), paths);
+  assert.equal(one[400].diagnostics[0].code, 'source_not_found');
+  for (const threads of [2, 8]) assert.deepEqual(results(threads), one, `${threads} threads`);
+});

@@ -683,20 +683,81 @@ JsResult<napi_value> parse_file_result_to_js(napi_env env, std::string_view path
 
 JsResult<napi_value> parse_file_results_to_js(napi_env env, std::span<const std::string> paths,
                                               std::vector<project::ParseReport> reports) {
-  ParseResultsText out;
-  for (size_t i = 0; i < reports.size(); ++i) out.add(paths[i], std::move(reports[i]));
-  return std::move(out).to_js(env);
+  JsonText out;
+  out.begin_array();
+  for (size_t i = 0; i < reports.size(); ++i) {
+    write_parse_file_result(out, paths[i], reports[i]);
+    reports[i] = {};
+  }
+  out.end_array();
+  return parse_json_text(env, out.text());
 }
 
-ParseResultsText::ParseResultsText() { out_.begin_array(); }
+namespace {
+// Results in one piece: small enough to take little time from the calling
+// thread's own files, large enough that a batch has few.
+constexpr size_t kResultsPerPiece = 128;
+}  // namespace
 
 void ParseResultsText::add(std::string_view path, project::ParseReport report) {
-  write_parse_file_result(out_, path, report);
+  if (in_current_ == 0) current_.begin_array();
+  write_parse_file_result(current_, path, report);
+  if (++in_current_ < kResultsPerPiece) return;
+  current_.end_array();
+  std::string piece = std::move(current_).take();
+  current_ = JsonText();
+  in_current_ = 0;
+  std::lock_guard lock(mutex_);
+  full_.push_back(std::move(piece));
+}
+
+JsResult<void> ParseResultsText::convert(napi_env env, const std::string& piece) {
+  if (array_ == nullptr) {
+    KORVO_JS_ASSIGN(array_, new_array(env, count_));
+  }
+  KORVO_JS_ASSIGN(napi_value values, parse_json_text(env, piece));
+  uint32_t length = 0;
+  napi_status status = napi_get_array_length(env, values, &length);
+  for (uint32_t k = 0; status == napi_ok && k < length; ++k) {
+    napi_value value = nullptr;
+    status = napi_get_element(env, values, k, &value);
+    if (status == napi_ok) status = napi_set_element(env, array_, converted_ + k, value);
+  }
+  if (status != napi_ok) return napi_failure(env, status, "Failed to create a result value");
+  converted_ += length;
+  return {};
+}
+
+void ParseResultsText::convert_ready(napi_env env) {
+  std::vector<std::string> ready;
+  {
+    std::lock_guard lock(mutex_);
+    ready.swap(full_);
+  }
+  for (const std::string& piece : ready) {
+    if (failure_) return;
+    if (JsResult<void> done = convert(env, piece); !done.ok()) failure_ = std::move(done).error();
+  }
 }
 
 JsResult<napi_value> ParseResultsText::to_js(napi_env env) && {
-  out_.end_array();
-  return parse_json_text(env, out_.text());
+  if (in_current_ > 0) {
+    current_.end_array();
+    full_.push_back(std::move(current_).take());
+  }
+  if (array_ == nullptr && !failure_) {
+    // Nothing made into values yet: one text, as the one-thread road makes.
+    std::string text = "[";
+    for (const std::string& piece : full_) {
+      if (text.size() > 1) text += ',';
+      text.append(piece, 1, piece.size() - 2);
+    }
+    text += ']';
+    return parse_json_text(env, text);
+  }
+  convert_ready(env);
+  if (failure_) return std::move(*failure_);
+  return array_;
 }
 
 JsResult<napi_value> atom_records_to_js(napi_env env, std::vector<encoder::AtomRecord> atoms) {

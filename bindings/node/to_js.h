@@ -9,6 +9,7 @@
 #include <node_api.h>
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -107,16 +108,29 @@ JsResult<napi_value> css_files_to_js(napi_env env, std::vector<stylesheet::CssFi
 JsResult<napi_value> parse_file_result_to_js(napi_env env, std::string_view path, project::ParseReport report);
 JsResult<napi_value> parse_file_results_to_js(napi_env env, std::span<const std::string> paths,
                                               std::vector<project::ParseReport> reports);
-// The same array written result by result as each is final, in order, from
-// any thread but one at a time, so that only the last step waits for the end.
+// The same array built while a batch runs: each result is written as soon
+// as it is final (in order, on any thread but one at a time), and each full
+// piece of them is made into values on the calling thread between its own
+// files, so that little is left for the end.
 class ParseResultsText {
  public:
-  ParseResultsText();
+  explicit ParseResultsText(size_t count) : count_(count) {}
   void add(std::string_view path, project::ParseReport report);
+  // On the calling thread only.
+  void convert_ready(napi_env env);
   JsResult<napi_value> to_js(napi_env env) &&;
 
  private:
-  JsonText out_;
+  JsResult<void> convert(napi_env env, const std::string& piece);
+
+  size_t count_;
+  JsonText current_;
+  size_t in_current_ = 0;
+  std::mutex mutex_;
+  std::vector<std::string> full_;  // guarded by `mutex_`
+  napi_value array_ = nullptr;
+  uint32_t converted_ = 0;
+  std::optional<JsError> failure_;
 };
 JsResult<napi_value> atom_records_to_js(napi_env env, std::vector<encoder::AtomRecord> atoms);
 JsResult<napi_value> recipe_usages_to_js(napi_env env, std::vector<compiler::RecipeUsage> usages);

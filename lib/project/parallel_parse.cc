@@ -28,7 +28,7 @@ constexpr size_t kHeldPerSourceByte = 5;
 }  // namespace
 
 void parse_files_in_parallel(Project& project, std::span<const std::string> paths, const SourceReader& read,
-                             size_t threads, const ReportSink& deliver) {
+                             size_t threads, const ReportSink& deliver, const std::function<void()>& between_files) {
   ParseBatch batch = begin_parse_batch(project, paths.size());
   const SharedSystem system = project.system;
   const uint64_t generation = project.transform_generation;
@@ -53,6 +53,7 @@ void parse_files_in_parallel(Project& project, std::span<const std::string> path
   heap_reserved[0] = 1;
 
   const std::function<FileAhead(size_t, size_t)> produce = [&](size_t worker, size_t i) {
+    if (worker == 0 && between_files) between_files();
     FileAhead ahead;
     Result<std::string> text = read(paths[i]);
     if (!text.ok()) {

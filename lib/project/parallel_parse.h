@@ -26,9 +26,11 @@ using SourceReader = std::function<Result<std::string>(const std::string& path)>
 using ReportSink = std::function<void(size_t index, ParseReport&& report)>;
 
 // The batch parse without transform callbacks, on `threads` threads (one:
-// the calling thread alone).
+// the calling thread alone). `between_files`, when given, runs on the calling
+// thread before each file that thread takes.
 void parse_files_in_parallel(Project& project, std::span<const std::string> paths, const SourceReader& read,
-                             size_t threads, const ReportSink& deliver);
+                             size_t threads, const ReportSink& deliver,
+                             const std::function<void()>& between_files = nullptr);
 // The same with the reports in the order of `paths`.
 std::vector<ParseReport> parse_files_in_parallel(Project& project, std::span<const std::string> paths,
                                                  const SourceReader& read, size_t threads);
