@@ -694,8 +694,8 @@ JsResult<napi_value> parse_file_results_to_js(napi_env env, std::span<const std:
 }
 
 namespace {
-// Results in one piece: small enough to take little time from the calling
-// thread's own files, large enough that a batch has few.
+// Results in one piece: small enough to take little time from the files
+// still arriving, large enough that a batch has few.
 constexpr size_t kResultsPerPiece = 128;
 }  // namespace
 
@@ -704,59 +704,40 @@ void ParseResultsText::add(std::string_view path, project::ParseReport report) {
   write_parse_file_result(current_, path, report);
   if (++in_current_ < kResultsPerPiece) return;
   current_.end_array();
-  std::string piece = std::move(current_).take();
+  const std::string piece = std::move(current_).take();
   current_ = JsonText();
   in_current_ = 0;
-  std::lock_guard lock(mutex_);
-  full_.push_back(std::move(piece));
+  if (failure_) return;
+  if (JsResult<void> done = convert(piece); !done.ok()) failure_ = std::move(done).error();
 }
 
-JsResult<void> ParseResultsText::convert(napi_env env, const std::string& piece) {
+JsResult<void> ParseResultsText::convert(const std::string& piece) {
   if (array_ == nullptr) {
-    KORVO_JS_ASSIGN(array_, new_array(env, count_));
+    KORVO_JS_ASSIGN(array_, new_array(env_, count_));
   }
-  KORVO_JS_ASSIGN(napi_value values, parse_json_text(env, piece));
+  KORVO_JS_ASSIGN(napi_value values, parse_json_text(env_, piece));
   uint32_t length = 0;
-  napi_status status = napi_get_array_length(env, values, &length);
+  napi_status status = napi_get_array_length(env_, values, &length);
   for (uint32_t k = 0; status == napi_ok && k < length; ++k) {
     napi_value value = nullptr;
-    status = napi_get_element(env, values, k, &value);
-    if (status == napi_ok) status = napi_set_element(env, array_, converted_ + k, value);
+    status = napi_get_element(env_, values, k, &value);
+    if (status == napi_ok) status = napi_set_element(env_, array_, converted_ + k, value);
   }
-  if (status != napi_ok) return napi_failure(env, status, "Failed to create a result value");
+  if (status != napi_ok) return napi_failure(env_, status, "Failed to create a result value");
   converted_ += length;
   return {};
 }
 
-void ParseResultsText::convert_ready(napi_env env) {
-  std::vector<std::string> ready;
-  {
-    std::lock_guard lock(mutex_);
-    ready.swap(full_);
-  }
-  for (const std::string& piece : ready) {
-    if (failure_) return;
-    if (JsResult<void> done = convert(env, piece); !done.ok()) failure_ = std::move(done).error();
-  }
-}
-
-JsResult<napi_value> ParseResultsText::to_js(napi_env env) && {
+JsResult<napi_value> ParseResultsText::to_js() && {
   if (in_current_ > 0) {
     current_.end_array();
-    full_.push_back(std::move(current_).take());
-  }
-  if (array_ == nullptr && !failure_) {
-    // Nothing made into values yet: one text, as the one-thread road makes.
-    std::string text = "[";
-    for (const std::string& piece : full_) {
-      if (text.size() > 1) text += ',';
-      text.append(piece, 1, piece.size() - 2);
+    if (array_ == nullptr && !failure_) return parse_json_text(env_, current_.text());
+    if (!failure_) {
+      if (JsResult<void> done = convert(current_.text()); !done.ok()) failure_ = std::move(done).error();
     }
-    text += ']';
-    return parse_json_text(env, text);
   }
-  convert_ready(env);
   if (failure_) return std::move(*failure_);
+  if (array_ == nullptr) return new_array(env_, 0);
   return array_;
 }
 

@@ -9,7 +9,6 @@
 #include <node_api.h>
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -109,25 +108,21 @@ JsResult<napi_value> parse_file_result_to_js(napi_env env, std::string_view path
 JsResult<napi_value> parse_file_results_to_js(napi_env env, std::span<const std::string> paths,
                                               std::vector<project::ParseReport> reports);
 // The same array built while a batch runs: each result is written as soon
-// as it is final (in order, on any thread but one at a time), and each full
-// piece of them is made into values on the calling thread between its own
-// files, so that little is left for the end.
+// as it is final, and each full piece of them is made into values at once, so
+// that little is left for the end.
 class ParseResultsText {
  public:
-  explicit ParseResultsText(size_t count) : count_(count) {}
+  ParseResultsText(napi_env env, size_t count) : env_(env), count_(count) {}
   void add(std::string_view path, project::ParseReport report);
-  // On the calling thread only.
-  void convert_ready(napi_env env);
-  JsResult<napi_value> to_js(napi_env env) &&;
+  JsResult<napi_value> to_js() &&;
 
  private:
-  JsResult<void> convert(napi_env env, const std::string& piece);
+  JsResult<void> convert(const std::string& piece);
 
+  napi_env env_;
   size_t count_;
   JsonText current_;
   size_t in_current_ = 0;
-  std::mutex mutex_;
-  std::vector<std::string> full_;  // guarded by `mutex_`
   napi_value array_ = nullptr;
   uint32_t converted_ = 0;
   std::optional<JsError> failure_;

@@ -28,7 +28,7 @@ constexpr size_t kHeldPerSourceByte = 5;
 }  // namespace
 
 void parse_files_in_parallel(Project& project, std::span<const std::string> paths, const SourceReader& read,
-                             size_t threads, const ReportSink& deliver, const std::function<void()>& between_files) {
+                             size_t threads, const ReportSink& deliver) {
   ParseBatch batch = begin_parse_batch(project, paths.size());
   const SharedSystem system = project.system;
   const uint64_t generation = project.transform_generation;
@@ -53,7 +53,6 @@ void parse_files_in_parallel(Project& project, std::span<const std::string> path
   heap_reserved[0] = 1;
 
   const std::function<FileAhead(size_t, size_t)> produce = [&](size_t worker, size_t i) {
-    if (worker == 0 && between_files) between_files();
     FileAhead ahead;
     Result<std::string> text = read(paths[i]);
     if (!text.ok()) {
@@ -97,10 +96,10 @@ void parse_files_in_parallel(Project& project, std::span<const std::string> path
     if (batch_state != nullptr) extractor::adopt_ledger(*batch_state, ahead.ledger);
     return store_prepared_file(project, path, std::move(*ahead.prepared), false);
   };
-  const std::function<void(size_t, FileAhead &&)> merge = [&](size_t i, FileAhead&& ahead) {
+  const std::function<void(size_t, FileAhead &&)> consume = [&](size_t i, FileAhead&& ahead) {
     deliver(i, store_ahead(i, std::move(ahead)));
   };
-  produce_and_merge_in_parallel<FileAhead>(paths.size(), threads, produce, merge);
+  produce_in_parallel<FileAhead>(paths.size(), threads, produce, consume);
 }
 
 std::vector<ParseReport> parse_files_in_parallel(Project& project, std::span<const std::string> paths,

@@ -1,9 +1,9 @@
 // `parseFiles` on every core: the files of one batch are read, extracted and
-// encoded on all threads, and stored one after another in the caller's order
-// by whichever thread is free to. What a worker found across files is trusted
-// only when extracting after the earlier files would have found the same; any
-// other file is parsed again in its turn, so the store ends exactly as
-// parsing the files one by one leaves it.
+// encoded on worker threads, ahead of the calling thread, which stores them
+// one after another in the caller's order. What a worker found across files is
+// trusted only when extracting after the earlier files would have found the
+// same; any other file is parsed again on the calling thread, so the store
+// ends exactly as parsing the files one by one leaves it.
 #pragma once
 
 #include <functional>
@@ -21,16 +21,14 @@ namespace korvo::project {
 // Reads one listed file; runs on several threads at once.
 using SourceReader = std::function<Result<std::string>(const std::string& path)>;
 
-// Takes each file's report as soon as it is final: in the order of the paths,
-// one at a time, on any of the batch's threads.
+// Takes each file's report on the calling thread as soon as it is final, in
+// the order of the paths.
 using ReportSink = std::function<void(size_t index, ParseReport&& report)>;
 
 // The batch parse without transform callbacks, on `threads` threads (one:
-// the calling thread alone). `between_files`, when given, runs on the calling
-// thread before each file that thread takes.
+// the calling thread alone).
 void parse_files_in_parallel(Project& project, std::span<const std::string> paths, const SourceReader& read,
-                             size_t threads, const ReportSink& deliver,
-                             const std::function<void()>& between_files = nullptr);
+                             size_t threads, const ReportSink& deliver);
 // The same with the reports in the order of `paths`.
 std::vector<ParseReport> parse_files_in_parallel(Project& project, std::span<const std::string> paths,
                                                  const SourceReader& read, size_t threads);

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <atomic>
-#include <chrono>
 #include <set>
 #include <thread>
 
@@ -37,35 +35,6 @@ TEST(ProduceInParallel, ConsumesEveryResultInOrderOnTheCallingThread) {
     EXPECT_LE(workers.size(), threads);
     EXPECT_LT(*workers.rbegin(), threads);
   }
-}
-
-TEST(ProduceAndMergeInParallel, MergesEveryResultOnceInOrderAndNeverTwoAtOnce) {
-  // A merge slower than a production, so that results pile up behind it,
-  // and one far cheaper, so that the merge changes hands all the time.
-  for (const auto merge_cost : {std::chrono::microseconds(50), std::chrono::microseconds(0)}) {
-    for (size_t threads : {1u, 2u, 8u}) {
-      std::vector<size_t> merged;
-      std::atomic<int> merging{0};
-      bool overlapped = false;
-      produce_and_merge_in_parallel<size_t>(
-          400, threads, [](size_t, size_t i) { return i * i; },
-          [&](size_t i, size_t&& square) {
-            if (merging.fetch_add(1) != 0) overlapped = true;
-            EXPECT_EQ(square, i * i);
-            merged.push_back(i);
-            std::this_thread::sleep_for(merge_cost);
-            merging.fetch_sub(1);
-          });
-      // All merging is over when the call returns.
-      ASSERT_EQ(merged.size(), 400u) << threads;
-      for (size_t i = 0; i < merged.size(); ++i) EXPECT_EQ(merged[i], i);
-      EXPECT_FALSE(overlapped) << threads;
-    }
-  }
-  int calls = 0;
-  produce_and_merge_in_parallel<int>(
-      0, 4, [&](size_t, size_t) { return ++calls; }, [&](size_t, int&&) { ++calls; });
-  EXPECT_EQ(calls, 0);
 }
 
 TEST(ProduceInParallel, NothingToDoCallsNothing) {
