@@ -662,14 +662,16 @@ uint32_t saturate_count(uint64_t count) {
   return static_cast<uint32_t>(std::min<uint64_t>(count, std::numeric_limits<uint32_t>::max()));
 }
 
-void write_parse_file_result(JsonText& out, std::string_view path, project::ParseReport& report) {
+void write_parse_file_result(JsonText& out, std::string_view path, const project::ParseReport& report) {
   out.begin_object();
   out.key("path").string(path);
   out.key("cssCalls").number(saturate_count(report.css_count));
   out.key("cvaCalls").number(saturate_count(report.cva_count));
   out.key("svaCalls").number(saturate_count(report.sva_count));
   out.key("jsxUsages").number(saturate_count(report.jsx_count));
-  write_list(out.key("diagnostics"), report.diagnostics, write_diagnostic);
+  out.key("diagnostics").begin_array();
+  for (const Diagnostic& d : report.diagnostics) write_diagnostic(out, d);
+  out.end_array();
   out.end_object();
 }
 
@@ -699,9 +701,19 @@ namespace {
 constexpr size_t kResultsPerPiece = 128;
 }  // namespace
 
-void ParseResultsText::add(std::string_view path, project::ParseReport report) {
+std::string ParseResultsText::write(std::string_view path, const project::ParseReport& report) {
+  JsonText out;
+  write_parse_file_result(out, path, report);
+  return std::move(out).take();
+}
+
+void ParseResultsText::add(std::string_view path, project::ParseReport report, std::string_view written) {
   if (in_current_ == 0) current_.begin_array();
-  write_parse_file_result(current_, path, report);
+  if (written.empty()) {
+    write_parse_file_result(current_, path, report);
+  } else {
+    current_.raw(written);
+  }
   if (++in_current_ < kResultsPerPiece) return;
   current_.end_array();
   const std::string piece = std::move(current_).take();

@@ -113,8 +113,11 @@ JsResult<napi_value> parse_file_results_to_js(napi_env env, std::span<const std:
 class ParseResultsText {
  public:
   ParseResultsText(napi_env env, size_t count) : env_(env), count_(count) {}
-  void add(std::string_view path, project::ParseReport report);
+  // `written`, when not empty, is what write() made of this report.
+  void add(std::string_view path, project::ParseReport report, std::string_view written);
   JsResult<napi_value> to_js() &&;
+  // One result as add() writes it; safe on any thread.
+  static std::string write(std::string_view path, const project::ParseReport& report);
 
  private:
   JsResult<void> convert(const std::string& piece);

@@ -19,6 +19,8 @@ struct FileAhead {
   uint64_t hash = 0;
   // None when the store's entry is expected to answer, or after a failure.
   std::optional<PreparedFile> prepared;
+  // What the caller's writer made of the prepared report.
+  std::string written;
   extractor::CrossFileLedger ledger;
 };
 
@@ -28,7 +30,7 @@ constexpr size_t kHeldPerSourceByte = 5;
 }  // namespace
 
 void parse_files_in_parallel(Project& project, std::span<const std::string> paths, const SourceReader& read,
-                             size_t threads, const ReportSink& deliver) {
+                             size_t threads, const ReportSink& deliver, const ReportWriter& write) {
   ParseBatch batch = begin_parse_batch(project, paths.size());
   const SharedSystem system = project.system;
   const uint64_t generation = project.transform_generation;
@@ -74,14 +76,15 @@ void parse_files_in_parallel(Project& project, std::span<const std::string> path
     }
     ahead.prepared = prepare_file(*system, paths[i], ahead.text, ahead.hash, generation, state, TransformHooks{});
     if (state != nullptr) state->ledger = nullptr;
+    if (write) ahead.written = write(paths[i], ahead.prepared->report);
     return ahead;
   };
 
   // Once the resolver's caches are cleared, what workers resolved before may be stale.
   bool trust_ahead = true;
-  const auto store_ahead = [&](size_t i, FileAhead&& ahead) -> ParseReport {
+  const std::function<void(size_t, FileAhead &&)> consume = [&](size_t i, FileAhead&& ahead) {
     const std::string& path = paths[i];
-    if (ahead.failure) return record_source_read_failure(project, path, *ahead.failure);
+    if (ahead.failure) return deliver(i, record_source_read_failure(project, path, *ahead.failure), {});
     // As parse_listed_file: importers that saw another version, pending imports.
     const bool cleared = batch.resolver_cache_cleared;
     mark_affected_in_batch(project, path, true, ahead.hash, !project.files.contains(path),
@@ -89,15 +92,14 @@ void parse_files_in_parallel(Project& project, std::span<const std::string> path
     if (batch.resolver_cache_cleared != cleared) trust_ahead = false;
     const bool trusted = trust_ahead && ahead.prepared &&
                          (batch_state == nullptr || extractor::ledger_agrees(ahead.ledger, *batch_state));
-    if (!trusted) return file_parse(project, path, *ahead.text, ahead.hash, batch_state, TransformHooks{}, false);
+    if (!trusted) {
+      return deliver(i, file_parse(project, path, *ahead.text, ahead.hash, batch_state, TransformHooks{}, false), {});
+    }
     if (std::optional<ParseReport> reused = reuse_stored_file(project, path, ahead.hash, false)) {
-      return std::move(*reused);
+      return deliver(i, std::move(*reused), {});
     }
     if (batch_state != nullptr) extractor::adopt_ledger(*batch_state, ahead.ledger);
-    return store_prepared_file(project, path, std::move(*ahead.prepared), false);
-  };
-  const std::function<void(size_t, FileAhead &&)> consume = [&](size_t i, FileAhead&& ahead) {
-    deliver(i, store_ahead(i, std::move(ahead)));
+    deliver(i, store_prepared_file(project, path, std::move(*ahead.prepared), false), std::move(ahead.written));
   };
   produce_in_parallel<FileAhead>(paths.size(), threads, produce, consume);
 }
@@ -106,7 +108,7 @@ std::vector<ParseReport> parse_files_in_parallel(Project& project, std::span<con
                                                  const SourceReader& read, size_t threads) {
   std::vector<ParseReport> reports(paths.size());
   parse_files_in_parallel(project, paths, read, threads,
-                          [&reports](size_t i, ParseReport&& report) { reports[i] = std::move(report); });
+                          [&reports](size_t i, ParseReport&& report, std::string) { reports[i] = std::move(report); });
   return reports;
 }
 

@@ -21,14 +21,18 @@ namespace korvo::project {
 // Reads one listed file; runs on several threads at once.
 using SourceReader = std::function<Result<std::string>(const std::string& path)>;
 
+// Writes what a caller keeps of a report. It runs on the batch's threads, on
+// each file's report as the file is prepared, ahead of the file's turn.
+using ReportWriter = std::function<std::string(std::string_view path, const ParseReport& report)>;
 // Takes each file's report on the calling thread as soon as it is final, in
-// the order of the paths.
-using ReportSink = std::function<void(size_t index, ParseReport&& report)>;
+// the order of the paths, with what the writer made of it when the final
+// report is the one prepared ahead, else empty.
+using ReportSink = std::function<void(size_t index, ParseReport&& report, std::string written)>;
 
 // The batch parse without transform callbacks, on `threads` threads (one:
 // the calling thread alone).
 void parse_files_in_parallel(Project& project, std::span<const std::string> paths, const SourceReader& read,
-                             size_t threads, const ReportSink& deliver);
+                             size_t threads, const ReportSink& deliver, const ReportWriter& write = nullptr);
 // The same with the reports in the order of `paths`.
 std::vector<ParseReport> parse_files_in_parallel(Project& project, std::span<const std::string> paths,
                                                  const SourceReader& read, size_t threads);

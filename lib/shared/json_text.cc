@@ -133,6 +133,12 @@ JsonText& JsonText::json(const Json& value) {
   return *this;
 }
 
+JsonText& JsonText::raw(std::string_view json) {
+  separate();
+  out_.append(json);
+  return *this;
+}
+
 JsonText& JsonText::range(uint32_t start, uint32_t end) {
   begin_object();
   key("start").number(start);

@@ -27,6 +27,8 @@ class JsonText {
   JsonText& boolean(bool value);
   JsonText& null();
   JsonText& json(const Json& value);
+  // A value written as JSON text elsewhere, taken as it stands.
+  JsonText& raw(std::string_view json);
   // A {start, end} object.
   JsonText& range(uint32_t start, uint32_t end);
 

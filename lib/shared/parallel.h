@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -31,13 +32,60 @@ size_t worker_threads(size_t items, const char* variable);
 // the room stays, and pages are taken as they are written.
 void reserve_thread_heap(size_t bytes);
 
+// How much of the calling thread's time production may take while the
+// thread also consumes everything: with T threads taking t per item to produce
+// and c per item to consume, a balanced run leaves it 1 - T·c/(t + c) of its
+// time, judged from what its own items took so far. Producing more would make
+// the other threads' results wait for it.
+class ProducerShare {
+ public:
+  explicit ProducerShare(size_t threads) : threads_(static_cast<double>(threads)) {}
+
+  bool may_produce() const {
+    if (produced_ == 0 || consumed_ == 0) return true;
+    const double t = produce_ns_ / produced_;
+    const double c = consume_ns_ / consumed_;
+    const double share = 1.0 - threads_ * c / (t + c);
+    return produce_ns_ <= share * nanoseconds_since(start_);
+  }
+  template <class Fn>
+  void produce(Fn&& fn) {
+    produce_ns_ += timed(fn);
+    ++produced_;
+  }
+  template <class Fn>
+  void consume(Fn&& fn) {
+    consume_ns_ += timed(fn);
+    ++consumed_;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  static double nanoseconds_since(Clock::time_point start) {
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count());
+  }
+  template <class Fn>
+  static double timed(Fn&& fn) {
+    const Clock::time_point start = Clock::now();
+    fn();
+    return nanoseconds_since(start);
+  }
+
+  double threads_;
+  Clock::time_point start_ = Clock::now();
+  double produce_ns_ = 0;
+  double consume_ns_ = 0;
+  double produced_ = 0;
+  double consumed_ = 0;
+};
+
 // Runs `produce(worker, i)` for every i below `count` on `threads - 1` worker
 // threads and the calling thread (worker 0; the others are 1 to threads - 1),
 // and `consume(i, result)` on the calling thread only, strictly in index
 // order, each as soon as its result and all before it are there. While the
 // next result is not ready the calling thread produces further ones itself,
-// except in the last rounds: then it only consumes, so that no production of
-// its own holds back the results that come in meanwhile.
+// as far as its ProducerShare allows and never in the last rounds, so that no
+// production of its own holds back the results that come in meanwhile.
 // `produce` must be safe to run concurrently.
 template <class Result>
 void produce_in_parallel(size_t count, size_t threads, const std::function<Result(size_t, size_t)>& produce,
@@ -80,21 +128,22 @@ void produce_in_parallel(size_t count, size_t threads, const std::function<Resul
     }
   }
   const size_t last_rounds = 2 * workers.size();
+  ProducerShare share(workers.size() + 1);
   for (size_t i = 0; i < count; ++i) {
     for (;;) {
       {
         std::unique_lock lock(mutex);
         if (done[i]) break;
-        if (next.load(std::memory_order_relaxed) + last_rounds >= count) {
+        if (next.load(std::memory_order_relaxed) + last_rounds >= count || !share.may_produce()) {
           ready.wait(lock, [&] { return done[i] != 0; });
           break;
         }
       }
-      produce_one(0);
+      share.produce([&] { produce_one(0); });
     }
     Result value = std::move(*results[i]);
     results[i].reset();
-    consume(i, std::move(value));
+    share.consume([&] { consume(i, std::move(value)); });
   }
   for (std::thread& worker : workers) worker.join();
 }

@@ -86,7 +86,10 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
     ParseResultsText results(env, paths.size());
     project::parse_files_in_parallel(
         state->project, paths, compiler::read_source_file, threads,
-        [&](size_t i, project::ParseReport&& report) { results.add(paths[i], std::move(report)); });
+        [&](size_t i, project::ParseReport&& report, std::string written) {
+          results.add(paths[i], std::move(report), written);
+        },
+        ParseResultsText::write);
     return std::move(results).to_js();
   }
   reports.reserve(paths.size());
