@@ -5,10 +5,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -96,21 +95,17 @@ void produce_in_parallel(size_t count, size_t threads, const std::function<Resul
   }
   std::vector<std::optional<Result>> results(count);
   std::atomic<size_t> next{0};
-  std::mutex mutex;
-  std::condition_variable ready;
-  std::vector<char> done(count, 0);  // guarded by `mutex`
+  // Set once results[i] is there; no lock, which every thread would take
+  // once per item.
+  std::vector<std::atomic<uint8_t>> done(count);
 
   // Takes the next unclaimed index and produces it; false when none is left.
   auto produce_one = [&](size_t worker) -> bool {
     const size_t i = next.fetch_add(1, std::memory_order_relaxed);
     if (i >= count) return false;
-    Result value = produce(worker, i);
-    {
-      std::lock_guard lock(mutex);
-      results[i].emplace(std::move(value));
-      done[i] = 1;
-    }
-    ready.notify_one();
+    results[i].emplace(produce(worker, i));
+    done[i].store(1, std::memory_order_release);
+    done[i].notify_one();
     return true;
   };
 
@@ -130,14 +125,10 @@ void produce_in_parallel(size_t count, size_t threads, const std::function<Resul
   const size_t last_rounds = 2 * workers.size();
   ProducerShare share(workers.size() + 1);
   for (size_t i = 0; i < count; ++i) {
-    for (;;) {
-      {
-        std::unique_lock lock(mutex);
-        if (done[i]) break;
-        if (next.load(std::memory_order_relaxed) + last_rounds >= count || !share.may_produce()) {
-          ready.wait(lock, [&] { return done[i] != 0; });
-          break;
-        }
+    while (done[i].load(std::memory_order_acquire) == 0) {
+      if (next.load(std::memory_order_relaxed) + last_rounds >= count || !share.may_produce()) {
+        done[i].wait(0, std::memory_order_acquire);
+        break;
       }
       share.produce([&] { produce_one(0); });
     }
