@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 namespace korvo {
 

@@ -126,7 +126,10 @@ void produce_in_parallel(size_t count, size_t threads, const std::function<Resul
   ProducerShare share(workers.size() + 1);
   for (size_t i = 0; i < count; ++i) {
     while (done[i].load(std::memory_order_acquire) == 0) {
-      if (next.load(std::memory_order_relaxed) + last_rounds >= count || !share.may_produce()) {
+      // Without workers the calling thread produces everything itself.
+      const bool leave_to_workers =
+          !workers.empty() && (next.load(std::memory_order_relaxed) + last_rounds >= count || !share.may_produce());
+      if (leave_to_workers) {
         done[i].wait(0, std::memory_order_acquire);
         break;
       }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -34,6 +36,29 @@ TEST(ProduceInParallel, ConsumesEveryResultInOrderOnTheCallingThread) {
     EXPECT_FALSE(consumed_elsewhere);
     EXPECT_LE(workers.size(), threads);
     EXPECT_LT(*workers.rbegin(), threads);
+  }
+}
+
+TEST(ProduceInParallel, AConsumerSlowerThanTheProducersStillGetsEveryResultInOrder) {
+  // Consuming takes longer than producing, so the calling thread is left no
+  // time to produce and must wait for the workers' results instead.
+  for (size_t threads : {2u, 8u}) {
+    std::vector<size_t> consumed;
+    std::atomic<size_t> produced_by_caller{0};
+    produce_in_parallel<size_t>(
+        300, threads,
+        [&](size_t worker, size_t i) {
+          if (worker == 0) ++produced_by_caller;
+          return i + 1;
+        },
+        [&](size_t i, size_t&& value) {
+          EXPECT_EQ(value, i + 1);
+          consumed.push_back(i);
+          std::this_thread::sleep_for(std::chrono::microseconds(100));
+        });
+    ASSERT_EQ(consumed.size(), 300u) << threads;
+    for (size_t i = 0; i < consumed.size(); ++i) EXPECT_EQ(consumed[i], i);
+    EXPECT_LT(produced_by_caller, 30u) << threads;
   }
 }
 
