@@ -90,6 +90,9 @@ class CrossFileHost {
   }
   // The canonical path; for a missing file, its canonical folder joined with its name.
   virtual std::optional<std::string> host_canonicalize_path(std::string_view path) = 0;
+  // Whether the last component of `path` may be a symbolic link: only then may
+  // its canonical path end in another name. A host that cannot tell says it may.
+  virtual bool name_may_be_link(std::string_view path) { return true; }
   // None when the specifier resolves; else the paths looked for and not found.
   virtual std::optional<std::vector<std::string>> resolve_dependencies(std::string_view importer,
                                                                        std::string_view specifier) = 0;

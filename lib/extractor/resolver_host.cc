@@ -150,6 +150,8 @@ std::optional<std::string> ResolverHost::host_canonicalize_path(std::string_view
   return slash_string(std::move(joined));
 }
 
+bool ResolverHost::name_may_be_link(std::string_view path) { return resolver_.may_be_link(path); }
+
 std::optional<std::vector<std::string>> ResolverHost::resolve_dependencies(std::string_view importer,
                                                                            std::string_view specifier) {
   const std::optional<std::string_view> dir = parent_directory(importer);

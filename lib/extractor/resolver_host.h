@@ -35,6 +35,7 @@ class ResolverHost final : public CrossFileHost, public ModuleHost {
   std::shared_ptr<const std::string> resolve_specifier_shared(std::string_view importer,
                                                               std::string_view specifier) override;
   std::optional<std::string> host_canonicalize_path(std::string_view path) override;
+  bool name_may_be_link(std::string_view path) override;
   std::optional<std::vector<std::string>> resolve_dependencies(std::string_view importer,
                                                                std::string_view specifier) override;
   void clear_resolver_cache() override;

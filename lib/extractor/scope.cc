@@ -430,12 +430,14 @@ std::optional<ExportValue> look_up_imported_binding(ScopeTables& tables, uint32_
 }  // namespace
 
 const ExportValue* resolve_imported_binding(ScopeTables& tables, uint32_t symbol) {
-  auto it = tables.import_answers.find(symbol);
-  if (it == tables.import_answers.end()) {
-    std::optional<ExportValue> answer = look_up_imported_binding(tables, symbol);
-    it = tables.import_answers.emplace(symbol, std::move(answer)).first;
+  if (auto it = tables.import_answers.find(symbol); it != tables.import_answers.end()) return &it->second;
+  if (tables.imports_without_answer.contains(symbol)) return nullptr;
+  std::optional<ExportValue> answer = look_up_imported_binding(tables, symbol);
+  if (!answer) {
+    tables.imports_without_answer.insert(symbol);
+    return nullptr;
   }
-  return it->second ? &*it->second : nullptr;
+  return &tables.import_answers.emplace(symbol, std::move(*answer)).first->second;
 }
 
 namespace {

@@ -127,7 +127,9 @@ class ScopeTables {
   // What other modules answered for each imported symbol: one lookup per
   // symbol however often the file reads it. Nodes stay put while callers
   // read them and further lookups add entries.
-  absl::node_hash_map<uint32_t, std::optional<ExportValue>> import_answers;
+  absl::node_hash_map<uint32_t, ExportValue> import_answers;
+  // Most imports a file reads have no value another module could give.
+  absl::flat_hash_set<uint32_t> imports_without_answer;
   absl::flat_hash_set<uint32_t> binding_in_progress;
 
  private:

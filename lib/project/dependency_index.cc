@@ -10,6 +10,30 @@ namespace {
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
+std::string_view last_component(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+void uncount_key_name(DependencyIndex& index, std::string_view key) {
+  auto it = index.key_names.find(last_component(key));
+  if (it != index.key_names.end() && --it->second == 0) index.key_names.erase(it);
+}
+
+// Whether `path` names a file, in a folder, by a plain name that no dependency
+// key ends in: unless that name is a link, its canonical path ends in the same
+// name, so it is no dependency key.
+bool name_no_key_has(const DependencyIndex& index, std::string_view path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return false;
+  const std::string_view name = path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const char c : name) {
+    if (c == '\\' || static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return !index.key_names.contains(name);
+}
+
 void sort_candidates(std::vector<PendingCandidate>& candidates) {
   std::sort(candidates.begin(), candidates.end(), [](const PendingCandidate& a, const PendingCandidate& b) {
     if (a.key.folder != b.key.folder) return a.key.folder < b.key.folder;
@@ -61,7 +85,9 @@ void remove_importer_edges(DependencyIndex& index, std::string_view importer) {
     auto it = index.importers_by_dependency.find(key);
     if (it == index.importers_by_dependency.end()) continue;
     it->second.erase(importer);
-    if (it->second.empty()) index.importers_by_dependency.erase(it);
+    if (!it->second.empty()) continue;
+    index.importers_by_dependency.erase(it);
+    uncount_key_name(index, key);
   }
   for (const PendingKey& key : removed.pending_keys) {
     auto it = index.pending.find(key);
@@ -83,7 +109,9 @@ bool record_dependencies(Project& project, std::string_view importer_view, std::
   ImporterEdges edges;
   bool resolves_now = false;
   for (const FileDependency& dependency : dependencies) {
-    index.importers_by_dependency[dependency.path].insert_or_assign(importer, dependency.content_hash);
+    auto [keyed, added] = index.importers_by_dependency.try_emplace(dependency.path);
+    if (added) ++index.key_names[last_component(dependency.path)];
+    keyed->second.insert_or_assign(importer, dependency.content_hash);
     edges.dependency_keys.push_back(dependency.path);
   }
   for (const PendingImport& import : pending) {
@@ -173,8 +201,11 @@ std::optional<std::string> dependency_key_for(const Project& project, std::strin
   const DependencyIndex& index = project.dependencies;
   if (index.importers_by_dependency.empty()) return std::nullopt;
   if (index.importers_by_dependency.contains(path)) return std::string(path);
-  if (extractor::CrossFileHost* host = project_host(project)) return host->host_canonicalize_path(path);
-  return std::nullopt;
+  extractor::CrossFileHost* host = project_host(project);
+  if (host == nullptr) return std::nullopt;
+  // Most paths asked about in a batch are files of the project, not modules they read.
+  if (name_no_key_has(index, path) && !host->name_may_be_link(path)) return std::nullopt;
+  return host->host_canonicalize_path(path);
 }
 
 std::vector<PendingCandidate> collect_pending_candidates(const DependencyIndex& index, std::string_view slash_path) {

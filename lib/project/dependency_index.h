@@ -32,6 +32,8 @@ void mark_affected_in_batch(Project& project, std::string_view path, bool exists
 // Clears the stored files' fresh flags and adds the paths to the affected set.
 void mark_stale_and_affected(Project& project, PathSet paths);
 
+// The dependency key `path` stands for: itself, or its canonical form; none
+// when it can be no key.
 std::optional<std::string> dependency_key_for(const Project& project, std::string_view path);
 bool is_dependency_key(const DependencyIndex& index, std::string_view path);
 // Whether the project cares about the path: stored, read by an importer, or

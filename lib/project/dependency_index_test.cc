@@ -136,6 +136,34 @@ TEST(DependencyIndex, TheCanonicalFolderFindsCandidatesAPathSpellsOtherwise) {
   EXPECT_TRUE(is_tracked_path(p, "/link/b.ts"));
 }
 
+// A path is canonicalised only when its canonical form could be a dependency:
+// its name is some dependency's, or it may be a link to one.
+TEST(DependencyIndex, OnlyALinkOrADependencysNameIsCanonicalised) {
+  auto host = std::make_shared<FakeHost>();
+  host->links = std::set<std::string>{"/src/alias.ts"};
+  host->canonical["/src/alias.ts"] = "/real/dep.ts";
+  host->canonical["/link/dep.ts"] = "/real/dep.ts";
+  Project p = project_with_host(host);
+  stored_importer(p, "/src/a.ts", {FileDependency{1, "/real/dep.ts"}});
+
+  mark_affected(p, "/src/other.ts", true, 2, false);
+  EXPECT_THAT(host->canonicalized, IsEmpty());
+  EXPECT_TRUE(p.files.at("/src/a.ts").fresh);
+
+  mark_affected(p, "/src/alias.ts", true, 2, false);
+  mark_affected(p, "/link/dep.ts", true, 2, false);
+  EXPECT_THAT(host->canonicalized, ElementsAre("/src/alias.ts", "/link/dep.ts"));
+  EXPECT_THAT(affected(p), ElementsAre("/src/a.ts"));
+
+  // Once no importer reads it, the name is no dependency's any more.
+  stored_importer(p, "/src/a.ts", {});
+  host->canonicalized.clear();
+  mark_affected(p, "/link/dep.ts", true, 3, false);
+  EXPECT_FALSE(is_tracked_path(p, "/link/dep.ts"));
+  EXPECT_THAT(host->canonicalized, IsEmpty());
+  EXPECT_TRUE(p.dependencies.key_names.empty());
+}
+
 TEST(DependencyIndex, WithoutAHostNothingIsResolvedAgain) {
   Project p = project_of();
   stored_importer(p, "/src/a.ts", {}, {PendingImport{"/src/a.ts", "./b"}});

@@ -111,6 +111,7 @@ void clear_project(Project& project) {
   project.build_info_files.clear();
   DependencyIndex& index = project.dependencies;
   index.importers_by_dependency.clear();
+  index.key_names.clear();
   index.pending.clear();
   index.edges_by_importer.clear();
   index.pending_by_watched_path.clear();

@@ -145,6 +145,8 @@ struct ImporterEdges {
 struct DependencyIndex {
   // Dependency -> importer -> the content hash it saw (none: it read no text).
   PathMap<PathMap<std::optional<uint64_t>>> importers_by_dependency;
+  // Last path component -> the dependency keys that end in it.
+  PathMap<uint32_t> key_names;
   absl::flat_hash_map<PendingKey, PendingResolution, PendingKeyHash> pending;
   PathMap<ImporterEdges> edges_by_importer;
   PathMap<PendingKeySet> pending_by_watched_path;

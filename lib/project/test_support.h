@@ -148,6 +148,9 @@ class FakeHost : public extractor::CrossFileHost {
   // (importer, specifier) -> the file it names; absent: names none.
   std::map<std::pair<std::string, std::string>, std::string> specifiers;
   std::vector<std::pair<std::string, std::string>> resolve_calls;
+  // When set, the paths whose last component is a link; else any may be one.
+  std::optional<std::set<std::string>> links;
+  std::vector<std::string> canonicalized;
   int cache_clears = 0;
 
   extractor::CrossFileResolution lookup_export(extractor::CrossFileContext&, const extractor::LookupRequest&) override {
@@ -159,6 +162,7 @@ class FakeHost : public extractor::CrossFileHost {
     return it->second;
   }
   std::optional<std::string> host_canonicalize_path(std::string_view path) override {
+    canonicalized.emplace_back(path);
     auto it = canonical.find(std::string(path));
     if (it == canonical.end()) return std::nullopt;
     return it->second;
@@ -170,6 +174,7 @@ class FakeHost : public extractor::CrossFileHost {
     if (it == unresolved.end()) return std::nullopt;
     return it->second;
   }
+  bool name_may_be_link(std::string_view path) override { return !links || links->contains(std::string(path)); }
   void clear_resolver_cache() override { ++cache_clears; }
   size_t host_cache_len() override { return 0; }
 };
