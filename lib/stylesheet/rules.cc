@@ -555,7 +555,8 @@ constexpr size_t kEntriesPerTask = 64;
 // own. Only an entry whose making met no refusal is kept: a refusal is
 // reported by the sheet in order, so such a build leaves every entry it made
 // to be made again on the calling thread.
-void make_missing_rules(const WriterContext& context, std::span<const UtilityAtomEntry> entries, size_t threads) {
+void make_missing_rules(const WriterContext& context, std::span<const UtilityAtomEntry> entries, size_t threads,
+                        std::optional<RuleTextPlace> place) {
   std::vector<const UtilityAtomEntry*> todo;
   for (const UtilityAtomEntry& entry : entries) {
     if (!entry.cached->reusable) todo.push_back(&entry);
@@ -576,7 +577,16 @@ void make_missing_rules(const WriterContext& context, std::span<const UtilityAto
         for (size_t i = task * kEntriesPerTask; i < end; ++i) {
           RuleGroup group;
           atom_utility_rules(own, *todo[i], group);
-          todo[i]->cached->rules = flatten_rule_group(group);
+          std::vector<CachedRule>& rules = todo[i]->cached->rules;
+          rules = flatten_rule_group(group);
+          if (!place) continue;
+          for (CachedRule& rule : rules) {
+            rule.text_depth = place->depth + rule.at_rules.size();
+            rule.text_minify = place->minify;
+            rule.text = SheetWriter::rule_text_at(rule.text_depth, rule.text_minify, rule.rule.selector,
+                                                  rule.rule.declarations, rule.head_size);
+            rule.has_text = true;
+          }
         }
         return own.guard.refusals() != before;
       },
@@ -588,9 +598,9 @@ void make_missing_rules(const WriterContext& context, std::span<const UtilityAto
 }  // namespace
 
 void utility_rule_tree(const WriterContext& context, std::span<const UtilityAtomEntry> entries, CachedRuleTree& tree,
-                       size_t threads) {
+                       size_t threads, std::optional<RuleTextPlace> place) {
   tree.clear();
-  if (threads > 1) make_missing_rules(context, entries, threads);
+  if (threads > 1) make_missing_rules(context, entries, threads, place);
   for (const UtilityAtomEntry& entry : entries) tree.insert(cached_rules(context, entry));
 }
 

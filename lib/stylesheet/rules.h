@@ -87,8 +87,14 @@ RuleGroup utility_rules(const WriterContext& context, std::span<const UtilityAto
 // The same rules as pointers into the cache, in place of the tree's last
 // ones; every entry has its cache entry. Rules the cache lacks are made on up
 // to `threads` threads, with the same result as on one.
+// Where a native writer will print the tree: rules made on other threads are
+// printed there ahead, and printed again if the writer stands elsewhere.
+struct RuleTextPlace {
+  uint64_t depth = 0;  // of the tree's root
+  bool minify = false;
+};
 void utility_rule_tree(const WriterContext& context, std::span<const UtilityAtomEntry> entries, CachedRuleTree& tree,
-                       size_t threads);
+                       size_t threads, std::optional<RuleTextPlace> place);
 
 // Appends the rules of a style object placed at `selector` under `chain` (left as
 // it was given).

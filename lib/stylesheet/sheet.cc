@@ -396,7 +396,10 @@ void write_utilities_layer(const WriterContext& context, std::span<const Atom* c
   tail.has_view_transitions = has_view_transitions;
   tail.view_transitions = view_transitions;
   if (cache != nullptr) {
-    utility_rule_tree(context, main, cache->tree(), threads);
+    // The tree is written inside the layer's block.
+    std::optional<RuleTextPlace> place;
+    if (writer.mode() == WriterMode::Native) place = RuleTextPlace{writer.depth() + 1, writer.minify()};
+    utility_rule_tree(context, main, cache->tree(), threads, place);
     tail.main_tree = &cache->tree();
   } else {
     tail.main_group = utility_rules(context, main);

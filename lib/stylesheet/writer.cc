@@ -140,8 +140,13 @@ void SheetWriter::write_rule(std::string_view selector, std::span<const Declarat
 
 std::string SheetWriter::rule_text(std::string_view selector, std::span<const Declaration> declarations,
                                    size_t& head_size) const {
-  SheetWriter rule(WriterMode::Native, minify_);
-  rule.depth_ = depth_;
+  return rule_text_at(depth_, minify_, selector, declarations, head_size);
+}
+
+std::string SheetWriter::rule_text_at(uint64_t depth, bool minify, std::string_view selector,
+                                      std::span<const Declaration> declarations, size_t& head_size) {
+  SheetWriter rule(WriterMode::Native, minify);
+  rule.depth_ = depth;
   rule.open_native(selector);
   head_size = rule.text_.size();
   for (const Declaration& d : declarations) rule.write_declaration(d.property, d.value, d.important);

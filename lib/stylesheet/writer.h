@@ -99,6 +99,9 @@ class SheetWriter {
   // a rule written at the same depth again costs a copy (write_raw). Its body
   // serves another selector of equal declarations (write_rule_body).
   std::string rule_text(std::string_view selector, std::span<const Declaration> declarations, size_t& head_size) const;
+  // The same for a writer at `depth`, without one.
+  static std::string rule_text_at(uint64_t depth, bool minify, std::string_view selector,
+                                  std::span<const Declaration> declarations, size_t& head_size);
   void write_rule_body(std::string_view selector, std::string_view body);
   // One rule with the pairs as normal declarations; an empty list still writes the block.
   void write_plain_rule(std::string_view selector, std::span<const DeclarationPair> pairs);
