@@ -120,8 +120,8 @@ test('parseFiles on several threads reports and stores what one thread does', ()
 });
 
 test('parseFiles on several threads returns the results of a large batch in order', () => {
-  // Enough files that the results are made into values in pieces while the
-  // batch still runs; some with diagnostics, one unreadable.
+  // Enough files that every worker writes many results ahead of their turn;
+  // some with diagnostics, one unreadable.
   const files = {};
   for (let i = 0; i < 700; i++) {
     const style = i % 9 === 0 ? `{ color: 'red', margin: ${i} }` : `{ padding: ${i % 13} }`;

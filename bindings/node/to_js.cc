@@ -695,12 +695,6 @@ JsResult<napi_value> parse_file_results_to_js(napi_env env, std::span<const std:
   return parse_json_text(env, out.text());
 }
 
-namespace {
-// Results in one piece: small enough to take little time from the files
-// still arriving, large enough that a batch has few.
-constexpr size_t kResultsPerPiece = 128;
-}  // namespace
-
 std::string ParseResultsText::write(std::string_view path, const project::ParseReport& report) {
   JsonText out;
   write_parse_file_result(out, path, report);
@@ -708,49 +702,16 @@ std::string ParseResultsText::write(std::string_view path, const project::ParseR
 }
 
 void ParseResultsText::add(std::string_view path, project::ParseReport report, std::string_view written) {
-  if (in_current_ == 0) current_.begin_array();
   if (written.empty()) {
-    write_parse_file_result(current_, path, report);
+    write_parse_file_result(out_, path, report);
   } else {
-    current_.raw(written);
+    out_.raw(written);
   }
-  if (++in_current_ < kResultsPerPiece) return;
-  current_.end_array();
-  const std::string piece = std::move(current_).take();
-  current_ = JsonText();
-  in_current_ = 0;
-  if (failure_) return;
-  if (JsResult<void> done = convert(piece); !done.ok()) failure_ = std::move(done).error();
 }
 
-JsResult<void> ParseResultsText::convert(const std::string& piece) {
-  if (array_ == nullptr) {
-    KORVO_JS_ASSIGN(array_, new_array(env_, count_));
-  }
-  KORVO_JS_ASSIGN(napi_value values, parse_json_text(env_, piece));
-  uint32_t length = 0;
-  napi_status status = napi_get_array_length(env_, values, &length);
-  for (uint32_t k = 0; status == napi_ok && k < length; ++k) {
-    napi_value value = nullptr;
-    status = napi_get_element(env_, values, k, &value);
-    if (status == napi_ok) status = napi_set_element(env_, array_, converted_ + k, value);
-  }
-  if (status != napi_ok) return napi_failure(env_, status, "Failed to create a result value");
-  converted_ += length;
-  return {};
-}
-
-JsResult<napi_value> ParseResultsText::to_js() && {
-  if (in_current_ > 0) {
-    current_.end_array();
-    if (array_ == nullptr && !failure_) return parse_json_text(env_, current_.text());
-    if (!failure_) {
-      if (JsResult<void> done = convert(current_.text()); !done.ok()) failure_ = std::move(done).error();
-    }
-  }
-  if (failure_) return std::move(*failure_);
-  if (array_ == nullptr) return new_array(env_, 0);
-  return array_;
+JsResult<napi_value> ParseResultsText::to_js(napi_env env) && {
+  out_.end_array();
+  return parse_json_text(env, out_.text());
 }
 
 JsResult<napi_value> atom_records_to_js(napi_env env, std::vector<encoder::AtomRecord> atoms) {

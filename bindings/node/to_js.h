@@ -107,28 +107,18 @@ JsResult<napi_value> css_files_to_js(napi_env env, std::vector<stylesheet::CssFi
 JsResult<napi_value> parse_file_result_to_js(napi_env env, std::string_view path, project::ParseReport report);
 JsResult<napi_value> parse_file_results_to_js(napi_env env, std::span<const std::string> paths,
                                               std::vector<project::ParseReport> reports);
-// The same array built while a batch runs: each result is written as soon
-// as it is final, and each full piece of them is made into values at once, so
-// that little is left for the end.
+// The same array, written result by result as each is final. A result that
+// a worker wrote ahead (write(), safe on any thread) is only copied in.
 class ParseResultsText {
  public:
-  ParseResultsText(napi_env env, size_t count) : env_(env), count_(count) {}
+  ParseResultsText() { out_.begin_array(); }
   // `written`, when not empty, is what write() made of this report.
   void add(std::string_view path, project::ParseReport report, std::string_view written);
-  JsResult<napi_value> to_js() &&;
-  // One result as add() writes it; safe on any thread.
+  JsResult<napi_value> to_js(napi_env env) &&;
   static std::string write(std::string_view path, const project::ParseReport& report);
 
  private:
-  JsResult<void> convert(const std::string& piece);
-
-  napi_env env_;
-  size_t count_;
-  JsonText current_;
-  size_t in_current_ = 0;
-  napi_value array_ = nullptr;
-  uint32_t converted_ = 0;
-  std::optional<JsError> failure_;
+  JsonText out_;
 };
 JsResult<napi_value> atom_records_to_js(napi_env env, std::vector<encoder::AtomRecord> atoms);
 JsResult<napi_value> recipe_usages_to_js(napi_env env, std::vector<compiler::RecipeUsage> usages);

@@ -83,14 +83,14 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
   const bool read_ahead = !registered.source && !registered.pattern && !registered.utility;
   const size_t threads = read_ahead ? worker_threads(paths.size(), kThreadsVariable) : 1;
   if (threads > 1) {
-    ParseResultsText results(env, paths.size());
+    ParseResultsText results;
     project::parse_files_in_parallel(
         state->project, paths, compiler::read_source_file, threads,
         [&](size_t i, project::ParseReport&& report, std::string written) {
           results.add(paths[i], std::move(report), written);
         },
         ParseResultsText::write);
-    return std::move(results).to_js();
+    return std::move(results).to_js(env);
   }
   reports.reserve(paths.size());
   project::ParseBatch batch = project::begin_parse_batch(state->project, paths.size());
