@@ -207,6 +207,9 @@ function generate(dir, count) {
     fs.symlinkSync(path.join(root, 'node_modules', name), path.join(apps.tailwind, 'node_modules', name));
   }
   for (const app of Object.values(apps)) fs.writeFileSync(path.join(app, '.gitignore'), 'node_modules\n');
+  // A project's files were written long before a build reads them: files
+  // still being written back to disk read slower, for either tool.
+  spawnSync('sync');
   return { apps, bytes };
 }
 
