@@ -55,6 +55,14 @@ class FileAtoms {
 
   FileAtoms() = default;
   FileAtoms(encoder::AtomSet owned) : owned_(std::move(owned)) {}  // NOLINT: an entry is made from its set
+  // A copy owns its atoms: references name another project's index.
+  FileAtoms(const FileAtoms& other) : owned_(other.begin(), other.end()) {}
+  FileAtoms& operator=(const FileAtoms& other) {
+    if (this != &other) *this = other.copy();
+    return *this;
+  }
+  FileAtoms(FileAtoms&&) = default;
+  FileAtoms& operator=(FileAtoms&&) = default;
   FileAtoms& operator=(encoder::AtomSet owned) {
     owned_ = std::move(owned);
     refs_.clear();

@@ -27,6 +27,14 @@ void drop_read_failure(Project& project, std::string_view path) {
 
 // Merges a newer version's styles into the stored entry and replaces the rest.
 void update_in_place(Project& project, FileEntry& stored, FileEntry&& next) {
+  if (!stored.atoms.shared()) {
+    // A copied project's entries own their atoms, which its index holds.
+    std::vector<const Atom*> refs;
+    for (const Atom& atom : stored.atoms) {
+      if (auto it = project.atom_counts.find(atom); it != project.atom_counts.end()) refs.push_back(&it->first);
+    }
+    stored.atoms.share(std::move(refs));
+  }
   const absl::flat_hash_set<const Atom*> had(stored.atoms.refs().begin(), stored.atoms.refs().end());
   std::vector<const Atom*> added_atoms;
   for (const Atom& atom : next.atoms) {

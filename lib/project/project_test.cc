@@ -116,6 +116,17 @@ TEST(ProjectStore, StoredFilesShareTheIndexCopyOfEachAtom) {
   EXPECT_THAT(atom_texts(p.files.at("c.ts").atoms), ElementsAre("color:red", "padding:2px"));
   EXPECT_THAT(index_texts(p), ElementsAre("color:red", "padding:2px"));
   EXPECT_EQ(p.atom_counts.at(atom("padding", "2px")), 2u);
+  // A copy of the project refers to nothing of the original's.
+  {
+    Project copy = p;
+    EXPECT_TRUE(remove_file(p, "c.ts"));  // drops red from the original's index
+    EXPECT_THAT(atom_texts(copy.files.at("c.ts").atoms), ElementsAre("color:red", "padding:2px"));
+    store(copy, "a.ts", atoms({atom("margin", "3px")}));
+    EXPECT_TRUE(remove_file(copy, "c.ts"));
+    EXPECT_THAT(index_texts(copy), ElementsAre("margin:3px"));
+    EXPECT_THAT(index_texts(p), ElementsAre("padding:2px"));
+    store(p, "c.ts", atoms({atom("color", "red"), atom("padding", "2px")}));
+  }
   // What leaves the store owns nothing that could name a dropped atom.
   std::optional<FileEntry> taken = take_file_entry(p, "c.ts");
   ASSERT_TRUE(taken);
