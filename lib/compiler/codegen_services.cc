@@ -42,7 +42,7 @@ ArtifactListResult walk(const project::Project& project, const config::UserConfi
   std::vector<ArtifactOutput> out;
   std::optional<CodegenError> error;
   produce_in_parallel<GeneratedArtifact>(
-      rows.size(), worker_threads(rows.size(), "KORVO_THREADS"),
+      rows.size(), worker_threads(rows.size(), kThreadsVariable),
       [&](size_t, size_t i) {
         return codegen::generate_artifact_traced(context, rows[i]->dependencies, rows[i]->id, force,
                                                  input.config.out_extension);

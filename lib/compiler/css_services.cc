@@ -72,7 +72,7 @@ void run_front(Front& front, project::Project& project, const config::UserConfig
   if (hosts.utility != nullptr) utility = project::UtilityTransformInput{hosts.utility, front.static_atoms};
   front.snapshot = project::design_system_snapshots(project, config, utility);
   front.inputs = project::stylesheet_inputs(project, front.snapshot, config, front.static_atoms);
-  front.inputs.threads = worker_threads(front.snapshot.atoms.size(), "KORVO_THREADS");
+  front.inputs.threads = worker_threads(front.snapshot.atoms.size(), kThreadsVariable);
 }
 
 // The configuration's findings, every file's, static CSS's, then the sheet's

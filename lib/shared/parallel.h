@@ -18,6 +18,10 @@ namespace korvo {
 // The cores this process may run on (its affinity mask), at least 1.
 size_t available_cores();
 
+// Lowers the number of threads every call that spreads its work over cores
+// uses; 1 keeps the work on the calling thread alone.
+inline constexpr const char* kThreadsVariable = "KORVO_THREADS";
+
 // The number of threads for `items` pieces of work: the cores, lowered by the
 // environment variable `variable` when it holds a smaller positive number,
 // and never more than the items.

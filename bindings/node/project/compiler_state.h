@@ -90,10 +90,6 @@ class CompilerUse {
   CompilerState* state_;
 };
 
-// Lowers the number of threads a method spreads its work over (parseFiles,
-// serializeBuildInfo); 1 keeps the work on the calling thread alone.
-inline constexpr const char* kThreadsVariable = "KORVO_THREADS";
-
 inline constexpr std::string_view kCompilerBusy =
     "Compiler is busy: a callback or getter that runs inside one of its methods cannot call this Compiler again";
 
