@@ -14,17 +14,9 @@ constexpr std::string_view kExtensions[] = {".tsx", ".ts", ".mts", ".cts", ".jsx
 // The resolver reads "" as no folder at all; a bare file name lives in the current one.
 std::string_view folder_for_resolver(std::string_view dir) { return dir.empty() ? std::string_view(".") : dir; }
 
-// `to_slash_string` without a second buffer for the plain ASCII paths it would copy unchanged.
-std::string slash_string(std::string native) {
-  for (const char c : native) {
-    if (c == '\\' || static_cast<unsigned char>(c) >= 0x80) return fs::to_slash_string(native);
-  }
-  return native;
-}
-
 std::shared_ptr<const std::string> resolution_text(const Result<resolver::Resolution>& resolved) {
   if (!resolved) return nullptr;
-  return std::make_shared<const std::string>(slash_string(resolved->full_path()));
+  return std::make_shared<const std::string>(fs::into_slash_string(resolved->full_path()));
 }
 
 // The last component of a path; none when it names no file ("", ".", "..", the root).
@@ -81,9 +73,7 @@ std::vector<std::string> import_extension_candidates(std::string_view specifier)
 ResolverHost::ResolverHost(std::shared_ptr<const resolver::FileSystem> fs, resolver::ResolveOptions options)
     : fs_(std::move(fs)), resolver_(std::move(options), fs_) {}
 
-bool ResolverHost::is_file(std::string_view path) const {
-  return resolver_.kind(path) == resolver::FileKind::File;
-}
+bool ResolverHost::is_file(std::string_view path) const { return resolver_.kind(path) == resolver::FileKind::File; }
 
 CrossFileResolution ResolverHost::lookup_export(CrossFileContext& context, const LookupRequest& request) {
   return extractor::lookup_export(*this, context, request);
@@ -147,7 +137,7 @@ std::optional<std::string> ResolverHost::host_canonicalize_path(std::string_view
   joined.append(*parent);
   if (slash) joined.push_back('/');
   joined.append(*name);
-  return slash_string(std::move(joined));
+  return fs::into_slash_string(std::move(joined));
 }
 
 bool ResolverHost::name_may_be_link(std::string_view path) { return resolver_.may_be_link(path); }

@@ -77,6 +77,16 @@ std::string to_slash_string(std::string_view native) {
   return out;
 }
 
+std::string into_slash_string(std::string native) {
+  if (is_slash_string(native)) return native;
+  return to_slash_string(native);
+}
+
+bool is_slash_string(std::string_view native) {
+  return std::none_of(native.begin(), native.end(),
+                      [](char c) { return c == '\\' || static_cast<unsigned char>(c) >= 0x80; });
+}
+
 std::string normalize_path(std::string_view slash) {
   const bool absolute = !slash.empty() && slash[0] == '/';
   std::vector<std::string_view> kept;

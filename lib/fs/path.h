@@ -15,6 +15,10 @@ namespace korvo::fs {
 // The path as UTF-8 (a malformed sequence becomes U+FFFD) with every backslash
 // turned into "/".
 std::string to_slash_string(std::string_view native);
+// The same, taking `native`: given back without a copy when it is a slash text already.
+std::string into_slash_string(std::string native);
+// Whether to_slash_string leaves `native` as it is: plain ASCII without "\".
+bool is_slash_string(std::string_view native);
 // Appends to_slash_string(native) to out.
 void append_slash_string(std::string& out, std::string_view native);
 

@@ -92,6 +92,13 @@ TEST(PathText, SlashStringReplacesBackslashesAndMalformedUtf8) {
   EXPECT_EQ(to_slash_string("\xE2\x82/"), "\xEF\xBF\xBD/");
   EXPECT_EQ(to_slash_string("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate
   EXPECT_EQ(to_slash_string("\xF0\x9F\x98\x80"), "\xF0\x9F\x98\x80");
+  // Taking the text gives the same; only plain ASCII without "\\" is a slash text already.
+  const std::pair<std::string, bool> cases[] = {{"/p/a.ts", true},      {"", true},       {"a\\b/c", false},
+                                                {"caf\xC3\xA9", false}, {"a\xFF", false}, {"\xE2\x82/", false}};
+  for (const auto& [text, plain] : cases) {
+    EXPECT_EQ(into_slash_string(text), to_slash_string(text)) << text;
+    EXPECT_EQ(is_slash_string(text), plain) << text;
+  }
 }
 
 TEST(PathText, JoinPath) {

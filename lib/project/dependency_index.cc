@@ -4,19 +4,15 @@
 #include <utility>
 
 #include "lib/fs/path.h"
+#include "lib/resolver/path.h"
 
 namespace korvo::project {
 namespace {
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
-std::string_view last_component(std::string_view path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 void uncount_key_name(DependencyIndex& index, std::string_view key) {
-  auto it = index.key_names.find(last_component(key));
+  auto it = index.key_names.find(resolver::file_name(key));
   if (it != index.key_names.end() && --it->second == 0) index.key_names.erase(it);
 }
 
@@ -27,10 +23,7 @@ bool name_no_key_has(const DependencyIndex& index, std::string_view path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string_view::npos) return false;
   const std::string_view name = path.substr(slash + 1);
-  if (name.empty() || name == "." || name == "..") return false;
-  for (const char c : name) {
-    if (c == '\\' || static_cast<unsigned char>(c) >= 0x80) return false;
-  }
+  if (name.empty() || name == "." || name == ".." || !fs::is_slash_string(name)) return false;
   return !index.key_names.contains(name);
 }
 
@@ -110,7 +103,7 @@ bool record_dependencies(Project& project, std::string_view importer_view, std::
   bool resolves_now = false;
   for (const FileDependency& dependency : dependencies) {
     auto [keyed, added] = index.importers_by_dependency.try_emplace(dependency.path);
-    if (added) ++index.key_names[last_component(dependency.path)];
+    if (added) ++index.key_names[resolver::file_name(dependency.path)];
     keyed->second.insert_or_assign(importer, dependency.content_hash);
     edges.dependency_keys.push_back(dependency.path);
   }
