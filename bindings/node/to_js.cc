@@ -255,6 +255,22 @@ size_t first_non_ascii(std::string_view text, size_t from) {
   return at;
 }
 
+// Calls one of the module's JavaScript helpers (EnvData) with `args`.
+napi_status call_helper(napi_env env, napi_ref helper, std::span<napi_value> args, napi_value* out) {
+  napi_value function = nullptr;
+  napi_value receiver = nullptr;
+  napi_status status = napi_get_reference_value(env, helper, &function);
+  if (status == napi_ok) status = napi_get_undefined(env, &receiver);
+  if (status == napi_ok) status = napi_call_function(env, receiver, function, args.size(), args.data(), out);
+  return status;
+}
+
+// The 16 lowercase hex digits of `hash` at `out`.
+void write_hash_digits(char* out, uint64_t hash) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  for (size_t d = 16; d-- > 0; hash >>= 4) out[d] = kDigits[hash & 0xf];
+}
+
 }  // namespace
 
 JsResult<napi_value> long_text_to_js(napi_env env, std::string_view text) {
@@ -283,12 +299,8 @@ JsResult<napi_value> long_text_to_js(napi_env env, std::string_view text) {
     if (status != napi_ok) return create_failed(env, status, "a string");
   }
   if (values.size() == 1) return values[0];
-  napi_value concat = nullptr;
-  napi_value receiver = nullptr;
   napi_value out = nullptr;
-  napi_status status = napi_get_reference_value(env, data->concat_parts, &concat);
-  if (status == napi_ok) status = napi_get_undefined(env, &receiver);
-  if (status == napi_ok) status = napi_call_function(env, receiver, concat, values.size(), values.data(), &out);
+  const napi_status status = call_helper(env, data->concat_parts, values, &out);
   if (status != napi_ok) return create_failed(env, status, "a string");
   return out;
 }
@@ -450,9 +462,8 @@ JsResult<napi_value> import_scan_to_js(napi_env env, extractor::ImportScan scan)
 }
 
 std::string file_hash_text(uint64_t hash) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string out(16, '0');
-  for (int i = 15; i >= 0; --i, hash >>= 4) out[static_cast<size_t>(i)] = kDigits[hash & 0xf];
+  write_hash_digits(out.data(), hash);
   return out;
 }
 
@@ -474,12 +485,8 @@ JsResult<napi_value> joined_list_to_js(napi_env env, const EnvData& data, std::s
     joined += texts[i];
   }
   KORVO_JS_ASSIGN(napi_value arg, string_to_js(env, joined));
-  napi_value split = nullptr;
-  napi_value receiver = nullptr;
   napi_value out = nullptr;
-  napi_status status = napi_get_reference_value(env, data.split_list, &split);
-  if (status == napi_ok) status = napi_get_undefined(env, &receiver);
-  if (status == napi_ok) status = napi_call_function(env, receiver, split, 1, &arg, &out);
+  const napi_status status = call_helper(env, data.split_list, std::span(&arg, 1), &out);
   if (status != napi_ok) return napi_failure(env, status, "Failed to create a result value");
   return out;
 }
@@ -499,15 +506,6 @@ JsResult<napi_value> manifest_paths_to_js(napi_env env, EnvData& data, const pro
   data.manifest_paths = ref;
   data.manifest_paths_of = paths;
   return array;
-}
-
-napi_status call_helper(napi_env env, napi_ref helper, std::span<napi_value> args, napi_value* out) {
-  napi_value function = nullptr;
-  napi_value receiver = nullptr;
-  napi_status status = napi_get_reference_value(env, helper, &function);
-  if (status == napi_ok) status = napi_get_undefined(env, &receiver);
-  if (status == napi_ok) status = napi_call_function(env, receiver, function, args.size(), args.data(), out);
-  return status;
 }
 
 // The last manifest's entries with the changed places made anew, while the
@@ -551,12 +549,8 @@ JsResult<std::optional<napi_value>> patched_manifest_to_js(napi_env env, EnvData
 // for the next manifest; the result is a copy of it.
 JsResult<napi_value> fresh_manifest_to_js(napi_env env, EnvData& data, napi_value paths,
                                           std::span<const uint64_t> hashes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string text(hashes.size() * 16, '0');
-  for (size_t i = 0; i < hashes.size(); ++i) {
-    uint64_t hash = hashes[i];
-    for (size_t d = 16; d-- > 0; hash >>= 4) text[i * 16 + d] = kDigits[hash & 0xf];
-  }
+  for (size_t i = 0; i < hashes.size(); ++i) write_hash_digits(text.data() + i * 16, hashes[i]);
   napi_value hash_text = nullptr;
   napi_value hash_strings = nullptr;
   napi_value master = nullptr;
@@ -685,14 +679,9 @@ JsResult<napi_value> parse_file_result_to_js(napi_env env, std::string_view path
 
 JsResult<napi_value> parse_file_results_to_js(napi_env env, std::span<const std::string> paths,
                                               std::vector<project::ParseReport> reports) {
-  JsonText out;
-  out.begin_array();
-  for (size_t i = 0; i < reports.size(); ++i) {
-    write_parse_file_result(out, paths[i], reports[i]);
-    reports[i] = {};
-  }
-  out.end_array();
-  return parse_json_text(env, out.text());
+  ParseResultsText results;
+  for (size_t i = 0; i < reports.size(); ++i) results.add(paths[i], std::move(reports[i]), {});
+  return std::move(results).to_js(env);
 }
 
 std::string ParseResultsText::write(std::string_view path, const project::ParseReport& report) {
