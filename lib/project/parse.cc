@@ -35,11 +35,13 @@ void update_in_place(Project& project, FileEntry& stored, FileEntry&& next) {
     }
     stored.atoms.share(std::move(refs));
   }
+  // Atoms the stored version lacks are counted in and referred to; the rest it holds already.
   const absl::flat_hash_set<const Atom*> had(stored.atoms.refs().begin(), stored.atoms.refs().end());
-  std::vector<const Atom*> added_atoms;
   for (const Atom& atom : next.atoms) {
     auto [it, inserted] = project.atom_counts.try_emplace(atom, 0u);
-    if (inserted || !had.contains(&it->first)) added_atoms.push_back(&it->first);
+    if (!inserted && had.contains(&it->first)) continue;
+    if (it->second++ == 0) project.atom_snapshot.note_added(atom);
+    stored.atoms.add_shared(&it->first);
   }
   std::vector<std::pair<UtilityStyleKey, LiteralValue>> added_styles;
   for (auto& [key, style] : next.utility_styles) {
@@ -67,10 +69,6 @@ void update_in_place(Project& project, FileEntry& stored, FileEntry&& next) {
   stored.sva_count = next.sva_count;
   stored.jsx_count = next.jsx_count;
 
-  for (const Atom* atom : added_atoms) {
-    if (project.atom_counts.find(*atom)->second++ == 0) project.atom_snapshot.note_added(*atom);
-    stored.atoms.add_shared(atom);
-  }
   for (auto& [key, style] : added_styles) {
     ++project.utility_style_counts[key];
     stored.utility_styles.insert_or_assign(key, style);
