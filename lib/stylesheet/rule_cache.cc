@@ -89,6 +89,14 @@ void insert_cached_rules(RuleGroup& root, const std::vector<CachedRule>& rules) 
   }
 }
 
+void CachedRule::print_at(uint64_t depth, bool minify) {
+  if (has_text && text_depth == depth && text_minify == minify) return;
+  text = SheetWriter::rule_text_at(depth, minify, rule.selector, rule.declarations, head_size);
+  text_depth = depth;
+  text_minify = minify;
+  has_text = true;
+}
+
 void CachedRuleTree::clear() {
   used_ = 0;
   index_.clear();
@@ -163,12 +171,7 @@ void CachedRuleTree::write_node(SheetWriter& writer, uint32_t at) {
       selector = selectors_;
     }
     if (native) {
-      if (!cached.has_text || cached.text_depth != writer.depth() || cached.text_minify != writer.minify()) {
-        cached.text = writer.rule_text(head.selector, head.declarations, cached.head_size);
-        cached.text_depth = writer.depth();
-        cached.text_minify = writer.minify();
-        cached.has_text = true;
-      }
+      cached.print_at(writer.depth(), writer.minify());
       if (end - first == 1) {
         writer.write_raw(cached.text);
       } else {

@@ -26,13 +26,16 @@ struct CachedRule {
   StyleRule rule;
   // Of the declarations, so that unequal neighbours are told apart without reading them.
   uint64_t declarations_hash = 0;
-  // The rule as printed (SheetWriter::rule_text) at `text_depth` with
+  // The rule as printed (SheetWriter::rule_text_at) at `text_depth` with
   // `text_minify`, made the first time a build writes it there.
   std::string text;
   size_t head_size = 0;
   uint64_t text_depth = 0;
   bool text_minify = false;
   bool has_text = false;
+
+  // Prints the rule at `depth` with `minify` unless `text` holds it so already.
+  void print_at(uint64_t depth, bool minify);
 };
 
 // One build's utilities layer as pointers into the cache's rules, in the shape

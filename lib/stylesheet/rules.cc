@@ -580,13 +580,7 @@ void make_missing_rules(const WriterContext& context, std::span<const UtilityAto
           std::vector<CachedRule>& rules = todo[i]->cached->rules;
           rules = flatten_rule_group(group);
           if (!place) continue;
-          for (CachedRule& rule : rules) {
-            rule.text_depth = place->depth + rule.at_rules.size();
-            rule.text_minify = place->minify;
-            rule.text = SheetWriter::rule_text_at(rule.text_depth, rule.text_minify, rule.rule.selector,
-                                                  rule.rule.declarations, rule.head_size);
-            rule.has_text = true;
-          }
+          for (CachedRule& rule : rules) rule.print_at(place->depth + rule.at_rules.size(), place->minify);
         }
         return own.guard.refusals() != before;
       },

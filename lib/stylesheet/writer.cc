@@ -138,11 +138,6 @@ void SheetWriter::write_rule(std::string_view selector, std::span<const Declarat
   close_rule();
 }
 
-std::string SheetWriter::rule_text(std::string_view selector, std::span<const Declaration> declarations,
-                                   size_t& head_size) const {
-  return rule_text_at(depth_, minify_, selector, declarations, head_size);
-}
-
 std::string SheetWriter::rule_text_at(uint64_t depth, bool minify, std::string_view selector,
                                       std::span<const Declaration> declarations, size_t& head_size) {
   SheetWriter rule(WriterMode::Native, minify);

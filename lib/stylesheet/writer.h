@@ -94,12 +94,10 @@ class SheetWriter {
   void close_layer();
 
   void write_rule(std::string_view selector, std::span<const Declaration> declarations);
-  // Native only: the text write_rule prints at the current depth, with the
-  // size of its head (the indent, the selector and the opening brace), so that
-  // a rule written at the same depth again costs a copy (write_raw). Its body
-  // serves another selector of equal declarations (write_rule_body).
-  std::string rule_text(std::string_view selector, std::span<const Declaration> declarations, size_t& head_size) const;
-  // The same for a writer at `depth`, without one.
+  // Native only: the text write_rule prints at `depth`, with the size of its
+  // head (the indent, the selector and the opening brace), so that a rule
+  // written at the same depth again costs a copy (write_raw). Its body serves
+  // another selector of equal declarations (write_rule_body).
   static std::string rule_text_at(uint64_t depth, bool minify, std::string_view selector,
                                   std::span<const Declaration> declarations, size_t& head_size);
   void write_rule_body(std::string_view selector, std::string_view body);
