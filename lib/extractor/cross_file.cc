@@ -62,10 +62,6 @@ void note_used(CrossFileContext& context, std::string_view path, const std::shar
   ledger->used.emplace_back(std::string(path), record);
 }
 
-}  // namespace
-
-namespace {
-
 // "importer\0specifier", built in one buffer per thread.
 const std::string& resolution_key(std::string_view importer, std::string_view specifier) {
   thread_local std::string key;
@@ -75,10 +71,6 @@ const std::string& resolution_key(std::string_view importer, std::string_view sp
   key.append(specifier);
   return key;
 }
-
-}  // namespace
-
-namespace {
 
 void remember_last(CrossFileState& state, std::string_view importer, std::string_view specifier,
                    const std::shared_ptr<const std::string>& answer) {
