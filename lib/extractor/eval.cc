@@ -512,21 +512,26 @@ class TreeEvaluator {
 constexpr size_t kLiteralOnlyWidth = 32;
 constexpr uint32_t kLiteralOnlyDepth = 32;
 
-std::optional<LiteralValue> literal_only_at(const js::Node* node, uint32_t depth) {
+// Builds the value into `out` (Null on entry), each entry in its place: a
+// style argument holds many small values, and moving each through optionals
+// and temporaries cost more than building it.
+bool literal_only_at(const js::Node* node, uint32_t depth, LiteralValue& out) {
   switch (node->kind) {
-    case NodeKind::StringLiteral: return LiteralValue::string(normalize_text(js::cast<js::StringLiteral>(node)->value));
-    case NodeKind::NumericLiteral: return LiteralValue::number(js::cast<js::NumericLiteral>(node)->value);
-    case NodeKind::BooleanLiteral: return LiteralValue::boolean(js::cast<js::BooleanLiteral>(node)->value);
-    case NodeKind::NullLiteral: return LiteralValue::null();
+    case NodeKind::StringLiteral:
+      out = LiteralValue::string(normalize_text(js::cast<js::StringLiteral>(node)->value));
+      return true;
+    case NodeKind::NumericLiteral: out = LiteralValue::number(js::cast<js::NumericLiteral>(node)->value); return true;
+    case NodeKind::BooleanLiteral: out = LiteralValue::boolean(js::cast<js::BooleanLiteral>(node)->value); return true;
+    case NodeKind::NullLiteral: return true;
     case NodeKind::ObjectExpression: {
       const auto& members = js::cast<js::ObjectExpression>(node)->properties;
-      if (depth >= kLiteralOnlyDepth || members.size() > kLiteralOnlyWidth) return std::nullopt;
+      if (depth >= kLiteralOnlyDepth || members.size() > kLiteralOnlyWidth) return false;
       std::vector<literal::LiteralEntry> entries;
       entries.reserve(members.size());
       for (const js::Node* member : members) {
         const auto* p = js::dyn_cast<js::ObjectProperty>(member);
         if (!p || p->computed || p->method || p->property_kind != js::PropertyKind::Init || !p->key || !p->value) {
-          return std::nullopt;
+          return false;
         }
         std::string_view key;
         if (p->key->kind == NodeKind::IdentifierName || p->key->kind == NodeKind::IdentifierReference) {
@@ -534,22 +539,25 @@ std::optional<LiteralValue> literal_only_at(const js::Node* node, uint32_t depth
         } else if (p->key->kind == NodeKind::StringLiteral) {
           key = js::cast<js::StringLiteral>(p->key)->value;
         } else {
-          return std::nullopt;
+          return false;
         }
-        std::optional<LiteralValue> value = literal_only_at(p->value, depth + 1);
-        if (!value) return std::nullopt;
         // A repeated key keeps its first place and takes the last value.
         auto same =
             std::find_if(entries.begin(), entries.end(), [&](const literal::LiteralEntry& e) { return e.key == key; });
         if (same != entries.end()) {
-          same->value = std::move(*value);
+          LiteralValue value;
+          if (!literal_only_at(p->value, depth + 1, value)) return false;
+          same->value = std::move(value);
         } else {
-          entries.push_back({std::string(key), std::move(*value)});
+          literal::LiteralEntry& entry = entries.emplace_back();
+          entry.key.assign(key);
+          if (!literal_only_at(p->value, depth + 1, entry.value)) return false;
         }
       }
-      return LiteralValue::object(std::move(entries));
+      out = LiteralValue::object(std::move(entries));
+      return true;
     }
-    default: return std::nullopt;
+    default: return false;
   }
 }
 
@@ -563,9 +571,14 @@ auto with_tree_evaluator(ScopeTables* scope, F&& f) {
 
 }  // namespace
 
+bool literal_only_value_into(const js::Node* expression, LiteralValue& out) {
+  return expression != nullptr && literal_only_at(expression, 0, out);
+}
+
 std::optional<LiteralValue> literal_only_value(const js::Node* expression) {
-  if (!expression) return std::nullopt;
-  return literal_only_at(expression, 0);
+  std::optional<LiteralValue> out(std::in_place);
+  if (!literal_only_value_into(expression, *out)) return std::nullopt;
+  return out;
 }
 
 EvalValue respan_value(EvalValue value, Span at) {

@@ -55,6 +55,9 @@ std::optional<literal::LiteralValue> evaluate_in_scope(const js::Node* expressio
 // booleans, null, and objects of them under plain keys), as both evaluators
 // would give it; none for anything else, which the evaluators then take.
 std::optional<literal::LiteralValue> literal_only_value(const js::Node* expression);
+// The same value built into `out`, which must be Null; false (with `out` left
+// in some state) where there is none.
+bool literal_only_value_into(const js::Node* expression, literal::LiteralValue& out);
 
 // The static text of a property key: identifier names, string text as written,
 // numbers by number_to_string, computed keys the evaluator folds.

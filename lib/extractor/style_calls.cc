@@ -234,9 +234,7 @@ class CallCollector {
   static bool all_literal_only(const js::CallExpression& call,
                                std::vector<std::optional<literal::LiteralValue>>& args) {
     for (const js::Node* argument : call.arguments) {
-      std::optional<literal::LiteralValue> value = literal_only_value(argument);
-      if (!value) return false;
-      args.push_back(std::move(value));
+      if (!literal_only_value_into(argument, *args.emplace_back(std::in_place))) return false;
     }
     return true;
   }

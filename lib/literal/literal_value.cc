@@ -347,7 +347,11 @@ LiteralValue& LiteralValue::operator=(const LiteralValue& other) {
 }
 
 LiteralValue& LiteralValue::operator=(LiteralValue&& other) noexcept {
-  if (this != &other) {
+  if (this != &other && !is_container()) {
+    // Nothing can live inside a scalar: no need to take `other` out first.
+    destroy();
+    move_from(other);
+  } else if (this != &other) {
     // `other` may live inside this value; take it out before tearing down.
     LiteralValue taken(std::move(other));
     destroy();

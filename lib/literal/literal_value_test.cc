@@ -78,6 +78,21 @@ TEST(LiteralValue, CopiesAreDeepAndMovesLeaveNull) {
   EXPECT_THAT(nested, Lit(Arr({N(1)})));
 }
 
+TEST(LiteralValue, MoveAssignmentOntoEveryKindOfTarget) {
+  const std::string long_text = "a long text that does not fit inline";
+  const LiteralValue sources[] = {S(long_text), S("short"), Tok("colors.red", "#f00"), N(3), B(true), Nul(),
+                                  Obj({{"k", S(long_text)}}), Arr({N(1), S("x")})};
+  for (const LiteralValue& source : sources) {
+    for (const LiteralValue& target : sources) {
+      LiteralValue into = literal_value_clone(target);
+      LiteralValue from = literal_value_clone(source);
+      into = std::move(from);
+      EXPECT_THAT(into, Lit(source));
+      EXPECT_TRUE(from.is_null());  // NOLINT: moved-from state is part of the contract
+    }
+  }
+}
+
 TEST(LiteralValueEq, StructuralWithIeeeNumbers) {
   EXPECT_TRUE(literal_value_eq(N(0), N(-0.0)));
   EXPECT_FALSE(literal_value_eq(N(kNaN), N(kNaN)));
