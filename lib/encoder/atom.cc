@@ -127,6 +127,13 @@ bool may_be_number(std::string_view t) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'i' || c == 'I' || c == 'n' || c == 'N';
 }
 
+// Up to 15 digits without a leading zero (or "0"): exact as a double, and
+// written back as the same digits, so the text is its own number text.
+bool is_plain_integer(std::string_view t) {
+  if (t.empty() || t.size() > 15 || (t[0] == '0' && t.size() > 1)) return false;
+  return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 uint64_t atom_hash(std::string_view property, AtomValueKind kind, std::string_view text, std::string_view path,
@@ -189,6 +196,10 @@ bool normalize_leaf(const LiteralValue& leaf, LeafScratch& scratch, AtomValueVie
       out.text = t;
       // "01" and "007" stay texts: the leading zero is meaningful to CSS.
       if (t.size() >= 2 && t[0] == '0' && t[1] >= '0' && t[1] <= '9') return true;
+      if (is_plain_integer(t)) {
+        out.kind = AtomValueKind::Num;
+        return true;
+      }
       if (!may_be_number(t)) return true;
       if (const std::optional<double> x = tokens::parse_number_text(t); x && std::isfinite(*x)) {
         out.kind = AtomValueKind::Num;

@@ -64,6 +64,10 @@ TEST(NormalizeAtomValue, Strings) {
       {"01", "Str(01)"},
       {"007", "Str(007)"},
       {"0", "Num(0)"},
+      {"6", "Num(6)"},
+      {"123456789012345", "Num(123456789012345)"},
+      // Longer runs of digits are read as a number and written back in its form.
+      {"1234567890123456789", "Num(1.2345678901234568e18)"},
       {"0.5", "Num(0.5)"},
       {"1.50", "Num(1.5)"},
       {"+5", "Num(5)"},
