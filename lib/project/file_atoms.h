@@ -80,11 +80,12 @@ class FileAtoms {
   // Whether the atoms are references into an index (the entry is stored).
   bool shared() const { return shared_; }
   const std::vector<const encoder::Atom*>& refs() const { return refs_; }
-  // From now on the atoms are these references; the owned copies are freed.
-  void share(std::vector<const encoder::Atom*> refs) {
+  // From now on the atoms are these references; the owned copies are
+  // handed back, for the caller to free where it suits.
+  encoder::AtomSet share(std::vector<const encoder::Atom*> refs) {
     refs_ = std::move(refs);
-    owned_ = encoder::AtomSet();
     shared_ = true;
+    return std::exchange(owned_, encoder::AtomSet());
   }
   // One more reference, to an atom not among them yet.
   void add_shared(const encoder::Atom* atom) { refs_.push_back(atom); }

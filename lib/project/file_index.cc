@@ -7,8 +7,9 @@
 namespace korvo::project {
 namespace {
 
-// The entry's atoms become references to the index's keys.
-void count_in(Project& project, FileEntry& entry) {
+// The entry's atoms become references to the index's keys; its own copies
+// are returned.
+AtomSet count_in(Project& project, FileEntry& entry) {
   std::vector<const Atom*> refs;
   refs.reserve(entry.atoms.size());
   for (const Atom& atom : entry.atoms) {
@@ -16,13 +17,14 @@ void count_in(Project& project, FileEntry& entry) {
     if (it->second++ == 0) project.atom_snapshot.note_added(atom);
     refs.push_back(&it->first);
   }
-  entry.atoms.share(std::move(refs));
+  AtomSet owned = entry.atoms.share(std::move(refs));
   for (const auto& [key, style] : entry.utility_styles) {
     ++project.utility_style_counts[key];
     project.utility_styles.insert_or_assign(key, style);
   }
   for (const std::string& ref : entry.token_refs) ++project.token_ref_counts[ref];
   system::merge_recipe_usage(project.recipe_usage, entry.recipe_usage);
+  return owned;
 }
 
 // The entry leaves without atoms: the references it had may name nothing now.
@@ -52,11 +54,11 @@ void count_out(Project& project, FileEntry& entry) {
 
 }  // namespace
 
-void upsert_file_entry(Project& project, std::string path, FileEntry entry,
-                       std::span<const FileDependency> dependencies, std::span<const PendingImport> pending) {
+AtomSet upsert_file_entry(Project& project, std::string path, FileEntry entry,
+                          std::span<const FileDependency> dependencies, std::span<const PendingImport> pending) {
   const bool resolves_now = record_dependencies(project, path, dependencies, pending);
   invalidate_derived_caches(project);
-  count_in(project, entry);
+  AtomSet owned = count_in(project, entry);
   project.manifest_index.set(path, entry.content_hash, !entry.diagnostics.empty());
   if (auto stored = project.files.find(path); stored != project.files.end()) {
     // Counting the old version out keeps the indexes exact even for a caller
@@ -68,6 +70,7 @@ void upsert_file_entry(Project& project, std::string path, FileEntry entry,
     project.files.emplace(path, std::move(entry));
   }
   if (resolves_now) mark_stale_and_affected(project, PathSet{std::move(path)});
+  return owned;
 }
 
 std::optional<FileEntry> take_file_entry(Project& project, std::string_view path) {

@@ -15,8 +15,9 @@ namespace korvo::project {
 
 // Stores the entry with its contributions and dependency edges. An entry
 // already stored under the path is replaced with its contributions taken out.
-void upsert_file_entry(Project& project, std::string path, FileEntry entry,
-                       std::span<const FileDependency> dependencies, std::span<const PendingImport> pending);
+// Returns the atoms the entry owned, which it now finds in the atom index.
+AtomSet upsert_file_entry(Project& project, std::string path, FileEntry entry,
+                          std::span<const FileDependency> dependencies, std::span<const PendingImport> pending);
 
 // Takes the stored entry out with its contributions and dependency edges.
 std::optional<FileEntry> take_file_entry(Project& project, std::string_view path);

@@ -99,7 +99,7 @@ void parse_files_in_parallel(Project& project, std::span<const std::string> path
       return deliver(i, std::move(*reused), {});
     }
     if (batch_state != nullptr) extractor::adopt_ledger(*batch_state, ahead.ledger);
-    deliver(i, store_prepared_file(project, path, std::move(*ahead.prepared), false), std::move(ahead.written));
+    deliver(i, store_prepared_file(project, path, std::move(*ahead.prepared), false), ahead.written);
   };
   produce_in_parallel<FileAhead>(paths.size(), threads, produce, consume);
 }
@@ -107,8 +107,9 @@ void parse_files_in_parallel(Project& project, std::span<const std::string> path
 std::vector<ParseReport> parse_files_in_parallel(Project& project, std::span<const std::string> paths,
                                                  const SourceReader& read, size_t threads) {
   std::vector<ParseReport> reports(paths.size());
-  parse_files_in_parallel(project, paths, read, threads,
-                          [&reports](size_t i, ParseReport&& report, std::string) { reports[i] = std::move(report); });
+  parse_files_in_parallel(project, paths, read, threads, [&reports](size_t i, ParseReport&& report, std::string_view) {
+    reports[i] = std::move(report);
+  });
   return reports;
 }
 

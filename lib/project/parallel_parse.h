@@ -9,6 +9,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/project/file_operations.h"
@@ -27,7 +28,7 @@ using ReportWriter = std::function<std::string(std::string_view path, const Pars
 // Takes each file's report on the calling thread as soon as it is final, in
 // the order of the paths, with what the writer made of it when the final
 // report is the one prepared ahead, else empty.
-using ReportSink = std::function<void(size_t index, ParseReport&& report, std::string written)>;
+using ReportSink = std::function<void(size_t index, ParseReport&& report, std::string_view written)>;
 
 // The batch parse without transform callbacks, on `threads` threads (one:
 // the calling thread alone).

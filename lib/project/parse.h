@@ -51,8 +51,10 @@ bool reusable(const FileEntry& entry, uint64_t content_hash, uint64_t generation
 std::optional<ParseReport> reuse_stored_file(Project& project, std::string_view path, uint64_t content_hash,
                                              bool keep_in_place);
 
-// Stores a prepared file with its contributions and dependencies.
-ParseReport store_prepared_file(Project& project, const std::string& path, PreparedFile prepared, bool in_place);
+// Stores a prepared file with its contributions and dependencies. What the
+// store does not keep stays in `prepared` (its entry's atoms, once they are
+// in the index, and the dependency records), for the caller to free.
+ParseReport store_prepared_file(Project& project, const std::string& path, PreparedFile&& prepared, bool in_place);
 
 // The pipeline proper, once the hash is known and dependents are marked.
 // `keep_in_place` (refreshes only) merges a newer text's styles into an entry

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -89,6 +90,10 @@ class ProducerShare {
 // next result is not ready the calling thread produces further ones itself,
 // as far as its ProducerShare allows and never in the last rounds, so that no
 // production of its own holds back the results that come in meanwhile.
+// What `consume` leaves of a result (it may move parts out) is destroyed by
+// the thread that produced it, at that thread's next item: memory goes back
+// to the heap it came from, without the calling thread's time or a lock
+// shared with the producer's allocations.
 // `produce` must be safe to run concurrently.
 template <class Result>
 void produce_in_parallel(size_t count, size_t threads, const std::function<Result(size_t, size_t)>& produce,
@@ -102,12 +107,29 @@ void produce_in_parallel(size_t count, size_t threads, const std::function<Resul
   // Set once results[i] is there; no lock, which every thread would take
   // once per item.
   std::vector<std::atomic<uint8_t>> done(count);
+  std::vector<uint32_t> producer(count);
+  // The consumed results each worker is to destroy; the two lists trade
+  // places, so that neither thread allocates once they have grown.
+  struct Returned {
+    std::mutex mutex;
+    std::vector<size_t> items;
+    std::vector<size_t> taken;
+  };
+  std::vector<Returned> returned(threads);
 
   // Takes the next unclaimed index and produces it; false when none is left.
   auto produce_one = [&](size_t worker) -> bool {
+    Returned& mine = returned[worker];
+    {
+      std::lock_guard lock(mine.mutex);
+      mine.items.swap(mine.taken);
+    }
+    for (size_t j : mine.taken) results[j].reset();
+    mine.taken.clear();
     const size_t i = next.fetch_add(1, std::memory_order_relaxed);
     if (i >= count) return false;
     results[i].emplace(produce(worker, i));
+    producer[i] = static_cast<uint32_t>(worker);
     done[i].store(1, std::memory_order_release);
     done[i].notify_one();
     return true;
@@ -139,11 +161,16 @@ void produce_in_parallel(size_t count, size_t threads, const std::function<Resul
       }
       share.produce([&] { produce_one(0); });
     }
-    Result value = std::move(*results[i]);
-    results[i].reset();
-    share.consume([&] { consume(i, std::move(value)); });
+    share.consume([&] { consume(i, std::move(*results[i])); });
+    if (producer[i] == 0) {
+      results[i].reset();
+    } else {
+      std::lock_guard lock(returned[producer[i]].mutex);
+      returned[producer[i]].items.push_back(i);
+    }
   }
   for (std::thread& worker : workers) worker.join();
+  // What the workers did not come back for goes with `results`.
 }
 
 }  // namespace korvo

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <set>
+#include <string>
 #include <thread>
 
 namespace korvo {
@@ -59,6 +60,65 @@ TEST(ProduceInParallel, AConsumerSlowerThanTheProducersStillGetsEveryResultInOrd
     ASSERT_EQ(consumed.size(), 300u) << threads;
     for (size_t i = 0; i < consumed.size(); ++i) EXPECT_EQ(consumed[i], i);
     EXPECT_LT(produced_by_caller, 30u) << threads;
+  }
+}
+
+TEST(ProduceInParallel, WhatTheConsumerLeavesIsDestroyedOnceByItsProducerOrAtTheEnd) {
+  // Each result notes where it was made and where it is destroyed; the
+  // consumer takes the text out of every even one. Producing is slower than
+  // consuming, so that workers come back for what was consumed.
+  struct Made {
+    std::thread::id producer;
+    std::string text;
+    std::vector<std::thread::id>* destroyed_on = nullptr;
+    std::atomic<int>* destroyed = nullptr;
+    Made() = default;
+    Made(Made&& other) noexcept
+        : producer(other.producer),
+          text(std::move(other.text)),
+          destroyed_on(std::exchange(other.destroyed_on, nullptr)),
+          destroyed(std::exchange(other.destroyed, nullptr)) {}
+    ~Made() {
+      if (destroyed_on == nullptr) return;
+      *destroyed_on = {std::this_thread::get_id(), producer};
+      ++*destroyed;
+    }
+  };
+  for (size_t threads : {1u, 2u, 8u}) {
+    constexpr size_t kCount = 400;
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<std::vector<std::thread::id>> destroyed_on(kCount);
+    std::vector<std::atomic<int>> destroyed(kCount);
+    size_t made_by_workers = 0;
+    size_t by_producer = 0;
+    produce_in_parallel<Made>(
+        kCount, threads,
+        [&](size_t, size_t i) {
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
+          Made made;
+          made.producer = std::this_thread::get_id();
+          made.text = std::string(100, 'a' + i % 26);
+          made.destroyed_on = &destroyed_on[i];
+          made.destroyed = &destroyed[i];
+          return made;
+        },
+        [&](size_t i, Made&& made) {
+          EXPECT_EQ(destroyed[i], 0);
+          EXPECT_EQ(made.text, std::string(100, 'a' + i % 26));
+          if (i % 2 == 0) std::string taken = std::move(made.text);
+        });
+    for (size_t i = 0; i < kCount; ++i) {
+      ASSERT_EQ(destroyed[i], 1) << threads << " " << i;
+      const std::thread::id on = destroyed_on[i][0];
+      const std::thread::id producer = destroyed_on[i][1];
+      EXPECT_TRUE(on == producer || on == caller) << threads << " " << i;
+      if (producer == caller) continue;
+      ++made_by_workers;
+      if (on == producer) ++by_producer;
+    }
+    if (threads > 1) {
+      EXPECT_GT(by_producer, made_by_workers / 2) << threads;
+    }
   }
 }
 

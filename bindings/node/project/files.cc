@@ -86,7 +86,7 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
     ParseResultsText results;
     project::parse_files_in_parallel(
         state->project, paths, compiler::read_source_file, threads,
-        [&](size_t i, project::ParseReport&& report, std::string written) {
+        [&](size_t i, project::ParseReport&& report, std::string_view written) {
           results.add(paths[i], std::move(report), written);
         },
         ParseResultsText::write);
