@@ -1072,12 +1072,16 @@ Expression* Parser::parse_paren_expression() {
   expect(Tok::LParen);
   CtxScope c(*this, 0, kNoIn | kConditionalConsequent);
   if (at(Tok::RParen)) fail(tok_.start, tok_.end, "Expected an expression inside the parentheses");
-  Expression* e = parse_expression();
-  expect(Tok::RParen);
-  if (!options_.preserve_parens) return e;
+  if (!options_.preserve_parens) {
+    Expression* e = parse_expression();
+    expect(Tok::RParen);
+    return e;
+  }
+  // Made before its expression, so that the node order needs no shift of a
+  // subtree that may be a whole JSX body.
   auto* p = make<ParenthesizedExpression>(NodeKind::ParenthesizedExpression, start);
-  wrap(p, e);
-  p->expression = e;
+  p->expression = parse_expression();
+  expect(Tok::RParen);
   return finish(p);
 }
 
