@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,8 +76,29 @@ bool is_property_name_start(const T& t) {
 
 // The stack of list items being built. push_back takes its value by copy and
 // grows out of line, which keeps the frames of the recursive functions small.
+// Its buffer comes from a per-thread pool and is never cleared: a slot is
+// always written before it is read.
 class NodeStack {
  public:
+  NodeStack() {
+    std::vector<Buffer>& p = pool();
+    if (!p.empty()) {
+      buffer_ = std::move(p.back());
+      p.pop_back();
+    }
+    data_ = buffer_.data.get();
+    capacity_ = buffer_.capacity;
+  }
+  ~NodeStack() {
+    std::vector<Buffer>& p = pool();
+    // A few buffers per thread, none grown past 16 MiB, are kept.
+    if (buffer_.data && p.size() < 8 && buffer_.capacity * sizeof(Node*) <= (size_t{16} << 20)) {
+      p.push_back(std::move(buffer_));
+    }
+  }
+  NodeStack(const NodeStack&) = delete;
+  NodeStack& operator=(const NodeStack&) = delete;
+
   void push_back(Node* n) {
     if (size_ == capacity_) grow();
     data_[size_++] = n;
@@ -90,17 +112,27 @@ class NodeStack {
   void pop_back() { --size_; }
 
  private:
+  struct Buffer {
+    std::unique_ptr<Node*[]> data;
+    size_t capacity = 0;
+  };
+  static std::vector<Buffer>& pool() {
+    thread_local std::vector<Buffer> p;
+    return p;
+  }
   [[gnu::noinline]] void grow() {
     const size_t capacity = capacity_ ? capacity_ * 2 : 256;
-    buffer_->resize(capacity);
-    data_ = buffer_->data();
+    std::unique_ptr<Node*[]> data = std::make_unique_for_overwrite<Node*[]>(capacity);
+    if (size_) std::memcpy(data.get(), data_, size_ * sizeof(Node*));
+    buffer_ = {std::move(data), capacity};
+    data_ = buffer_.data.get();
     capacity_ = capacity;
   }
 
-  PooledVector<Node*> buffer_;
-  Node** data_ = buffer_->data();
+  Buffer buffer_;
+  Node** data_ = nullptr;
   size_t size_ = 0;
-  size_t capacity_ = buffer_->size();
+  size_t capacity_ = 0;
 };
 
 class Parser {
