@@ -44,8 +44,8 @@ constexpr CharTable kChars;
 
 // Tokens of one character that never begin a longer token.
 struct SingleTable {
-  Tok kind[128] = {};
-  bool single[128] = {};
+  Tok kind[256] = {};
+  bool single[256] = {};
   constexpr SingleTable() {
     const struct {
       char c;
@@ -292,9 +292,14 @@ restart:
   t.lone_surrogates = false;
   const char* const end = src_ + len_;
   const char* p = src_ + pos_;
+  unsigned char c = 0;
   // Spaces, tabs and line feeds here; comments and the rarer white space the long way.
-  while (p != end) {
-    const unsigned char c = static_cast<unsigned char>(*p);
+  for (;;) {
+    if (p == end) {
+      c = 0;
+      break;
+    }
+    c = static_cast<unsigned char>(*p);
     if (c == ' ' || c == '\t') {
       ++p;
       continue;
@@ -321,6 +326,7 @@ restart:
       pos_ = static_cast<uint32_t>(p - src_);
       skip_trivia(t);
       p = src_ + pos_;
+      c = p == end ? 0 : static_cast<unsigned char>(*p);
     }
     break;
   }
@@ -329,8 +335,8 @@ restart:
   if (unattached_) attach_comments(t.start);
   line_start_ = false;
   comment_on_line_ = false;
-  const unsigned char c = p == end ? 0 : static_cast<unsigned char>(*p);
   // The two commonest cases, identifiers and one-character punctuators, finish here.
+  // (At the end of the text c is 0, which starts neither.)
   if (is_id_start_ascii(c)) {
     const char* q = p + 1;
     while (q != end && is_id_part_ascii(static_cast<unsigned char>(*q))) ++q;
@@ -346,6 +352,12 @@ restart:
   }
   t.value = {};
   t.raw = {};
+  if (kSingle.single[c]) {
+    t.kind = kSingle.kind[c];
+    pos_ = start + 1;
+    t.end = t.start + 1;
+    return;
+  }
   pos_ = start;
   if (p == end) {
     t.kind = Tok::EndOfFile;
@@ -354,9 +366,6 @@ restart:
   }
   if (is_id_start_ascii(c)) {
     scan_identifier(t, false);
-  } else if (c < 0x80 && kSingle.single[c]) {
-    t.kind = kSingle.kind[c];
-    ++pos_;
   } else if (c == '.' && !(p + 1 != end && (p[1] == '.' || is_digit(static_cast<unsigned char>(p[1]))))) {
     t.kind = Tok::Dot;
     ++pos_;

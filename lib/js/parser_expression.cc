@@ -41,6 +41,21 @@ int token_precedence(Tok k) {
 }
 static_assert(level(Precedence::Sequence) == 0, "no binary operator shares the level of `,`");
 
+// Tokens that no operator, call, member access or `?` can follow: an operand
+// before one of them is complete, and the checks for what may continue it can
+// be skipped.
+inline bool ends_operand(Tok k) {
+  switch (k) {
+    case Tok::Comma:
+    case Tok::RParen:
+    case Tok::RBrace:
+    case Tok::RBracket:
+    case Tok::Semicolon:
+    case Tok::Colon: return true;
+    default: return false;
+  }
+}
+
 BinaryOperator binary_operator(Tok k) {
   switch (k) {
     case Tok::Eq2: return BinaryOperator::Equality;
@@ -434,7 +449,8 @@ Expression* Parser::parse_assignment() {
 
   const uint32_t saved_cover = cover_init_start_;
   cover_init_start_ = kNoId;
-  Expression* left = parse_conditional(start, parse_binary(0, parse_unary(), start));
+  Expression* left = parse_unary();
+  if (!ends_operand(tok_.kind)) left = parse_conditional(start, parse_binary(0, left, start));
   AssignmentOperator op;
   if (assignment_operator(tok_.kind, op)) {
     Node* target;
@@ -703,6 +719,7 @@ Expression* Parser::parse_lhs() {
   } else {
     e = parse_primary();
   }
+  if (ends_operand(tok_.kind)) return e;
   return parse_call_tail(e, start, false);
 }
 
