@@ -373,8 +373,10 @@ Expression* Parser::parse_assignment() {
         bool candidate = true;
         if (jsx_) {
           // In TSX `<T>` opens an element; `<T,>`, `<T = U>` and `<T extends U>` start an arrow.
+          // Two tokens settle an element, the common case; a third and fourth are read only when needed.
           Tok ahead[4];
-          peek_kinds(ahead, 4);
+          peek_kinds(ahead, 2);
+          if (ahead[0] == Tok::Const || ahead[1] == Tok::Extends) peek_kinds(ahead, 4);
           const int i = ahead[0] == Tok::Const ? 1 : 0;
           candidate = false;
           if (ahead[i] == Tok::Identifier || is_keyword(ahead[i])) {
