@@ -31,6 +31,7 @@
 #include "lib/js/semantic.h"
 #include "lib/literal/literal_value.h"
 #include "lib/shared/diagnostic.h"
+#include "lib/shared/text_map.h"
 
 namespace korvo::tokens {
 class DesignTokenDictionary;
@@ -137,7 +138,7 @@ class ScopeTables {
   js::Semantic semantic_;
   std::optional<std::string> importer_path_;
   std::optional<std::string> name_prefix_;
-  absl::flat_hash_map<std::string_view, const MatchedImport*> imports_by_local_;
+  absl::flat_hash_map<std::string_view, const MatchedImport*, TextHash, TextEq> imports_by_local_;
   const ExtractorConfig* config_;
   const tokens::DesignTokenDictionary* tokens_;
   CrossFileContext* cross_file_;

@@ -8,16 +8,18 @@
 #include "lib/extractor/extractor_config.h"
 #include "lib/extractor/import_match.h"
 #include "lib/extractor/imports.h"
+#include "lib/shared/text_map.h"
 
 namespace korvo::extractor {
 
 class ScopeTables;
 
 struct ExtractState {
-  absl::flat_hash_map<std::string_view, const MatchedImport*> matched_by_local;
+  // Every call's callee is looked up here: Abseil's string hash is cheaper than std::hash.
+  absl::flat_hash_map<std::string_view, const MatchedImport*, TextHash, TextEq> matched_by_local;
   const ExtractorConfig* config = nullptr;
   // Local name -> its declaration; built only when some tag rule has a `from`.
-  absl::flat_hash_map<std::string_view, const ImportRecord*> import_sources;
+  absl::flat_hash_map<std::string_view, const ImportRecord*, TextHash, TextEq> import_sources;
   ScopeTables* scope = nullptr;  // may be absent
 };
 

@@ -119,6 +119,8 @@ bool is_empty_object_literal(const js::Node* argument) {
   return object && object->properties.empty();
 }
 
+constexpr size_t kFirstCallsReserved = 8;
+
 // Every call of the tree, an outer call before the calls in its callee and arguments.
 class CallCollector {
  public:
@@ -247,6 +249,9 @@ class CallCollector {
     record.end = call.end;
     record.factory_member = match.factory_member;
     record.category = match.category;
+    // A file with one style call usually has several: room for them at once
+    // saves moving each call as the list grows.
+    if (out_.calls.capacity() == 0) out_.calls.reserve(kFirstCallsReserved);
     out_.calls.push_back(std::move(record));
   }
 
