@@ -7,15 +7,24 @@
 namespace korvo::project {
 namespace {
 
-// The entry's atoms become references to the index's keys; its own copies
-// are returned.
-AtomSet count_in(Project& project, FileEntry& entry) {
+// The entry's atoms (or the linked ones) become references to the index's
+// keys; its own copies are returned.
+AtomSet count_in(Project& project, FileEntry& entry, const LinkedAtoms* linked) {
   std::vector<const Atom*> refs;
-  refs.reserve(entry.atoms.size());
-  for (const Atom& atom : entry.atoms) {
-    auto [it, inserted] = project.atom_counts.try_emplace(atom, 0u);
-    if (it->second++ == 0) project.atom_snapshot.note_added(atom);
-    refs.push_back(&it->first);
+  if (linked != nullptr) {
+    refs.reserve(linked->atoms.size());
+    for (const Atom* atom : linked->atoms) {
+      auto& [key, count] = linked->links.entry(project.atom_counts, atom);
+      if (count++ == 0) project.atom_snapshot.note_added(key);
+      refs.push_back(&key);
+    }
+  } else {
+    refs.reserve(entry.atoms.size());
+    for (const Atom& atom : entry.atoms) {
+      auto [it, inserted] = project.atom_counts.try_emplace(atom, 0u);
+      if (it->second++ == 0) project.atom_snapshot.note_added(atom);
+      refs.push_back(&it->first);
+    }
   }
   AtomSet owned = entry.atoms.share(std::move(refs));
   for (const auto& [key, style] : entry.utility_styles) {
@@ -55,10 +64,11 @@ void count_out(Project& project, FileEntry& entry) {
 }  // namespace
 
 AtomSet upsert_file_entry(Project& project, std::string path, FileEntry entry,
-                          std::span<const FileDependency> dependencies, std::span<const PendingImport> pending) {
+                          std::span<const FileDependency> dependencies, std::span<const PendingImport> pending,
+                          const LinkedAtoms* linked) {
   const bool resolves_now = record_dependencies(project, path, dependencies, pending);
   invalidate_derived_caches(project);
-  AtomSet owned = count_in(project, entry);
+  AtomSet owned = count_in(project, entry, linked);
   project.manifest_index.set(path, entry.content_hash, !entry.diagnostics.empty());
   if (auto stored = project.files.find(path); stored != project.files.end()) {
     // Counting the old version out keeps the indexes exact even for a caller

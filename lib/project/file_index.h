@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/project/batch_atoms.h"
 #include "lib/project/project.h"
 
 namespace korvo::project {
@@ -16,8 +17,10 @@ namespace korvo::project {
 // Stores the entry with its contributions and dependency edges. An entry
 // already stored under the path is replaced with its contributions taken out.
 // Returns the atoms the entry owned, which it now finds in the atom index.
+// With `linked`, those are the entry's atoms, and its own are none.
 AtomSet upsert_file_entry(Project& project, std::string path, FileEntry entry,
-                          std::span<const FileDependency> dependencies, std::span<const PendingImport> pending);
+                          std::span<const FileDependency> dependencies, std::span<const PendingImport> pending,
+                          const LinkedAtoms* linked = nullptr);
 
 // Takes the stored entry out with its contributions and dependency edges.
 std::optional<FileEntry> take_file_entry(Project& project, std::string_view path);

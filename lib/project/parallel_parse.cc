@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "lib/extractor/cross_file.h"
+#include "lib/project/batch_atoms.h"
 #include "lib/project/dependency_index.h"
 #include "lib/shared/content_hash.h"
 #include "lib/shared/parallel.h"
@@ -50,6 +51,9 @@ void parse_files_in_parallel(Project& project, std::span<const std::string> path
   if (batch_state != nullptr) {
     for (extractor::CrossFileState& state : worker_states) state.host = batch_state->host;
   }
+  // Workers hand over atoms as the batch's copies, found in the index once each.
+  BatchAtoms atoms;
+  BatchAtomLinks links;
   // Workers other than the calling thread start on empty heaps.
   std::vector<char> heap_reserved(threads, 0);
   heap_reserved[0] = 1;
@@ -75,6 +79,8 @@ void parse_files_in_parallel(Project& project, std::span<const std::string> path
       state->ledger = &ahead.ledger;
     }
     ahead.prepared = prepare_file(*system, paths[i], ahead.text, ahead.hash, generation, state, TransformHooks{});
+    ahead.prepared->batch_atoms = atoms.intern(ahead.prepared->entry.atoms);
+    ahead.prepared->entry.atoms = AtomSet();
     if (state != nullptr) state->ledger = nullptr;
     if (write) ahead.written = write(paths[i], ahead.prepared->report);
     return ahead;
@@ -84,6 +90,8 @@ void parse_files_in_parallel(Project& project, std::span<const std::string> path
   bool trust_ahead = true;
   const std::function<void(size_t, FileAhead &&)> consume = [&](size_t i, FileAhead&& ahead) {
     const std::string& path = paths[i];
+    // Replacing an entry may take atoms out of the index.
+    if (project.files.contains(path)) links.clear();
     if (ahead.failure) return deliver(i, record_source_read_failure(project, path, *ahead.failure), {});
     // As parse_listed_file: importers that saw another version, pending imports.
     const bool cleared = batch.resolver_cache_cleared;
@@ -99,7 +107,7 @@ void parse_files_in_parallel(Project& project, std::span<const std::string> path
       return deliver(i, std::move(*reused), {});
     }
     if (batch_state != nullptr) extractor::adopt_ledger(*batch_state, ahead.ledger);
-    deliver(i, store_prepared_file(project, path, std::move(*ahead.prepared), false), ahead.written);
+    deliver(i, store_prepared_file(project, path, std::move(*ahead.prepared), false, &links), ahead.written);
   };
   produce_in_parallel<FileAhead>(paths.size(), threads, produce, consume);
 }

@@ -178,14 +178,17 @@ PreparedFile prepare_file(const system::System& system, std::string_view path, s
   return out;
 }
 
-ParseReport store_prepared_file(Project& project, const std::string& path, PreparedFile&& prepared, bool in_place) {
+ParseReport store_prepared_file(Project& project, const std::string& path, PreparedFile&& prepared, bool in_place,
+                                BatchAtomLinks* links) {
   if (!in_place) remove_file_entry(project, path);
   store_definitions(project, path, std::move(prepared.definitions));
   drop_read_failure(project, path);
   auto stored = project.files.find(path);
   if (!in_place || stored == project.files.end()) {
-    prepared.entry.atoms =
-        upsert_file_entry(project, path, std::move(prepared.entry), prepared.dependencies, prepared.unresolved);
+    const std::optional<LinkedAtoms> linked =
+        links != nullptr ? std::optional<LinkedAtoms>(LinkedAtoms{prepared.batch_atoms, *links}) : std::nullopt;
+    prepared.entry.atoms = upsert_file_entry(project, path, std::move(prepared.entry), prepared.dependencies,
+                                             prepared.unresolved, linked ? &*linked : nullptr);
   } else {
     const bool resolves_now = record_dependencies(project, path, prepared.dependencies, prepared.unresolved);
     invalidate_derived_caches(project);

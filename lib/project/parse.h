@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lib/extractor/cross_file_state.h"
+#include "lib/project/batch_atoms.h"
 #include "lib/project/project.h"
 #include "lib/project/usage_encoding.h"
 #include "lib/shared/diagnostic.h"
@@ -36,6 +37,8 @@ struct PreparedFile {
   std::vector<extractor::FileDependency> dependencies;
   std::vector<PendingImport> unresolved;
   ParseReport report;
+  // The atoms as a batch's copies, when a batch took them out of the entry.
+  std::vector<const encoder::Atom*> batch_atoms;
 };
 
 // Extraction and encoding of one text, reading nothing of the project but its
@@ -54,7 +57,9 @@ std::optional<ParseReport> reuse_stored_file(Project& project, std::string_view 
 // Stores a prepared file with its contributions and dependencies. What the
 // store does not keep stays in `prepared` (its entry's atoms, once they are
 // in the index, and the dependency records), for the caller to free.
-ParseReport store_prepared_file(Project& project, const std::string& path, PreparedFile&& prepared, bool in_place);
+// `links` finds the atoms of a file whose atoms are a batch's copies.
+ParseReport store_prepared_file(Project& project, const std::string& path, PreparedFile&& prepared, bool in_place,
+                                BatchAtomLinks* links = nullptr);
 
 // The pipeline proper, once the hash is known and dependents are marked.
 // `keep_in_place` (refreshes only) merges a newer text's styles into an entry
