@@ -233,6 +233,11 @@ const MatchedImport* ScopeTables::import_by_local(std::string_view local) const 
   return it == imports_by_local_.end() ? nullptr : it->second;
 }
 
+bool ScopeTables::imports_category(MatchCategory category) const {
+  return std::any_of(imports_by_local_.begin(), imports_by_local_.end(),
+                     [&](const auto& entry) { return entry.second->category == category; });
+}
+
 std::optional<uint32_t> ScopeTables::symbol_of(const js::Node* identifier) const {
   const auto* id = js::dyn_cast<js::Identifier>(identifier);
   if (!id || id->kind != NodeKind::IdentifierReference) return std::nullopt;

@@ -75,6 +75,8 @@ class ScopeTables {
 
   // The matched import under a local name (the later of two equal names).
   const MatchedImport* import_by_local(std::string_view local) const;
+  // Whether some matched import is of this category.
+  bool imports_category(MatchCategory category) const;
   // The symbol an identifier reference resolves to; none for a global.
   std::optional<uint32_t> symbol_of(const js::Node* identifier) const;
   // The symbol a binding identifier declares.

@@ -128,7 +128,8 @@ class CallCollector {
       : state_(state),
         out_(out),
         line_index_(options.line_index),
-        token_sites_(options.token_sites),
+        // No call is a token call in a file that imports no token function.
+        token_sites_(options.token_sites && state.scope && state.scope->imports_category(MatchCategory::Tokens)),
         sites_(options.sites),
         detailed_(options.detailed) {}
 
