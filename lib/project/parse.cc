@@ -154,10 +154,9 @@ PreparedFile prepare_file(const system::System& system, std::string_view path, s
   }
 
   entry.source = std::move(text);
-  AtomSet atoms = encoder::take_encoded_atoms(std::move(state.sink));
-  // The sink reserved a slot per style leaf; a prepared file may wait a while.
-  atoms.rehash(0);
-  entry.atoms = std::move(atoms);
+  // Not shrunk: storing a file, or handing it over from a worker, turns its
+  // own atoms into references at once, so rehashing them would only cost.
+  entry.atoms = encoder::take_encoded_atoms(std::move(state.sink));
   entry.recipe_usage = std::move(state.usage);
   entry.extraction_lists = ExtractionLists{std::move(extraction.exports), std::move(extraction.reexports),
                                            std::move(extraction.star_reexports)};
