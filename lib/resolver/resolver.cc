@@ -40,6 +40,21 @@ const std::vector<std::string>& node_path_folders() {
 
 namespace {
 
+// Epochs come from one counter, so that a resolver made where another was never inherits its epoch.
+std::atomic<uint64_t> next_epoch{1};
+uint64_t new_epoch() { return next_epoch.fetch_add(1, std::memory_order_relaxed); }
+
+using FolderListing = absl::flat_hash_map<std::string, EntryKind, StringViewHash, StringViewEq>;
+
+// The folder listing a thread read last: the files of a batch mostly sit in
+// a few folders, and a listing never changes while its epoch holds.
+struct LastListing {
+  uint64_t epoch = 0;
+  std::string folder;
+  std::shared_ptr<const FolderListing> entries;
+};
+thread_local LastListing last_listing;
+
 // A resolution step either found a path, found that the specifier is not here
 // (nullopt: the caller may look elsewhere), or failed for good (an error).
 using Found = Result<std::optional<std::string>>;
@@ -475,27 +490,38 @@ std::optional<EntryKind> Resolver::listed_kind(std::string_view path) const {
   const std::string_view folder = parent_path(path);
   const std::string_view name = file_name(path);
   if (folder.empty() || name.empty() || name == "." || name == "..") return std::nullopt;
-  using Entries = std::shared_ptr<const absl::flat_hash_map<std::string, EntryKind, StringViewHash, StringViewEq>>;
-  Entries entries = folders_.find(folder, [](const FolderFacts& facts) { return facts.entries; }).value_or(nullptr);
-  if (!entries) {
-    // A folder met once is not worth a listing; the second time it is. Only
-    // the thread that asks second lists it: the others, which would list the
-    // same entries at once, look the path up on their own meanwhile.
-    const uint32_t asks = folders_.update(folder, [](FolderFacts& facts) { return ++facts.asks; });
-    if (asks != 2) return std::nullopt;
-    auto listed = std::make_shared<absl::flat_hash_map<std::string, EntryKind, StringViewHash, StringViewEq>>();
-    if (std::optional<FolderEntries> found = fs_->list_folder(std::string(folder))) {
-      listed->reserve(found->size());
-      for (auto& [entry, kind] : *found) listed->emplace(std::move(entry), kind);
-    }
-    entries = folders_.update(folder, [&listed](FolderFacts& facts) {
-      if (!facts.entries) facts.entries = std::move(listed);
-      return facts.entries;
-    });
+  auto kind_in = [name](const FolderListing& entries) -> std::optional<EntryKind> {
+    auto it = entries.find(name);
+    if (it == entries.end()) return std::nullopt;
+    return it->second;
+  };
+  // Read before the listing, so that a clear in between leaves it stale.
+  const uint64_t epoch = cache_epoch();
+  LastListing& last = last_listing;
+  if (last.epoch == epoch && last.folder == folder) return kind_in(*last.entries);
+  std::shared_ptr<const FolderListing> found =
+      folders_.find(folder, [](const FolderFacts& facts) { return facts.entries; }).value_or(nullptr);
+  if (found) {
+    last.epoch = epoch;
+    last.folder.assign(folder);
+    last.entries = std::move(found);
+    return kind_in(*last.entries);
   }
-  auto it = entries->find(name);
-  if (it == entries->end()) return std::nullopt;
-  return it->second;
+  // A folder met once is not worth a listing; the second time it is. Only
+  // the thread that asks second lists it: the others, which would list the
+  // same entries at once, look the path up on their own meanwhile.
+  const uint32_t asks = folders_.update(folder, [](FolderFacts& facts) { return ++facts.asks; });
+  if (asks != 2) return std::nullopt;
+  auto listed = std::make_shared<FolderListing>();
+  if (std::optional<FolderEntries> listing = fs_->list_folder(std::string(folder))) {
+    listed->reserve(listing->size());
+    for (auto& [entry, kind] : *listing) listed->emplace(std::move(entry), kind);
+  }
+  const auto entries = folders_.update(folder, [&listed](FolderFacts& facts) {
+    if (!facts.entries) facts.entries = std::move(listed);
+    return facts.entries;
+  });
+  return kind_in(*entries);
 }
 
 FileKind Resolver::cached_kind(std::string_view path) const {
@@ -562,7 +588,7 @@ std::shared_ptr<const std::string> Resolver::shared_canonical(std::string_view p
 }
 
 Resolver::Resolver(ResolveOptions options, std::shared_ptr<const FileSystem> fs)
-    : options_(std::move(options)), fs_(fs ? std::move(fs) : os_file_system()) {}
+    : options_(std::move(options)), fs_(fs ? std::move(fs) : os_file_system()), epoch_(new_epoch()) {}
 
 Result<Resolution> Resolver::resolve(std::string_view directory, std::string_view specifier,
                                      ResolveContext* context) const {
@@ -623,6 +649,8 @@ void Resolver::clear_cache() {
   folders_.clear();
   packages_.clear();
   tsconfigs_.clear();
+  // Only after the facts are gone: what a thread keeps under the old epoch may predate the clear.
+  epoch_.store(new_epoch(), std::memory_order_release);
 }
 
 }  // namespace korvo::resolver

@@ -4,6 +4,8 @@
 // tsconfig `paths` / `baseUrl`. It stats and reads files; it never runs one.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -119,6 +121,9 @@ class Resolver {
   // Forgets every answer and every fact about paths, package.json and tsconfig files. A caller
   // still holding a parsed file keeps it alive until it lets go.
   void clear_cache();
+  // Names the cached facts: no two resolvers, and no two states of one
+  // between clears, share a value. An answer kept under it holds until it changes.
+  uint64_t cache_epoch() const { return epoch_.load(std::memory_order_acquire); }
 
   const ResolveOptions& options() const { return options_; }
   const FileSystem& file_system() const { return *fs_; }
@@ -167,6 +172,7 @@ class Resolver {
   mutable ConcurrentMap<std::shared_ptr<const Parsed<Tsconfig>>> tsconfigs_;
   // Whole answers by (tsconfig, folder, specifier), built from the facts above.
   mutable ConcurrentMap<std::shared_ptr<const CachedResult>> results_;
+  std::atomic<uint64_t> epoch_;
 };
 
 }  // namespace korvo::resolver

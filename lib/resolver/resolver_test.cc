@@ -448,6 +448,30 @@ TEST_F(ResolverTest, AFolderAskedAboutTwiceIsListedOnceAndAnswersForItsEntries) 
   EXPECT_EQ(fs->listings, 2);
 }
 
+TEST_F(ResolverTest, AListingAnswersOnlyForItsOwnResolverUntilItsCacheIsCleared) {
+  Resolver first(typescript_options());
+  tree.file("src/a.ts");
+  tree.file("src/b.ts");
+  const std::string a = tree.path("src/a.ts");
+  const std::string b = tree.path("src/b.ts");
+  EXPECT_EQ(first.kind(a), FileKind::File);
+  EXPECT_EQ(first.kind(b), FileKind::File);  // lists the folder
+  tree.remove("src/b.ts");
+  EXPECT_EQ(first.kind(b), FileKind::File);  // stale, as every cached fact
+  EXPECT_EQ(first.kind(a), FileKind::File);
+  // Another resolver, and the first one once cleared, look at the folder afresh.
+  Resolver second(typescript_options());
+  EXPECT_EQ(second.kind(b), FileKind::Missing);
+  EXPECT_EQ(second.kind(a), FileKind::File);
+  EXPECT_EQ(second.kind(b), FileKind::Missing);
+  EXPECT_EQ(first.kind(b), FileKind::File);
+  first.clear_cache();
+  EXPECT_EQ(first.kind(b), FileKind::Missing);
+  EXPECT_EQ(first.kind(a), FileKind::File);
+  EXPECT_EQ(first.kind(b), FileKind::Missing);
+  EXPECT_NE(first.cache_epoch(), second.cache_epoch());
+}
+
 TEST_F(ResolverTest, ThreadsAskingAboutOneFolderAtOnceListItOnce) {
   // A listing slow enough that the other threads ask while it runs.
   class SlowListing : public CountingFileSystem {
