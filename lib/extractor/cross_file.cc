@@ -6,6 +6,7 @@
 #include "lib/extractor/imports.h"
 #include "lib/extractor/scope.h"
 #include "lib/js/parser.h"
+#include "lib/resolver/path.h"
 #include "lib/shared/content_hash.h"
 #include "lib/shared/limits.h"
 
@@ -80,12 +81,35 @@ void remember_last(CrossFileState& state, std::string_view importer, std::string
   last.answer = &answer;
 }
 
+// Moves the noted answers into the memo, where entries already there stand.
+void enter_noted(CrossFileState& state) {
+  for (const CrossFileState::Noted& noted : state.noted) {
+    const std::string_view text(state.noted_text);
+    state.resolved_imports.try_emplace(resolution_key(text.substr(noted.offset, noted.importer_size),
+                                                      text.substr(noted.offset + noted.importer_size,
+                                                                  noted.specifier_size)),
+                                       noted.answer);
+  }
+  state.noted.clear();
+  state.noted_text.clear();
+  state.last_resolution.answer = nullptr;
+}
+
+// Before the host is asked again: its answers may differ from the noted ones
+// once its generation changed.
+void enter_noted_if_stale(CrossFileState& state) {
+  if (state.noted.empty()) return;
+  const std::optional<uint64_t> generation = state.host ? state.host->resolution_generation() : std::nullopt;
+  if (generation != state.noted_generation) enter_noted(state);
+}
+
 }  // namespace
 
 const std::shared_ptr<const std::string>& resolve_in_state(ModuleHost& host, CrossFileState& state,
                                                            std::string_view importer, std::string_view specifier) {
   CrossFileState::LastResolution& last = state.last_resolution;
   if (last.answer != nullptr && last.importer == importer && last.specifier == specifier) return *last.answer;
+  enter_noted_if_stale(state);
   const std::string& key = resolution_key(importer, specifier);
   auto it = state.resolved_imports.find(key);
   if (it == state.resolved_imports.end()) {
@@ -98,8 +122,25 @@ const std::shared_ptr<const std::string>& resolve_in_state(ModuleHost& host, Cro
 void note_resolved_file(CrossFileState& state, std::string_view importer, std::string_view specifier,
                         std::shared_ptr<const std::string> path) {
   // The import's binding lookups come next: they find the entry without a search.
-  auto it = state.resolved_imports.try_emplace(resolution_key(importer, specifier), std::move(path)).first;
-  remember_last(state, importer, specifier, it->second);
+  enter_noted_if_stale(state);
+  if (!state.resolved_imports.empty()) {
+    if (auto it = state.resolved_imports.find(resolution_key(importer, specifier)); it != state.resolved_imports.end()) {
+      remember_last(state, importer, specifier, it->second);
+      return;
+    }
+  }
+  const std::optional<uint64_t> generation = state.host ? state.host->resolution_generation() : std::nullopt;
+  if (!generation || !resolver::is_absolute_path(importer) || importer.find('\0') != std::string_view::npos) {
+    auto it = state.resolved_imports.try_emplace(resolution_key(importer, specifier), std::move(path)).first;
+    remember_last(state, importer, specifier, it->second);
+    return;
+  }
+  state.noted_generation = *generation;
+  const size_t offset = state.noted_text.size();
+  state.noted_text.append(importer);
+  state.noted_text.append(specifier);
+  state.noted.push_back({offset, importer.size(), specifier.size(), std::move(path)});
+  remember_last(state, importer, specifier, state.noted.back().answer);
 }
 
 std::optional<std::string_view> parent_directory(std::string_view path) {

@@ -98,6 +98,10 @@ class CrossFileHost {
                                                                        std::string_view specifier) = 0;
   // Empties the resolver's caches; the module caches stay.
   virtual void clear_resolver_cache() = 0;
+  // Changes whenever clear_resolver_cache does; while it holds, resolve_specifier and the
+  // module loading's resolution answer alike for an absolute importer path. None: the
+  // host cannot tell.
+  virtual std::optional<uint64_t> resolution_generation() { return std::nullopt; }
   virtual size_t host_cache_len() = 0;
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,19 @@ struct CrossFileState {
     }
   };
   LastResolution last_resolution;
+  // What the host's own resolution answered for absolute importers (see
+  // note_resolved_file), kept out of `resolved_imports` while the host's
+  // resolution generation holds: asked again, the host would answer alike.
+  // They enter it when the generation changes. Entries stay put.
+  struct Noted {
+    size_t offset = 0;  // into noted_text: the importer, then the specifier
+    size_t importer_size = 0;
+    size_t specifier_size = 0;
+    std::shared_ptr<const std::string> answer;
+  };
+  std::deque<Noted> noted;
+  std::string noted_text;
+  uint64_t noted_generation = 0;
 };
 
 // One per extracted program; nested module analyses of the same extraction share it.

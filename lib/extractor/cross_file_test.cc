@@ -212,6 +212,42 @@ TEST_F(CrossFileTest, UnresolvedSpecifiersAreRecordedAndRememberedPerExtraction)
   EXPECT_TRUE(lookup("app.ts", "./nowhere", "x").path);
 }
 
+TEST_F(CrossFileTest, AStateKeepsWhatItsImportsResolvedToWhenTheResolverIsCleared) {
+  tree.file("src/a.ts");
+  tree.file("src/b.ts");
+  tree.file("src/c.ts");
+  tree.file("src/m.ts");
+  const std::string a = tree.path("src/a.ts");
+  const std::string b = tree.path("src/b.ts");
+  const std::string c = tree.path("src/c.ts");
+  CrossFileState state;
+  state.host = host.get();
+  // c asked first: what it noted later does not replace the state's answer.
+  EXPECT_EQ(*resolve_in_state(*host, state, c, "./m"), tree.path("src/m.ts"));
+  note_resolved_file(state, a, "./m", host->resolve_specifier_shared(a, "./m"));
+  note_resolved_file(state, b, "./m", host->resolve_specifier_shared(b, "./m"));
+  EXPECT_EQ(*resolve_in_state(*host, state, a, "./m"), tree.path("src/m.ts"));
+  tree.file("src/m.tsx");
+  host->clear_resolver_cache();
+  note_resolved_file(state, c, "./m", host->resolve_specifier_shared(c, "./m"));
+  const CrossFileState copy = state;
+  for (const CrossFileState* s : {static_cast<const CrossFileState*>(&state), &copy}) {
+    CrossFileState asked = *s;
+    EXPECT_EQ(*resolve_in_state(*host, asked, b, "./m"), tree.path("src/m.ts"));
+    EXPECT_EQ(*resolve_in_state(*host, asked, a, "./m"), tree.path("src/m.ts"));
+    EXPECT_EQ(*resolve_in_state(*host, asked, c, "./m"), tree.path("src/m.ts"));
+    // A pair the state never saw is asked anew.
+    EXPECT_EQ(*resolve_in_state(*host, asked, tree.path("src/d.ts"), "./m"), tree.path("src/m.tsx"));
+  }
+  // Noted after the clear, an answer holds as it did before.
+  tree.file("src/n.ts");
+  note_resolved_file(state, a, "./n", host->resolve_specifier_shared(a, "./n"));
+  tree.file("src/n.tsx");
+  host->clear_resolver_cache();
+  EXPECT_EQ(*resolve_in_state(*host, state, b, "./n"), tree.path("src/n.tsx"));
+  EXPECT_EQ(*resolve_in_state(*host, state, a, "./n"), tree.path("src/n.ts"));
+}
+
 TEST_F(CrossFileTest, ImporterWithoutFolderGivesTheEmptyAnswer) {
   CrossFileState state;
   state.host = host.get();

@@ -19,6 +19,15 @@ std::shared_ptr<const std::string> resolution_text(const Result<resolver::Resolu
   return std::make_shared<const std::string>(fs::into_slash_string(resolved->full_path()));
 }
 
+// The answer a thread's memo lookup gave last: an importer's imports are
+// mostly resolved one after another, and so are those of files in one folder.
+struct LastAnswer {
+  uint64_t epoch = 0;
+  std::string key;
+  std::shared_ptr<const std::string> path;
+};
+thread_local LastAnswer last_answer;
+
 // The last component of a path; none when it names no file ("", ".", "..", the root).
 std::optional<std::string_view> file_name_of(std::string_view path) {
   while (!path.empty() && path.back() == '/') path.remove_suffix(1);
@@ -96,8 +105,16 @@ std::shared_ptr<const std::string> ResolverHost::memo_resolve(bool importer_is_f
   key.append(*dir);
   key.push_back('\0');
   key.append(specifier);
-  if (std::optional<std::shared_ptr<const std::string>> hit = import_paths_.find(key)) return std::move(*hit);
-  return import_paths_.insert(key, resolve());
+  // Read before the memo, so that a clear in between leaves the answer stale.
+  const uint64_t epoch = resolver_.cache_epoch();
+  LastAnswer& last = last_answer;
+  if (last.epoch == epoch && last.key == key) return last.path;
+  std::optional<std::shared_ptr<const std::string>> hit = import_paths_.find(key);
+  std::shared_ptr<const std::string> path = hit ? std::move(*hit) : import_paths_.insert(key, resolve());
+  last.epoch = epoch;
+  last.key.assign(key);
+  last.path = path;
+  return path;
 }
 
 std::optional<std::string> ResolverHost::resolve_specifier(std::string_view importer, std::string_view specifier) {
@@ -160,8 +177,9 @@ std::optional<std::vector<std::string>> ResolverHost::resolve_dependencies(std::
 }
 
 void ResolverHost::clear_resolver_cache() {
-  resolver_.clear_cache();
+  // The resolver's clear ends its epoch, which the memo's answers are kept under.
   import_paths_.clear();
+  resolver_.clear_cache();
 }
 
 size_t ResolverHost::host_cache_len() { return modules_.size(); }

@@ -145,6 +145,27 @@ TEST_F(HostTest, ClearingTheResolverLetsNewFilesResolveAndKeepsModules) {
   EXPECT_EQ(host.host_cache_len(), 1u);
 }
 
+TEST_F(HostTest, AnswersKeptPerThreadEndWithTheResolverCache) {
+  tree.file("src/a.ts");
+  tree.file("src/b.ts");
+  tree.file("src/c.ts");
+  const std::optional<uint64_t> before = host.resolution_generation();
+  ASSERT_TRUE(before.has_value());
+  EXPECT_EQ(host.resolve_specifier(tree.path("src/a.ts"), "./b"), tree.path("src/b.ts"));
+  // A sibling importer shares the folder's answer; another host keeps its own.
+  EXPECT_EQ(host.resolve_specifier(tree.path("src/c.ts"), "./b"), tree.path("src/b.ts"));
+  tree.file("src/b.tsx");
+  EXPECT_EQ(host.resolve_specifier(tree.path("src/a.ts"), "./b"), tree.path("src/b.ts"));
+  ResolverHost other;
+  EXPECT_EQ(other.resolve_specifier(tree.path("src/a.ts"), "./b"), tree.path("src/b.tsx"));
+  EXPECT_EQ(host.resolve_specifier(tree.path("src/a.ts"), "./b"), tree.path("src/b.ts"));
+  EXPECT_EQ(host.resolution_generation(), before);
+  host.clear_resolver_cache();
+  EXPECT_NE(host.resolution_generation(), before);
+  EXPECT_EQ(host.resolve_specifier(tree.path("src/a.ts"), "./b"), tree.path("src/b.tsx"));
+  EXPECT_EQ(text_of(host.resolve_import_path(tree.path("src/c.ts"), "./b")), tree.path("src/b.tsx"));
+}
+
 TEST_F(HostTest, ModuleTextMustBeUtf8) {
   tree.file("ok.ts", "export const a = 1;");
   tree.file("bad.ts", "export const a = \"\xff\";");
