@@ -280,6 +280,7 @@ bool ScopeTables::is_reassigned(uint32_t symbol) const {
 }
 
 void ScopeTables::record_file_dependency(std::string_view path, std::optional<uint64_t> hash) {
+  ++dependency_records_;
   // Mostly a path already recorded by another binding of the same import.
   if (auto it = file_dependencies_.find(path); it != file_dependencies_.end()) {
     it->second = hash;
@@ -289,6 +290,7 @@ void ScopeTables::record_file_dependency(std::string_view path, std::optional<ui
 }
 
 void ScopeTables::record_file_dependency(std::string&& path, std::optional<uint64_t> hash) {
+  ++dependency_records_;
   file_dependencies_.insert_or_assign(std::move(path), hash);
 }
 
@@ -311,6 +313,7 @@ std::vector<ScopeRecipeCall> ScopeTables::take_recipe_calls() {
 }
 
 std::vector<FileDependency> ScopeTables::take_file_dependencies() {
+  ++dependency_records_;  // what was recorded is gone from here
   std::vector<FileDependency> out;
   out.reserve(file_dependencies_.size());
   // The map is emptied as it goes, so its paths move out instead of being copied.
@@ -424,7 +427,13 @@ std::optional<ExportValue> look_up_imported_binding(ScopeTables& tables, uint32_
   request.config = tables.config();
   request.tokens = tables.token_dictionary();
   CrossFileResolution answer = context->state->host->lookup_export(*context, request);
-  if (answer.path) tables.record_file_dependency(*answer.path, answer.content_hash);
+  ScopeTables::LastImportRecord& last = tables.last_import_record;
+  const bool repeat = answer.path && answer.path == last.path && answer.content_hash == last.hash &&
+                      last.records == tables.dependency_records() && answer.dependencies.empty();
+  if (answer.path && !repeat) {
+    tables.record_file_dependency(*answer.path, answer.content_hash);
+    if (answer.dependencies.empty()) last = {answer.path, answer.content_hash, tables.dependency_records()};
+  }
   for (FileDependency& dep : answer.dependencies) tables.record_file_dependency(std::move(dep.path), dep.content_hash);
   for (UnresolvedImport& u : answer.unresolved) {
     tables.record_unresolved_import(std::move(u.importer), std::move(u.specifier));
@@ -435,11 +444,15 @@ std::optional<ExportValue> look_up_imported_binding(ScopeTables& tables, uint32_
 }  // namespace
 
 const ExportValue* resolve_imported_binding(ScopeTables& tables, uint32_t symbol) {
-  if (auto it = tables.import_answers.find(symbol); it != tables.import_answers.end()) return &it->second;
-  if (tables.imports_without_answer.contains(symbol)) return nullptr;
+  std::vector<bool>& without = tables.imports_without_answer;
+  if (symbol < without.size() && without[symbol]) return nullptr;
+  if (!tables.import_answers.empty()) {
+    if (auto it = tables.import_answers.find(symbol); it != tables.import_answers.end()) return &it->second;
+  }
   std::optional<ExportValue> answer = look_up_imported_binding(tables, symbol);
   if (!answer) {
-    tables.imports_without_answer.insert(symbol);
+    if (symbol >= without.size()) without.resize(std::max(symbol + 1, tables.semantic().symbol_count()));
+    without[symbol] = true;
     return nullptr;
   }
   return &tables.import_answers.emplace(symbol, std::move(*answer)).first->second;

@@ -131,9 +131,20 @@ class ScopeTables {
   // symbol however often the file reads it. Nodes stay put while callers
   // read them and further lookups add entries.
   absl::node_hash_map<uint32_t, ExportValue> import_answers;
-  // Most imports a file reads have no value another module could give.
-  absl::flat_hash_set<uint32_t> imports_without_answer;
+  // Most imports a file reads have no value another module could give: per
+  // symbol, whether its lookup found none. Sized at the first such lookup.
+  std::vector<bool> imports_without_answer;
   absl::flat_hash_set<uint32_t> binding_in_progress;
+  // The module whose path and hash the latest dependency record wrote, as of
+  // that record: the file's next binding from it writes nothing new.
+  struct LastImportRecord {
+    std::shared_ptr<const std::string> path;
+    std::optional<uint64_t> hash;
+    uint64_t records = 0;
+  };
+  LastImportRecord last_import_record;
+  // Dependency records written so far.
+  uint64_t dependency_records() const { return dependency_records_; }
 
  private:
   const js::Program* program_;
@@ -156,6 +167,7 @@ class ScopeTables {
   std::vector<ScopeRecipeCall> recipe_calls_;
   absl::flat_hash_set<std::pair<uint32_t, uint32_t>> recipe_call_spans_;
   TextMap<std::optional<uint64_t>> file_dependencies_;
+  uint64_t dependency_records_ = 0;
   absl::flat_hash_set<std::pair<std::string, std::string>> unresolved_imports_;
 };
 
