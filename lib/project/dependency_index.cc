@@ -95,11 +95,12 @@ void remove_importer_edges(DependencyIndex& index, std::string_view importer) {
 
 bool record_dependencies(Project& project, std::string_view importer_view, std::span<const FileDependency> dependencies,
                          std::span<const PendingImport> pending) {
-  const std::string importer(importer_view);
+  std::string importer(importer_view);
   extractor::CrossFileHost* host = project_host(project);
   DependencyIndex& index = project.dependencies;
   remove_importer_edges(index, importer);
   ImporterEdges edges;
+  edges.dependency_keys.reserve(dependencies.size());
   bool resolves_now = false;
   for (const FileDependency& dependency : dependencies) {
     auto [keyed, added] = index.importers_by_dependency.try_emplace(dependency.path);
@@ -130,7 +131,7 @@ bool record_dependencies(Project& project, std::string_view importer_view, std::
     edges.pending_keys.push_back(std::move(key));
   }
   if (!edges.dependency_keys.empty() || !edges.pending_keys.empty()) {
-    index.edges_by_importer.insert_or_assign(importer, std::move(edges));
+    index.edges_by_importer.insert_or_assign(std::move(importer), std::move(edges));
   }
   return resolves_now;
 }
@@ -193,11 +194,13 @@ bool is_dependency_key(const DependencyIndex& index, std::string_view path) {
 std::optional<std::string> dependency_key_for(const Project& project, std::string_view path) {
   const DependencyIndex& index = project.dependencies;
   if (index.importers_by_dependency.empty()) return std::nullopt;
-  if (index.importers_by_dependency.contains(path)) return std::string(path);
+  // Most paths asked about in a batch are files of the project, not modules
+  // they read: a name that no key ends in is no key itself.
+  const bool no_key_name = name_no_key_has(index, path);
+  if (!no_key_name && index.importers_by_dependency.contains(path)) return std::string(path);
   extractor::CrossFileHost* host = project_host(project);
   if (host == nullptr) return std::nullopt;
-  // Most paths asked about in a batch are files of the project, not modules they read.
-  if (name_no_key_has(index, path) && !host->name_may_be_link(path)) return std::nullopt;
+  if (no_key_name && !host->name_may_be_link(path)) return std::nullopt;
   return host->host_canonicalize_path(path);
 }
 
