@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <mutex>
-#include <span>
 #include <vector>
 
 #include "absl/container/flat_hash_map.h"
@@ -52,8 +51,9 @@ class BatchAtomLinks {
 };
 
 // A prepared file's atoms as batch copies, with the links to find them by.
+// Storing the file turns the list into its references to the index's keys.
 struct LinkedAtoms {
-  std::span<const encoder::Atom* const> atoms;
+  std::vector<const encoder::Atom*>& atoms;
   BatchAtomLinks& links;
 };
 

@@ -12,12 +12,12 @@ namespace {
 AtomSet count_in(Project& project, FileEntry& entry, const LinkedAtoms* linked) {
   std::vector<const Atom*> refs;
   if (linked != nullptr) {
-    refs.reserve(linked->atoms.size());
-    for (const Atom* atom : linked->atoms) {
+    for (const Atom*& atom : linked->atoms) {
       auto& [key, count] = linked->links.entry(project.atom_counts, atom);
       if (count++ == 0) project.atom_snapshot.note_added(key);
-      refs.push_back(&key);
+      atom = &key;
     }
+    refs = std::move(linked->atoms);
   } else {
     refs.reserve(entry.atoms.size());
     for (const Atom& atom : entry.atoms) {

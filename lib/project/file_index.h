@@ -17,7 +17,8 @@ namespace korvo::project {
 // Stores the entry with its contributions and dependency edges. An entry
 // already stored under the path is replaced with its contributions taken out.
 // Returns the atoms the entry owned, which it now finds in the atom index.
-// With `linked`, those are the entry's atoms, and its own are none.
+// With `linked`, those are the entry's atoms, and its own are none; the
+// linked list becomes the stored entry's references.
 AtomSet upsert_file_entry(Project& project, std::string path, FileEntry entry,
                           std::span<const FileDependency> dependencies, std::span<const PendingImport> pending,
                           const LinkedAtoms* linked = nullptr);
