@@ -91,20 +91,22 @@ void parse_files_in_parallel(Project& project, std::span<const std::string> path
   const std::function<void(size_t, FileAhead &&)> consume = [&](size_t i, FileAhead&& ahead) {
     const std::string& path = paths[i];
     // Replacing an entry may take atoms out of the index.
-    if (project.files.contains(path)) links.clear();
+    const bool stored = project.files.contains(path);
+    if (stored) links.clear();
     if (ahead.failure) return deliver(i, record_source_read_failure(project, path, *ahead.failure), {});
     // As parse_listed_file: importers that saw another version, pending imports.
     const bool cleared = batch.resolver_cache_cleared;
-    mark_affected_in_batch(project, path, true, ahead.hash, !project.files.contains(path),
-                           &batch.resolver_cache_cleared);
+    mark_affected_in_batch(project, path, true, ahead.hash, !stored, &batch.resolver_cache_cleared);
     if (batch.resolver_cache_cleared != cleared) trust_ahead = false;
     const bool trusted = trust_ahead && ahead.prepared &&
                          (batch_state == nullptr || extractor::ledger_agrees(ahead.ledger, *batch_state));
     if (!trusted) {
       return deliver(i, file_parse(project, path, *ahead.text, ahead.hash, batch_state, TransformHooks{}, false), {});
     }
-    if (std::optional<ParseReport> reused = reuse_stored_file(project, path, ahead.hash, false)) {
-      return deliver(i, std::move(*reused), {});
+    if (stored) {
+      if (std::optional<ParseReport> reused = reuse_stored_file(project, path, ahead.hash, false)) {
+        return deliver(i, std::move(*reused), {});
+      }
     }
     if (batch_state != nullptr) extractor::adopt_ledger(*batch_state, ahead.ledger);
     deliver(i, store_prepared_file(project, path, std::move(*ahead.prepared), false, &links), ahead.written);
