@@ -55,6 +55,8 @@ class DefinitionIndex {
 
   // True when the path had a definition.
   bool remove_file(std::string_view path) {
+    // Most projects define nothing inline: no hashing of the path then.
+    if (starts_.empty()) return false;
     auto it = starts_.find(path);
     if (it == starts_.end()) return false;
     const StartList removed = std::move(it->second);

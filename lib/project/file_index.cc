@@ -70,16 +70,16 @@ AtomSet upsert_file_entry(Project& project, std::string path, FileEntry entry,
   invalidate_derived_caches(project);
   AtomSet owned = count_in(project, entry, linked);
   project.manifest_index.set(path, entry.content_hash, !entry.diagnostics.empty());
-  if (auto stored = project.files.find(path); stored != project.files.end()) {
+  auto [stored, added] = project.files.try_emplace(std::move(path));
+  if (!added) {
     // Counting the old version out keeps the indexes exact even for a caller
     // that did not remove it first.
     count_out(project, stored->second);
-    stored->second = std::move(entry);
-  } else {
-    if (is_build_info_path(path)) project.build_info_files.insert(path);
-    project.files.emplace(path, std::move(entry));
+  } else if (is_build_info_path(stored->first)) {
+    project.build_info_files.insert(stored->first);
   }
-  if (resolves_now) mark_stale_and_affected(project, PathSet{std::move(path)});
+  stored->second = std::move(entry);
+  if (resolves_now) mark_stale_and_affected(project, PathSet{stored->first});
   return owned;
 }
 
@@ -123,7 +123,9 @@ bool remove_file(Project& project, std::string_view path) {
 }
 
 bool remove_file_entry(Project& project, std::string_view path) {
-  if (auto it = project.read_failures.find(path); it != project.read_failures.end()) project.read_failures.erase(it);
+  if (!project.read_failures.empty()) {
+    if (auto it = project.read_failures.find(path); it != project.read_failures.end()) project.read_failures.erase(it);
+  }
   take_file_entry(project, path);
   return remove_inline_definitions(project, path);
 }

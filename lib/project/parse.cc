@@ -22,6 +22,7 @@ using literal::LiteralValue;
 using tracing::Level;
 
 void drop_read_failure(Project& project, std::string_view path) {
+  if (project.read_failures.empty()) return;
   if (auto it = project.read_failures.find(path); it != project.read_failures.end()) project.read_failures.erase(it);
 }
 
