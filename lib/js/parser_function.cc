@@ -340,6 +340,18 @@ FunctionBody* Parser::parse_function_body(uint32_t flags, FormalParameters* para
 
 void Parser::check_parameters(FormalParameters* params, bool strict_rules, bool allow_duplicates) {
   if (!params) return;
+  const bool strict_names = strict_rules && !has(kInType) && !has(kAmbient);
+  auto check_strict_name = [&](const Identifier* id) {
+    if (id->name == "eval" || id->name == "arguments") {
+      report_named(id->start, id->end, "`", id->name, "` cannot be a parameter name in strict mode");
+    }
+  };
+  // No parameters, or one plain name (most arrows): nothing can be duplicated.
+  if (params->items.empty()) return;
+  if (params->items.size() == 1 && params->items[0]->binding->kind == NodeKind::BindingIdentifier) {
+    if (strict_names) check_strict_name(cast<Identifier>(params->items[0]->binding));
+    return;
+  }
   absl::InlinedVector<const Identifier*, 8> names;
   absl::InlinedVector<const Node*, 8> stack;
   for (FormalParameter* p : params->items) stack.push_back(p->binding);
@@ -369,12 +381,8 @@ void Parser::check_parameters(FormalParameters* params, bool strict_rules, bool 
       default: break;
     }
   }
-  if (strict_rules && !has(kInType) && !has(kAmbient)) {
-    for (const Identifier* id : names) {
-      if (id->name == "eval" || id->name == "arguments") {
-        report_named(id->start, id->end, "`", id->name, "` cannot be a parameter name in strict mode");
-      }
-    }
+  if (strict_names) {
+    for (const Identifier* id : names) check_strict_name(id);
   }
   if (allow_duplicates || names.size() < 2) return;
   std::sort(names.begin(), names.end(), [](const Identifier* a, const Identifier* b) {
