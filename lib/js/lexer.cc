@@ -61,6 +61,29 @@ struct SingleTable {
 };
 constexpr SingleTable kSingle;
 
+// For each lower-case letter, the lengths of the keywords that start with it
+// (a bit per length): most names fail this test and skip the keyword lookup.
+struct KeywordLengths {
+  uint16_t by_letter[26] = {};
+  constexpr KeywordLengths() {
+    constexpr std::string_view texts[] = {
+#define KORVO_JS_TOK(name, text) text,
+        KORVO_JS_TOKENS(KORVO_JS_TOK)
+#undef KORVO_JS_TOK
+    };
+    for (size_t i = static_cast<size_t>(Tok::Await); i < std::size(texts); ++i) {
+      by_letter[texts[i][0] - 'a'] |= static_cast<uint16_t>(1u << texts[i].size());
+    }
+  }
+};
+constexpr KeywordLengths kKeywordLengths;
+
+// The keyword a name spells, or Identifier, for a name that starts with a lower-case letter.
+inline Tok lower_case_word_kind(std::string_view name) {
+  if (name.size() > 15 || !((kKeywordLengths.by_letter[name[0] - 'a'] >> name.size()) & 1)) return Tok::Identifier;
+  return keyword_kind(name);
+}
+
 inline bool is_id_start_ascii(unsigned char c) { return kChars.bits[c] & kIdStartBit; }
 inline bool is_id_part_ascii(unsigned char c) { return kChars.bits[c] & kIdPartBit; }
 inline bool is_digit(unsigned char c) { return kChars.bits[c] & kDigitBit; }
@@ -344,7 +367,7 @@ restart:
       t.value = std::string_view(p, static_cast<size_t>(q - p));
       t.raw = {};
       // Every keyword is lower case.
-      t.kind = c >= 'a' && c <= 'z' ? keyword_kind(t.value) : Tok::Identifier;
+      t.kind = c >= 'a' && c <= 'z' ? lower_case_word_kind(t.value) : Tok::Identifier;
       pos_ = static_cast<uint32_t>(q - src_);
       t.end = pos_ + base_;
       return;
