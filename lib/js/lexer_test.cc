@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/js/parser.h"
 
@@ -138,6 +139,30 @@ TEST(Lexer, TemplatesRescannedAfterEachSubstitution) {
       {"`\\unicode`", "error: Invalid escape sequence in a template literal"},
       {"`a${b", "error: Expected `}` to close the template substitution but found end of file"},
   });
+}
+
+// Every keyword, alone and beside names one letter longer or shorter or of
+// another first letter, as the lexer's own quick keyword test sees it.
+TEST(Lexer, KeywordsAndTheNamesBesideThem) {
+  auto first_kind = [](std::string_view text) {
+    Arena arena;
+    std::vector<ParseError> errors;
+    Lexer lexer(text, 0, arena, errors);
+    Token t;
+    lexer.next(t);
+    return t.kind;
+  };
+  for (int k = static_cast<int>(Tok::Await); k <= static_cast<int>(Tok::Using); ++k) {
+    const Tok kind = static_cast<Tok>(k);
+    const std::string word(token_description(kind));
+    EXPECT_EQ(first_kind(word + " "), kind) << word;
+    EXPECT_EQ(first_kind(word), kind) << word;
+    for (const std::string& name : {word + "s", word.substr(0, word.size() - 1), "q" + word.substr(1), "_" + word}) {
+      EXPECT_EQ(first_kind(name), keyword_kind(name)) << name;
+    }
+  }
+  EXPECT_EQ(first_kind("constructors"), Tok::Identifier);
+  EXPECT_EQ(first_kind("abcdefghijklmnopqrstuvwxyz"), Tok::Identifier);
 }
 
 }  // namespace
