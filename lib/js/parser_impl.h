@@ -81,7 +81,7 @@ bool is_property_name_start(const T& t) {
 class NodeStack {
  public:
   NodeStack() {
-    std::vector<Buffer>& p = pool();
+    std::vector<Buffer>& p = thread_spares<Buffer>();
     if (!p.empty()) {
       buffer_ = std::move(p.back());
       p.pop_back();
@@ -90,11 +90,8 @@ class NodeStack {
     capacity_ = buffer_.capacity;
   }
   ~NodeStack() {
-    std::vector<Buffer>& p = pool();
-    // A few buffers per thread, none grown past 16 MiB, are kept.
-    if (buffer_.data && p.size() < 8 && buffer_.capacity * sizeof(Node*) <= (size_t{16} << 20)) {
-      p.push_back(std::move(buffer_));
-    }
+    std::vector<Buffer>& p = thread_spares<Buffer>();
+    if (buffer_.data && keep_spare(p.size(), buffer_.capacity * sizeof(Node*))) p.push_back(std::move(buffer_));
   }
   NodeStack(const NodeStack&) = delete;
   NodeStack& operator=(const NodeStack&) = delete;
@@ -116,10 +113,6 @@ class NodeStack {
     std::unique_ptr<Node*[]> data;
     size_t capacity = 0;
   };
-  static std::vector<Buffer>& pool() {
-    thread_local std::vector<Buffer> p;
-    return p;
-  }
   [[gnu::noinline]] void grow() {
     const size_t capacity = capacity_ ? capacity_ * 2 : 256;
     std::unique_ptr<Node*[]> data = std::make_unique_for_overwrite<Node*[]>(capacity);
