@@ -41,9 +41,8 @@ int token_precedence(Tok k) {
 }
 static_assert(level(Precedence::Sequence) == 0, "no binary operator shares the level of `,`");
 
-// Tokens that no operator, call, member access or `?` can follow: an operand
-// before one of them is complete, and the checks for what may continue it can
-// be skipped.
+// Tokens that cannot continue an operand (no operator, call, member access or
+// `?` starts with one): an operand before one of them is complete.
 inline bool ends_operand(Tok k) {
   switch (k) {
     case Tok::Comma:
