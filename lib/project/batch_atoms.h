@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "absl/container/flat_hash_map.h"
+#include "absl/container/flat_hash_set.h"
 #include "absl/container/node_hash_set.h"
 #include "lib/encoder/atom.h"
 #include "lib/project/atom_snapshot.h"
@@ -17,13 +18,32 @@
 
 namespace korvo::project {
 
-// Safe on several threads at once; copies never move.
+// Safe on several threads at once, each with its own worker number below
+// `threads`; copies never move.
 class BatchAtoms {
  public:
+  explicit BatchAtoms(size_t threads) : seen_(threads) {}
   // The batch's copy of each atom, in their order.
-  std::vector<const encoder::Atom*> intern(const FileAtoms& atoms);
+  std::vector<const encoder::Atom*> intern(size_t worker, const FileAtoms& atoms);
 
  private:
+  struct CopyHash {
+    using is_transparent = void;
+    size_t operator()(const encoder::Atom* atom) const { return static_cast<size_t>(atom->hash); }
+    size_t operator()(const encoder::Atom& atom) const { return static_cast<size_t>(atom.hash); }
+  };
+  struct CopyEq {
+    using is_transparent = void;
+    bool operator()(const encoder::Atom* a, const encoder::Atom* b) const { return a == b; }
+    bool operator()(const encoder::Atom* a, const encoder::Atom& b) const { return *a == b; }
+    bool operator()(const encoder::Atom& a, const encoder::Atom* b) const { return a == *b; }
+  };
+  // The copies a worker has met: most atoms recur from file to file, and
+  // finding them here takes no lock that every worker wants.
+  struct alignas(64) Seen {
+    absl::flat_hash_set<const encoder::Atom*, CopyHash, CopyEq> copies;
+  };
+
   // Shards by the hash's top bits; the tables use its low ones.
   static constexpr int kShardBits = 6;
   static constexpr size_t kShards = size_t{1} << kShardBits;
@@ -32,6 +52,7 @@ class BatchAtoms {
     absl::node_hash_set<encoder::Atom, encoder::AtomHash, encoder::AtomEq> atoms;
   };
   std::array<Shard, kShards> shards_;
+  std::vector<Seen> seen_;
 };
 
 // The calling thread's side: the atom index's entry for each batch copy.

@@ -52,7 +52,7 @@ void parse_files_in_parallel(Project& project, std::span<const std::string> path
     for (extractor::CrossFileState& state : worker_states) state.host = batch_state->host;
   }
   // Workers hand over atoms as the batch's copies, found in the index once each.
-  BatchAtoms atoms;
+  BatchAtoms atoms(threads);
   BatchAtomLinks links;
   // Workers other than the calling thread start on empty heaps.
   std::vector<char> heap_reserved(threads, 0);
@@ -79,7 +79,7 @@ void parse_files_in_parallel(Project& project, std::span<const std::string> path
       state->ledger = &ahead.ledger;
     }
     ahead.prepared = prepare_file(*system, paths[i], ahead.text, ahead.hash, generation, state, TransformHooks{});
-    ahead.prepared->batch_atoms = atoms.intern(ahead.prepared->entry.atoms);
+    ahead.prepared->batch_atoms = atoms.intern(worker, ahead.prepared->entry.atoms);
     ahead.prepared->entry.atoms = AtomSet();
     if (state != nullptr) state->ledger = nullptr;
     if (write) ahead.written = write(paths[i], ahead.prepared->report);

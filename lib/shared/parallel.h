@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -83,6 +82,13 @@ class ProducerShare {
   double consumed_ = 0;
 };
 
+// The end of a list of item numbers.
+inline constexpr size_t kNoItem = static_cast<size_t>(-1);
+// The head of a list that one thread pushes onto and another takes whole.
+struct alignas(64) ReturnedItems {
+  std::atomic<size_t> head{kNoItem};
+};
+
 // Runs `produce(worker, i)` for every i below `count` on `threads - 1` worker
 // threads and the calling thread (worker 0; the others are 1 to threads - 1),
 // and `consume(i, result)` on the calling thread only, strictly in index
@@ -108,24 +114,20 @@ void produce_in_parallel(size_t count, size_t threads, const std::function<Resul
   // once per item.
   std::vector<std::atomic<uint8_t>> done(count);
   std::vector<uint32_t> producer(count);
-  // The consumed results each worker is to destroy; the two lists trade
-  // places, so that neither thread allocates once they have grown.
-  struct Returned {
-    std::mutex mutex;
-    std::vector<size_t> items;
-    std::vector<size_t> taken;
-  };
-  std::vector<Returned> returned(threads);
+  // The consumed results each worker is to destroy: a list per worker that
+  // the calling thread pushes onto and the worker takes whole, linked through
+  // `returned_next`. No lock: a thread that waits on one loses its core on a
+  // busy machine.
+  std::vector<size_t> returned_next(count, kNoItem);
+  std::vector<ReturnedItems> returned(threads);
 
   // Takes the next unclaimed index and produces it; false when none is left.
   auto produce_one = [&](size_t worker) -> bool {
-    Returned& mine = returned[worker];
-    {
-      std::lock_guard lock(mine.mutex);
-      mine.items.swap(mine.taken);
+    for (size_t j = returned[worker].head.exchange(kNoItem, std::memory_order_acquire); j != kNoItem;) {
+      const size_t after = returned_next[j];
+      results[j].reset();
+      j = after;
     }
-    for (size_t j : mine.taken) results[j].reset();
-    mine.taken.clear();
     const size_t i = next.fetch_add(1, std::memory_order_relaxed);
     if (i >= count) return false;
     results[i].emplace(produce(worker, i));
@@ -165,8 +167,11 @@ void produce_in_parallel(size_t count, size_t threads, const std::function<Resul
     if (producer[i] == 0) {
       results[i].reset();
     } else {
-      std::lock_guard lock(returned[producer[i]].mutex);
-      returned[producer[i]].items.push_back(i);
+      std::atomic<size_t>& head = returned[producer[i]].head;
+      size_t first = head.load(std::memory_order_relaxed);
+      do {
+        returned_next[i] = first;
+      } while (!head.compare_exchange_weak(first, i, std::memory_order_release, std::memory_order_relaxed));
     }
   }
   for (std::thread& worker : workers) worker.join();
