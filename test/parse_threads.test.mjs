@@ -146,3 +146,38 @@ test('parseFiles on several threads returns the results of a large batch in orde
   assert.equal(one[400].diagnostics[0].code, 'source_not_found');
   for (const threads of [2, 8]) assert.deepEqual(results(threads), one, `${threads} threads`);
 });
+
+test('parseFiles results are the ones parseFile gives, each with its own lists', () => {
+  const files = {
+    'src/plain.ts': `${cssImport}\nexport const s = css({ color: 'red' });\n`,
+    'src/warned.ts': `${cssImport}\nexport const s = css({ color: 'red', _unheard: { color: 'blue' } });\n`,
+    'src/broken.ts': `${cssImport}\ncss({ color: 'red' `,
+    'src/é.tsx': `${cssImport}\nexport const s = <div className={css({ padding: 2 })} />;\n`,
+    'src/\uFFFD.ts': `${cssImport}\ncss({ margin: 1 });\n`,
+  };
+  for (let i = 0; i < 40; i++) files[`src/many/f${i}.ts`] = files[['src/plain.ts', 'src/warned.ts', 'src/broken.ts'][i % 3]];
+  const dir = project(files);
+  const paths = Object.keys(files).map((name) => path.join(dir, name));
+  // A lone surrogate names the file its replacement character names.
+  const lone = path.join(dir, 'src/\uD800.ts');
+  const expected = compilerFor({ include: ['src/**/*.{ts,tsx}'] });
+  const want = [...paths, lone].map((p) => expected.parseFile(p));
+  assert.equal(want.at(-1).path, path.join(dir, 'src/\uFFFD.ts'));
+  assert.ok(want.some((r) => r.diagnostics.length > 0));
+  for (const threads of [1, 4]) {
+    const before = process.env.KORVO_THREADS;
+    process.env.KORVO_THREADS = String(threads);
+    try {
+      const got = compilerFor({ include: ['src/**/*.{ts,tsx}'] }).parseFiles([...paths, lone]);
+      assert.equal(JSON.stringify(got), JSON.stringify(want), `${threads} threads`);
+      assert.deepEqual(got, want);
+      assert.ok(got.every((r) => !Object.isFrozen(r) && Object.getPrototypeOf(r) === Object.prototype));
+      assert.equal(new Set(got.map((r) => r.diagnostics)).size, got.length);
+      got[0].diagnostics.push('mine');
+      assert.equal(got[1].diagnostics.includes('mine'), false);
+    } finally {
+      if (before === undefined) delete process.env.KORVO_THREADS;
+      else process.env.KORVO_THREADS = before;
+    }
+  }
+});

@@ -17,6 +17,7 @@ void finalize_env_data(napi_env env, void* data, void*) {
   if (owned->manifest_patch) napi_delete_reference(env, owned->manifest_patch);
   if (owned->concat_parts) napi_delete_reference(env, owned->concat_parts);
   if (owned->split_list) napi_delete_reference(env, owned->split_list);
+  if (owned->parse_results) napi_delete_reference(env, owned->parse_results);
   delete owned;
 }
 
@@ -40,6 +41,16 @@ constexpr std::string_view kManifestHashList =
     "(function (text) {\n"
     "  const out = new Array(text.length / 16);\n"
     "  for (let i = 0; i < out.length; i++) out[i] = text.slice(16 * i, 16 * i + 16);\n"
+    "  return out;\n"
+    "})";
+
+constexpr std::string_view kParseResults =
+    "(function (paths, counts, diagnostics) {\n"
+    "  const out = new Array(paths.length);\n"
+    "  for (let i = 0, k = 0, d = 0; i < out.length; i++, k += 5) {\n"
+    "    out[i] = { path: paths[i], cssCalls: counts[k], cvaCalls: counts[k + 1], svaCalls: counts[k + 2],\n"
+    "               jsxUsages: counts[k + 3], diagnostics: counts[k + 4] === 0 ? [] : diagnostics[d++] };\n"
+    "  }\n"
     "  return out;\n"
     "})";
 
@@ -91,6 +102,7 @@ JsResult<void> init_env_data(napi_env env) {
     make_helper(env, kManifestHashList, data->manifest_hash_list);
     make_helper(env, kConcatParts, data->concat_parts);
     make_helper(env, kSplitList, data->split_list);
+    make_helper(env, kParseResults, data->parse_results);
   }
   if (status == napi_ok) status = napi_set_instance_data(env, data.get(), finalize_env_data, nullptr);
   if (status != napi_ok) {
@@ -101,6 +113,7 @@ JsResult<void> init_env_data(napi_env env) {
     if (data->manifest_hash_list) napi_delete_reference(env, data->manifest_hash_list);
     if (data->concat_parts) napi_delete_reference(env, data->concat_parts);
     if (data->split_list) napi_delete_reference(env, data->split_list);
+    if (data->parse_results) napi_delete_reference(env, data->parse_results);
     return failed(status);
   }
   data.release();

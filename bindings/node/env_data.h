@@ -34,6 +34,9 @@ struct EnvData {
   // A one-file change makes one entry.
   napi_ref manifest_master = nullptr;
   std::vector<uint64_t> manifest_hashes_of;
+  // (paths, counts, diagnostics) => the results of parseFiles, five counts
+  // per path (the last one 1 when the next of `diagnostics` is the path's).
+  napi_ref parse_results = nullptr;
   // (text) => the text split at each NUL: many strings made by one conversion,
   // sharing the text's storage.
   napi_ref split_list = nullptr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bindings/node/env_data.h"
+#include "bindings/node/from_js.h"
 #include "bindings/node/json_text.h"
 #include "lib/literal/literal_value.h"
 
@@ -656,6 +657,12 @@ uint32_t saturate_count(uint64_t count) {
   return static_cast<uint32_t>(std::min<uint64_t>(count, std::numeric_limits<uint32_t>::max()));
 }
 
+void write_diagnostic_list(JsonText& out, const Diagnostics& diagnostics) {
+  out.begin_array();
+  for (const Diagnostic& d : diagnostics) write_diagnostic(out, d);
+  out.end_array();
+}
+
 void write_parse_file_result(JsonText& out, std::string_view path, const project::ParseReport& report) {
   out.begin_object();
   out.key("path").string(path);
@@ -663,10 +670,51 @@ void write_parse_file_result(JsonText& out, std::string_view path, const project
   out.key("cvaCalls").number(saturate_count(report.cva_count));
   out.key("svaCalls").number(saturate_count(report.sva_count));
   out.key("jsxUsages").number(saturate_count(report.jsx_count));
-  out.key("diagnostics").begin_array();
-  for (const Diagnostic& d : report.diagnostics) write_diagnostic(out, d);
-  out.end_array();
+  write_diagnostic_list(out.key("diagnostics"), report.diagnostics);
   out.end_object();
+}
+
+// Whether `value` is a string of exactly the characters of `text`. A text
+// holding U+FFFD may have been read from a lone surrogate, which its UTF-8
+// cannot tell apart, so it never matches.
+bool is_same_string(napi_env env, napi_value value, std::string_view text, std::string& buffer) {
+  if (text.find("\xEF\xBF\xBD") != std::string_view::npos) return false;
+  // Room for one more character of up to four bytes, so a longer string never
+  // reads back cut to the text's length.
+  buffer.resize(text.size() + 5);
+  size_t length = 0;
+  return napi_get_value_string_utf8(env, value, buffer.data(), buffer.size(), &length) == napi_ok &&
+         length == text.size() && std::memcmp(buffer.data(), text.data(), length) == 0;
+}
+
+// The result paths: the caller's own strings where they hold the same text,
+// so that no path is made again.
+JsResult<napi_value> result_paths_to_js(napi_env env, napi_value caller_paths,
+                                        std::span<const std::string_view> paths) {
+  KORVO_JS_ASSIGN(napi_value out, new_array(env, paths.size()));
+  bool is_array = false;
+  if (napi_is_array(env, caller_paths, &is_array) != napi_ok) is_array = false;
+  std::string buffer;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    napi_value value = nullptr;
+    if (!is_array || napi_get_element(env, caller_paths, static_cast<uint32_t>(i), &value) != napi_ok ||
+        !is_same_string(env, value, paths[i], buffer)) {
+      KORVO_JS_ASSIGN(value, string_to_js(env, paths[i]));
+    }
+    KORVO_JS_CHECK(set_element(env, out, static_cast<uint32_t>(i), value));
+  }
+  return out;
+}
+
+JsResult<napi_value> u32_array_to_js(napi_env env, std::span<const uint32_t> numbers) {
+  void* data = nullptr;
+  napi_value buffer = nullptr;
+  napi_value out = nullptr;
+  napi_status status = napi_create_arraybuffer(env, numbers.size_bytes(), &data, &buffer);
+  if (status == napi_ok && !numbers.empty()) std::memcpy(data, numbers.data(), numbers.size_bytes());
+  if (status == napi_ok) status = napi_create_typedarray(env, napi_uint32_array, numbers.size(), buffer, 0, &out);
+  if (status != napi_ok) return create_failed(env, status, "a Uint32Array");
+  return out;
 }
 
 }  // namespace
@@ -677,30 +725,71 @@ JsResult<napi_value> parse_file_result_to_js(napi_env env, std::string_view path
   return parse_json_text(env, out.text());
 }
 
-JsResult<napi_value> parse_file_results_to_js(napi_env env, std::span<const std::string> paths,
+JsResult<napi_value> parse_file_results_to_js(napi_env env, napi_value caller_paths,
+                                              std::span<const std::string> paths,
                                               std::vector<project::ParseReport> reports) {
   ParseResultsText results;
   for (size_t i = 0; i < reports.size(); ++i) results.add(paths[i], std::move(reports[i]), {});
-  return std::move(results).to_js(env);
+  return std::move(results).to_js(env, caller_paths);
 }
 
-std::string ParseResultsText::write(std::string_view path, const project::ParseReport& report) {
+std::string ParseResultsText::write(std::string_view, const project::ParseReport& report) {
+  if (report.diagnostics.empty()) return {};
   JsonText out;
-  write_parse_file_result(out, path, report);
+  write_diagnostic_list(out, report.diagnostics);
   return std::move(out).take();
 }
 
 void ParseResultsText::add(std::string_view path, project::ParseReport report, std::string_view written) {
+  paths_.push_back(path);
+  const bool has_diagnostics = !report.diagnostics.empty();
+  counts_.insert(counts_.end(), {saturate_count(report.css_count), saturate_count(report.cva_count),
+                                 saturate_count(report.sva_count), saturate_count(report.jsx_count),
+                                 has_diagnostics ? 1u : 0u});
+  if (!has_diagnostics) return;
   if (written.empty()) {
-    write_parse_file_result(out_, path, report);
+    write_diagnostic_list(diagnostics_, report.diagnostics);
   } else {
-    out_.raw(written);
+    diagnostics_.raw(written);
   }
 }
 
-JsResult<napi_value> ParseResultsText::to_js(napi_env env) && {
-  out_.end_array();
-  return parse_json_text(env, out_.text());
+JsResult<napi_value> ParseResultsText::to_js(napi_env env, napi_value caller_paths) && {
+  diagnostics_.end_array();
+  KORVO_JS_ASSIGN(const EnvData* data, env_data(env));
+  KORVO_JS_ASSIGN(napi_value paths, result_paths_to_js(env, caller_paths, paths_));
+  // Most files have no diagnostics: JSON text only for the lists that hold some.
+  KORVO_JS_ASSIGN(napi_value diagnostics, parse_json_text(env, diagnostics_.text()));
+  if (data->parse_results != nullptr) {
+    KORVO_JS_ASSIGN(napi_value counts, u32_array_to_js(env, counts_));
+    napi_value args[3] = {paths, counts, diagnostics};
+    napi_value out = nullptr;
+    const napi_status status = call_helper(env, data->parse_results, args, &out);
+    if (status != napi_ok) return napi_failure(env, status, "Failed to create a result value");
+    return out;
+  }
+  KORVO_JS_ASSIGN(napi_value out, new_array(env, paths_.size()));
+  uint32_t next_diagnostics = 0;
+  for (size_t i = 0; i < paths_.size(); ++i) {
+    const uint32_t* counts = counts_.data() + i * kCountsPerResult;
+    ObjectBuilder builder(env);
+    KORVO_JS_ASSIGN(napi_value path, array_element(env, paths, static_cast<uint32_t>(i)));
+    builder.add("path", path);
+    static constexpr const char* kCountKeys[] = {"cssCalls", "cvaCalls", "svaCalls", "jsxUsages"};
+    for (size_t k = 0; k < std::size(kCountKeys); ++k) {
+      KORVO_JS_ASSIGN(napi_value count, u32_to_js(env, counts[k]));
+      builder.add(kCountKeys[k], count);
+    }
+    napi_value list = nullptr;
+    if (counts[4] == 0) {
+      KORVO_JS_ASSIGN(list, new_array(env, 0));
+    } else {
+      KORVO_JS_ASSIGN(list, array_element(env, diagnostics, next_diagnostics++));
+    }
+    KORVO_JS_ASSIGN(napi_value result, builder.add("diagnostics", list).build());
+    KORVO_JS_CHECK(set_element(env, out, static_cast<uint32_t>(i), result));
+  }
+  return out;
 }
 
 JsResult<napi_value> atom_records_to_js(napi_env env, std::vector<encoder::AtomRecord> atoms) {

@@ -104,21 +104,30 @@ JsResult<napi_value> file_manifest_to_js(napi_env env, const project::FileManife
 JsResult<napi_value> css_files_to_js(napi_env env, std::vector<stylesheet::CssFile> files);
 // {path, cssCalls, cvaCalls, svaCalls, jsxUsages, diagnostics}, the counts
 // saturated to 32 bits; a batch's results as one array, converted in one step.
+// `caller_paths` is the array the batch's paths were read from: a result's
+// path is the caller's own string wherever it holds the same text.
 JsResult<napi_value> parse_file_result_to_js(napi_env env, std::string_view path, project::ParseReport report);
-JsResult<napi_value> parse_file_results_to_js(napi_env env, std::span<const std::string> paths,
+JsResult<napi_value> parse_file_results_to_js(napi_env env, napi_value caller_paths,
+                                              std::span<const std::string> paths,
                                               std::vector<project::ParseReport> reports);
-// The same array, written result by result as each is final. A result that
-// a worker wrote ahead (write(), safe on any thread) is only copied in.
+// The same array, gathered result by result as each is final: the counts as
+// numbers, and JSON text only for the diagnostics lists that are not empty. A
+// list that a worker wrote ahead (write(), safe on any thread) is only copied in.
 class ParseResultsText {
  public:
-  ParseResultsText() { out_.begin_array(); }
-  // `written`, when not empty, is what write() made of this report.
+  ParseResultsText() { diagnostics_.begin_array(); }
+  // `path` must outlive the call of to_js(); `written`, when not empty, is
+  // what write() made of this report.
   void add(std::string_view path, project::ParseReport report, std::string_view written);
-  JsResult<napi_value> to_js(napi_env env) &&;
+  JsResult<napi_value> to_js(napi_env env, napi_value caller_paths) &&;
   static std::string write(std::string_view path, const project::ParseReport& report);
 
  private:
-  JsonText out_;
+  // The four counts of a result, then 1 when it has diagnostics.
+  static constexpr size_t kCountsPerResult = 5;
+  std::vector<std::string_view> paths_;
+  std::vector<uint32_t> counts_;
+  JsonText diagnostics_;
 };
 JsResult<napi_value> atom_records_to_js(napi_env env, std::vector<encoder::AtomRecord> atoms);
 JsResult<napi_value> recipe_usages_to_js(napi_env env, std::vector<compiler::RecipeUsage> usages);

@@ -90,7 +90,7 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
           results.add(paths[i], std::move(report), written);
         },
         ParseResultsText::write);
-    return std::move(results).to_js(env);
+    return std::move(results).to_js(env, args[0]);
   }
   reports.reserve(paths.size());
   project::ParseBatch batch = project::begin_parse_batch(state->project, paths.size());
@@ -115,7 +115,7 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
     CallTransforms transforms(env, *state);
     reports.push_back(project::parse_listed_file(state->project, path, *read, batch, transforms.hooks()));
   }
-  return parse_file_results_to_js(env, paths, std::move(reports));
+  return parse_file_results_to_js(env, args[0], paths, std::move(reports));
 }
 
 JsResult<napi_value> refresh_file_body(napi_env env, napi_callback_info info) {
