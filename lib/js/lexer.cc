@@ -87,6 +87,19 @@ inline Tok lower_case_word_kind(std::string_view name) {
 inline bool is_id_start_ascii(unsigned char c) { return kChars.bits[c] & kIdStartBit; }
 inline bool is_id_part_ascii(unsigned char c) { return kChars.bits[c] & kIdPartBit; }
 inline bool is_digit(unsigned char c) { return kChars.bits[c] & kDigitBit; }
+
+// The end of the run of ASCII identifier parts from p: four bytes per bound check.
+inline const char* identifier_part_end(const char* p, const char* end) {
+  while (end - p >= 4) {
+    if (!is_id_part_ascii(static_cast<unsigned char>(p[0]))) return p;
+    if (!is_id_part_ascii(static_cast<unsigned char>(p[1]))) return p + 1;
+    if (!is_id_part_ascii(static_cast<unsigned char>(p[2]))) return p + 2;
+    if (!is_id_part_ascii(static_cast<unsigned char>(p[3]))) return p + 3;
+    p += 4;
+  }
+  while (p != end && is_id_part_ascii(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
 inline int hex_value(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
   c |= 0x20;
@@ -361,8 +374,7 @@ restart:
   // The two commonest cases, identifiers and one-character punctuators, finish here.
   // (At the end of the text c is 0, which starts neither.)
   if (is_id_start_ascii(c)) {
-    const char* q = p + 1;
-    while (q != end && is_id_part_ascii(static_cast<unsigned char>(*q))) ++q;
+    const char* q = identifier_part_end(p + 1, end);
     if (q == end || (*q != '\\' && static_cast<unsigned char>(*q) < 0x80)) {
       t.value = std::string_view(p, static_cast<size_t>(q - p));
       t.raw = {};
@@ -430,12 +442,7 @@ void Lexer::scan_identifier(Token& t, bool private_name) {
   const uint32_t start = pos_;
   if (private_name) ++pos_;
   const uint32_t name_start = pos_;
-  {
-    const char* p = src_ + pos_;
-    const char* const end = src_ + len_;
-    while (p < end && is_id_part_ascii(static_cast<unsigned char>(*p))) ++p;
-    pos_ = static_cast<uint32_t>(p - src_);
-  }
+  pos_ = static_cast<uint32_t>(identifier_part_end(src_ + pos_, src_ + len_) - src_);
   if (pos_ < len_ && (at(pos_) == '\\' || at(pos_) >= 0x80)) {
     scan_identifier_slow(t, start, private_name);
     return;
