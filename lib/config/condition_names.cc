@@ -110,9 +110,51 @@ SortedMap<std::string> BreakpointConditions::list() const {
   return out;
 }
 
+// The names `find_range` accepts: each breakpoint's own, its "Down" and
+// "Only", and "To" with every capitalised name that has a later place.
+std::optional<std::vector<std::string>> BreakpointConditions::names(size_t limit) const {
+  std::vector<std::string> out;
+  if (!index_) return out;
+  const Index& x = *index_;
+  const size_t count = x.sorted.size();
+  if (count > limit || count * (3 + x.capitalized.size()) > limit) return std::nullopt;
+  out.reserve(count * (3 + x.capitalized.size()));
+  for (uint32_t i = 0; i < count; ++i) {
+    const std::string& name = x.sorted[i].first;
+    out.push_back(name);
+    out.push_back(name + "Down");
+    out.push_back(name + "Only");
+    for (const auto& [later, places] : x.capitalized) {
+      if (places.back() > i) out.push_back(name + "To" + later);
+    }
+  }
+  return out;
+}
+
 bool BreakpointConditions::operator==(const BreakpointConditions& other) const {
   if (!index_ || !other.index_) return !index_ && !other.index_;
   return index_ == other.index_ || index_->sorted == other.index_->sorted;
+}
+
+void ConditionNameSet::erase(std::string_view name) {
+  if (auto it = names_.find(name); it != names_.end()) names_.erase(it);
+  if (breakpoints_.contains(name)) removed_.insert(std::string(name));
+  if (auto it = known_.find(name); it != known_.end()) known_.erase(it);
+}
+
+void ConditionNameSet::set_breakpoints(BreakpointConditions breakpoints) {
+  breakpoints_ = std::move(breakpoints);
+  // Far above any theme's breakpoints (60 of them list under it); a set past
+  // it answers from the breakpoints name by name.
+  constexpr size_t kMaxListedRanges = 4096;
+  std::optional<std::vector<std::string>> ranges = breakpoints_.names(kMaxListedRanges);
+  all_known_ = ranges.has_value();
+  known_.clear();
+  if (!all_known_) return;
+  known_ = names_;
+  for (std::string& range : *ranges) {
+    if (!removed_.contains(range)) known_.insert(std::move(range));
+  }
 }
 
 }  // namespace korvo::config

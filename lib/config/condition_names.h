@@ -29,6 +29,9 @@ class BreakpointConditions {
   std::optional<std::string> find(std::string_view name) const;
   // Every name with its text, by name: as long as the square of the breakpoints.
   SortedMap<std::string> list() const;
+  // Every name a range answers to, unordered; none when there would be more
+  // than `limit`.
+  std::optional<std::vector<std::string>> names(size_t limit) const;
 
   bool operator==(const BreakpointConditions& other) const;
 
@@ -52,19 +55,19 @@ class ConditionNameSet {
  public:
   ConditionNameSet() = default;
   template <class It>
-  ConditionNameSet(It first, It last) : names_(first, last) {}
-  ConditionNameSet(std::initializer_list<std::string> names) : names_(names) {}
+  ConditionNameSet(It first, It last) : names_(first, last), known_(names_) {}
+  ConditionNameSet(std::initializer_list<std::string> names) : names_(names), known_(names_) {}
 
   void insert(std::string name) {
     removed_.erase(name);
+    if (all_known_) known_.insert(name);
     names_.insert(std::move(name));
   }
-  void erase(std::string_view name) {
-    if (auto it = names_.find(name); it != names_.end()) names_.erase(it);
-    if (breakpoints_.contains(name)) removed_.insert(std::string(name));
-  }
-  void set_breakpoints(BreakpointConditions breakpoints) { breakpoints_ = std::move(breakpoints); }
+  void erase(std::string_view name);
+  void set_breakpoints(BreakpointConditions breakpoints);
+  // Asked for every key of every style: one lookup while the ranges are few.
   bool contains(std::string_view name) const {
+    if (all_known_) return known_.contains(name);
     if (names_.contains(name)) return true;
     return breakpoints_.contains(name) && !removed_.contains(name);
   }
@@ -77,6 +80,9 @@ class ConditionNameSet {
   TextSet names_;
   BreakpointConditions breakpoints_;
   TextSet removed_;  // breakpoint ranges taken out one by one
+  // Every name `contains` accepts, when the ranges are few enough to list.
+  TextSet known_;
+  bool all_known_ = true;
 };
 
 }  // namespace korvo::config

@@ -1,5 +1,9 @@
 #include "lib/config/range_conditions.h"
 
+#include <algorithm>
+#include <optional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "lib/config/condition_names.h"
@@ -83,6 +87,12 @@ TEST(BreakpointConditions, LookupsAgreeWithTheListedRanges) {
     }
     EXPECT_EQ(conditions.list(), expected);
     for (const auto& [name, text] : expected) EXPECT_EQ(conditions.find(name), text) << name;
+    // The listed names are exactly those answered by name.
+    const std::optional<Names> listed = conditions.names(1000);
+    ASSERT_TRUE(listed.has_value());
+    for (const std::string& name : *listed) EXPECT_TRUE(expected.contains(name)) << name;
+    for (const auto& [name, text] : expected) EXPECT_NE(std::find(listed->begin(), listed->end(), name), listed->end());
+    EXPECT_EQ(conditions.names(4), std::nullopt);
     for (std::string_view other : {"mdTo", "ToB", "mdToMd", "lgToMd", "bToAto", "Down", "xy", "mdDownDown"}) {
       if (!expected.contains(other)) {
         EXPECT_FALSE(conditions.contains(other)) << other;
@@ -91,6 +101,38 @@ TEST(BreakpointConditions, LookupsAgreeWithTheListedRanges) {
   }
   EXPECT_TRUE(BreakpointConditions(Sizes{}).empty());
   EXPECT_FALSE(BreakpointConditions(Sizes{}).contains(""));
+}
+
+// Held names, breakpoint ranges and edits in either order, for a theme whose
+// ranges are listed and one with too many breakpoints to list.
+TEST(ConditionNameSet, AnswersAlikeWhetherTheRangesAreListedOrNot) {
+  Sizes many;
+  for (int i = 0; i < 70; ++i) many.insert_or_assign("b" + std::to_string(i), std::to_string(i) + "px");
+  for (const bool listed : {true, false}) {
+    Sizes sizes = listed ? Sizes{} : many;
+    sizes.insert_or_assign("md", "48rem");
+    sizes.insert_or_assign("lg", "64rem");
+    ConditionNameSet set{"base", "_hover"};
+    set.erase("mdDown");  // not yet a range: nothing to take out
+    set.set_breakpoints(BreakpointConditions(sizes));
+    set.erase("mdOnly");
+    set.erase("_hover");
+    set.insert("lgDown");
+    set.erase("lgDown");
+    set.insert("_focus");
+    set.set_breakpoints(BreakpointConditions(sizes));  // the ranges taken out stay out
+    const std::pair<const char*, bool> cases[] = {
+        {"base", true},    {"_focus", true},  {"_hover", false},   {"md", true},      {"mdDown", true},
+        {"mdOnly", false}, {"lgDown", false}, {"mdToLg", true},    {"lgToMd", false}, {"mdx", false},
+        {"", false},       {"b69", !listed},  {"b3ToB7", !listed},
+    };
+    for (const auto& [name, expected] : cases) EXPECT_EQ(set.contains(name), expected) << name << " " << listed;
+    set.insert("mdOnly");
+    EXPECT_TRUE(set.contains("mdOnly"));
+    set.set_breakpoints(BreakpointConditions());
+    EXPECT_FALSE(set.contains("md"));
+    EXPECT_TRUE(set.contains("mdOnly"));
+  }
 }
 
 TEST(RangeConditions, CapitalizesTheLaterNameFully) {
