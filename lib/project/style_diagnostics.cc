@@ -60,26 +60,34 @@ void collect_deprecated_utilities(const utility::UtilityRegistry& registry, cons
   for_each_entry(value, visit, depth);
 }
 
-void collect_invalid_opacity_values(const utility::UtilityRegistry& registry, const LiteralValue& value, Names& out) {
+void check_opacity_value(const utility::UtilityRegistry& registry, const LiteralEntry& e, Names& out) {
+  // The value first: most entries hold no text, and then no lookup is needed.
+  std::string_view text;
+  if (e.value.is_string()) {
+    text = e.value.as_string();
+  } else if (e.value.is_token()) {
+    text = e.value.token_value();
+  } else {
+    return;
+  }
+  // An opacity modifier follows a "/": a text without one has none.
+  if (text.find('/') == std::string_view::npos) return;
+  std::string_view name = e.key;
+  if (registry.shorthands_enabled) {
+    name = utility::resolve_shorthand(registry, utility::resolve_shorthand(registry, name));
+  }
+  auto it = registry.utilities.find(name);
+  if (it == registry.utilities.end() || it->second.token_category != "colors") return;
+  if (utility::is_token_value(registry, text)) add_once(out, text);
+}
+
+// The colour values with a bad opacity modifier and the unknown conditions of
+// one value, in one walk.
+void collect_entry_findings(const utility::UtilityRegistry* registry, const utility::ConditionSet& known,
+                            const LiteralValue& value, Names& opacity, Names& conditions) {
   auto visit = [&](const LiteralEntry& e) {
-    // The value first: most entries hold no text, and then no lookup is needed.
-    std::string_view text;
-    if (e.value.is_string()) {
-      text = e.value.as_string();
-    } else if (e.value.is_token()) {
-      text = e.value.token_value();
-    } else {
-      return;
-    }
-    // An opacity modifier follows a "/": a text without one has none.
-    if (text.find('/') == std::string_view::npos) return;
-    std::string_view name = e.key;
-    if (registry.shorthands_enabled) {
-      name = utility::resolve_shorthand(registry, utility::resolve_shorthand(registry, name));
-    }
-    auto it = registry.utilities.find(name);
-    if (it == registry.utilities.end() || it->second.token_category != "colors") return;
-    if (utility::is_token_value(registry, text)) add_once(out, text);
+    if (registry != nullptr) check_opacity_value(*registry, e, opacity);
+    system::collect_unknown_condition(e.key, known, conditions);
   };
   uint32_t depth = 0;
   for_each_entry(value, visit, depth);
@@ -352,25 +360,34 @@ void collect_style_diagnostics(const system::System& system, std::span<const Ext
               located_warning("deprecated_utility_used", "utility \"" + name + "\" is deprecated", span, lines));
         });
   }
-  if (registry != nullptr) {
-    per_place_pass(
-        calls, jsx, [&](const LiteralValue& v, Names& out) { collect_invalid_opacity_values(*registry, v, out); },
-        [&](const std::string& text, Span span) {
-          diagnostics.push_back(located_warning(
-              "invalid_color_opacity_modifier",
-              "Color value `" + text +
-                  "` has an invalid opacity modifier; expected a number (e.g. `40`) or an opacity token (e.g. `half`)",
-              span, lines));
-        });
+  // Every place's opacity findings come before any unknown condition.
+  std::vector<std::pair<std::string, Span>> unknown;
+  Names opacity;
+  Names conditions;
+  auto place = [&](std::span<const LiteralValue* const> values, Span span) {
+    opacity.clear();
+    conditions.clear();
+    for (const LiteralValue* value : values) {
+      collect_entry_findings(registry, system.condition_set, *value, opacity, conditions);
+    }
+    for (const std::string& text : opacity) {
+      diagnostics.push_back(located_warning(
+          "invalid_color_opacity_modifier",
+          "Color value `" + text +
+              "` has an invalid opacity modifier; expected a number (e.g. `40`) or an opacity token (e.g. `half`)",
+          span, lines));
+    }
+    for (std::string& name : conditions) unknown.emplace_back(std::move(name), span);
+  };
+  for (const ExtractedCall& call : calls) place(call_arguments(call), Span{call.start, call.end});
+  for (const ExtractedJsx& usage : jsx) {
+    const LiteralValue* data = &usage.data;
+    place(std::span(&data, 1), usage.span);
   }
-  per_place_pass(
-      calls, jsx,
-      [&](const LiteralValue& v, Names& out) { system::scan_style_conditions(v, system.condition_set, out); },
-      [&](const std::string& name, Span span) {
-        diagnostics.push_back(located_warning(std::string(system::kUnknownConditionCode),
-                                              system::unknown_condition_message(name, system.condition_set), span,
-                                              lines));
-      });
+  for (const auto& [name, span] : unknown) {
+    diagnostics.push_back(located_warning(std::string(system::kUnknownConditionCode),
+                                          system::unknown_condition_message(name, system.condition_set), span, lines));
+  }
   if (const tokens::DesignTokenDictionary* dictionary = system.extractor.token_dictionary.get()) {
     TokenPass pass(system, *dictionary, lines, diagnostics);
     for (const ExtractedCall& call : calls) pass.call(call);

@@ -80,6 +80,24 @@ TEST(StyleDiagnostics, UnknownConditionsPerCallWithTheirSuggestion) {
   EXPECT_FALSE(d[2].file);
 }
 
+// Both are found in one walk of each place, yet every place's opacity
+// findings come first, each with the span of its own place.
+TEST(StyleDiagnostics, OpacityFindingsOfEveryPlaceBeforeUnknownConditions) {
+  Fixture f;
+  Diagnostics d = f.run({css_call({R"({"_hovr": {"color": "red/oops"}})", R"({"c": "red/bad", "_hovr": {}})"}, 0, 4),
+                         css_call({R"({"_x": {}, "color": "red/x"})"}, 5, 9)},
+                        {jsx("Box", R"({"_y": {"color": "red/y"}})", 10, 14)});
+  EXPECT_THAT(codes(d), ElementsAre("invalid_color_opacity_modifier", "invalid_color_opacity_modifier",
+                                    "invalid_color_opacity_modifier", "invalid_color_opacity_modifier",
+                                    "unknown_condition", "unknown_condition", "unknown_condition"));
+  std::vector<Span> spans;
+  for (const Diagnostic& one : d) spans.push_back(*one.span);
+  EXPECT_THAT(spans,
+              ElementsAre(Span{0, 4}, Span{0, 4}, Span{5, 9}, Span{10, 14}, Span{0, 4}, Span{5, 9}, Span{10, 14}));
+  EXPECT_THAT(messages(d)[1], ::testing::HasSubstr("`red/bad`"));
+  EXPECT_EQ(d[6].message, "unknown condition `_y`");
+}
+
 TEST(StyleDiagnostics, UnknownTokensOncePerCallAndPath) {
   Fixture f;
   Diagnostics d = f.run({css_call({R"~({"color": "{colors.blue}", "_hover": {"color": "token(colors.blue)"}})~"}, 0, 3),
