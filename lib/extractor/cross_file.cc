@@ -244,26 +244,16 @@ ModuleRecord load_module(CrossFileContext& context, std::string_view path, std::
   return record;
 }
 
-ModuleOrAnswer resolve_module(ModuleHost& host, CrossFileContext& context, const LookupRequest& request) {
+namespace {
+
+// A module that the state has not loaded: read, taken from the host's cache
+// or analysed. Kept out of line, like the failures below, so that the common
+// path of a lookup, a module already loaded, stays short.
+[[gnu::noinline]] ModuleOrAnswer load_into_state(ModuleHost& host, CrossFileContext& context,
+                                                 const LookupRequest& request,
+                                                 const std::shared_ptr<const std::string>& resolved) {
   CrossFileState& state = *context.state;
-  // Only an empty importer or the root has no folder; the folder itself is
-  // needed only while some specifier failed to resolve.
-  if (request.importer.find_first_not_of('/') == std::string_view::npos) return CrossFileResolution{};
-  if (!state.failed_resolutions.empty() &&
-      is_known_unresolved(state, *parent_directory(request.importer), request.specifier)) {
-    return unresolved_resolution(request.importer, request.specifier);
-  }
-  const std::shared_ptr<const std::string>& resolved =
-      resolve_in_state(host, state, request.importer, request.specifier);
-  if (!resolved) {
-    state.failed_resolutions[*parent_directory(request.importer)].insert(std::string(request.specifier));
-    return unresolved_resolution(request.importer, request.specifier);
-  }
   const std::string& path = *resolved;
-  if (auto it = state.loaded_modules.find(path); it != state.loaded_modules.end()) {
-    note_used(context, path, it->second);
-    return ResolvedModule{resolved, it->second};
-  }
   if (state.missing_files.contains(path)) return module_only_answer(resolved, std::nullopt);
 
   std::optional<std::string> text = host.read_module_text(path);
@@ -302,6 +292,33 @@ ModuleOrAnswer resolve_module(ModuleHost& host, CrossFileContext& context, const
   state.loaded_modules.insert_or_assign(path, shared);
   note_used(context, path, shared);
   return ResolvedModule{resolved, std::move(shared)};
+}
+
+[[gnu::noinline]] ModuleOrAnswer unresolved_in_state(CrossFileState& state, const LookupRequest& request,
+                                                     bool remember) {
+  if (remember) state.failed_resolutions[*parent_directory(request.importer)].insert(std::string(request.specifier));
+  return unresolved_resolution(request.importer, request.specifier);
+}
+
+}  // namespace
+
+ModuleOrAnswer resolve_module(ModuleHost& host, CrossFileContext& context, const LookupRequest& request) {
+  CrossFileState& state = *context.state;
+  // Only an empty importer or the root has no folder; the folder itself is
+  // needed only while some specifier failed to resolve.
+  if (request.importer.find_first_not_of('/') == std::string_view::npos) return CrossFileResolution{};
+  if (!state.failed_resolutions.empty() &&
+      is_known_unresolved(state, *parent_directory(request.importer), request.specifier)) {
+    return unresolved_in_state(state, request, false);
+  }
+  const std::shared_ptr<const std::string>& resolved =
+      resolve_in_state(host, state, request.importer, request.specifier);
+  if (!resolved) return unresolved_in_state(state, request, true);
+  if (auto it = state.loaded_modules.find(*resolved); it != state.loaded_modules.end()) {
+    note_used(context, *resolved, it->second);
+    return ResolvedModule{resolved, it->second};
+  }
+  return load_into_state(host, context, request, resolved);
 }
 
 bool ledger_agrees(const CrossFileLedger& ledger, const CrossFileState& batch) {
@@ -388,6 +405,41 @@ StarIndexBuild build_star_export_index(ModuleHost& host, CrossFileContext& conte
   return {std::move(shared), cacheable};
 }
 
+namespace {
+
+// Follows one re-export step unless the same (module, name) step is already
+// being followed further up: then the module's own answer stands.
+[[gnu::noinline]] CrossFileResolution follow_reexport(ModuleHost& host, CrossFileContext& context,
+                                                      const LookupRequest& request, const ResolvedModule& module,
+                                                      CrossFileResolution result, std::string_view source,
+                                                      std::string_view imported) {
+  std::pair<std::string, std::optional<std::string>> visit{*module.path, std::string(request.export_name)};
+  if (!context.reexport_visits.insert(visit).second) {
+    note_cut(context);
+    return result;
+  }
+  CrossFileResolution inner = lookup_export(host, context, follow_up(request, *module.path, source, imported));
+  context.reexport_visits.erase(visit);
+  merge_resolution(result, std::move(inner));
+  return result;
+}
+
+[[gnu::noinline]] CrossFileResolution lookup_through_stars(ModuleHost& host, CrossFileContext& context,
+                                                           const LookupRequest& request,
+                                                           const ResolvedModule& module) {
+  const ModuleRecord& m = *module.record;
+  const std::string_view name = request.export_name;
+  CrossFileResolution result = lookup_module_export(module.path, m, name);
+  StarIndexBuild index = build_star_export_index(host, context, request, *module.path, m);
+  auto it = index.index->entries.find(name);
+  if (it == index.index->entries.end() || !it->second.defining_path) return result;
+  const uint32_t position = it->second.position;
+  if (position >= m.star_sources.size()) return result;
+  return follow_reexport(host, context, request, module, std::move(result), m.star_sources[position], name);
+}
+
+}  // namespace
+
 CrossFileResolution lookup_export(ModuleHost& host, CrossFileContext& context, const LookupRequest& request) {
   DepthGuard guard(context.depth);
   if (guard.exceeded()) {
@@ -399,34 +451,14 @@ CrossFileResolution lookup_export(ModuleHost& host, CrossFileContext& context, c
   const ResolvedModule module = std::get<ResolvedModule>(std::move(resolved));
   const ModuleRecord& m = *module.record;
   const std::string_view name = request.export_name;
-
-  // Follows one re-export step unless the same (module, name) step is already
-  // being followed further up: then the module's own answer stands.
-  auto follow = [&](CrossFileResolution result, std::string_view source, std::string_view imported) {
-    std::pair<std::string, std::optional<std::string>> visit{*module.path, std::string(name)};
-    if (!context.reexport_visits.insert(visit).second) {
-      note_cut(context);
-      return result;
-    }
-    CrossFileResolution inner = lookup_export(host, context, follow_up(request, *module.path, source, imported));
-    context.reexport_visits.erase(visit);
-    merge_resolution(result, std::move(inner));
-    return result;
-  };
-
+  // Most modules pass nothing on: every name is the module's own.
+  if (m.reexports.empty() && m.star_sources.empty()) return lookup_module_export(module.path, m, name);
   if (auto it = m.reexports.find(name); it != m.reexports.end()) {
-    return follow(lookup_module_export(module.path, m, name), it->second.source, it->second.imported);
+    return follow_reexport(host, context, request, module, lookup_module_export(module.path, m, name),
+                           it->second.source, it->second.imported);
   }
   if (in_set(m.exported_names, name)) return lookup_module_export(module.path, m, name);
-  if (name != "default" && !m.star_sources.empty()) {
-    CrossFileResolution result = lookup_module_export(module.path, m, name);
-    StarIndexBuild index = build_star_export_index(host, context, request, *module.path, m);
-    auto it = index.index->entries.find(name);
-    if (it == index.index->entries.end() || !it->second.defining_path) return result;
-    const uint32_t position = it->second.position;
-    if (position >= m.star_sources.size()) return result;
-    return follow(std::move(result), m.star_sources[position], name);
-  }
+  if (name != "default" && !m.star_sources.empty()) return lookup_through_stars(host, context, request, module);
   return lookup_module_export(module.path, m, name);
 }
 

@@ -88,17 +88,21 @@ CrossFileResolution ResolverHost::lookup_export(CrossFileContext& context, const
   return extractor::lookup_export(*this, context, request);
 }
 
+std::shared_ptr<const std::string> ResolverHost::resolve_unmemoised(bool importer_is_file, std::string_view importer,
+                                                                    std::string_view specifier) {
+  if (importer_is_file) return resolution_text(resolver_.resolve_file(importer, specifier));
+  const std::optional<std::string_view> dir = parent_directory(importer);
+  if (!dir) return nullptr;
+  return resolution_text(resolver_.resolve_with_tsconfig(folder_for_resolver(*dir), specifier, nullptr));
+}
+
 std::shared_ptr<const std::string> ResolverHost::memo_resolve(bool importer_is_file, std::string_view importer,
                                                               std::string_view specifier) {
-  auto resolve = [&]() -> std::shared_ptr<const std::string> {
-    if (importer_is_file) return resolution_text(resolver_.resolve_file(importer, specifier));
-    const std::optional<std::string_view> dir = parent_directory(importer);
-    if (!dir) return nullptr;
-    return resolution_text(resolver_.resolve_with_tsconfig(folder_for_resolver(*dir), specifier, nullptr));
-  };
   // A relative importer depends on the current folder, as in the resolver.
   const std::optional<std::string_view> dir = parent_directory(importer);
-  if (!dir || !resolver::is_absolute_path(importer) || importer.find('\0') != std::string_view::npos) return resolve();
+  if (!dir || !resolver::is_absolute_path(importer) || importer.find('\0') != std::string_view::npos) {
+    return resolve_unmemoised(importer_is_file, importer, specifier);
+  }
   thread_local std::string key;
   key.clear();
   key.push_back(importer_is_file ? 'f' : 'd');
@@ -110,7 +114,8 @@ std::shared_ptr<const std::string> ResolverHost::memo_resolve(bool importer_is_f
   LastAnswer& last = last_answer;
   if (last.epoch == epoch && last.key == key) return last.path;
   std::optional<std::shared_ptr<const std::string>> hit = import_paths_.find(key);
-  std::shared_ptr<const std::string> path = hit ? std::move(*hit) : import_paths_.insert(key, resolve());
+  std::shared_ptr<const std::string> path =
+      hit ? std::move(*hit) : import_paths_.insert(key, resolve_unmemoised(importer_is_file, importer, specifier));
   last.epoch = epoch;
   last.key.assign(key);
   last.path = path;

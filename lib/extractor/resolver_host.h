@@ -55,6 +55,10 @@ class ResolverHost final : public CrossFileHost, public ModuleHost {
   // Null when it does not resolve.
   std::shared_ptr<const std::string> memo_resolve(bool importer_is_file, std::string_view importer,
                                                   std::string_view specifier);
+  // Out of line: a memo hit is the common case.
+  [[gnu::noinline]] std::shared_ptr<const std::string> resolve_unmemoised(bool importer_is_file,
+                                                                          std::string_view importer,
+                                                                          std::string_view specifier);
 
   std::shared_ptr<const resolver::FileSystem> fs_;
   resolver::Resolver resolver_;

@@ -147,33 +147,37 @@ void mark_affected(Project& project, std::string_view path, bool exists, uint64_
   mark_affected_in_batch(project, path, exists, content_hash, re_resolve, nullptr);
 }
 
-void mark_affected_in_batch(Project& project, std::string_view path, bool exists, uint64_t content_hash,
-                            bool re_resolve, bool* resolver_cache_cleared) {
+namespace {
+
+// Out of line, as the pending imports below: most paths of a batch are no
+// dependency and satisfy no pending import.
+[[gnu::noinline]] void mark_importers_that_saw_another(Project& project, std::string_view key, std::string_view path,
+                                                       bool exists, uint64_t content_hash) {
   DependencyIndex& index = project.dependencies;
   PathSet stale;
-  if (std::optional<std::string> key = dependency_key_for(project, path)) {
-    if (auto it = index.importers_by_dependency.find(*key); it != index.importers_by_dependency.end()) {
-      for (const auto& [importer, recorded] : it->second) {
-        if (importer == path) continue;
-        const bool saw_other = exists ? (!recorded || *recorded != content_hash) : recorded.has_value();
-        if (saw_other) stale.insert(importer);
-      }
+  if (auto it = index.importers_by_dependency.find(key); it != index.importers_by_dependency.end()) {
+    for (const auto& [importer, recorded] : it->second) {
+      if (importer == path) continue;
+      const bool saw_other = exists ? (!recorded || *recorded != content_hash) : recorded.has_value();
+      if (saw_other) stale.insert(importer);
     }
   }
   mark_stale_and_affected(project, std::move(stale));
+}
 
-  extractor::CrossFileHost* host = project_host(project);
-  if (!re_resolve || index.pending.empty() || host == nullptr) return;
-  std::vector<PendingCandidate> candidates = pending_candidates_for(project, *host, path);
+[[gnu::noinline]] void retry_pending_imports(Project& project, extractor::CrossFileHost& host, std::string_view path,
+                                             bool* resolver_cache_cleared) {
+  DependencyIndex& index = project.dependencies;
+  std::vector<PendingCandidate> candidates = pending_candidates_for(project, host, path);
   if (candidates.empty()) return;
   if (resolver_cache_cleared == nullptr || !*resolver_cache_cleared) {
-    host->clear_resolver_cache();
+    host.clear_resolver_cache();
     if (resolver_cache_cleared != nullptr) *resolver_cache_cleared = true;
   }
   PathSet now_resolving;
   for (PendingCandidate& candidate : candidates) {
     std::optional<std::vector<std::string>> unresolved =
-        host->resolve_dependencies(candidate.module_path, candidate.specifier);
+        host.resolve_dependencies(candidate.module_path, candidate.specifier);
     auto entry = index.pending.find(candidate.key);
     if (entry == index.pending.end()) continue;
     if (!unresolved) {
@@ -185,6 +189,18 @@ void mark_affected_in_batch(Project& project, std::string_view path, bool exists
     entry->second.watched = std::move(*unresolved);
   }
   mark_stale_and_affected(project, std::move(now_resolving));
+}
+
+}  // namespace
+
+void mark_affected_in_batch(Project& project, std::string_view path, bool exists, uint64_t content_hash,
+                            bool re_resolve, bool* resolver_cache_cleared) {
+  if (std::optional<std::string> key = dependency_key_for(project, path)) {
+    mark_importers_that_saw_another(project, *key, path, exists, content_hash);
+  }
+  extractor::CrossFileHost* host = project_host(project);
+  if (!re_resolve || project.dependencies.pending.empty() || host == nullptr) return;
+  retry_pending_imports(project, *host, path, resolver_cache_cleared);
 }
 
 bool is_dependency_key(const DependencyIndex& index, std::string_view path) {

@@ -55,6 +55,12 @@ struct LastListing {
 };
 thread_local LastListing last_listing;
 
+std::optional<EntryKind> kind_in(const FolderListing& entries, std::string_view name) {
+  auto it = entries.find(name);
+  if (it == entries.end()) return std::nullopt;
+  return it->second;
+}
+
 // A resolution step either found a path, found that the specifier is not here
 // (nullopt: the caller may look elsewhere), or failed for good (an error).
 using Found = Result<std::optional<std::string>>;
@@ -490,23 +496,20 @@ std::optional<EntryKind> Resolver::listed_kind(std::string_view path) const {
   const std::string_view folder = parent_path(path);
   const std::string_view name = file_name(path);
   if (folder.empty() || name.empty() || name == "." || name == "..") return std::nullopt;
-  auto kind_in = [name](const FolderListing& entries) -> std::optional<EntryKind> {
-    auto it = entries.find(name);
-    if (it == entries.end()) return std::nullopt;
-    return it->second;
-  };
   // Read before the listing, so that a clear in between leaves it stale.
   const uint64_t epoch = cache_epoch();
   LastListing& last = last_listing;
-  if (last.epoch == epoch && last.folder == folder) return kind_in(*last.entries);
+  if (last.epoch == epoch && last.folder == folder) return kind_in(*last.entries, name);
   std::shared_ptr<const FolderListing> found =
       folders_.find(folder, [](const FolderFacts& facts) { return facts.entries; }).value_or(nullptr);
-  if (found) {
-    last.epoch = epoch;
-    last.folder.assign(folder);
-    last.entries = std::move(found);
-    return kind_in(*last.entries);
-  }
+  if (!found) return list_folder_on_second_ask(folder, name);
+  last.epoch = epoch;
+  last.folder.assign(folder);
+  last.entries = std::move(found);
+  return kind_in(*last.entries, name);
+}
+
+std::optional<EntryKind> Resolver::list_folder_on_second_ask(std::string_view folder, std::string_view name) const {
   // A folder met once is not worth a listing; the second time it is. Only
   // the thread that asks second lists it: the others, which would list the
   // same entries at once, look the path up on their own meanwhile.
@@ -521,7 +524,7 @@ std::optional<EntryKind> Resolver::listed_kind(std::string_view path) const {
     if (!facts.entries) facts.entries = std::move(listed);
     return facts.entries;
   });
-  return kind_in(*entries);
+  return kind_in(*entries, name);
 }
 
 FileKind Resolver::cached_kind(std::string_view path) const {
@@ -532,14 +535,18 @@ FileKind Resolver::cached_kind(std::string_view path) const {
   // A listed entry that is no link is what a stat would find; a link, a name
   // the listing lacks or one it could not type is stat'ed. A listing stays
   // until the cache is cleared, so what it says is not stored again per path.
-  FileKind kind = FileKind::Missing;  // every entry kind below sets it
   switch (listed_kind(path).value_or(EntryKind::Unknown)) {
     case EntryKind::File: return FileKind::File;
     case EntryKind::Directory: return FileKind::Directory;
     case EntryKind::Other: return FileKind::Other;
     case EntryKind::Link:
-    case EntryKind::Unknown: kind = fs_->kind(std::string(path)); break;
+    case EntryKind::Unknown: return stat_kind(path);
   }
+  return FileKind::Missing;
+}
+
+FileKind Resolver::stat_kind(std::string_view path) const {
+  const FileKind kind = fs_->kind(std::string(path));
   paths_.update(path, [kind](PathFacts& facts) {
     facts.kind_known = true;
     facts.kind = kind;

@@ -159,10 +159,15 @@ class Resolver {
                          bool discover, ResolveContext* context) const;
   // The facts of an absolute path, asked of the file system once.
   FileKind cached_kind(std::string_view path) const;
+  // Asks the file system and stores the answer.
+  [[gnu::noinline]] FileKind stat_kind(std::string_view path) const;
   std::shared_ptr<const std::string> cached_canonical(std::string_view path) const;
   // What the listing of the folder of an absolute path says of its last
   // component; none before the folder is listed or when the name is not in it.
   std::optional<EntryKind> listed_kind(std::string_view path) const;
+  // Out of line: most asks find the folder listed.
+  [[gnu::noinline]] std::optional<EntryKind> list_folder_on_second_ask(std::string_view folder,
+                                                                       std::string_view name) const;
 
   ResolveOptions options_;
   std::shared_ptr<const FileSystem> fs_;
