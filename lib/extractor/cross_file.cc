@@ -213,6 +213,7 @@ void adopt_cached_dependencies(ModuleHost& host, CrossFileState& state, std::spa
                                        [&](std::string_view path, const std::shared_ptr<const ModuleRecord>& record) {
                                          if (record->content_hash != wanted.find(path)->second) return;
                                          state.loaded_modules.insert_or_assign(std::string(path), record);
+                                         ++state.version;
                                          if (state.ledger != nullptr)
                                            state.ledger->used.emplace_back(std::string(path), record);
                                        });
@@ -260,6 +261,7 @@ namespace {
   if (!text) {
     host.module_cache().erase(path);
     state.missing_files.insert(path);
+    ++state.version;
     return module_only_answer(resolved, std::nullopt);
   }
   const uint64_t hash = content_hash(*text);
@@ -268,6 +270,7 @@ namespace {
     if (dependencies_unchanged(host, cached->dependencies) && unresolved_still_unresolved(host, cached->unresolved)) {
       adopt_cached_dependencies(host, state, cached->dependencies);
       state.loaded_modules.insert_or_assign(path, cached);
+      ++state.version;
       note_used(context, path, cached);
       return ResolvedModule{resolved, std::move(cached)};
     }
@@ -290,13 +293,17 @@ namespace {
   auto shared = std::make_shared<const ModuleRecord>(std::move(record));
   if (state.ledger == nullptr || shared->order_independent) host.module_cache().store(path, shared);
   state.loaded_modules.insert_or_assign(path, shared);
+  ++state.version;
   note_used(context, path, shared);
   return ResolvedModule{resolved, std::move(shared)};
 }
 
 [[gnu::noinline]] ModuleOrAnswer unresolved_in_state(CrossFileState& state, const LookupRequest& request,
                                                      bool remember) {
-  if (remember) state.failed_resolutions[*parent_directory(request.importer)].insert(std::string(request.specifier));
+  if (remember) {
+    state.failed_resolutions[*parent_directory(request.importer)].insert(std::string(request.specifier));
+    ++state.version;
+  }
   return unresolved_resolution(request.importer, request.specifier);
 }
 
@@ -333,6 +340,7 @@ bool ledger_agrees(const CrossFileLedger& ledger, const CrossFileState& batch) {
 
 void adopt_ledger(CrossFileState& batch, const CrossFileLedger& ledger) {
   for (const auto& [path, record] : ledger.used) batch.loaded_modules.try_emplace(path, record);
+  ++batch.version;
 }
 
 bool is_in_node_modules(std::string_view path) {
@@ -452,7 +460,11 @@ CrossFileResolution lookup_export(ModuleHost& host, CrossFileContext& context, c
   const ModuleRecord& m = *module.record;
   const std::string_view name = request.export_name;
   // Most modules pass nothing on: every name is the module's own.
-  if (m.reexports.empty() && m.star_sources.empty()) return lookup_module_export(module.path, m, name);
+  if (m.reexports.empty() && m.star_sources.empty()) {
+    CrossFileResolution answer = lookup_module_export(module.path, m, name);
+    answer.alike = m.exports.empty() && m.order_independent;
+    return answer;
+  }
   if (auto it = m.reexports.find(name); it != m.reexports.end()) {
     return follow_reexport(host, context, request, module, lookup_module_export(module.path, m, name),
                            it->second.source, it->second.imported);

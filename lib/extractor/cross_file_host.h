@@ -70,6 +70,10 @@ struct CrossFileResolution {
   // The module that answered, shared with the caches that found it; null when nothing resolved.
   std::shared_ptr<const std::string> path;
   std::optional<ExportValue> value;
+  // The module has no value for any name and passes none on: asked for
+  // another name from the same import, with the extraction's state as it
+  // stands, it answers alike.
+  bool alike = false;
 };
 
 // Every path returned is text with forward slashes. No operation fails: what

@@ -43,6 +43,8 @@ struct CrossFileState {
   NameSet missing_files;
   // Directory -> specifiers that did not resolve from it.
   TextMap<NameSet> failed_resolutions;
+  // Counts the changes of the three above, by which a lookup's answer may change.
+  uint64_t version = 0;
   // "importer\0specifier" -> the path it resolved to (null: none), asked of the
   // host once. Nodes stay put, so an answer may be read while more are added.
   absl::node_hash_map<std::string, std::shared_ptr<const std::string>, TextHash, TextEq> resolved_imports;
@@ -73,6 +75,14 @@ struct CrossFileState {
   std::deque<Noted> noted;
   std::string noted_text;
   uint64_t noted_generation = 0;
+  // The resolved module that the import matcher found last to match no
+  // category, and the settings it matched against: the files of a batch
+  // mostly import the same modules one after another.
+  struct Unmatched {
+    const ExtractorConfig* config = nullptr;
+    std::shared_ptr<const std::string> path;
+  };
+  Unmatched last_unmatched;
 };
 
 // One per extracted program; nested module analyses of the same extraction share it.

@@ -572,6 +572,25 @@ TEST_F(ExtractAcrossFilesTest, ConstantsAndFunctionsOfAnotherModule) {
   EXPECT_THAT(out.unresolved_imports, IsEmpty());
 }
 
+TEST_F(ExtractAcrossFilesTest, NamesFromAModuleWithoutValuesAreRecordedOnceWithEachOtherModule) {
+  const std::string plain = "module.exports = require('./impl');\n";
+  const std::string tokens = "export const colors = { primary: 'blue' };\n";
+  tree.file("src/plain.js", plain);
+  tree.file("src/tokens.ts", tokens);
+  // One import's names read before and after another module is loaded.
+  const FileExtraction out = extract_app(
+      "import { css } from 'doduda-vezovi/css';\nimport { a, b, c } from './plain';\n"
+      "import { colors } from './tokens';\n"
+      "css({ color: colors.primary });\ncss({ color: a, margin: b });\ncss({ padding: c, color: colors.primary });\n");
+  ASSERT_FALSE(out.calls.empty());
+  EXPECT_THAT(testing::Fixture::json(out.calls.back().args[0]), ::testing::HasSubstr("blue"));
+  ASSERT_EQ(out.file_dependencies.size(), 2u);
+  EXPECT_EQ(out.file_dependencies[0].path, tree.path("src/plain.js"));
+  EXPECT_EQ(out.file_dependencies[0].content_hash, hash_of(plain));
+  EXPECT_EQ(out.file_dependencies[1].path, tree.path("src/tokens.ts"));
+  EXPECT_EQ(out.file_dependencies[1].content_hash, hash_of(tokens));
+}
+
 TEST_F(ExtractAcrossFilesTest, ThroughBarrelsAndPathAliases) {
   tree.file("tsconfig.json", R"({"compilerOptions": {"baseUrl": ".", "paths": {"@/*": ["src/*"]}}})");
   tree.file("src/theme/colors.ts", "export const brand = 'teal';");

@@ -88,8 +88,13 @@ std::vector<MatchedImport> match_records(const ExtractorConfig& config, std::str
       if (!resolve || !worth_resolving(config, record)) continue;
       std::shared_ptr<const std::string> path = resolve_with_host(importer, record.module, cross_file);
       if (!path) continue;
+      CrossFileState::Unmatched& unmatched = cross_file->last_unmatched;
+      if (path == unmatched.path && unmatched.config == &config) continue;
       candidates = candidates_for(config, *path);
-      if (candidates.empty()) continue;
+      if (candidates.empty()) {
+        unmatched = {&config, std::move(path)};
+        continue;
+      }
     }
     match_specifiers(config, record, candidates, out);
   }

@@ -396,6 +396,15 @@ bool is_import_symbol(const ScopeTables& tables, uint32_t symbol_id) { return ta
 
 namespace {
 
+// The module an import lookup answered from; a repeat of the latest record writes nothing new.
+void record_import_dependency(ScopeTables& tables, const std::shared_ptr<const std::string>& path,
+                              std::optional<uint64_t> hash) {
+  ScopeTables::LastImportRecord& last = tables.last_import_record;
+  if (path == last.path && hash == last.hash && last.records == tables.dependency_records()) return;
+  tables.record_file_dependency(*path, hash);
+  last = {path, hash, tables.dependency_records()};
+}
+
 std::optional<ExportValue> look_up_imported_binding(ScopeTables& tables, uint32_t symbol) {
   CrossFileContext* context = tables.cross_file();
   if (!context || !context->state || !context->state->host || !tables.importer_path()) return std::nullopt;
@@ -419,6 +428,14 @@ std::optional<ExportValue> look_up_imported_binding(ScopeTables& tables, uint32_
     }
   }
   if (!declaration || !imported || !declaration->source) return std::nullopt;
+  CrossFileState& state = *context->state;
+  ScopeTables::AlikeImport& alike = tables.alike_import;
+  // Another name of an import whose module answered alike for every name,
+  // nothing having changed since: the same answer, recorded again.
+  if (alike.source == declaration->source && alike.state_version == state.version && alike.depth == context->depth) {
+    record_import_dependency(tables, alike.path, alike.hash);
+    return std::nullopt;
+  }
   LookupRequest request;
   request.importer = *tables.importer_path();
   request.specifier = declaration->source->value;
@@ -426,14 +443,11 @@ std::optional<ExportValue> look_up_imported_binding(ScopeTables& tables, uint32_
   if (tables.name_prefix()) request.name_prefix = *tables.name_prefix();
   request.config = tables.config();
   request.tokens = tables.token_dictionary();
-  CrossFileResolution answer = context->state->host->lookup_export(*context, request);
-  ScopeTables::LastImportRecord& last = tables.last_import_record;
-  const bool repeat = answer.path && answer.path == last.path && answer.content_hash == last.hash &&
-                      last.records == tables.dependency_records() && answer.dependencies.empty();
-  if (answer.path && !repeat) {
-    tables.record_file_dependency(*answer.path, answer.content_hash);
-    if (answer.dependencies.empty()) last = {answer.path, answer.content_hash, tables.dependency_records()};
+  CrossFileResolution answer = state.host->lookup_export(*context, request);
+  if (answer.alike && answer.path && !answer.value && answer.dependencies.empty() && answer.unresolved.empty()) {
+    alike = {declaration->source, state.version, context->depth, answer.path, answer.content_hash};
   }
+  if (answer.path) record_import_dependency(tables, answer.path, answer.content_hash);
   for (FileDependency& dep : answer.dependencies) tables.record_file_dependency(std::move(dep.path), dep.content_hash);
   for (UnresolvedImport& u : answer.unresolved) {
     tables.record_unresolved_import(std::move(u.importer), std::move(u.specifier));

@@ -143,6 +143,16 @@ class ScopeTables {
     uint64_t records = 0;
   };
   LastImportRecord last_import_record;
+  // The import whose module answered last alike for every name, with the
+  // extraction's state as it stood then.
+  struct AlikeImport {
+    const js::Node* source = nullptr;
+    uint64_t state_version = 0;
+    uint32_t depth = 0;
+    std::shared_ptr<const std::string> path;
+    std::optional<uint64_t> hash;
+  };
+  AlikeImport alike_import;
   // Dependency records written so far.
   uint64_t dependency_records() const { return dependency_records_; }
 
