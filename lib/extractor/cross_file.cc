@@ -99,7 +99,7 @@ void enter_noted(CrossFileState& state) {
 // once its generation changed.
 void enter_noted_if_stale(CrossFileState& state) {
   if (state.noted.empty()) return;
-  const std::optional<uint64_t> generation = state.host ? state.host->resolution_generation() : std::nullopt;
+  const uint64_t generation = state.host ? state.host->resolution_generation() : 0;
   if (generation != state.noted_generation) enter_noted(state);
 }
 
@@ -122,20 +122,20 @@ const std::shared_ptr<const std::string>& resolve_in_state(ModuleHost& host, Cro
 void note_resolved_file(CrossFileState& state, std::string_view importer, std::string_view specifier,
                         std::shared_ptr<const std::string> path) {
   // The import's binding lookups come next: they find the entry without a search.
-  enter_noted_if_stale(state);
+  const uint64_t generation = state.host ? state.host->resolution_generation() : 0;
+  if (!state.noted.empty() && generation != state.noted_generation) enter_noted(state);
   if (!state.resolved_imports.empty()) {
     if (auto it = state.resolved_imports.find(resolution_key(importer, specifier)); it != state.resolved_imports.end()) {
       remember_last(state, importer, specifier, it->second);
       return;
     }
   }
-  const std::optional<uint64_t> generation = state.host ? state.host->resolution_generation() : std::nullopt;
-  if (!generation || !resolver::is_absolute_path(importer) || importer.find('\0') != std::string_view::npos) {
+  if (generation == 0 || !resolver::is_absolute_path(importer) || importer.find('\0') != std::string_view::npos) {
     auto it = state.resolved_imports.try_emplace(resolution_key(importer, specifier), std::move(path)).first;
     remember_last(state, importer, specifier, it->second);
     return;
   }
-  state.noted_generation = *generation;
+  state.noted_generation = generation;
   const size_t offset = state.noted_text.size();
   state.noted_text.append(importer);
   state.noted_text.append(specifier);

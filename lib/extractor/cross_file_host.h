@@ -103,9 +103,9 @@ class CrossFileHost {
   // Empties the resolver's caches; the module caches stay.
   virtual void clear_resolver_cache() = 0;
   // Changes whenever clear_resolver_cache does; while it holds, resolve_specifier and the
-  // module loading's resolution answer alike for an absolute importer path. None: the
-  // host cannot tell.
-  virtual std::optional<uint64_t> resolution_generation() { return std::nullopt; }
+  // module loading's resolution answer alike for an absolute importer path. 0: the host
+  // cannot tell.
+  virtual uint64_t resolution_generation() { return 0; }
   virtual size_t host_cache_len() = 0;
 };
 

@@ -106,6 +106,10 @@ void collect_raw_references(const js::Program& program, std::vector<ImportRecord
 
 std::vector<ImportRecord> collect_imports(const js::Program& program, ImportScanOptions options) {
   std::vector<ImportRecord> out;
+  // Room for every import up front: a record moved on growth moves all its strings.
+  size_t imports = 0;
+  for (const js::Node* statement : program.body) imports += js::dyn_cast<js::ImportDeclaration>(statement) != nullptr;
+  out.reserve(imports);
   for (const js::Node* statement : program.body) {
     if (const auto* decl = js::dyn_cast<js::ImportDeclaration>(statement)) {
       out.push_back(declaration_record(*decl));

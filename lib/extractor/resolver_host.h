@@ -39,7 +39,7 @@ class ResolverHost final : public CrossFileHost, public ModuleHost {
   std::optional<std::vector<std::string>> resolve_dependencies(std::string_view importer,
                                                                std::string_view specifier) override;
   void clear_resolver_cache() override;
-  std::optional<uint64_t> resolution_generation() override { return resolver_.cache_epoch(); }
+  uint64_t resolution_generation() override { return resolver_.cache_epoch(); }
   size_t host_cache_len() override;
 
   std::optional<std::string> read_module_text(std::string_view path) override;

@@ -149,8 +149,8 @@ TEST_F(HostTest, AnswersKeptPerThreadEndWithTheResolverCache) {
   tree.file("src/a.ts");
   tree.file("src/b.ts");
   tree.file("src/c.ts");
-  const std::optional<uint64_t> before = host.resolution_generation();
-  ASSERT_TRUE(before.has_value());
+  const uint64_t before = host.resolution_generation();
+  ASSERT_NE(before, 0u);
   EXPECT_EQ(host.resolve_specifier(tree.path("src/a.ts"), "./b"), tree.path("src/b.ts"));
   // A sibling importer shares the folder's answer; another host keeps its own.
   EXPECT_EQ(host.resolve_specifier(tree.path("src/c.ts"), "./b"), tree.path("src/b.ts"));

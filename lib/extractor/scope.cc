@@ -282,8 +282,16 @@ bool ScopeTables::is_reassigned(uint32_t symbol) const {
 void ScopeTables::record_file_dependency(std::string_view path, std::optional<uint64_t> hash) {
   ++dependency_records_;
   // Mostly a path already recorded by another binding of the same import.
+  if (first_dependency_ && first_dependency_->path == path) {
+    first_dependency_->content_hash = hash;
+    return;
+  }
   if (auto it = file_dependencies_.find(path); it != file_dependencies_.end()) {
     it->second = hash;
+    return;
+  }
+  if (!first_dependency_) {
+    first_dependency_ = FileDependency{hash, std::string(path)};
     return;
   }
   file_dependencies_.emplace(std::string(path), hash);
@@ -291,6 +299,14 @@ void ScopeTables::record_file_dependency(std::string_view path, std::optional<ui
 
 void ScopeTables::record_file_dependency(std::string&& path, std::optional<uint64_t> hash) {
   ++dependency_records_;
+  if (first_dependency_ && first_dependency_->path == path) {
+    first_dependency_->content_hash = hash;
+    return;
+  }
+  if (!first_dependency_ && file_dependencies_.empty()) {
+    first_dependency_ = FileDependency{hash, std::move(path)};
+    return;
+  }
   file_dependencies_.insert_or_assign(std::move(path), hash);
 }
 
@@ -315,7 +331,8 @@ std::vector<ScopeRecipeCall> ScopeTables::take_recipe_calls() {
 std::vector<FileDependency> ScopeTables::take_file_dependencies() {
   ++dependency_records_;  // what was recorded is gone from here
   std::vector<FileDependency> out;
-  out.reserve(file_dependencies_.size());
+  out.reserve(file_dependencies_.size() + 1);
+  if (first_dependency_) out.push_back(std::move(*std::exchange(first_dependency_, std::nullopt)));
   // The map is emptied as it goes, so its paths move out instead of being copied.
   for (auto it = file_dependencies_.begin(); it != file_dependencies_.end();) {
     auto node = file_dependencies_.extract(it++);

@@ -176,6 +176,9 @@ class ScopeTables {
   std::vector<TokenReference> token_references_;
   std::vector<ScopeRecipeCall> recipe_calls_;
   absl::flat_hash_set<std::pair<uint32_t, uint32_t>> recipe_call_spans_;
+  // Most files read one other module: its record needs no map. Any other
+  // path goes into the map, never the first one.
+  std::optional<FileDependency> first_dependency_;
   TextMap<std::optional<uint64_t>> file_dependencies_;
   uint64_t dependency_records_ = 0;
   absl::flat_hash_set<std::pair<std::string, std::string>> unresolved_imports_;
