@@ -200,6 +200,33 @@ test('the manifest gives back every path text as stored, whatever its characters
   assert.deepEqual(compiler.fileManifest().map((f) => f.path), byBytes.filter((p) => p !== 'src/日本.tsx'));
 });
 
+test('the manifest lists the stored path texts whatever parseFiles batches came before, in any compiler', () => {
+  const names = ['a.tsx', 'b/c.tsx', 'b/d.tsx', 'é.tsx', '\uFFFD.tsx', 'z.tsx', 'y.tsx'];
+  const files = {};
+  for (const name of names) files[`src/${name}`] = `${cssImport}css({ color: 'red' });`;
+  const dir = project(files);
+  const full = (name) => path.join(dir, 'src', name);
+  const byBytes = (list) => [...list].sort((a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b)));
+  const listed = (compiler) => compiler.fileManifest().map((f) => f.path);
+  const first = compilerFor({ include: ['src/**/*.tsx'] });
+  first.parseFiles(names.slice(0, 4).map(full));
+  // A lone surrogate is stored as the replacement character it reads as.
+  first.parseFiles([...names.slice(4, 6), '\uD800.tsx'].map(full));
+  const stored = names.slice(0, 6).map(full);
+  assert.deepEqual(listed(first), byBytes(stored));
+  // The last batch was another compiler's, holding more, fewer or other paths.
+  const second = compilerFor({ include: ['src/**/*.tsx'] });
+  second.parseFiles(names.map(full).reverse());
+  first.removeFile(full('b/c.tsx'));
+  assert.deepEqual(listed(first), byBytes(stored.filter((p) => p !== full('b/c.tsx'))));
+  second.parseFiles([full('y.tsx')]);
+  first.parseFiles([full('y.tsx'), full('b/c.tsx')]);
+  assert.deepEqual(listed(first), byBytes([...stored, full('y.tsx')]));
+  first.parseFileSource('src/x.tsx', `${cssImport}css({ color: 'blue' });`);
+  assert.deepEqual(first.compile().manifest.files.map((f) => f.path), byBytes([...stored, full('y.tsx'), 'src/x.tsx']));
+  assert.deepEqual(listed(second), byBytes(names.map(full)));
+});
+
 test('parseFileSource and refreshFileSource keep the store keyed by the exact path text', () => {
   const compiler = compilerFor();
   const first = compiler.parseFileSource('src/a.tsx', `${cssImport}css({ color: 'red' });`);

@@ -18,6 +18,8 @@ void finalize_env_data(napi_env env, void* data, void*) {
   if (owned->concat_parts) napi_delete_reference(env, owned->concat_parts);
   if (owned->split_list) napi_delete_reference(env, owned->split_list);
   if (owned->parse_results) napi_delete_reference(env, owned->parse_results);
+  if (owned->parsed_paths) napi_delete_reference(env, owned->parsed_paths);
+  if (owned->pick_list) napi_delete_reference(env, owned->pick_list);
   delete owned;
 }
 
@@ -51,6 +53,13 @@ constexpr std::string_view kParseResults =
     "    out[i] = { path: paths[i], cssCalls: counts[k], cvaCalls: counts[k + 1], svaCalls: counts[k + 2],\n"
     "               jsxUsages: counts[k + 3], diagnostics: counts[k + 4] === 0 ? [] : diagnostics[d++] };\n"
     "  }\n"
+    "  return out;\n"
+    "})";
+
+constexpr std::string_view kPickList =
+    "(function (known, places, missing) {\n"
+    "  const out = new Array(places.length);\n"
+    "  for (let i = 0, m = 0; i < out.length; i++) out[i] = places[i] === 0xffffffff ? missing[m++] : known[places[i]];\n"
     "  return out;\n"
     "})";
 
@@ -103,6 +112,7 @@ JsResult<void> init_env_data(napi_env env) {
     make_helper(env, kConcatParts, data->concat_parts);
     make_helper(env, kSplitList, data->split_list);
     make_helper(env, kParseResults, data->parse_results);
+    make_helper(env, kPickList, data->pick_list);
   }
   if (status == napi_ok) status = napi_set_instance_data(env, data.get(), finalize_env_data, nullptr);
   if (status != napi_ok) {
@@ -114,6 +124,7 @@ JsResult<void> init_env_data(napi_env env) {
     if (data->concat_parts) napi_delete_reference(env, data->concat_parts);
     if (data->split_list) napi_delete_reference(env, data->split_list);
     if (data->parse_results) napi_delete_reference(env, data->parse_results);
+    if (data->pick_list) napi_delete_reference(env, data->pick_list);
     return failed(status);
   }
   data.release();

@@ -37,6 +37,15 @@ struct EnvData {
   // (paths, counts, diagnostics) => the results of parseFiles, five counts
   // per path (the last one 1 when the next of `diagnostics` is the path's).
   napi_ref parse_results = nullptr;
+  // The path strings of the last parseFiles results, and their texts joined,
+  // each ending at its place in `parsed_path_ends`: a manifest takes the
+  // strings it finds there rather than making them again.
+  napi_ref parsed_paths = nullptr;
+  std::string parsed_path_text;
+  std::vector<size_t> parsed_path_ends;
+  // (known, places, missing) => an array whose element i is known[places[i]],
+  // or the next of `missing` where places[i] is 0xffffffff.
+  napi_ref pick_list = nullptr;
   // (text) => the text split at each NUL: many strings made by one conversion,
   // sharing the text's storage.
   napi_ref split_list = nullptr;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "absl/container/flat_hash_map.h"
 #include "bindings/node/env_data.h"
 #include "bindings/node/from_js.h"
 #include "bindings/node/json_text.h"
@@ -266,6 +267,17 @@ napi_status call_helper(napi_env env, napi_ref helper, std::span<napi_value> arg
   return status;
 }
 
+JsResult<napi_value> u32_array_to_js(napi_env env, std::span<const uint32_t> numbers) {
+  void* data = nullptr;
+  napi_value buffer = nullptr;
+  napi_value out = nullptr;
+  napi_status status = napi_create_arraybuffer(env, numbers.size_bytes(), &data, &buffer);
+  if (status == napi_ok && !numbers.empty()) std::memcpy(data, numbers.data(), numbers.size_bytes());
+  if (status == napi_ok) status = napi_create_typedarray(env, napi_uint32_array, numbers.size(), buffer, 0, &out);
+  if (status != napi_ok) return create_failed(env, status, "a Uint32Array");
+  return out;
+}
+
 // The 16 lowercase hex digits of `hash` at `out`.
 void write_hash_digits(char* out, uint64_t hash) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -492,6 +504,46 @@ JsResult<napi_value> joined_list_to_js(napi_env env, const EnvData& data, std::s
   return out;
 }
 
+// The texts as strings taken from the last parseFiles results where they are
+// among them, the rest made anew; none when too few are there.
+JsResult<std::optional<napi_value>> parsed_list_to_js(napi_env env, const EnvData& data,
+                                                      std::span<const std::string> texts) {
+  static constexpr uint32_t kMissing = 0xffffffff;
+  napi_value known = nullptr;
+  if (data.parsed_paths == nullptr || data.pick_list == nullptr ||
+      data.parsed_path_ends.size() >= kMissing ||
+      napi_get_reference_value(env, data.parsed_paths, &known) != napi_ok || known == nullptr) {
+    return std::optional<napi_value>();
+  }
+  absl::flat_hash_map<std::string_view, uint32_t> places;
+  places.reserve(data.parsed_path_ends.size());
+  const std::string_view parsed = data.parsed_path_text;
+  size_t start = 0;
+  for (size_t i = 0; i < data.parsed_path_ends.size(); ++i) {
+    places.try_emplace(parsed.substr(start, data.parsed_path_ends[i] - start), static_cast<uint32_t>(i));
+    start = data.parsed_path_ends[i];
+  }
+  std::vector<uint32_t> picks(texts.size());
+  std::vector<std::string> missing;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const auto found = places.find(texts[i]);
+    if (found != places.end()) {
+      picks[i] = found->second;
+    } else {
+      if (2 * missing.size() >= texts.size()) return std::optional<napi_value>();
+      picks[i] = kMissing;
+      missing.push_back(texts[i]);
+    }
+  }
+  KORVO_JS_ASSIGN(napi_value missing_list, joined_list_to_js(env, data, missing));
+  KORVO_JS_ASSIGN(napi_value pick_list, u32_array_to_js(env, picks));
+  napi_value args[3] = {known, pick_list, missing_list};
+  napi_value out = nullptr;
+  const napi_status status = call_helper(env, data.pick_list, args, &out);
+  if (status != napi_ok) return napi_failure(env, status, "Failed to create a result value");
+  return std::optional<napi_value>(out);
+}
+
 JsResult<napi_value> manifest_paths_to_js(napi_env env, EnvData& data, const project::FileManifest::Paths& paths,
                                           bool& reused) {
   const bool same = data.manifest_paths != nullptr && !data.manifest_paths_of.owner_before(paths) &&
@@ -499,7 +551,12 @@ JsResult<napi_value> manifest_paths_to_js(napi_env env, EnvData& data, const pro
   napi_value array = nullptr;
   reused = same && napi_get_reference_value(env, data.manifest_paths, &array) == napi_ok && array != nullptr;
   if (reused) return array;
-  KORVO_JS_ASSIGN(array, joined_list_to_js(env, data, *paths));
+  KORVO_JS_ASSIGN(std::optional<napi_value> parsed, parsed_list_to_js(env, data, *paths));
+  if (parsed) {
+    array = *parsed;
+  } else {
+    KORVO_JS_ASSIGN(array, joined_list_to_js(env, data, *paths));
+  }
   napi_ref ref = nullptr;
   const napi_status status = napi_create_reference(env, array, 1, &ref);
   if (status != napi_ok) return create_failed(env, status, "a reference");
@@ -706,15 +763,25 @@ JsResult<napi_value> result_paths_to_js(napi_env env, napi_value caller_paths,
   return out;
 }
 
-JsResult<napi_value> u32_array_to_js(napi_env env, std::span<const uint32_t> numbers) {
-  void* data = nullptr;
-  napi_value buffer = nullptr;
-  napi_value out = nullptr;
-  napi_status status = napi_create_arraybuffer(env, numbers.size_bytes(), &data, &buffer);
-  if (status == napi_ok && !numbers.empty()) std::memcpy(data, numbers.data(), numbers.size_bytes());
-  if (status == napi_ok) status = napi_create_typedarray(env, napi_uint32_array, numbers.size(), buffer, 0, &out);
-  if (status != napi_ok) return create_failed(env, status, "a Uint32Array");
-  return out;
+// Keeps `values`, the strings of `texts`, for the next manifest; without a
+// reference the manifest makes its strings, so a failure is no failure.
+void remember_parsed_paths(napi_env env, napi_value values, std::span<const std::string_view> texts) {
+  void* instance = nullptr;
+  napi_ref ref = nullptr;
+  if (napi_get_instance_data(env, &instance) != napi_ok || instance == nullptr ||
+      napi_create_reference(env, values, 1, &ref) != napi_ok) {
+    return;
+  }
+  EnvData& data = *static_cast<EnvData*>(instance);
+  if (data.parsed_paths != nullptr) napi_delete_reference(env, data.parsed_paths);
+  data.parsed_paths = ref;
+  data.parsed_path_text.clear();
+  data.parsed_path_ends.clear();
+  data.parsed_path_ends.reserve(texts.size());
+  for (const std::string_view text : texts) {
+    data.parsed_path_text += text;
+    data.parsed_path_ends.push_back(data.parsed_path_text.size());
+  }
 }
 
 }  // namespace
@@ -758,6 +825,7 @@ JsResult<napi_value> ParseResultsText::to_js(napi_env env, napi_value caller_pat
   diagnostics_.end_array();
   KORVO_JS_ASSIGN(const EnvData* data, env_data(env));
   KORVO_JS_ASSIGN(napi_value paths, result_paths_to_js(env, caller_paths, paths_));
+  remember_parsed_paths(env, paths, paths_);
   // Most files have no diagnostics: JSON text only for the lists that hold some.
   KORVO_JS_ASSIGN(napi_value diagnostics, parse_json_text(env, diagnostics_.text()));
   if (data->parse_results != nullptr) {
