@@ -88,16 +88,18 @@ inline bool is_id_start_ascii(unsigned char c) { return kChars.bits[c] & kIdStar
 inline bool is_id_part_ascii(unsigned char c) { return kChars.bits[c] & kIdPartBit; }
 inline bool is_digit(unsigned char c) { return kChars.bits[c] & kDigitBit; }
 
-// The end of the run of ASCII identifier parts from p: four bytes per bound check.
-inline const char* identifier_part_end(const char* p, const char* end) {
+// The end of the run of bytes from p whose class has `bit` (identifier parts,
+// plain string text, ...): four bytes per check for the end of the text.
+inline const char* run_end(const char* p, const char* end, uint8_t bit) {
+  auto in = [bit](char c) { return (kChars.bits[static_cast<unsigned char>(c)] & bit) != 0; };
   while (end - p >= 4) {
-    if (!is_id_part_ascii(static_cast<unsigned char>(p[0]))) return p;
-    if (!is_id_part_ascii(static_cast<unsigned char>(p[1]))) return p + 1;
-    if (!is_id_part_ascii(static_cast<unsigned char>(p[2]))) return p + 2;
-    if (!is_id_part_ascii(static_cast<unsigned char>(p[3]))) return p + 3;
+    if (!in(p[0])) return p;
+    if (!in(p[1])) return p + 1;
+    if (!in(p[2])) return p + 2;
+    if (!in(p[3])) return p + 3;
     p += 4;
   }
-  while (p != end && is_id_part_ascii(static_cast<unsigned char>(*p))) ++p;
+  while (p != end && in(*p)) ++p;
   return p;
 }
 inline int hex_value(unsigned char c) {
@@ -374,7 +376,7 @@ restart:
   // The two commonest cases, identifiers and one-character punctuators, finish here.
   // (At the end of the text c is 0, which starts neither.)
   if (is_id_start_ascii(c)) {
-    const char* q = identifier_part_end(p + 1, end);
+    const char* q = run_end(p + 1, end, kIdPartBit);
     if (q == end || (*q != '\\' && static_cast<unsigned char>(*q) < 0x80)) {
       t.value = std::string_view(p, static_cast<size_t>(q - p));
       t.raw = {};
@@ -442,7 +444,7 @@ void Lexer::scan_identifier(Token& t, bool private_name) {
   const uint32_t start = pos_;
   if (private_name) ++pos_;
   const uint32_t name_start = pos_;
-  pos_ = static_cast<uint32_t>(identifier_part_end(src_ + pos_, src_ + len_) - src_);
+  pos_ = static_cast<uint32_t>(run_end(src_ + pos_, src_ + len_, kIdPartBit) - src_);
   if (pos_ < len_ && (at(pos_) == '\\' || at(pos_) >= 0x80)) {
     scan_identifier_slow(t, start, private_name);
     return;
@@ -809,12 +811,7 @@ void Lexer::scan_string(Token& t, char quote) {
   bool decoded = false;
   t.kind = Tok::String;
   for (;;) {
-    {
-      const char* p = src_ + pos_;
-      const char* const end = src_ + len_;
-      while (p < end && (kChars.bits[static_cast<unsigned char>(*p)] & kStringPlainBit)) ++p;
-      pos_ = static_cast<uint32_t>(p - src_);
-    }
+    pos_ = static_cast<uint32_t>(run_end(src_ + pos_, src_ + len_, kStringPlainBit) - src_);
     if (pos_ >= len_) {
       error(abs(start), abs(pos_), "Unterminated string literal");
       break;
@@ -873,12 +870,7 @@ void Lexer::scan_template(Token& t, bool head) {
   uint32_t raw_end = 0;
   buf_.clear();
   for (;;) {
-    {
-      const char* p = src_ + pos_;
-      const char* const end = src_ + len_;
-      while (p < end && (kChars.bits[static_cast<unsigned char>(*p)] & kTemplatePlainBit)) ++p;
-      pos_ = static_cast<uint32_t>(p - src_);
-    }
+    pos_ = static_cast<uint32_t>(run_end(src_ + pos_, src_ + len_, kTemplatePlainBit) - src_);
     if (pos_ >= len_) {
       error(abs(content_start - 1), abs(pos_), "Unterminated template literal");
       raw_end = pos_;
@@ -1350,11 +1342,9 @@ void Lexer::next_jsx_child(Token& t) {
   }
   const uint32_t start = pos_;
   bool needs_decode = false;
-  while (pos_ < len_) {
-    if (kChars.bits[at(pos_)] & kJsxTextPlainBit) {
-      ++pos_;
-      continue;
-    }
+  for (;;) {
+    pos_ = static_cast<uint32_t>(run_end(src_ + pos_, src_ + len_, kJsxTextPlainBit) - src_);
+    if (pos_ >= len_) break;
     const unsigned char c = at(pos_);
     if (c == '{' || c == '<') break;
     if (c == '>' || c == '}') {
