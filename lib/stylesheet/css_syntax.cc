@@ -52,7 +52,7 @@ size_t css_escape_length(std::string_view text, size_t pos) {
   return len < size - pos ? len : size - pos;
 }
 
-int CssScanner::next() {
+int CssScanner::next_slow() {
   if (done()) return -1;
   char c = text_[pos_];
   if (state_ == LexState::InComment) {

@@ -58,11 +58,23 @@ class CssScanner {
   // The byte at pos() will be read at the top level (plain text, not an escape).
   bool at_top_level() const { return state_ == LexState::Normal && !done() && text_[pos_] != '\\'; }
   // Consumes one unit and returns its byte when it was read at the top level, else -1.
-  int next();
+  int next() {
+    // Most bytes are plain text at the top level; only these four change the state.
+    if (state_ == LexState::Normal && pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (c != '\\' && c != '"' && c != '\'' && c != '/') {
+        ++pos_;
+        return static_cast<unsigned char>(c);
+      }
+    }
+    return next_slow();
+  }
   // Jumps over bytes known to leave the state unchanged (a matched needle).
   void skip(size_t n) { pos_ = pos_ + n < text_.size() ? pos_ + n : text_.size(); }
 
  private:
+  int next_slow();
+
   std::string_view text_;
   size_t pos_;
   LexState state_ = LexState::Normal;
