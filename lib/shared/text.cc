@@ -189,9 +189,17 @@ std::string to_hash(std::string_view text) {
 }
 
 std::string css_escape(std::string_view text) {
+  // Most names need no escape, or only late: what comes before is copied at once.
+  const auto plain = [](unsigned char c) { return c >= 0x80 || c == '-' || c == '_' || is_ascii_alnum(c); };
+  size_t start = 0;
+  if (!text.empty() && text[0] != '-' && !is_ascii_digit(static_cast<unsigned char>(text[0]))) {
+    while (start < text.size() && plain(static_cast<unsigned char>(text[start]))) ++start;
+    if (start == text.size()) return std::string(text);
+  }
   std::string out;
   out.reserve(text.size() + 4);
-  for (size_t i = 0; i < text.size(); ++i) {
+  out.append(text.substr(0, start));
+  for (size_t i = start; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == 0) {
       out += "\xEF\xBF\xBD";
@@ -207,7 +215,7 @@ std::string css_escape(std::string_view text) {
       } else {
         out += "\\-";
       }
-    } else if (c >= 0x80 || c == '-' || c == '_' || is_ascii_alnum(c)) {
+    } else if (plain(c)) {
       out.push_back(static_cast<char>(c));
     } else {
       out.push_back('\\');
@@ -219,6 +227,9 @@ std::string css_escape(std::string_view text) {
 
 std::string hyphenate_property(std::string_view name) {
   if (name.size() > 1 && name.starts_with("--")) return std::string(name);
+  if (std::none_of(name.begin(), name.end(), [](char c) { return is_ascii_upper(static_cast<unsigned char>(c)); })) {
+    return name.starts_with("ms-") ? "-" + std::string(name) : std::string(name);
+  }
   std::string out;
   out.reserve(name.size() + 4);
   for (const char ch : name) {
@@ -307,6 +318,8 @@ CowText capitalize(std::string_view text) {
 }
 
 std::string underscore_whitespace(std::string_view text) {
+  // Printable ASCII holds no white space of any kind.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 0x7f; })) return std::string(text);
   const std::string_view t = trim_end_of<is_js_whitespace>(trim_start_of<is_js_whitespace>(text));
   std::string out;
   out.reserve(t.size());

@@ -117,6 +117,8 @@ TEST(CssEscape, EscapesOneIdentifier) {
       {"é", "é"},
       {"-é", "\\-é"},
       {"a.b%c!", "a\\.b\\%c\\!"},
+      {"é1-_Z", "é1-_Z"},
+      {"ab-c_9 ", "ab-c_9\\ "},
   };
   for (const auto& c : cases) EXPECT_EQ(css_escape(c.in), c.out) << c.in;
 }
@@ -186,6 +188,8 @@ TEST(WhiteSpace, UnderscoreAndCollapse) {
   const TextCase underscore[] = {
       {"  1px  solid red ", "1px_solid_red"},
       {"", ""},
+      {"#fff", "#fff"},
+      {"a\x7f", "a\x7f"},
       {" \t\n ", ""},
       {"a\xC2\xA0"
        "b",
