@@ -116,8 +116,10 @@ TEST(ProduceInParallel, WhatTheConsumerLeavesIsDestroyedOnceByItsProducerOrAtThe
       ++made_by_workers;
       if (on == producer) ++by_producer;
     }
+    // How many a producer frees itself depends on how the threads are
+    // scheduled (a loaded machine leaves more for the end); that some are is not.
     if (threads > 1) {
-      EXPECT_GT(by_producer, made_by_workers / 2) << threads;
+      EXPECT_GT(by_producer, 0u) << threads << " " << made_by_workers;
     }
   }
 }
