@@ -346,7 +346,7 @@ LiteralValue& LiteralValue::operator=(const LiteralValue& other) {
   return *this;
 }
 
-LiteralValue& LiteralValue::operator=(LiteralValue&& other) noexcept {
+LiteralValue& LiteralValue::move_assign(LiteralValue& other) noexcept {
   if (this != &other && !is_container()) {
     // Nothing can live inside a scalar: no need to take `other` out first.
     destroy();
@@ -359,8 +359,6 @@ LiteralValue& LiteralValue::operator=(LiteralValue&& other) noexcept {
   }
   return *this;
 }
-
-LiteralValue::~LiteralValue() { destroy(); }
 
 void LiteralValue::move_from(LiteralValue& other) noexcept {
   switch (other.kind_) {

@@ -53,8 +53,18 @@ class LiteralValue {
   LiteralValue(const LiteralValue& other);
   LiteralValue(LiteralValue&& other) noexcept;
   LiteralValue& operator=(const LiteralValue& other);
-  LiteralValue& operator=(LiteralValue&& other) noexcept;
-  ~LiteralValue();
+  LiteralValue& operator=(LiteralValue&& other) noexcept {
+    // Onto Null, as values are built in place, there is nothing to tear down.
+    if (kind_ == Kind::Null && this != &other) {
+      move_from(other);
+      return *this;
+    }
+    return move_assign(other);
+  }
+  // Numbers, booleans and Null (every moved-from value) own nothing.
+  ~LiteralValue() {
+    if (kind_ < Kind::Number || kind_ > Kind::Null) destroy();
+  }
 
   Kind kind() const { return kind_; }
   bool is_string() const { return kind_ == Kind::String; }
@@ -102,6 +112,7 @@ class LiteralValue {
   bool is_container() const { return kind_ >= Kind::Object; }
   void destroy() noexcept;
   void move_from(LiteralValue& other) noexcept;
+  LiteralValue& move_assign(LiteralValue& other) noexcept;
   void recompute_summary();
 
   union {
