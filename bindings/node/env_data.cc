@@ -11,7 +11,6 @@ void finalize_env_data(napi_env env, void* data, void*) {
   if (owned->json) napi_delete_reference(env, owned->json);
   if (owned->json_parse) napi_delete_reference(env, owned->json_parse);
   if (owned->manifest_entries) napi_delete_reference(env, owned->manifest_entries);
-  if (owned->manifest_hash_list) napi_delete_reference(env, owned->manifest_hash_list);
   if (owned->manifest_paths) napi_delete_reference(env, owned->manifest_paths);
   if (owned->manifest_master) napi_delete_reference(env, owned->manifest_master);
   if (owned->manifest_patch) napi_delete_reference(env, owned->manifest_patch);
@@ -26,7 +25,9 @@ void finalize_env_data(napi_env env, void* data, void*) {
 constexpr std::string_view kManifestEntries =
     "(function (paths, hashes) {\n"
     "  const out = new Array(paths.length);\n"
-    "  for (let i = 0; i < paths.length; i++) out[i] = Object.freeze({ path: paths[i], hash: hashes[i] });\n"
+    "  for (let i = 0; i < paths.length; i++) {\n"
+    "    out[i] = Object.freeze({ path: paths[i], hash: hashes.slice(16 * i, 16 * i + 16) });\n"
+    "  }\n"
     "  return out;\n"
     "})";
 
@@ -37,13 +38,6 @@ constexpr std::string_view kManifestPatch =
     "    entries[i] = Object.freeze({ path: paths[i], hash: hashes[k] });\n"
     "  }\n"
     "  return entries.slice();\n"
-    "})";
-
-constexpr std::string_view kManifestHashList =
-    "(function (text) {\n"
-    "  const out = new Array(text.length / 16);\n"
-    "  for (let i = 0; i < out.length; i++) out[i] = text.slice(16 * i, 16 * i + 16);\n"
-    "  return out;\n"
     "})";
 
 constexpr std::string_view kParseResults =
@@ -108,7 +102,6 @@ JsResult<void> init_env_data(napi_env env) {
   if (status == napi_ok) {
     make_helper(env, kManifestEntries, data->manifest_entries);
     make_helper(env, kManifestPatch, data->manifest_patch);
-    make_helper(env, kManifestHashList, data->manifest_hash_list);
     make_helper(env, kConcatParts, data->concat_parts);
     make_helper(env, kSplitList, data->split_list);
     make_helper(env, kParseResults, data->parse_results);
@@ -120,7 +113,6 @@ JsResult<void> init_env_data(napi_env env) {
     if (data->json_parse) napi_delete_reference(env, data->json_parse);
     if (data->manifest_entries) napi_delete_reference(env, data->manifest_entries);
     if (data->manifest_patch) napi_delete_reference(env, data->manifest_patch);
-    if (data->manifest_hash_list) napi_delete_reference(env, data->manifest_hash_list);
     if (data->concat_parts) napi_delete_reference(env, data->concat_parts);
     if (data->split_list) napi_delete_reference(env, data->split_list);
     if (data->parse_results) napi_delete_reference(env, data->parse_results);

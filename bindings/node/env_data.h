@@ -15,15 +15,14 @@ namespace korvo::node {
 struct EnvData {
   napi_ref json = nullptr;        // the global JSON object
   napi_ref json_parse = nullptr;  // JSON.parse as it was when the module loaded
-  // (paths, hashes) => [{path, hash}, ...] from two arrays of strings, each
-  // entry frozen: building the manifest's objects in JavaScript is an order
-  // of magnitude faster than parsing them as JSON.
+  // (paths, hashes) => [{path, hash}, ...] from an array of path strings and
+  // the hashes as one text of 16 characters each, every entry frozen:
+  // building the manifest's objects in JavaScript is an order of magnitude
+  // faster than parsing them as JSON.
   napi_ref manifest_entries = nullptr;
   // (entries, paths, places, hashes) => a copy of `entries` after the entries
   // at `places` are made anew with the given hashes (entries updated in place).
   napi_ref manifest_patch = nullptr;
-  // (text) => the text's 16-character slices, the hash strings of a manifest.
-  napi_ref manifest_hash_list = nullptr;
   // The path strings of the last manifest, kept while its path list lives, so
   // that an unchanged set of files is not converted again.
   std::weak_ptr<const std::vector<std::string>> manifest_paths_of;

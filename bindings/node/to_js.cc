@@ -610,13 +610,11 @@ JsResult<napi_value> fresh_manifest_to_js(napi_env env, EnvData& data, napi_valu
   std::string text(hashes.size() * 16, '0');
   for (size_t i = 0; i < hashes.size(); ++i) write_hash_digits(text.data() + i * 16, hashes[i]);
   napi_value hash_text = nullptr;
-  napi_value hash_strings = nullptr;
   napi_value master = nullptr;
   napi_value none = nullptr;
   napi_value out = nullptr;
   napi_status status = napi_create_string_latin1(env, text.data(), text.size(), &hash_text);
-  if (status == napi_ok) status = call_helper(env, data.manifest_hash_list, std::span(&hash_text, 1), &hash_strings);
-  napi_value entry_args[2] = {paths, hash_strings};
+  napi_value entry_args[2] = {paths, hash_text};
   if (status == napi_ok) status = call_helper(env, data.manifest_entries, entry_args, &master);
   if (status == napi_ok) status = napi_create_array(env, &none);
   napi_value patch_args[4] = {master, paths, none, none};
@@ -635,7 +633,7 @@ JsResult<napi_value> fresh_manifest_to_js(napi_env env, EnvData& data, napi_valu
 
 JsResult<napi_value> file_manifest_to_js(napi_env env, const project::FileManifest& files) {
   KORVO_JS_ASSIGN(EnvData * data, mutable_env_data(env));
-  if (data->manifest_entries == nullptr || data->manifest_patch == nullptr || data->manifest_hash_list == nullptr ||
+  if (data->manifest_entries == nullptr || data->manifest_patch == nullptr ||
       files.paths() == nullptr) {
     JsonText out;
     out.begin_array();
