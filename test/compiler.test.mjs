@@ -217,6 +217,10 @@ test('the manifest lists the stored path texts whatever parseFiles batches came 
   // The last batch was another compiler's, holding more, fewer or other paths.
   const second = compilerFor({ include: ['src/**/*.tsx'] });
   second.parseFiles(names.map(full).reverse());
+  assert.deepEqual(listed(second), byBytes(names.map(full)));
+  const third = compilerFor({ include: ['src/**/*.tsx'] });
+  third.parseFiles(byBytes(names.map(full)));
+  assert.deepEqual(listed(third), byBytes(names.map(full)));
   first.removeFile(full('b/c.tsx'));
   assert.deepEqual(listed(first), byBytes(stored.filter((p) => p !== full('b/c.tsx'))));
   second.parseFiles([full('y.tsx')]);

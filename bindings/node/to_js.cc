@@ -515,14 +515,20 @@ JsResult<std::optional<napi_value>> parsed_list_to_js(napi_env env, const EnvDat
       napi_get_reference_value(env, data.parsed_paths, &known) != napi_ok || known == nullptr) {
     return std::optional<napi_value>();
   }
+  const std::string_view parsed = data.parsed_path_text;
+  const auto parsed_path = [&](size_t i) {
+    const size_t start = i == 0 ? 0 : data.parsed_path_ends[i - 1];
+    return parsed.substr(start, data.parsed_path_ends[i] - start);
+  };
+  // Parsed in the order listed here, as a scan lists them: those very strings.
+  if (texts.size() == data.parsed_path_ends.size()) {
+    size_t i = 0;
+    while (i < texts.size() && parsed_path(i) == texts[i]) ++i;
+    if (i == texts.size()) return std::optional<napi_value>(known);
+  }
   absl::flat_hash_map<std::string_view, uint32_t> places;
   places.reserve(data.parsed_path_ends.size());
-  const std::string_view parsed = data.parsed_path_text;
-  size_t start = 0;
-  for (size_t i = 0; i < data.parsed_path_ends.size(); ++i) {
-    places.try_emplace(parsed.substr(start, data.parsed_path_ends[i] - start), static_cast<uint32_t>(i));
-    start = data.parsed_path_ends[i];
-  }
+  for (size_t i = 0; i < data.parsed_path_ends.size(); ++i) places.try_emplace(parsed_path(i), static_cast<uint32_t>(i));
   std::vector<uint32_t> picks(texts.size());
   std::vector<std::string> missing;
   for (size_t i = 0; i < texts.size(); ++i) {
