@@ -454,6 +454,19 @@ CrossFileResolution lookup_export(ModuleHost& host, CrossFileContext& context, c
     note_cut(context);
     return CrossFileResolution{};
   }
+  CrossFileState& state = *context.state;
+  const CrossFileState::LastResolution& last = state.last_resolution;
+  CrossFileState::AlikeModule& alike = state.alike_module;
+  // The import the last lookups asked for, its module unchanged: what
+  // resolve_module would find without a search.
+  if (alike.record && alike.version == state.version && last.answer != nullptr && *last.answer == alike.path &&
+      state.failed_resolutions.empty() && last.importer == request.importer && last.specifier == request.specifier &&
+      request.importer.find_first_not_of('/') != std::string_view::npos) {
+    note_used(context, *alike.path, alike.record);
+    CrossFileResolution answer = lookup_module_export(alike.path, *alike.record, request.export_name);
+    answer.alike = true;
+    return answer;
+  }
   ModuleOrAnswer resolved = resolve_module(host, context, request);
   if (auto* answer = std::get_if<CrossFileResolution>(&resolved)) return std::move(*answer);
   const ResolvedModule module = std::get<ResolvedModule>(std::move(resolved));
@@ -463,6 +476,7 @@ CrossFileResolution lookup_export(ModuleHost& host, CrossFileContext& context, c
   if (m.reexports.empty() && m.star_sources.empty()) {
     CrossFileResolution answer = lookup_module_export(module.path, m, name);
     answer.alike = m.exports.empty() && m.order_independent;
+    if (answer.alike) alike = {module.path, module.record, state.version};
     return answer;
   }
   if (auto it = m.reexports.find(name); it != m.reexports.end()) {

@@ -45,6 +45,14 @@ struct CrossFileState {
   TextMap<NameSet> failed_resolutions;
   // Counts the changes of the three above, by which a lookup's answer may change.
   uint64_t version = 0;
+  // The module that the last lookup of `last_resolution` took, when it answers
+  // alike for every name, with the version as it was then.
+  struct AlikeModule {
+    std::shared_ptr<const std::string> path;
+    std::shared_ptr<const ModuleRecord> record;
+    uint64_t version = 0;
+  };
+  AlikeModule alike_module;
   // "importer\0specifier" -> the path it resolved to (null: none), asked of the
   // host once. Nodes stay put, so an answer may be read while more are added.
   absl::node_hash_map<std::string, std::shared_ptr<const std::string>, TextHash, TextEq> resolved_imports;
