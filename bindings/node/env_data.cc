@@ -53,7 +53,9 @@ constexpr std::string_view kParseResults =
 constexpr std::string_view kPickList =
     "(function (known, places, missing) {\n"
     "  const out = new Array(places.length);\n"
-    "  for (let i = 0, m = 0; i < out.length; i++) out[i] = places[i] === 0xffffffff ? missing[m++] : known[places[i]];\n"
+    "  for (let i = 0, m = 0; i < out.length; i++) {\n"
+    "    out[i] = places[i] === 0xffffffff ? missing[m++] : known[places[i]];\n"
+    "  }\n"
     "  return out;\n"
     "})";
 

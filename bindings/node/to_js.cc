@@ -510,8 +510,7 @@ JsResult<std::optional<napi_value>> parsed_list_to_js(napi_env env, const EnvDat
                                                       std::span<const std::string> texts) {
   static constexpr uint32_t kMissing = 0xffffffff;
   napi_value known = nullptr;
-  if (data.parsed_paths == nullptr || data.pick_list == nullptr ||
-      data.parsed_path_ends.size() >= kMissing ||
+  if (data.parsed_paths == nullptr || data.pick_list == nullptr || data.parsed_path_ends.size() >= kMissing ||
       napi_get_reference_value(env, data.parsed_paths, &known) != napi_ok || known == nullptr) {
     return std::optional<napi_value>();
   }
@@ -528,7 +527,9 @@ JsResult<std::optional<napi_value>> parsed_list_to_js(napi_env env, const EnvDat
   }
   absl::flat_hash_map<std::string_view, uint32_t> places;
   places.reserve(data.parsed_path_ends.size());
-  for (size_t i = 0; i < data.parsed_path_ends.size(); ++i) places.try_emplace(parsed_path(i), static_cast<uint32_t>(i));
+  for (size_t i = 0; i < data.parsed_path_ends.size(); ++i) {
+    places.try_emplace(parsed_path(i), static_cast<uint32_t>(i));
+  }
   std::vector<uint32_t> picks(texts.size());
   std::vector<std::string> missing;
   for (size_t i = 0; i < texts.size(); ++i) {
@@ -639,8 +640,7 @@ JsResult<napi_value> fresh_manifest_to_js(napi_env env, EnvData& data, napi_valu
 
 JsResult<napi_value> file_manifest_to_js(napi_env env, const project::FileManifest& files) {
   KORVO_JS_ASSIGN(EnvData * data, mutable_env_data(env));
-  if (data->manifest_entries == nullptr || data->manifest_patch == nullptr ||
-      files.paths() == nullptr) {
+  if (data->manifest_entries == nullptr || data->manifest_patch == nullptr || files.paths() == nullptr) {
     JsonText out;
     out.begin_array();
     for (size_t i = 0; i < files.size(); ++i) {
@@ -796,8 +796,7 @@ JsResult<napi_value> parse_file_result_to_js(napi_env env, std::string_view path
   return parse_json_text(env, out.text());
 }
 
-JsResult<napi_value> parse_file_results_to_js(napi_env env, napi_value caller_paths,
-                                              std::span<const std::string> paths,
+JsResult<napi_value> parse_file_results_to_js(napi_env env, napi_value caller_paths, std::span<const std::string> paths,
                                               std::vector<project::ParseReport> reports) {
   ParseResultsText results;
   for (size_t i = 0; i < reports.size(); ++i) results.add(paths[i], std::move(reports[i]), {});

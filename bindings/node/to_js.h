@@ -107,8 +107,7 @@ JsResult<napi_value> css_files_to_js(napi_env env, std::vector<stylesheet::CssFi
 // `caller_paths` is the array the batch's paths were read from: a result's
 // path is the caller's own string wherever it holds the same text.
 JsResult<napi_value> parse_file_result_to_js(napi_env env, std::string_view path, project::ParseReport report);
-JsResult<napi_value> parse_file_results_to_js(napi_env env, napi_value caller_paths,
-                                              std::span<const std::string> paths,
+JsResult<napi_value> parse_file_results_to_js(napi_env env, napi_value caller_paths, std::span<const std::string> paths,
                                               std::vector<project::ParseReport> reports);
 // The same array, gathered result by result as each is final: the counts as
 // numbers, and JSON text only for the diagnostics lists that are not empty. A
