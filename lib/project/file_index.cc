@@ -113,19 +113,22 @@ bool remove_inline_definitions(Project& project, std::string_view path) {
 bool remove_file(Project& project, std::string_view path) {
   mark_affected(project, path, false, 0, false);
   const bool had_entry = take_file_entry(project, path).has_value();
-  bool had_failure = false;
-  if (auto it = project.read_failures.find(path); it != project.read_failures.end()) {
-    project.read_failures.erase(it);
-    had_failure = true;
-  }
+  const bool had_failure = drop_read_failure(project, path);
   const bool had_definitions = remove_inline_definitions(project, path);
   return had_entry || had_failure || had_definitions;
 }
 
+bool drop_read_failure(Project& project, std::string_view path) {
+  // Most projects have none: no lookup of the path then.
+  if (project.read_failures.empty()) return false;
+  auto it = project.read_failures.find(path);
+  if (it == project.read_failures.end()) return false;
+  project.read_failures.erase(it);
+  return true;
+}
+
 bool remove_file_entry(Project& project, std::string_view path) {
-  if (!project.read_failures.empty()) {
-    if (auto it = project.read_failures.find(path); it != project.read_failures.end()) project.read_failures.erase(it);
-  }
+  drop_read_failure(project, path);
   take_file_entry(project, path);
   return remove_inline_definitions(project, path);
 }

@@ -26,6 +26,9 @@ AtomSet upsert_file_entry(Project& project, std::string path, FileEntry entry,
 // Takes the stored entry out with its contributions and dependency edges.
 std::optional<FileEntry> take_file_entry(Project& project, std::string_view path);
 
+// Forgets the path's read failure; true when it had one.
+bool drop_read_failure(Project& project, std::string_view path);
+
 // Removes the path's per-call definitions; true when there was one.
 bool remove_inline_definitions(Project& project, std::string_view path);
 

@@ -21,11 +21,6 @@ namespace {
 using literal::LiteralValue;
 using tracing::Level;
 
-void drop_read_failure(Project& project, std::string_view path) {
-  if (project.read_failures.empty()) return;
-  if (auto it = project.read_failures.find(path); it != project.read_failures.end()) project.read_failures.erase(it);
-}
-
 // Merges a newer version's styles into the stored entry and replaces the rest.
 void update_in_place(Project& project, FileEntry& stored, FileEntry&& next) {
   if (!stored.atoms.shared()) {
