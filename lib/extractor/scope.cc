@@ -279,35 +279,35 @@ bool ScopeTables::is_reassigned(uint32_t symbol) const {
   return s && (s->flags & js::kSymbolConstVariable) == 0 && semantic_.is_written(symbol);
 }
 
-void ScopeTables::record_file_dependency(std::string_view path, std::optional<uint64_t> hash) {
+bool ScopeTables::update_recorded_dependency(std::string_view path, std::optional<uint64_t> hash) {
   ++dependency_records_;
   // Mostly a path already recorded by another binding of the same import.
   if (first_dependency_ && first_dependency_->path == path) {
     first_dependency_->content_hash = hash;
-    return;
+    return true;
   }
   if (auto it = file_dependencies_.find(path); it != file_dependencies_.end()) {
     it->second = hash;
-    return;
+    return true;
   }
+  return false;
+}
+
+void ScopeTables::add_dependency(std::string&& path, std::optional<uint64_t> hash) {
+  // The map is empty while the first record is: both are taken together.
   if (!first_dependency_) {
-    first_dependency_ = FileDependency{hash, std::string(path)};
-    return;
+    first_dependency_ = FileDependency{hash, std::move(path)};
+  } else {
+    file_dependencies_.emplace(std::move(path), hash);
   }
-  file_dependencies_.emplace(std::string(path), hash);
+}
+
+void ScopeTables::record_file_dependency(std::string_view path, std::optional<uint64_t> hash) {
+  if (!update_recorded_dependency(path, hash)) add_dependency(std::string(path), hash);
 }
 
 void ScopeTables::record_file_dependency(std::string&& path, std::optional<uint64_t> hash) {
-  ++dependency_records_;
-  if (first_dependency_ && first_dependency_->path == path) {
-    first_dependency_->content_hash = hash;
-    return;
-  }
-  if (!first_dependency_ && file_dependencies_.empty()) {
-    first_dependency_ = FileDependency{hash, std::move(path)};
-    return;
-  }
-  file_dependencies_.insert_or_assign(std::move(path), hash);
+  if (!update_recorded_dependency(path, hash)) add_dependency(std::move(path), hash);
 }
 
 void ScopeTables::record_unresolved_import(std::string importer, std::string specifier) {

@@ -157,6 +157,10 @@ class ScopeTables {
   uint64_t dependency_records() const { return dependency_records_; }
 
  private:
+  // Sets the hash of a path recorded already; false when it is new.
+  bool update_recorded_dependency(std::string_view path, std::optional<uint64_t> hash);
+  void add_dependency(std::string&& path, std::optional<uint64_t> hash);
+
   const js::Program* program_;
   js::Semantic semantic_;
   std::optional<std::string> importer_path_;
