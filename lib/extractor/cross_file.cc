@@ -85,22 +85,22 @@ void remember_last(CrossFileState& state, std::string_view importer, std::string
 void enter_noted(CrossFileState& state) {
   for (const CrossFileState::Noted& noted : state.noted) {
     const std::string_view text(state.noted_text);
-    state.resolved_imports.try_emplace(resolution_key(text.substr(noted.offset, noted.importer_size),
-                                                      text.substr(noted.offset + noted.importer_size,
-                                                                  noted.specifier_size)),
-                                       noted.answer);
+    state.resolved_imports.try_emplace(
+        resolution_key(text.substr(noted.offset, noted.importer_size),
+                       text.substr(noted.offset + noted.importer_size, noted.specifier_size)),
+        noted.answer);
   }
   state.noted.clear();
   state.noted_text.clear();
   state.last_resolution.answer = nullptr;
 }
 
+uint64_t host_generation(const CrossFileState& state) { return state.host ? state.host->resolution_generation() : 0; }
+
 // Before the host is asked again: its answers may differ from the noted ones
 // once its generation changed.
-void enter_noted_if_stale(CrossFileState& state) {
-  if (state.noted.empty()) return;
-  const uint64_t generation = state.host ? state.host->resolution_generation() : 0;
-  if (generation != state.noted_generation) enter_noted(state);
+void enter_noted_if_stale(CrossFileState& state, uint64_t generation) {
+  if (!state.noted.empty() && generation != state.noted_generation) enter_noted(state);
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ const std::shared_ptr<const std::string>& resolve_in_state(ModuleHost& host, Cro
                                                            std::string_view importer, std::string_view specifier) {
   CrossFileState::LastResolution& last = state.last_resolution;
   if (last.answer != nullptr && last.importer == importer && last.specifier == specifier) return *last.answer;
-  enter_noted_if_stale(state);
+  if (!state.noted.empty()) enter_noted_if_stale(state, host_generation(state));
   const std::string& key = resolution_key(importer, specifier);
   auto it = state.resolved_imports.find(key);
   if (it == state.resolved_imports.end()) {
@@ -122,10 +122,11 @@ const std::shared_ptr<const std::string>& resolve_in_state(ModuleHost& host, Cro
 void note_resolved_file(CrossFileState& state, std::string_view importer, std::string_view specifier,
                         std::shared_ptr<const std::string> path) {
   // The import's binding lookups come next: they find the entry without a search.
-  const uint64_t generation = state.host ? state.host->resolution_generation() : 0;
-  if (!state.noted.empty() && generation != state.noted_generation) enter_noted(state);
+  const uint64_t generation = host_generation(state);
+  enter_noted_if_stale(state, generation);
   if (!state.resolved_imports.empty()) {
-    if (auto it = state.resolved_imports.find(resolution_key(importer, specifier)); it != state.resolved_imports.end()) {
+    if (auto it = state.resolved_imports.find(resolution_key(importer, specifier));
+        it != state.resolved_imports.end()) {
       remember_last(state, importer, specifier, it->second);
       return;
     }
@@ -433,8 +434,7 @@ namespace {
 }
 
 [[gnu::noinline]] CrossFileResolution lookup_through_stars(ModuleHost& host, CrossFileContext& context,
-                                                           const LookupRequest& request,
-                                                           const ResolvedModule& module) {
+                                                           const LookupRequest& request, const ResolvedModule& module) {
   const ModuleRecord& m = *module.record;
   const std::string_view name = request.export_name;
   CrossFileResolution result = lookup_module_export(module.path, m, name);
