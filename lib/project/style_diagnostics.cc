@@ -322,21 +322,28 @@ class TokenPass {
   absl::flat_hash_set<std::tuple<uint32_t, uint32_t, std::string>> reported_;
 };
 
+// Calls `visit(values, span)` for each place: a call with its readable
+// arguments, then a usage with its props.
+template <class Visit>
+void for_each_place(std::span<const ExtractedCall> calls, std::span<const ExtractedJsx> jsx, Visit visit) {
+  for (const ExtractedCall& call : calls)
+    visit(std::span<const LiteralValue* const>(call_arguments(call)), Span{call.start, call.end});
+  for (const ExtractedJsx& usage : jsx) {
+    const LiteralValue* data = &usage.data;
+    visit(std::span<const LiteralValue* const>(&data, 1), usage.span);
+  }
+}
+
 // Runs one per-place collector over every call and usage and reports its finds.
 template <class Collect, class Report>
 void per_place_pass(std::span<const ExtractedCall> calls, std::span<const ExtractedJsx> jsx, Collect collect,
                     Report report) {
   Names names;
-  for (const ExtractedCall& call : calls) {
+  for_each_place(calls, jsx, [&](std::span<const LiteralValue* const> values, Span span) {
     names.clear();
-    for (const LiteralValue* arg : call_arguments(call)) collect(*arg, names);
-    for (const std::string& name : names) report(name, Span{call.start, call.end});
-  }
-  for (const ExtractedJsx& usage : jsx) {
-    names.clear();
-    collect(usage.data, names);
-    for (const std::string& name : names) report(name, usage.span);
-  }
+    for (const LiteralValue* value : values) collect(*value, names);
+    for (const std::string& name : names) report(name, span);
+  });
 }
 
 }  // namespace
@@ -379,11 +386,7 @@ void collect_style_diagnostics(const system::System& system, std::span<const Ext
     }
     for (std::string& name : conditions) unknown.emplace_back(std::move(name), span);
   };
-  for (const ExtractedCall& call : calls) place(call_arguments(call), Span{call.start, call.end});
-  for (const ExtractedJsx& usage : jsx) {
-    const LiteralValue* data = &usage.data;
-    place(std::span(&data, 1), usage.span);
-  }
+  for_each_place(calls, jsx, place);
   for (const auto& [name, span] : unknown) {
     diagnostics.push_back(located_warning(std::string(system::kUnknownConditionCode),
                                           system::unknown_condition_message(name, system.condition_set), span, lines));
