@@ -78,10 +78,9 @@ struct KeywordLengths {
 };
 constexpr KeywordLengths kKeywordLengths;
 
-// The keyword a name spells, or Identifier, for a name that starts with a lower-case letter.
-inline Tok lower_case_word_kind(std::string_view name) {
-  if (name.size() > 15 || !((kKeywordLengths.by_letter[name[0] - 'a'] >> name.size()) & 1)) return Tok::Identifier;
-  return keyword_kind(name);
+// Whether a name that starts with a lower-case letter may be a keyword.
+inline bool might_be_keyword(std::string_view name) {
+  return name.size() <= 15 && ((kKeywordLengths.by_letter[name[0] - 'a'] >> name.size()) & 1);
 }
 
 inline bool is_id_start_ascii(unsigned char c) { return kChars.bits[c] & kIdStartBit; }
@@ -321,109 +320,139 @@ void Lexer::attach_comments(uint32_t to) {
   unattached_ = false;
 }
 
+namespace {
+
+// Out of line and reached by a jump, so that next() needs no stack frame.
+[[gnu::noinline]] void classify_word(Token& t) { t.kind = keyword_kind(t.value); }
+
+}  // namespace
+
 void Lexer::next(Token& t) {
-restart:
   t.newline_before = false;
   t.escaped = false;
   t.legacy_octal = false;
   t.invalid_escape = false;
   t.lone_surrogates = false;
+  // Spaces, tabs and line feeds, then a name, a one-character punctuator or a
+  // plain string: most tokens end here. This path calls nothing (it only jumps
+  // to next_slow() or classify_word()), which keeps it free of register saves.
   const char* const end = src_ + len_;
   const char* p = src_ + pos_;
   unsigned char c = 0;
-  // Spaces, tabs and line feeds here; comments and the rarer white space the long way.
   for (;;) {
-    if (p == end) {
-      c = 0;
-      break;
-    }
+    if (p == end) break;
     c = static_cast<unsigned char>(*p);
     if (c == ' ' || c == '\t') {
       ++p;
       continue;
     }
-    if (c == '\n') {
-      ++p;
-      t.newline_before = true;
-      line_start_ = true;
-      comment_on_line_ = false;
-      // Indentation: eight spaces at a time.
-      while (end - p >= 8) {
-        uint64_t w;
-        std::memcpy(&w, p, 8);
-        const uint64_t diff = w ^ 0x2020202020202020ull;
-        if (diff) {
-          p += (std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff)) >> 3;
-          break;
-        }
-        p += 8;
+    if (c != '\n') break;
+    ++p;
+    t.newline_before = true;
+    line_start_ = true;
+    comment_on_line_ = false;
+    // Indentation: eight spaces at a time.
+    while (end - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      const uint64_t diff = w ^ 0x2020202020202020ull;
+      if (diff) {
+        p += (std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff)) >> 3;
+        break;
       }
-      continue;
+      p += 8;
     }
-    if (kChars.bits[c] & kTriviaBit) {
-      pos_ = static_cast<uint32_t>(p - src_);
-      skip_trivia(t);
-      p = src_ + pos_;
-      c = p == end ? 0 : static_cast<unsigned char>(*p);
-    }
-    break;
   }
   const uint32_t start = static_cast<uint32_t>(p - src_);
-  t.start = start + base_;
-  if (unattached_) attach_comments(t.start);
-  line_start_ = false;
-  comment_on_line_ = false;
-  // The two commonest cases, identifiers and one-character punctuators, finish here.
-  // (At the end of the text c is 0, which starts neither.)
+  pos_ = start;
+  // Comments wait for this token, or the text ended: the long way. Characters
+  // that may start trivia (`/`, `<`, `-`, `\r`, ...) take it below.
+  if (unattached_ || p == end) return next_slow(t);
   if (is_id_start_ascii(c)) {
     const char* q = run_end(p + 1, end, kIdPartBit);
-    if (q == end || (*q != '\\' && static_cast<unsigned char>(*q) < 0x80)) {
-      t.value = std::string_view(p, static_cast<size_t>(q - p));
-      t.raw = {};
-      // Every keyword is lower case.
-      t.kind = c >= 'a' && c <= 'z' ? lower_case_word_kind(t.value) : Tok::Identifier;
-      pos_ = static_cast<uint32_t>(q - src_);
-      t.end = pos_ + base_;
-      return;
-    }
+    if (q != end && (*q == '\\' || static_cast<unsigned char>(*q) >= 0x80)) return next_slow(t);
+    t.start = start + base_;
+    line_start_ = false;
+    comment_on_line_ = false;
+    t.value = std::string_view(p, static_cast<size_t>(q - p));
+    t.raw = {};
+    pos_ = static_cast<uint32_t>(q - src_);
+    t.end = pos_ + base_;
+    t.kind = Tok::Identifier;
+    // Every keyword is lower case.
+    if (c >= 'a' && c <= 'z' && might_be_keyword(t.value)) return classify_word(t);
+    return;
   }
-  t.value = {};
-  t.raw = {};
-  if (kSingle.single[c]) {
-    t.kind = kSingle.kind[c];
+  // A `.` that starts neither `...` nor a number is one character too.
+  const bool dot = c == '.' && !(p + 1 != end && (p[1] == '.' || is_digit(static_cast<unsigned char>(p[1]))));
+  if (kSingle.single[c] || dot) {
+    t.start = start + base_;
+    line_start_ = false;
+    comment_on_line_ = false;
+    t.value = {};
+    t.raw = {};
+    t.kind = dot ? Tok::Dot : kSingle.kind[c];
     pos_ = start + 1;
     t.end = t.start + 1;
     return;
   }
-  pos_ = start;
-  if (p == end) {
-    t.kind = Tok::EndOfFile;
-    t.end = t.start;
+  if (c == '"' || c == '\'') {
+    // A string without escapes, line breaks or non-ASCII text is a view of the source.
+    const char* q = run_end(p + 1, end, kStringPlainBit);
+    if (q == end || static_cast<unsigned char>(*q) != c) return next_slow(t);
+    t.start = start + base_;
+    line_start_ = false;
+    comment_on_line_ = false;
+    t.value = std::string_view(p + 1, static_cast<size_t>(q - p - 1));
+    t.raw = {};
+    t.kind = Tok::String;
+    pos_ = static_cast<uint32_t>(q + 1 - src_);
+    t.end = pos_ + base_;
     return;
   }
-  if (is_id_start_ascii(c)) {
-    scan_identifier(t, false);
-  } else if (c == '.' && !(p + 1 != end && (p[1] == '.' || is_digit(static_cast<unsigned char>(p[1]))))) {
-    t.kind = Tok::Dot;
-    ++pos_;
-  } else if (is_digit(c)) {
-    scan_number(t);
-  } else if (c == '"' || c == '\'') {
-    scan_string(t, static_cast<char>(c));
-  } else if (c == '`') {
-    ++pos_;
-    scan_template(t, true);
-  } else if (c >= 0x80) {
-    scan_unicode(t);
-  } else {
-    scan_punctuator(t, c);
-  }
-  t.end = abs(pos_);
-  // A character that starts no token was reported and skipped: read on in a
-  // loop, so that long runs of such characters cannot exhaust the stack.
-  if (skipped_invalid_) [[unlikely]] {
+  return next_slow(t);
+}
+
+void Lexer::next_slow(Token& t) {
+  for (;;) {
+    skip_trivia(t);
+    t.start = abs(pos_);
+    if (unattached_) attach_comments(t.start);
+    line_start_ = false;
+    comment_on_line_ = false;
+    t.value = {};
+    t.raw = {};
+    if (pos_ >= len_) {
+      t.kind = Tok::EndOfFile;
+      t.end = t.start;
+      return;
+    }
+    const unsigned char c = at(pos_);
+    if (is_id_start_ascii(c)) {
+      scan_identifier(t, false);
+    } else if (is_digit(c)) {
+      scan_number(t);
+    } else if (c == '"' || c == '\'') {
+      scan_string(t, static_cast<char>(c));
+    } else if (c == '`') {
+      ++pos_;
+      scan_template(t, true);
+    } else if (c >= 0x80) {
+      scan_unicode(t);
+    } else {
+      scan_punctuator(t, c);
+    }
+    t.end = abs(pos_);
+    // A character that starts no token was reported and skipped: read on in a
+    // loop, so that long runs of such characters cannot exhaust the stack.
+    if (!skipped_invalid_) [[likely]]
+      return;
     skipped_invalid_ = false;
-    goto restart;
+    t.newline_before = false;
+    t.escaped = false;
+    t.legacy_octal = false;
+    t.invalid_escape = false;
+    t.lone_surrogates = false;
   }
 }
 

@@ -69,6 +69,9 @@ class Lexer {
   void error(uint32_t start, uint32_t end, std::string message);
 
  private:
+  // next() for what its quick path leaves: comments and rarer white space,
+  // numbers, templates, escapes, non-ASCII text and the longer punctuators.
+  void next_slow(Token& t);
   void skip_trivia(Token& t);
   [[gnu::noinline]] void attach_comments(uint32_t to);
   void skip_line_comment();

@@ -165,5 +165,40 @@ TEST(Lexer, KeywordsAndTheNamesBesideThem) {
   EXPECT_EQ(first_kind("abcdefghijklmnopqrstuvwxyz"), Tok::Identifier);
 }
 
+// Names, one-character punctuators and plain strings after spaces take a quick
+// path; after a comment, at a name's escape or non-ASCII letter, or at a
+// string's escape they take the general one. Both must read the same token.
+TEST(Lexer, QuickAndGeneralPathsReadTheSameToken) {
+  struct Read {
+    Tok kind;
+    std::string value;
+    uint32_t start, end;
+    bool newline_before, escaped;
+    bool operator==(const Read&) const = default;
+  };
+  auto first = [](std::string_view text) {
+    Arena arena;
+    std::vector<ParseError> errors;
+    Lexer lexer(text, 0, arena, errors);
+    Token t;
+    lexer.next(t);
+    return Read{t.kind, std::string(t.value), t.start, t.end, t.newline_before, t.escaped};
+  };
+  for (std::string_view token : {"name", "if", "of", "$_a1", "(", "}", ">", ".", "...", ".5", "'plain'", "\"two\"",
+                                 "'a\\nb'", "'say \"hi\"'", "'caf\xC3\xA9'", "caf\xC3\xA9", "a\\u0062", "'open"}) {
+    const std::string text(token);
+    for (std::string_view before : {"", "  \t", "\n        ", "\n\t"}) {
+      const Read quick = first(std::string(before) + text);
+      const Read general = first(std::string(before) + "/**/" + text);
+      Read expected = quick;
+      expected.start += 4;
+      expected.end += 4;
+      EXPECT_EQ(general, expected) << text << " after `" << before << "`";
+      EXPECT_EQ(quick.newline_before, before.find('\n') != std::string_view::npos) << text;
+      EXPECT_EQ(quick.end - quick.start, text == "'open" ? 5u : token == "..." ? 3u : text.size()) << text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvo::js
