@@ -83,6 +83,25 @@ inline bool might_be_keyword(std::string_view name) {
   return name.size() <= 15 && ((kKeywordLengths.by_letter[name[0] - 'a'] >> name.size()) & 1);
 }
 
+// The first characters of the punctuators of one to four characters that
+// scan_punctuator() reads, other than `.` and `/`.
+inline bool is_operator_start(unsigned char c) {
+  switch (c) {
+    case '=':
+    case '!':
+    case '+':
+    case '-':
+    case '*':
+    case '%':
+    case '&':
+    case '|':
+    case '^':
+    case '?':
+    case '<': return true;
+    default: return false;
+  }
+}
+
 inline bool is_id_start_ascii(unsigned char c) { return kChars.bits[c] & kIdStartBit; }
 inline bool is_id_part_ascii(unsigned char c) { return kChars.bits[c] & kIdPartBit; }
 inline bool is_digit(unsigned char c) { return kChars.bits[c] & kDigitBit; }
@@ -410,7 +429,19 @@ void Lexer::next(Token& t) {
     t.end = pos_ + base_;
     return;
   }
+  // Operators never start trivia here (`<!--` and `-->` are comments in scripts only).
+  if (is_operator_start(c) && (!html_comments_ || (c != '<' && c != '-'))) return next_operator(t, c);
   return next_slow(t);
+}
+
+void Lexer::next_operator(Token& t, unsigned char c) {
+  t.start = abs(pos_);
+  line_start_ = false;
+  comment_on_line_ = false;
+  t.value = {};
+  t.raw = {};
+  scan_punctuator(t, c);
+  t.end = abs(pos_);
 }
 
 void Lexer::next_slow(Token& t) {

@@ -72,6 +72,8 @@ class Lexer {
   // next() for what its quick path leaves: comments and rarer white space,
   // numbers, templates, escapes, non-ASCII text and the longer punctuators.
   void next_slow(Token& t);
+  // next() for an operator that no trivia comes before.
+  [[gnu::noinline]] void next_operator(Token& t, unsigned char c);
   void skip_trivia(Token& t);
   [[gnu::noinline]] void attach_comments(uint32_t to);
   void skip_line_comment();

@@ -119,6 +119,7 @@ TEST(Lexer, HtmlLikeCommentsInScriptsOnly) {
       {"x <!-- y", "identifier(x)"},
       {"x\n--> y\nz", "identifier(x) identifier(z)"},
       {"x --> y", "identifier(x) `--` `>` identifier(y)"},
+      {"x\n!--> y", "error: Unexpected token `>`"},
       {"/* a */ --> b\nc", "identifier(c)"},
   });
   // In a module the same text is operators: `x < !(--y)`.
@@ -165,9 +166,9 @@ TEST(Lexer, KeywordsAndTheNamesBesideThem) {
   EXPECT_EQ(first_kind("abcdefghijklmnopqrstuvwxyz"), Tok::Identifier);
 }
 
-// Names, one-character punctuators and plain strings after spaces take a quick
-// path; after a comment, at a name's escape or non-ASCII letter, or at a
-// string's escape they take the general one. Both must read the same token.
+// Names, punctuators and plain strings after spaces take quick paths; after a
+// comment, at a name's escape or non-ASCII letter, or at a string's escape
+// they take the general one. Both must read the same token.
 TEST(Lexer, QuickAndGeneralPathsReadTheSameToken) {
   struct Read {
     Tok kind;
@@ -184,8 +185,9 @@ TEST(Lexer, QuickAndGeneralPathsReadTheSameToken) {
     lexer.next(t);
     return Read{t.kind, std::string(t.value), t.start, t.end, t.newline_before, t.escaped};
   };
-  for (std::string_view token : {"name", "if", "of", "$_a1", "(", "}", ">", ".", "...", ".5", "'plain'", "\"two\"",
-                                 "'a\\nb'", "'say \"hi\"'", "'caf\xC3\xA9'", "caf\xC3\xA9", "a\\u0062", "'open"}) {
+  for (std::string_view token : {"name", "if", "of", "$_a1", "(", "}", ">", ".", "...", ".5", "=", "===", "=>", "<",
+                                 "<<=", "-", "--", "?.", "?.5", "&&=", "'plain'", "\"two\"", "'a\\nb'", "'say \"hi\"'",
+                                 "'caf\xC3\xA9'", "caf\xC3\xA9", "a\\u0062", "'open"}) {
     const std::string text(token);
     for (std::string_view before : {"", "  \t", "\n        ", "\n\t"}) {
       const Read quick = first(std::string(before) + text);
@@ -195,7 +197,7 @@ TEST(Lexer, QuickAndGeneralPathsReadTheSameToken) {
       expected.end += 4;
       EXPECT_EQ(general, expected) << text << " after `" << before << "`";
       EXPECT_EQ(quick.newline_before, before.find('\n') != std::string_view::npos) << text;
-      EXPECT_EQ(quick.end - quick.start, text == "'open" ? 5u : token == "..." ? 3u : text.size()) << text;
+      EXPECT_EQ(quick.end - quick.start, token == "?.5" ? 1u : text.size()) << text;
     }
   }
 }

@@ -160,6 +160,26 @@ bool starts_expression(Tok k) {
   }
 }
 
+// The tokens that parse_unary_operator() reads as more than the start of an
+// operand: prefix operators, `await`, and `<` of a type assertion.
+inline bool may_start_with_operator(Tok k) {
+  switch (k) {
+    case Tok::Plus:
+    case Tok::Minus:
+    case Tok::Bang:
+    case Tok::Tilde:
+    case Tok::Typeof:
+    case Tok::Void:
+    case Tok::Delete:
+    case Tok::Plus2:
+    case Tok::Minus2:
+    case Tok::Await:
+    case Tok::Less:
+    case Tok::Shl: return true;
+    default: return false;
+  }
+}
+
 Node* skip_parens(Node* n) {
   while (n && n->kind == NodeKind::ParenthesizedExpression) n = cast<ParenthesizedExpression>(n)->expression;
   return n;
@@ -603,6 +623,13 @@ Expression* Parser::make_binary(Tok op, Expression* left, Expression* right, uin
 }
 
 Expression* Parser::parse_unary() {
+  // Most operands start with no operator: they go on before this function's
+  // frame is set up, by a jump.
+  if (!may_start_with_operator(tok_.kind)) return parse_update_or_lhs();
+  return parse_unary_operator();
+}
+
+Expression* Parser::parse_unary_operator() {
   const uint32_t start = tok_.start;
   UnaryOperator op{};
   bool unary = true;
@@ -999,6 +1026,8 @@ Expression* Parser::parse_regex() {
 }
 
 Expression* Parser::parse_primary() {
+  // A plain name, the commonest operand, before this function's frame is set up.
+  if (tok_.kind == Tok::Identifier) return parse_identifier_reference();
   const uint32_t start = tok_.start;
   switch (tok_.kind) {
     case Tok::This: {

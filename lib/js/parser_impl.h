@@ -453,6 +453,7 @@ class Parser {
   [[gnu::noinline]] Expression* parse_type_operator_rest(Expression* left, uint32_t start);  // `as T`, `satisfies T`
   [[gnu::noinline]] Expression* make_binary(Tok op, Expression* left, Expression* right, uint32_t start);
   Expression* parse_unary();
+  [[gnu::noinline]] Expression* parse_unary_operator();
   Expression* parse_update_or_lhs();
   Expression* parse_lhs();
   Expression* parse_call_tail(Expression* expr, uint32_t start, bool no_call);
