@@ -24,6 +24,7 @@
 #include "lib/project/parallel_parse.h"
 #include "lib/project/parse.h"
 #include "lib/shared/parallel.h"
+#include "lib/shared/warm_heap.h"
 #include "lib/tracing/setup.h"
 #include "lib/tracing/tracing.h"
 
@@ -52,6 +53,8 @@ JsResult<napi_value> traced_parse(napi_env env, CompilerState& state, const std:
 // their texts pass this many bytes.
 constexpr size_t kReadAheadFiles = 256;
 constexpr size_t kReadAheadBytes = size_t{4} << 20;
+// About what a new file keeps on the heap, per byte of its text.
+constexpr size_t kHeldPerNewSourceByte = 2;
 
 JsResult<napi_value> parse_file_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
@@ -95,16 +98,23 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
   reports.reserve(paths.size());
   project::ParseBatch batch = project::begin_parse_batch(state->project, paths.size());
   std::vector<Result<std::string>> ahead;
+  WarmHeap warm;
   size_t next = 0;
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::string& path = paths[i];
     if (read_ahead && i == next) {
       ahead.clear();
       size_t bytes = 0;
+      size_t new_bytes = 0;
       while (next < paths.size() && ahead.size() < kReadAheadFiles && bytes < kReadAheadBytes) {
-        ahead.push_back(compiler::read_source_file(paths[next++]));
-        if (ahead.back().ok()) bytes += ahead.back()->size();
+        const std::string& ahead_path = paths[next++];
+        ahead.push_back(compiler::read_source_file(ahead_path));
+        if (!ahead.back().ok()) continue;
+        bytes += ahead.back()->size();
+        if (!state->project.files.contains(ahead_path)) new_bytes += ahead.back()->size();
       }
+      // What parsing the run's new files will fill, mapped ahead in bulk.
+      warm.add(new_bytes * kHeldPerNewSourceByte);
     }
     Result<std::string> read =
         read_ahead ? std::move(ahead[i + ahead.size() - next]) : compiler::read_source_file(path);
