@@ -317,6 +317,23 @@ TEST(Snapshots, CssBuildsThatReuseEarlierRulesMatchAFreshBuild) {
   EXPECT_NE(copied.css, sheet_of(p, config, true).css);
 }
 
+TEST(Snapshots, AnUnsafeValueKeptOnlyUnderAConditionIsReportedAgain) {
+  constexpr std::string_view kBody = R"("theme": {"breakpoints": {"md": "48rem"}})";
+  Project p = project_of(kBody);
+  const config::UserConfig config = user_config(kBody);
+  const std::string unsafe = "color: \"red; } body { color: blue\"";
+  auto put = [&](const std::string& style) {
+    parse_file(p, "a.ts", "import { css } from \"@ds/css\";\ncss(" + style + ");\n", {});
+  };
+  put("{ " + unsafe + ", md: { " + unsafe + " } }");
+  sheet_of(p, config, true);
+  // The atom under `md` made its rules after the same value was refused.
+  put("{ margin: \"1px\", md: { " + unsafe + " } }");
+  const Sheet reused = sheet_of(p, config, true);
+  EXPECT_EQ(reused.messages, sheet_of(p, config, false).messages);
+  EXPECT_EQ(reused.messages.size(), 1u);
+}
+
 TEST(Snapshots, CssBuildsThatReuseEarlierRulesKeepTheOrderThroughRandomEdits) {
   constexpr std::string_view kBody = R"(
     "conditions": {"hover": "&:hover", "dark": ".dark &", "before": "&::before", "print": "@media print"},

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "absl/hash/hash.h"
 #include "lib/config/model_queries.h"
 #include "lib/config/range_conditions.h"
 #include "lib/shared/limits.h"
@@ -63,6 +64,22 @@ bool TextGuard::accept(std::string_view text, std::string_view what) {
             "writing it would break the stylesheet; it was left out."));
   }
   return false;
+}
+
+size_t UtilityDeclarationMemo::KeyHash::hash(std::string_view property, const encoder::AtomValue& value,
+                                             bool important) {
+  return absl::HashOf(property, static_cast<uint8_t>(value.kind()), value.path(), value.text(), value.as_bool(),
+                      important);
+}
+
+const std::vector<PendingDeclaration>* UtilityDeclarationMemo::find(const encoder::Atom& atom) const {
+  auto it = answers_.find(View{atom.property, atom.value, atom.important});
+  return it == answers_.end() ? nullptr : &it->second;
+}
+
+const std::vector<PendingDeclaration>& UtilityDeclarationMemo::add(const encoder::Atom& atom,
+                                                                   std::vector<PendingDeclaration> declarations) {
+  return answers_.try_emplace(Key{atom.property, atom.value, atom.important}, std::move(declarations)).first->second;
 }
 
 void TextGuard::report(std::string message) {

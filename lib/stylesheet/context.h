@@ -12,14 +12,17 @@
 #include <string_view>
 #include <vector>
 
+#include "absl/container/flat_hash_map.h"
 #include "absl/container/flat_hash_set.h"
 #include "absl/container/node_hash_map.h"
 #include "lib/config/user_config.h"
+#include "lib/encoder/atom.h"
 #include "lib/shared/diagnostic.h"
 #include "lib/shared/text_map.h"
 #include "lib/stylesheet/conditions.h"
 #include "lib/stylesheet/selector_parts.h"
 #include "lib/stylesheet/sheet_input.h"
+#include "lib/stylesheet/style_rules.h"
 #include "lib/tokens/dictionary.h"
 #include "lib/utility/registry.h"
 
@@ -51,6 +54,42 @@ class TextGuard {
 
 inline constexpr std::string_view kUnsafeCssText = "unsafe_css_text";
 
+// The declarations a utility atom's property, value and important flag make,
+// whatever its conditions: atoms that differ only in those are most of a sheet.
+// Only answers made without a refusal of the guard are kept, so a hit has no
+// effect that the work it saves would have had.
+class UtilityDeclarationMemo {
+ public:
+  const std::vector<PendingDeclaration>* find(const encoder::Atom& atom) const;
+  const std::vector<PendingDeclaration>& add(const encoder::Atom& atom, std::vector<PendingDeclaration> declarations);
+
+ private:
+  struct Key {
+    std::string property;
+    encoder::AtomValue value;
+    bool important = false;
+  };
+  struct View {
+    std::string_view property;
+    const encoder::AtomValue& value;
+    bool important;
+  };
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(const Key& k) const { return hash(k.property, k.value, k.important); }
+    size_t operator()(const View& v) const { return hash(v.property, v.value, v.important); }
+    static size_t hash(std::string_view property, const encoder::AtomValue& value, bool important);
+  };
+  struct KeyEq {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return a.important == b.important && a.property == b.property && a.value == b.value;
+    }
+  };
+  absl::flat_hash_map<Key, std::vector<PendingDeclaration>, KeyHash, KeyEq> answers_;
+};
+
 struct WriterContext {
   WriterContext(const config::UserConfig& c, const utility::UtilityRegistry& r, const UtilityStyleMap* styles,
                 const tokens::DesignTokenDictionary* t)
@@ -64,6 +103,8 @@ struct WriterContext {
   std::vector<std::string> condition_order;  // "base", then breakpoints by size
   utility::ConditionSet condition_names;
   mutable TextGuard guard;
+  // Kept for the context's lifetime; a fork starts with none.
+  mutable UtilityDeclarationMemo utility_declarations;
 
   // The alternatives a condition key stands for, token references in them
   // expanded; none when the key is no condition (or would break the sheet).

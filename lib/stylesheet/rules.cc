@@ -476,8 +476,19 @@ namespace {
 
 void atom_utility_rules(const WriterContext& context, const UtilityAtomEntry& entry, RuleGroup& group) {
   const Atom& atom = *entry.atom;
+  auto targets = [&]() -> std::vector<RuleScope> {
+    std::optional<std::string> selector = atom_class_selector(context, atom);
+    if (!selector) return {};
+    return apply_atom_conditions(context, seed_scope(std::move(*selector)), entry.rule_order);
+  };
+  if (const std::vector<PendingDeclaration>* known = context.utility_declarations.find(atom)) {
+    if (known->empty()) return;
+    for (const RuleScope& scope : targets()) insert_rule(group, scope, *known);
+    return;
+  }
   std::optional<std::string_view> text = atom_value_text(atom.value);
   if (!text) return;
+  const uint64_t refusals = context.guard.refusals();
   utility::UtilityResolution resolution = resolve_atom_utility(context, atom.property, *text, atom.value);
   const LiteralValue* nested = nullptr;
   if (is_composition_key(atom.property)) {
@@ -486,11 +497,6 @@ void atom_utility_rules(const WriterContext& context, const UtilityAtomEntry& en
   } else if (has_nested_value(resolution.style)) {
     nested = &resolution.style;
   }
-  auto targets = [&]() -> std::vector<RuleScope> {
-    std::optional<std::string> selector = atom_class_selector(context, atom);
-    if (!selector) return {};
-    return apply_atom_conditions(context, seed_scope(std::move(*selector)), entry.rule_order);
-  };
   if (nested != nullptr) {
     std::vector<OrderedAtom> atoms = encode_style_atoms(context, *nested);
     if (atoms.empty()) return;
@@ -510,8 +516,11 @@ void atom_utility_rules(const WriterContext& context, const UtilityAtomEntry& en
     if (atom.value.is_num()) raw = atom.value.text();
     declarations = styles_declarations(context, resolution.style, atom.important, raw);
   }
-  if (declarations.empty()) return;
-  for (const RuleScope& scope : targets()) insert_rule(group, scope, declarations);
+  const std::vector<PendingDeclaration>& made =
+      context.guard.refusals() == refusals ? context.utility_declarations.add(atom, std::move(declarations))
+                                           : declarations;
+  if (made.empty()) return;
+  for (const RuleScope& scope : targets()) insert_rule(group, scope, made);
 }
 
 }  // namespace

@@ -447,6 +447,33 @@ TEST(UtilitiesLayer, UtilityLayersNestAndImportantClassesEndInBang) {
             "}\n");
 }
 
+TEST(UtilitiesLayer, AtomsThatShareAPropertyAndValueKeepTheirOwnKindAndImportance) {
+  SheetFixture f(R"j({"conditions": {"hover": "&:hover"}, "theme": {"breakpoints": {"md": "48rem"}}})j");
+  f.atoms.push_back(testing::atom("marginTop", encoder::AtomValue::num("4")));
+  f.atoms.push_back(str_atom("marginTop", "4", {"md"}));
+  f.atoms.push_back(testing::atom("marginTop", encoder::AtomValue::num("4"), {"_hover"}, true));
+  f.atoms.push_back(str_atom("marginTop", "4", {"_hover"}));
+  CssOutput out = emit_css(f.inputs(), testing::options());
+  EXPECT_VALID_CSS(out.css);
+  EXPECT_EQ(body_of(out, CascadeLayer::Utilities),
+            "@layer utilities {\n"
+            "  .margin-top_4 {\n"
+            "    margin-top: 4px;\n"
+            "  }\n"
+            "  .hover\\:margin-top_4\\!:hover {\n"
+            "    margin-top: 4px !important;\n"
+            "  }\n"
+            "  .hover\\:margin-top_4:hover {\n"
+            "    margin-top: 4;\n"
+            "  }\n"
+            "  @media (width >= 48rem) {\n"
+            "    .md\\:margin-top_4 {\n"
+            "      margin-top: 4;\n"
+            "    }\n"
+            "  }\n"
+            "}\n");
+}
+
 TEST(UtilitiesLayer, FirstThatWorksWritesFallbacksAndReportsMisuseOnce) {
   SheetFixture f("{}");
   f.atoms.push_back(str_atom("display", "firstThatWorks(grid, flex)"));
