@@ -517,9 +517,15 @@ constexpr uint32_t kLiteralOnlyDepth = 32;
 // and temporaries cost more than building it.
 bool literal_only_at(const js::Node* node, uint32_t depth, LiteralValue& out) {
   switch (node->kind) {
-    case NodeKind::StringLiteral:
-      out = LiteralValue::string(normalize_text(js::cast<js::StringLiteral>(node)->value));
+    case NodeKind::StringLiteral: {
+      const std::string_view text = js::cast<js::StringLiteral>(node)->value;
+      if (is_normal_text(text)) {
+        out.emplace_string(text);
+      } else {
+        out.emplace_string(normalize_text(text));
+      }
       return true;
+    }
     case NodeKind::NumericLiteral: out = LiteralValue::number(js::cast<js::NumericLiteral>(node)->value); return true;
     case NodeKind::BooleanLiteral: out = LiteralValue::boolean(js::cast<js::BooleanLiteral>(node)->value); return true;
     case NodeKind::NullLiteral: return true;
@@ -554,7 +560,7 @@ bool literal_only_at(const js::Node* node, uint32_t depth, LiteralValue& out) {
           if (!literal_only_at(p->value, depth + 1, entry.value)) return false;
         }
       }
-      out = LiteralValue::object(std::move(entries));
+      out.emplace_object(std::move(entries));
       return true;
     }
     default: return false;

@@ -35,7 +35,6 @@ ExtractState make_state(const ExtractorConfig& config, std::span<const MatchedIm
   ExtractState state;
   state.config = &config;
   state.scope = scope;
-  state.matched_by_local.reserve(matched.size());
   for (const MatchedImport& m : matched) state.matched_by_local.insert_or_assign(m.alias, &m);
   if (import_sources) {
     for (const ImportRecord& record : *import_sources) {

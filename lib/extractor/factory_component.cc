@@ -80,9 +80,9 @@ class FactoryCollector {
   std::optional<std::string> factory_name(const js::Node* callee) const {
     const auto* id = js::dyn_cast<js::Identifier>(unwrap_expression(callee));
     if (!id || id->kind != NodeKind::IdentifierReference || !config_.jsx_factories) return std::nullopt;
-    auto it = state_.matched_by_local.find(id->name);
-    if (it == state_.matched_by_local.end()) return std::nullopt;
-    const MatchedImport& m = *it->second;
+    const MatchedImport* found = state_.matched_by_local.find(id->name);
+    if (!found) return std::nullopt;
+    const MatchedImport& m = *found;
     const auto& factories = *config_.jsx_factories;
     const bool listed = std::any_of(factories.begin(), factories.end(),
                                     [&](const std::string& f) { return f == m.name || f == m.alias; });

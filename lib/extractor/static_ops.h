@@ -53,6 +53,9 @@ std::optional<literal::LiteralValue> tristate_bool(Tristate t, bool negate = fal
 // The white-space normalisation of static texts: runs outside quotes become
 // one space and the ends are trimmed.
 std::string normalize_text(std::string_view text);
+// Whether normalize_text gives the text back as written: no white space and no
+// byte outside printable ASCII, which is what most style texts are.
+bool is_normal_text(std::string_view text);
 
 // An object's entries in insertion order with unique keys, as the literal
 // insertions keep them, at constant cost per insertion however many keys an

@@ -34,8 +34,7 @@ std::string_view category_display_name(MatchCategory category) {
 bool has_raw_form(MatchCategory category) { return category < MatchCategory::Jsx; }
 
 const MatchedImport* matched_by_local(const ExtractState& state, std::string_view name) {
-  auto it = state.matched_by_local.find(name);
-  return it == state.matched_by_local.end() ? nullptr : it->second;
+  return state.matched_by_local.find(name);
 }
 
 // A local binding of the same name hides the import; a global does not.
@@ -187,19 +186,28 @@ class CallCollector {
   void collect_call(const js::CallExpression& call, CalleeMatch match) {
     ScopeTables* scope = state_.scope;
     const size_t count = call.arguments.size();
-    ExtractedCall record;
-    record.args.reserve(count);
     // Arguments written as plain literals need no value tree, unless its
-    // details or dynamic sites are asked for.
-    if (!sites_ && !detailed_ && all_literal_only(call, record.args)) {
-      if (!records(match, record.args)) {
-        report_unextractable(call, match);
+    // details or dynamic sites are asked for. Such a call is built where it
+    // is kept, and taken back when it records nothing.
+    if (!sites_ && !detailed_) {
+      // A file with one style call usually has several: room for them at
+      // once saves moving each call as the list grows.
+      if (out_.calls.capacity() == 0) out_.calls.reserve(kFirstCallsReserved);
+      ExtractedCall& kept = out_.calls.emplace_back();
+      kept.args.reserve(count);
+      if (all_literal_only(call, kept.args)) {
+        if (!records(match, kept.args)) {
+          out_.calls.pop_back();
+          report_unextractable(call, match);
+          return;
+        }
+        fill_call(call, std::move(match), kept);
         return;
       }
-      finish_call(call, std::move(match), std::move(record));
-      return;
+      out_.calls.pop_back();
     }
-    record.args.clear();
+    ExtractedCall record;
+    record.args.reserve(count);
     std::vector<std::optional<EvalValue>> values;
     values.reserve(count);
     for (const js::Node* argument : call.arguments) {
@@ -231,7 +239,8 @@ class CallCollector {
 
     if (detailed_) fill_details(call, match, std::move(values), record.details);
     if (sites_) push_property_sites(call);
-    finish_call(call, std::move(match), std::move(record));
+    if (out_.calls.capacity() == 0) out_.calls.reserve(kFirstCallsReserved);
+    fill_call(call, std::move(match), out_.calls.emplace_back(std::move(record)));
   }
 
   static bool all_literal_only(const js::CallExpression& call,
@@ -242,7 +251,7 @@ class CallCollector {
     return true;
   }
 
-  void finish_call(const js::CallExpression& call, CalleeMatch match, ExtractedCall record) {
+  static void fill_call(const js::CallExpression& call, CalleeMatch&& match, ExtractedCall& record) {
     record.name = std::move(match.name);
     record.alias = std::move(match.alias);
     record.recipe_name = std::move(match.recipe_name);
@@ -250,10 +259,6 @@ class CallCollector {
     record.end = call.end;
     record.factory_member = match.factory_member;
     record.category = match.category;
-    // A file with one style call usually has several: room for them at once
-    // saves moving each call as the list grows.
-    if (out_.calls.capacity() == 0) out_.calls.reserve(kFirstCallsReserved);
-    out_.calls.push_back(std::move(record));
   }
 
   static bool records(const CalleeMatch& match, const std::vector<std::optional<literal::LiteralValue>>& args) {

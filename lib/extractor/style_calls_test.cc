@@ -23,10 +23,14 @@ constexpr std::string_view kImports =
     "import { token } from 'doduda-vezovi/tokens';\n"
     "import { styled, styled as s } from 'doduda-vezovi/jsx';\n";
 
-FileExtraction run(std::string_view body, bool jsx = false) {
+FileExtraction run(std::string_view body, bool jsx = false, const ExtractOptions& options = kDebug) {
   const ExtractorConfig config = design_system_config(jsx);
-  return extract(std::string(kImports) + std::string(body), "file.tsx", config, kDebug);
+  return extract(std::string(kImports) + std::string(body), "file.tsx", config, options);
 }
+
+// A plain extraction takes calls of literal arguments another way than a
+// detailed one: both must record the same.
+constexpr ExtractOptions kPlainAndDetailed[] = {ExtractOptions{}, kDebug};
 
 // name, alias, category, raw, factory member, recipe name of every call.
 std::string describe(const ExtractedCall& call) {
@@ -123,18 +127,32 @@ TEST(StyleCallDetection, JsxFactoryCallsNeedAJsxFramework) {
 }
 
 TEST(StyleCallArguments, StaticValuesAndAbsentOnes) {
-  const FileExtraction out = run("declare const x: any;\ncss(x, { color: 'red' }, ...rest);\nbutton(x);\nstack();\n");
-  ASSERT_EQ(out.calls.size(), 3u);
-  EXPECT_THAT(args_of(out.calls[0]), ElementsAre("none", R"({"color":"red"})", "none"));
-  EXPECT_THAT(args_of(out.calls[1]), ElementsAre("none"));
-  EXPECT_THAT(args_of(out.calls[2]), IsEmpty());
-  EXPECT_THAT(out.diagnostics, IsEmpty());
+  for (const ExtractOptions& options : kPlainAndDetailed) {
+    const FileExtraction out = run(
+        "declare const x: any;\ncss(x, { color: 'red' }, ...rest);\nbutton(x);\nstack();\n"
+        "css({ color: ' light   red ', _hover: { color: 'blue', color: 'green' } }, { margin: 1 });\n"
+        "css({ color: 'red' }, x);\n",
+        false, options);
+    ASSERT_EQ(out.calls.size(), 5u);
+    EXPECT_THAT(args_of(out.calls[0]), ElementsAre("none", R"({"color":"red"})", "none"));
+    EXPECT_THAT(args_of(out.calls[1]), ElementsAre("none"));
+    EXPECT_THAT(args_of(out.calls[2]), IsEmpty());
+    EXPECT_THAT(args_of(out.calls[3]),
+                ElementsAre(R"({"color":"light red","_hover":{"color":"green"}})", R"({"margin":1})"));
+    EXPECT_THAT(args_of(out.calls[4]), ElementsAre(R"({"color":"red"})", "none"));
+    EXPECT_EQ(describe(out.calls[4]), "css/css/css");
+    EXPECT_THAT(out.diagnostics, IsEmpty());
+  }
 }
 
 TEST(StyleCallArguments, DynamicCssAndTokenCallsAreReported) {
   const std::string body = "declare const x: any;\ncss(x);\ntoken(x);\ncss(...styles);\ncss();\n";
+  for (const ExtractOptions& options : kPlainAndDetailed) {
+    const FileExtraction plain = run(body, false, options);
+    EXPECT_THAT(plain.calls, IsEmpty());
+    ASSERT_EQ(plain.diagnostics.size(), 3u);
+  }
   const FileExtraction out = run(body);
-  EXPECT_THAT(out.calls, IsEmpty());
   ASSERT_EQ(out.diagnostics.size(), 3u);
   const Diagnostic& css_warning = out.diagnostics[0];
   EXPECT_EQ(css_warning.code, "korvo_call_unextractable");

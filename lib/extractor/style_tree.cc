@@ -204,8 +204,8 @@ bool JsxVisitor::is_shadowed_import(const js::Identifier& reference) const {
 std::optional<JsxMatch> JsxVisitor::resolve_identifier_element(const js::Identifier& name,
                                                                bool allow_factory_components) const {
   const ExtractorConfig& config = *state_.config;
-  if (auto it = state_.matched_by_local.find(name.name); it != state_.matched_by_local.end()) {
-    const MatchedImport& m = *it->second;
+  if (const MatchedImport* found = state_.matched_by_local.find(name.name)) {
+    const MatchedImport& m = *found;
     if (m.kind != ImportSpecifierKind::Named || !category_accepts_name(config, m.category, m.name) ||
         is_shadowed_import(name))
       return std::nullopt;
@@ -232,8 +232,8 @@ std::optional<JsxMatch> JsxVisitor::resolve_identifier_element(const js::Identif
 std::optional<JsxMatch> JsxVisitor::resolve_member_element(const js::Identifier& root,
                                                            std::span<const std::string_view> path) const {
   const ExtractorConfig& config = *state_.config;
-  if (auto it = state_.matched_by_local.find(root.name); it != state_.matched_by_local.end()) {
-    const MatchedImport& m = *it->second;
+  if (const MatchedImport* found = state_.matched_by_local.find(root.name)) {
+    const MatchedImport& m = *found;
     if (is_shadowed_import(root)) return std::nullopt;
     switch (m.kind) {
       case ImportSpecifierKind::Named: {

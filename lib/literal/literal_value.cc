@@ -296,6 +296,13 @@ LiteralValue LiteralValue::object(std::vector<LiteralEntry> entries) {
   return v;
 }
 
+void LiteralValue::emplace_object(std::vector<LiteralEntry>&& entries) {
+  if (kind_ != Kind::Null) destroy();
+  new (&entries_) std::vector<LiteralEntry>(std::move(entries));
+  kind_ = Kind::Object;
+  recompute_summary();
+}
+
 LiteralValue LiteralValue::array(std::vector<LiteralValue> items) { return list(Kind::Array, std::move(items)); }
 
 LiteralValue LiteralValue::conditional(std::vector<LiteralValue> branches) {

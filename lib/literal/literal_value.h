@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,6 +50,16 @@ class LiteralValue {
   static LiteralValue object(std::vector<LiteralEntry> entries);
   static LiteralValue array(std::vector<LiteralValue> items);
   static LiteralValue conditional(std::vector<LiteralValue> branches);
+
+  // Builders of a fresh tree fill a value in place rather than move one in.
+  // Only a value outside any built container is reachable as mutable, so no
+  // container's depth or summary can go stale.
+  void emplace_string(std::string_view text) {
+    if (kind_ != Kind::Null) destroy();
+    new (&str_) std::string(text);
+    kind_ = Kind::String;
+  }
+  void emplace_object(std::vector<LiteralEntry>&& entries);
 
   LiteralValue(const LiteralValue& other);
   LiteralValue(LiteralValue&& other) noexcept;

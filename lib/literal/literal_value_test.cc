@@ -93,6 +93,28 @@ TEST(LiteralValue, MoveAssignmentOntoEveryKindOfTarget) {
   }
 }
 
+TEST(LiteralValue, EmplacingReplacesEveryKindOfTarget) {
+  const std::string long_text = "a long text that does not fit inline";
+  const LiteralValue targets[] = {S(long_text), Tok("colors.red", "#f00"), N(3), Nul(),
+                                  Obj({{"k", Cond({S("a"), S("b")})}}), Arr({Arr({N(1)})})};
+  for (const LiteralValue& target : targets) {
+    LiteralValue text = literal_value_clone(target);
+    text.emplace_string(long_text);
+    EXPECT_THAT(text, Lit(S(long_text)));
+    EXPECT_EQ(text.depth(), 0u);
+    EXPECT_FALSE(text.has_conditional());
+
+    LiteralValue object = literal_value_clone(target);
+    std::vector<LiteralEntry> entries;
+    entries.push_back({"a", Obj({{"b", Cond({N(1), N(2)})}})});
+    entries.push_back({"c", S("short")});
+    object.emplace_object(std::move(entries));
+    EXPECT_THAT(object, Lit(Obj({{"a", Obj({{"b", Cond({N(1), N(2)})}})}, {"c", S("short")}})));
+    EXPECT_EQ(object.depth(), 3u);
+    EXPECT_TRUE(object.has_conditional());
+  }
+}
+
 TEST(LiteralValueEq, StructuralWithIeeeNumbers) {
   EXPECT_TRUE(literal_value_eq(N(0), N(-0.0)));
   EXPECT_FALSE(literal_value_eq(N(kNaN), N(kNaN)));
