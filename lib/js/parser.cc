@@ -114,10 +114,6 @@ std::string Parser::describe(const Token& t) const {
   }
 }
 
-void Parser::expect(Tok k) {
-  if (tok_.kind != k) fail_expected(std::string(token_description(k)).c_str());
-  advance();
-}
 
 void Parser::expect_separator(Tok close) {
   if (eat(Tok::Comma)) return;
@@ -165,6 +161,8 @@ void Parser::fail(uint32_t start, uint32_t end, const char* message) { fail_stri
 void Parser::fail_expected(const char* what) {
   fail_string(tok_.start, tok_.end, "Expected " + std::string(what) + " but found " + describe(tok_));
 }
+
+void Parser::fail_expected_token(Tok k) { fail_expected(std::string(token_description(k)).c_str()); }
 
 void Parser::fail_unexpected() {
   if (at(Tok::EndOfFile)) fail(tok_.start, tok_.end, "Unexpected end of file");

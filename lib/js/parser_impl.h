@@ -227,7 +227,10 @@ class Parser {
   }
   // An unescaped contextual keyword.
   bool at_contextual(Tok k) const { return tok_.kind == k && !tok_.escaped; }
-  void expect(Tok k);
+  void expect(Tok k) {
+    if (tok_.kind != k) fail_expected_token(k);
+    advance();
+  }
   void expect_semicolon();
   // The "," between list items, or the list's end.
   void expect_separator(Tok close);
@@ -247,6 +250,7 @@ class Parser {
   [[noreturn, gnu::cold, gnu::noinline]] void fail_string(uint32_t start, uint32_t end, std::string message);
   // "Expected <what> but found <the current token>".
   [[noreturn, gnu::cold, gnu::noinline]] void fail_expected(const char* what);
+  [[noreturn, gnu::cold, gnu::noinline]] void fail_expected_token(Tok k);
   [[noreturn, gnu::cold, gnu::noinline]] void fail_unexpected();
   [[gnu::cold, gnu::noinline]] void report(uint32_t start, uint32_t end, const char* message);
   [[gnu::cold, gnu::noinline]] void report_string(uint32_t start, uint32_t end, std::string message);
