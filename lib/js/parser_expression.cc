@@ -548,6 +548,8 @@ Expression* Parser::parse_binary(int min_prec, Expression* left, uint32_t start)
       report_node(left, "A unary expression before `**` must be in parentheses");
     }
     advance();
+    // Made before its right operand, so that only the left one moves behind it in the node order.
+    Expression* e = begin_binary(op, left, start);
     const uint32_t right_start = tok_.start;
     Expression* right;
     if (op == Tok::Star2) {
@@ -556,7 +558,7 @@ Expression* Parser::parse_binary(int min_prec, Expression* left, uint32_t start)
     } else {
       right = parse_binary(prec, parse_unary(), right_start);
     }
-    left = make_binary(op, left, right, start);
+    left = end_binary(e, right, start);
   }
   return left;
 }
@@ -587,39 +589,50 @@ Expression* Parser::parse_type_operator_rest(Expression* left, uint32_t start) {
   return finish(e);
 }
 
-Expression* Parser::make_binary(Tok op, Expression* left, Expression* right, uint32_t start) {
-  if (right->kind == NodeKind::PrivateIdentifier) report_node(right, "Unexpected private name");
+Expression* Parser::begin_binary(Tok op, Expression* left, uint32_t start) {
   if (op == Tok::Pipe2 || op == Tok::Amp2 || op == Tok::Question2) {
     auto* e = make<LogicalExpression>(NodeKind::LogicalExpression, start);
     wrap(e, left);
     e->left = left;
-    e->right = right;
     e->logical_operator = op == Tok::Pipe2  ? LogicalOperator::Or
                           : op == Tok::Amp2 ? LogicalOperator::And
                                             : LogicalOperator::Coalesce;
-    const bool coalesce = e->logical_operator == LogicalOperator::Coalesce;
-    for (const Node* side : {static_cast<const Node*>(left), static_cast<const Node*>(right)}) {
+    return e;
+  }
+  if (left->kind == NodeKind::PrivateIdentifier) {
+    auto* e = make<PrivateInExpression>(NodeKind::PrivateInExpression, start);
+    wrap(e, left);
+    e->left = cast<PrivateIdentifier>(left);
+    return e;
+  }
+  auto* e = make<BinaryExpression>(NodeKind::BinaryExpression, start);
+  wrap(e, left);
+  e->left = left;
+  e->binary_operator = binary_operator(op);
+  return e;
+}
+
+Expression* Parser::end_binary(Expression* e, Expression* right, uint32_t start) {
+  if (right->kind == NodeKind::PrivateIdentifier) report_node(right, "Unexpected private name");
+  if (auto* logical = dyn_cast<LogicalExpression>(e)) {
+    logical->right = right;
+    const bool coalesce = logical->logical_operator == LogicalOperator::Coalesce;
+    for (const Node* side : {static_cast<const Node*>(logical->left), static_cast<const Node*>(right)}) {
       if (side->kind == NodeKind::LogicalExpression &&
           coalesce != (cast<LogicalExpression>(side)->logical_operator == LogicalOperator::Coalesce)) {
         report(start, prev_end_, "`??` cannot be mixed with `||` or `&&` without parentheses");
         break;
       }
     }
-    return finish(e);
+    return finish(logical);
   }
-  if (left->kind == NodeKind::PrivateIdentifier) {
-    auto* e = make<PrivateInExpression>(NodeKind::PrivateInExpression, start);
-    wrap(e, left);
-    e->left = cast<PrivateIdentifier>(left);
-    e->right = right;
-    return finish(e);
+  if (auto* in = dyn_cast<PrivateInExpression>(e)) {
+    in->right = right;
+    return finish(in);
   }
-  auto* e = make<BinaryExpression>(NodeKind::BinaryExpression, start);
-  wrap(e, left);
-  e->left = left;
-  e->binary_operator = binary_operator(op);
-  e->right = right;
-  return finish(e);
+  auto* binary = cast<BinaryExpression>(e);
+  binary->right = right;
+  return finish(binary);
 }
 
 Expression* Parser::parse_unary() {

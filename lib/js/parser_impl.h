@@ -455,7 +455,9 @@ class Parser {
   Expression* parse_conditional(uint32_t start, Expression* test);
   Expression* parse_binary(int min_prec, Expression* left, uint32_t start);
   [[gnu::noinline]] Expression* parse_type_operator_rest(Expression* left, uint32_t start);  // `as T`, `satisfies T`
-  [[gnu::noinline]] Expression* make_binary(Tok op, Expression* left, Expression* right, uint32_t start);
+  // A binary or logical expression: made with its left operand, then given its right one.
+  [[gnu::noinline]] Expression* begin_binary(Tok op, Expression* left, uint32_t start);
+  [[gnu::noinline]] Expression* end_binary(Expression* e, Expression* right, uint32_t start);
   Expression* parse_unary();
   [[gnu::noinline]] Expression* parse_unary_operator();
   Expression* parse_update_or_lhs();
