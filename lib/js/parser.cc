@@ -1137,13 +1137,16 @@ Statement* Parser::parse_expression_or_labeled_statement() {
   const Token first = tok_;
   const bool maybe_label = at_identifier();
   const uint32_t saved_cover = cover_init_start_;
+  // Made before its expression, so that the node order needs no shift of it:
+  // one statement can hold a whole module wrapper or test suite.
+  auto* s = make<ExpressionStatement>(NodeKind::ExpressionStatement, start);
   Expression* e = parse_expression();
   cover_init_start_ = saved_cover;
   if (maybe_label && at(Tok::Colon) && e->kind == NodeKind::IdentifierReference && e->start == first.start &&
       e->end == first.end) {
     advance();
     auto* ls = make<LabeledStatement>(NodeKind::LabeledStatement, start);
-    wrap(ls, e);
+    replace(s, ls);
     auto* label = cast<Identifier>(e);
     label->kind = NodeKind::LabelIdentifier;
     ls->label = label;
@@ -1172,8 +1175,6 @@ Statement* Parser::parse_expression_or_labeled_statement() {
     return finish(ls);
   }
   expect_semicolon();
-  auto* s = make<ExpressionStatement>(NodeKind::ExpressionStatement, start);
-  wrap(s, e);
   s->expression = e;
   return finish(s);
 }
