@@ -104,17 +104,134 @@ struct InertKinds {
     type_like[static_cast<size_t>(NodeKind::TSTypeAnnotation)] = true;
     type_like[static_cast<size_t>(NodeKind::TSTypeParameterInstantiation)] = true;
     type_like[static_cast<size_t>(NodeKind::TSTypeParameterDeclaration)] = true;
+    for (size_t k = 0; k < 256; ++k) {
+      Action a = kSpecial;
+      if (inert[k]) {
+        a = kSkip;
+      } else if (k == static_cast<size_t>(NodeKind::IdentifierReference)) {
+        a = kRead;
+      } else if (plain[k]) {
+        a = kChildren;
+      }
+      action[k] = a;
+      child_action[k] = a == kSpecial && type_like[k] ? kTypeChild : a;
+    }
+    // The most frequent kinds with a case of their own, taken without the call into visit_special.
+    child_action[static_cast<size_t>(NodeKind::ObjectProperty)] = kProperty;
+    child_action[static_cast<size_t>(NodeKind::StaticMemberExpression)] = kMember;
   }
+  enum Action : uint8_t { kSkip, kRead, kChildren, kSpecial, kTypeChild, kProperty, kMember };
+  // What visit() does with a node, and what the walk of a node's children does with each child.
+  uint8_t action[256] = {};
+  uint8_t child_action[256] = {};
 };
 constexpr InertKinds kInert;
 
 inline bool inert(const Node* n) { return kInert.inert[static_cast<size_t>(n->kind)]; }
 
-// Resolution details kept in a reference's flags until its scope closes.
+// Resolution details kept in a reference's flags until it is resolved.
 constexpr uint8_t kTypeMeaningBit = 1u << 7;
 constexpr uint8_t kAnyMeaningBit = 1u << 6;
 
+// Past this many declarations of one name, a reference looks its scopes up one by one.
+constexpr uint32_t kNameChainLimit = 16;
+
+uint64_t load8(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+uint32_t load4(const char* p) {
+  uint32_t w;
+  std::memcpy(&w, p, 4);
+  return w;
+}
+
+// The bytes of a short name (at most 8) as one word, without reading outside it.
+// Names of one length are equal exactly when their words are.
+uint64_t short_word(const char* p, size_t n) {
+  if (n >= 4) return load4(p) | (uint64_t{load4(p + n - 4)} << 32);
+  if (n == 0) return 0;
+  return static_cast<unsigned char>(p[0]) | (uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) |
+         (uint64_t{static_cast<unsigned char>(p[n - 1])} << 16);
+}
+
+[[gnu::always_inline]] inline uint64_t name_hash(std::string_view s) {
+  // Eight bytes at a time, multiplied and folded; the last word may overlap the one before.
+  const char* p = s.data();
+  const size_t n = s.size();
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  uint64_t last;
+  if (n <= 8) {
+    last = short_word(p, n);
+  } else {
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      h = (h ^ load8(p + i)) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 32;
+    }
+    last = load8(p + n - 8);
+  }
+  h = (h ^ last) * 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 29);
+}
+
+// Names of the same length `n`, compared a word at a time.
+inline bool same_name(const char* a, const char* b, size_t n) {
+  if (n <= 8) return short_word(a, n) == short_word(b, n);
+  for (size_t i = 0; i + 8 < n; i += 8) {
+    if (load8(a + i) != load8(b + i)) return false;
+  }
+  return load8(a + n - 8) == load8(b + n - 8);
+}
+
 }  // namespace
+
+void Semantic::NameTable::reset(size_t names) {
+  size_t cap = 16;
+  while (cap < 2 * names) cap *= 2;
+  slots_.assign(cap, Slot{});
+  size_ = 0;
+}
+
+[[gnu::noinline]] void Semantic::NameTable::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(std::max<size_t>(16, old.size() * 2), Slot{});
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& e : old) {
+    if (e.atom == kNoId) continue;
+    size_t i = name_hash({e.data, e.length}) & mask;
+    while (slots_[i].atom != kNoId) i = (i + 1) & mask;
+    slots_[i] = e;
+  }
+}
+
+// Inlined into the walk: it runs once for every name the walk meets.
+[[gnu::always_inline]] inline uint32_t Semantic::NameTable::intern(std::string_view name) {
+  if (2 * (size_ + 1) > slots_.size()) [[unlikely]]
+    grow();
+  const size_t mask = slots_.size() - 1;
+  const uint32_t n = static_cast<uint32_t>(name.size());
+  for (size_t i = name_hash(name) & mask;; i = (i + 1) & mask) {
+    Slot& e = slots_[i];
+    if (e.atom == kNoId) {
+      e = {name.data(), n, size_};
+      return size_++;
+    }
+    if (e.length == n && same_name(e.data, name.data(), n)) return e.atom;
+  }
+}
+
+uint32_t Semantic::NameTable::find(std::string_view name) const {
+  if (slots_.empty()) return kNoId;
+  const size_t mask = slots_.size() - 1;
+  const uint32_t n = static_cast<uint32_t>(name.size());
+  for (size_t i = name_hash(name) & mask;; i = (i + 1) & mask) {
+    const Slot& e = slots_[i];
+    if (e.atom == kNoId) return kNoId;
+    if (e.length == n && same_name(e.data, name.data(), n)) return e.atom;
+  }
+}
 
 class SemanticBuilder {
  public:
@@ -123,8 +240,6 @@ class SemanticBuilder {
  private:
   struct Frame {
     uint32_t scope;
-    uint32_t pending_start;
-    uint64_t atoms;  // a bit per declared name atom, modulo 64: most references skip the lookup
   };
 
  public:
@@ -138,12 +253,13 @@ class SemanticBuilder {
     }
     program.analyzed = true;
     const uint32_t nodes = program.nodes.size();
+    s_.take_buffers(Semantic::thread_spare());
     s_.node_scope_.assign(nodes, kNoId);
     s_.symbols_.reserve(nodes / 8 + 16);
     s_.references_.reserve(nodes / 4 + 16);
     s_.scopes_.reserve(nodes / 16 + 4);
     s_.bindings_.reserve(nodes / 8 + 16);
-    s_.atoms_.reserve(nodes / 8 + 16);
+    s_.atoms_.reset(nodes / 16 + 8);
     ref_atoms_.reserve(nodes / 4 + 16);
     const uint32_t root = enter_scope(&program, kScopeTop);
     for (Node* child : program.body) hoist_function(child);
@@ -165,36 +281,16 @@ class SemanticBuilder {
     const uint32_t id = static_cast<uint32_t>(s_.scopes_.size());
     s_.scopes_.push_back({current_, node, flags});
     s_.node_scope_[node->node_id] = id;
-    frames_.push_back({id, static_cast<uint32_t>(pending_.size()), 0});
+    scope_end_.push_back(kNoId);
+    frames_.push_back({id});
     current_ = id;
     return id;
   }
 
+  // Scopes are numbered as they open, so a scope's descendants are the ids up
+  // to its end; references resolve once every scope has closed (see resolve()).
   void leave_scope(uint32_t id) {
-    Frame& f = frames_.back();
-    uint32_t w = f.pending_start;
-    if (f.atoms) {
-      for (uint32_t i = f.pending_start; i < pending_.size(); ++i) {
-        const uint32_t ref = pending_[i];
-        if (!(f.atoms & atom_bit(ref_atoms_[ref]))) {
-          pending_[w++] = ref;
-          continue;
-        }
-        Reference& r = s_.references_[ref];
-        const auto it = s_.bindings_.find(Semantic::binding_key(id, ref_atoms_[ref]));
-        if (it != s_.bindings_.end()) {
-          const uint32_t meaning = (r.flags & kAnyMeaningBit)    ? (kTypeMeaning | kValueMeaning)
-                                   : (r.flags & kTypeMeaningBit) ? kTypeMeaning
-                                                                 : kValueMeaning;
-          if (s_.symbols_[it->second].flags & meaning) {
-            r.symbol = it->second;
-            continue;
-          }
-        }
-        pending_[w++] = ref;
-      }
-      pending_.resize(w);
-    }
+    scope_end_[id] = static_cast<uint32_t>(s_.scopes_.size());
     frames_.pop_back();
     current_ = s_.scopes_[id].parent;
   }
@@ -210,13 +306,6 @@ class SemanticBuilder {
     return 0;
   }
 
-  Frame* frame_of(uint32_t scope) {
-    for (size_t i = frames_.size(); i > 0; --i) {
-      if (frames_[i - 1].scope == scope) return &frames_[i - 1];
-    }
-    return nullptr;
-  }
-
   // ------------------------------------------------------------ symbols
 
   uint32_t declare(Identifier* id, uint32_t flags, Node* declaration, uint32_t scope) {
@@ -226,7 +315,9 @@ class SemanticBuilder {
         s_.bindings_.try_emplace(Semantic::binding_key(scope, name), static_cast<uint32_t>(s_.symbols_.size()));
     if (inserted) {
       s_.symbols_.push_back({id->name, id->span(), flags, scope, declaration, id});
-      if (Frame* f = frame_of(scope)) f->atoms |= atom_bit(name);
+      if (name >= atom_symbols_.size()) atom_symbols_.resize(size_t{name} + 1, kNoId);
+      next_of_name_.push_back(atom_symbols_[name]);
+      atom_symbols_[name] = it->second;
       id->semantic_id = it->second;
       return it->second;
     }
@@ -261,11 +352,7 @@ class SemanticBuilder {
     ref_atoms_.push_back(kNoId);
   }
 
-  static uint64_t atom_bit(uint32_t atom) { return uint64_t{1} << (atom & 63); }
-
-  uint32_t atom(std::string_view name) {
-    return s_.atoms_.try_emplace(name, static_cast<uint32_t>(s_.atoms_.size())).first->second;
-  }
+  uint32_t atom(std::string_view name) { return s_.atoms_.intern(name); }
 
   // Walks a destructuring pattern: computed keys and defaults are expressions,
   // every other part (a name, a member target, a wrapper) goes to `leaf`.
@@ -334,7 +421,6 @@ class SemanticBuilder {
     s_.references_.push_back({id, kNoId, current_, stored});
     ref_atoms_.push_back(atom(id->name));
     id->semantic_id = ref;
-    pending_.push_back(ref);
   }
 
   // An assignment target: identifiers in it are written, everything else read.
@@ -509,31 +595,45 @@ class SemanticBuilder {
 
   void visit(Node* n) {
     if (!n) return;
-    const size_t k = static_cast<size_t>(n->kind);
-    if (kInert.inert[k]) return;
-    if (n->kind == NodeKind::IdentifierReference) {
-      reference(cast<Identifier>(n), kReferenceRead);
-      return;
+    switch (kInert.action[static_cast<size_t>(n->kind)]) {
+      case InertKinds::kSkip: return;
+      case InertKinds::kRead: reference(cast<Identifier>(n), kReferenceRead); return;
+      case InertKinds::kChildren: visit_children(n); return;
+      default: visit_special(n); return;
     }
-    if (kInert.plain[k]) {
-      visit_children(n);
-      return;
-    }
-    visit_special(n);
   }
 
   // Kept apart from visit() so that the common kinds take a short path.
   void visit_children(Node* n) {
     DepthGuard guard(depth_);
     if (depth_ > 8 * kMaxNestingDepth) return;
-    for_each_child(n, [&](Node* c) {
-      if (inert(c)) return;
-      if (kInert.type_like[static_cast<size_t>(c->kind)]) {
-        visit_type(c);
-      } else {
-        visit(c);
+    for_each_child(n, [&](Node* c) { visit_child(c); });
+  }
+
+  // A child in an expression: types among them are visited as types. Each
+  // case does what visit() and visit_special() would, depth count included.
+  [[gnu::always_inline]] void visit_child(Node* c) {
+    switch (kInert.child_action[static_cast<size_t>(c->kind)]) {
+      case InertKinds::kSkip: return;
+      case InertKinds::kRead: reference(cast<Identifier>(c), kReferenceRead); return;
+      case InertKinds::kChildren: visit_children(c); return;
+      case InertKinds::kTypeChild: visit_type(c); return;
+      case InertKinds::kProperty: {
+        DepthGuard guard(depth_);
+        if (depth_ > 8 * kMaxNestingDepth) return;
+        auto* p = cast<ObjectProperty>(c);
+        if (p->computed) visit(p->key);
+        visit(p->value);
+        return;
       }
-    });
+      case InertKinds::kMember: {
+        DepthGuard guard(depth_);
+        if (depth_ > 8 * kMaxNestingDepth) return;
+        visit(cast<StaticMemberExpression>(c)->object);
+        return;
+      }
+      default: visit_special(c); return;
+    }
   }
 
   [[gnu::noinline]] void visit_special(Node* n) {
@@ -880,14 +980,7 @@ class SemanticBuilder {
           visit_type_children(n);
           return;
         }
-        for_each_child(n, [&](Node* c) {
-          if (inert(c)) return;
-          if (kInert.type_like[static_cast<size_t>(c->kind)]) {
-            visit_type(c);
-          } else {
-            visit(c);
-          }
-        });
+        for_each_child(n, [&](Node* c) { visit_child(c); });
         return;
     }
   }
@@ -920,29 +1013,77 @@ class SemanticBuilder {
 
   // ------------------------------------------------------------ results
 
+  // A reference means the binding of its name, of a fitting meaning, in the
+  // innermost scope around it. A scope gains bindings only while it is open,
+  // so resolving once the walk is done is resolving as each scope closes.
+  // Counts each symbol's references into `counts` (by symbol id + 1) and
+  // returns how many references resolved.
+  uint32_t resolve(uint32_t* counts) {
+    uint32_t resolved = 0;
+    for (uint32_t i = 0; i < s_.references_.size(); ++i) {
+      Reference& r = s_.references_[i];
+      const uint32_t name = ref_atoms_[i];
+      // kNoId for a redeclaring write, resolved already.
+      if (name != kNoId && name < atom_symbols_.size()) {
+        const uint32_t meaning = (r.flags & kAnyMeaningBit)    ? (kTypeMeaning | kValueMeaning)
+                                 : (r.flags & kTypeMeaningBit) ? kTypeMeaning
+                                                               : kValueMeaning;
+        r.symbol = innermost_binding(r.scope, name, meaning);
+      }
+      r.flags &= static_cast<uint8_t>(~(kTypeMeaningBit | kAnyMeaningBit));
+      if (r.symbol != kNoId) {
+        ++counts[r.symbol + 1];
+        ++resolved;
+      } else {
+        globals_.push_back(i);
+      }
+    }
+    return resolved;
+  }
+
+  uint32_t innermost_binding(uint32_t scope, uint32_t name, uint32_t meaning) const {
+    // The symbols of one name sit in distinct scopes; among those around the
+    // reference, the innermost was opened last and has the highest id.
+    uint32_t best = kNoId;
+    uint32_t seen = 0;
+    for (uint32_t sym = atom_symbols_[name]; sym != kNoId; sym = next_of_name_[sym]) {
+      // A name declared in very many scopes: walk outwards instead, bounded by the nesting.
+      if (++seen > kNameChainLimit) return binding_by_scopes(scope, name, meaning);
+      const Symbol& y = s_.symbols_[sym];
+      if (y.scope <= scope && scope < scope_end_[y.scope] && (y.flags & meaning) &&
+          (best == kNoId || y.scope > s_.symbols_[best].scope)) {
+        best = sym;
+      }
+    }
+    return best;
+  }
+
+  uint32_t binding_by_scopes(uint32_t scope, uint32_t name, uint32_t meaning) const {
+    for (uint32_t s = scope; s != kNoId; s = s_.scopes_[s].parent) {
+      const auto it = s_.bindings_.find(Semantic::binding_key(s, name));
+      if (it != s_.bindings_.end() && (s_.symbols_[it->second].flags & meaning)) return it->second;
+    }
+    return kNoId;
+  }
+
   void finish() {
     const uint32_t nsym = static_cast<uint32_t>(s_.symbols_.size());
     const uint32_t nscopes = static_cast<uint32_t>(s_.scopes_.size());
-    uint32_t resolved = 0;
-    for (const Reference& r : s_.references_) {
-      if (r.symbol != kNoId) ++resolved;
-    }
-    const uint32_t unresolved = static_cast<uint32_t>(pending_.size());
     std::vector<uint32_t>& index = s_.index_;
+    index.assign(size_t{nsym} + 1, 0);
+    const uint32_t resolved = resolve(index.data());
+    const uint32_t unresolved = static_cast<uint32_t>(globals_.size());
     s_.symbol_refs_at_ = nsym + 1;
     s_.scope_offsets_at_ = s_.symbol_refs_at_ + resolved;
     s_.scope_symbols_at_ = s_.scope_offsets_at_ + nscopes + 1;
     const uint32_t unresolved_at = s_.scope_symbols_at_ + nsym;
-    index.assign(size_t{unresolved_at} + unresolved, 0);
+    index.resize(size_t{unresolved_at} + unresolved, 0);
     uint32_t* const symbol_offsets = index.data();
     uint32_t* const scope_offsets = index.data() + s_.scope_offsets_at_;
     PooledVector<uint32_t> fill_pool;
     std::vector<uint32_t>& fill = *fill_pool;
 
     // Each symbol's references, in reference order.
-    for (const Reference& r : s_.references_) {
-      if (r.symbol != kNoId) ++symbol_offsets[r.symbol + 1];
-    }
     for (uint32_t i = 0; i < nsym; ++i) symbol_offsets[i + 1] += symbol_offsets[i];
     fill.assign(symbol_offsets, symbol_offsets + nsym);
     for (uint32_t i = 0; i < s_.references_.size(); ++i) {
@@ -956,12 +1097,12 @@ class SemanticBuilder {
     fill.assign(scope_offsets, scope_offsets + nscopes);
     for (uint32_t i = 0; i < nsym; ++i) index[s_.scope_symbols_at_ + fill[s_.symbols_[i].scope]++] = i;
 
-    // Globals, grouped by name in order of first use; pending_ holds them in reference order.
+    // Globals, grouped by name in order of first use; globals_ holds them in reference order.
     PooledVector<uint32_t> by_atom_pool;
     std::vector<uint32_t>& by_atom = *by_atom_pool;
     by_atom.assign(s_.atoms_.size(), kNoId);
     fill.clear();
-    for (uint32_t ref : pending_) {
+    for (uint32_t ref : globals_) {
       uint32_t& slot = by_atom[ref_atoms_[ref]];
       if (slot == kNoId) {
         slot = static_cast<uint32_t>(fill.size());
@@ -976,7 +1117,7 @@ class SemanticBuilder {
       count = at;  // from here on, where the group's next reference goes
       at += n;
     }
-    for (uint32_t ref : pending_) index[fill[by_atom[ref_atoms_[ref]]]++] = ref;
+    for (uint32_t ref : globals_) index[fill[by_atom[ref_atoms_[ref]]]++] = ref;
     at = unresolved_at;
     for (uint32_t end : fill) {
       std::sort(index.begin() + at, index.begin() + end);
@@ -985,7 +1126,6 @@ class SemanticBuilder {
     }
     std::sort(s_.unresolved_.begin(), s_.unresolved_.end(),
               [](const UnresolvedName& a, const UnresolvedName& b) { return a.references[0] < b.references[0]; });
-    for (Reference& r : s_.references_) r.flags &= static_cast<uint8_t>(~(kTypeMeaningBit | kAnyMeaningBit));
   }
 
   Semantic& s_;
@@ -994,17 +1134,71 @@ class SemanticBuilder {
   bool in_type_ = false;
   bool in_type_query_ = false;
   PooledVector<Frame> frames_pool_;
-  PooledVector<uint32_t> pending_pool_;
   PooledVector<uint32_t> ref_atoms_pool_;
+  PooledVector<uint32_t> scope_end_pool_;
+  PooledVector<uint32_t> atom_symbols_pool_;
+  PooledVector<uint32_t> next_of_name_pool_;
+  PooledVector<uint32_t> globals_pool_;
   std::vector<Frame>& frames_ = *frames_pool_;
-  std::vector<uint32_t>& pending_ = *pending_pool_;
-  std::vector<uint32_t>& ref_atoms_ = *ref_atoms_pool_;  // by reference id
+  std::vector<uint32_t>& scope_end_ = *scope_end_pool_;        // by scope: the first id after its descendants
+  std::vector<uint32_t>& atom_symbols_ = *atom_symbols_pool_;  // by name atom: its latest symbol
+  std::vector<uint32_t>& next_of_name_ = *next_of_name_pool_;  // by symbol: the one before it of the same name
+  std::vector<uint32_t>& globals_ = *globals_pool_;            // unresolved references, in order
+  std::vector<uint32_t>& ref_atoms_ = *ref_atoms_pool_;        // by reference id
 };
 
 Semantic Semantic::analyze(const Program& program) {
   Semantic s;
   SemanticBuilder(s).run(program);
   return s;
+}
+
+namespace {
+// Set while this thread's spare lives: a Semantic that outlives it (one held
+// by a static, destroyed at exit) finds null rather than a destroyed spare.
+thread_local Semantic* live_spare = nullptr;
+}  // namespace
+
+Semantic* Semantic::thread_spare() {
+  struct Holder {
+    Semantic spare;
+    Holder() { live_spare = &spare; }
+    ~Holder() { live_spare = nullptr; }
+  };
+  thread_local Holder holder;
+  return live_spare;
+}
+
+// Files come one after another on a thread: the buffers of the last analysis
+// serve the next, without fresh memory for each.
+void Semantic::take_buffers(Semantic* from) {
+  if (!from || from == this) return;
+  symbols_ = std::move(from->symbols_);
+  references_ = std::move(from->references_);
+  scopes_ = std::move(from->scopes_);
+  node_scope_ = std::move(from->node_scope_);
+  index_ = std::move(from->index_);
+  unresolved_ = std::move(from->unresolved_);
+  bindings_ = std::move(from->bindings_);
+  atoms_ = std::move(from->atoms_);
+}
+
+Semantic::~Semantic() {
+  Semantic* spare = thread_spare();
+  // Kept when the spare is free and the buffers are not of a huge file.
+  if (!spare || spare == this || node_scope_.capacity() == 0 || spare->node_scope_.capacity() != 0 ||
+      !keep_spare(0, node_scope_.capacity() * sizeof(uint32_t) + symbols_.capacity() * sizeof(Symbol) +
+                         references_.capacity() * sizeof(Reference))) {
+    return;
+  }
+  symbols_.clear();
+  references_.clear();
+  scopes_.clear();
+  node_scope_.clear();
+  index_.clear();
+  unresolved_.clear();
+  bindings_.clear();
+  spare->take_buffers(this);
 }
 
 std::span<const uint32_t> Semantic::references_of(uint32_t symbol) const {
@@ -1023,65 +1217,6 @@ std::span<const uint32_t> Semantic::bindings(uint32_t scope) const {
   if (scope >= scopes_.size()) return {};
   const uint32_t* offsets = index_.data() + scope_offsets_at_;
   return {index_.data() + scope_symbols_at_ + offsets[scope], offsets[scope + 1] - offsets[scope]};
-}
-
-namespace {
-
-uint64_t load8(const char* p) {
-  uint64_t w;
-  std::memcpy(&w, p, 8);
-  return w;
-}
-
-uint32_t load4(const char* p) {
-  uint32_t w;
-  std::memcpy(&w, p, 4);
-  return w;
-}
-
-// The bytes of a short name (at most 8) as one word, without reading outside it.
-// Names of one length are equal exactly when their words are.
-uint64_t short_word(const char* p, size_t n) {
-  if (n >= 4) return load4(p) | (uint64_t{load4(p + n - 4)} << 32);
-  if (n == 0) return 0;
-  return static_cast<unsigned char>(p[0]) | (uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) |
-         (uint64_t{static_cast<unsigned char>(p[n - 1])} << 16);
-}
-
-}  // namespace
-
-size_t Semantic::NameHash::operator()(std::string_view s) const {
-  // Eight bytes at a time, multiplied and folded; the last word may overlap the one before.
-  const char* p = s.data();
-  const size_t n = s.size();
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-  uint64_t last;
-  if (n <= 8) {
-    last = short_word(p, n);
-  } else {
-    for (size_t i = 0; i + 8 < n; i += 8) {
-      h = (h ^ load8(p + i)) * 0xFF51AFD7ED558CCDull;
-      h ^= h >> 32;
-    }
-    last = load8(p + n - 8);
-  }
-  h = (h ^ last) * 0xC4CEB9FE1A85EC53ull;
-  return static_cast<size_t>(h ^ (h >> 29));
-}
-
-bool Semantic::NameEq::operator()(std::string_view a, std::string_view b) const {
-  const size_t n = a.size();
-  if (n != b.size()) return false;
-  if (n <= 8) return short_word(a.data(), n) == short_word(b.data(), n);
-  for (size_t i = 0; i + 8 < n; i += 8) {
-    if (load8(a.data() + i) != load8(b.data() + i)) return false;
-  }
-  return load8(a.data() + n - 8) == load8(b.data() + n - 8);
-}
-
-uint32_t Semantic::atom_of(std::string_view name) const {
-  const auto it = atoms_.find(name);
-  return it == atoms_.end() ? kNoId : it->second;
 }
 
 uint32_t Semantic::find_binding(uint32_t scope, std::string_view name) const {

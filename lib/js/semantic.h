@@ -108,6 +108,7 @@ class Semantic {
   // An empty analysis, to be assigned one. Moves keep the lists that results
   // point into; copies are not offered.
   Semantic() = default;
+  ~Semantic();
   Semantic(Semantic&&) = default;
   Semantic& operator=(Semantic&&) = default;
   Semantic(const Semantic&) = delete;
@@ -148,22 +149,40 @@ class Semantic {
 
  private:
   friend class SemanticBuilder;
-  // Names are interned: bindings are keyed by (scope, name atom) as one integer.
-  struct NameHash {
-    size_t operator()(std::string_view s) const;
+  // Names are interned, once per identifier: bindings are keyed by (scope,
+  // name atom) as one integer. Open addressing over a power-of-two table
+  // kept at most half full.
+  class NameTable {
+   public:
+    // Empties the table, with room for `names` before it grows.
+    void reset(size_t names);
+    // The atom of `name`, a new one (the next number) if it has none yet.
+    uint32_t intern(std::string_view name);
+    uint32_t find(std::string_view name) const;  // kNoId if none
+    uint32_t size() const { return size_; }
+
+   private:
+    struct Slot {
+      const char* data = nullptr;
+      uint32_t length = 0;
+      uint32_t atom = kNoId;
+    };
+    void grow();
+    std::vector<Slot> slots_;
+    uint32_t size_ = 0;
   };
-  // Names are short: comparing them inline beats a call into the C library.
-  struct NameEq {
-    bool operator()(std::string_view a, std::string_view b) const;
-  };
-  uint32_t atom_of(std::string_view name) const;
+  uint32_t atom_of(std::string_view name) const { return atoms_.find(name); }
+  // This thread's buffers of a finished analysis, kept for the next one;
+  // null once the thread is ending.
+  static Semantic* thread_spare();
+  void take_buffers(Semantic* from);
   static uint64_t binding_key(uint32_t scope, uint32_t atom) { return (uint64_t{scope} << 32) | atom; }
 
   const Program* program_ = nullptr;
   std::vector<Symbol> symbols_;
   std::vector<Reference> references_;
   std::vector<Scope> scopes_;
-  absl::flat_hash_map<std::string_view, uint32_t, NameHash, NameEq> atoms_;
+  NameTable atoms_;
   absl::flat_hash_map<uint64_t, uint32_t> bindings_;
   std::vector<uint32_t> node_scope_;  // by node id
   // One block for the per-symbol and per-scope lists: each symbol's references

@@ -346,5 +346,65 @@ TEST(Semantic, EnumMembersAndNamespaces) {
             a.semantic.scope_of_node(a.semantic.symbol(a.symbol("N")).declaration));
 }
 
+// Resolution takes the innermost declaration around a use, whether a name has
+// a few declarations or very many (a different path looks those up).
+TEST(Semantic, ManyDeclarationsOfOneNameResolveToTheInnermost) {
+  for (int functions : {3, 40}) {
+    std::string text = "let x = 0; type T = 1;\n";
+    // Nested and side by side: f0 holds f1 holds f2 ...; each uses its own x, and a type T
+    // only the outer declaration gives. A block after each inner function uses the outer x.
+    for (int i = 0; i < functions; ++i) text += "function f" + std::to_string(i) + "(x: T) { x;\n";
+    for (int i = 0; i < functions; ++i) text += "} x;\n";
+    text += "x;\n";
+    Analyzed a = analyze(text);
+    ASSERT_TRUE(a.parsed.ok()) << functions;
+    const uint32_t outer = a.symbol("x", 0);
+    for (int i = 0; i < functions; ++i) {
+      // The parameter of f<i> is used once in its body, and once after each function inside it closes.
+      const uint32_t param = a.symbol("x", i + 1);
+      std::vector<uint32_t> expected{pos(text, "x;", i)};
+      if (i + 1 < functions) expected.push_back(pos(text, "} x;", functions - 2 - i) + 2);
+      EXPECT_EQ(a.ref_starts(param), expected) << functions << " f" << i;
+    }
+    EXPECT_EQ(a.ref_starts(outer),
+              (std::vector<uint32_t>{pos(text, "} x;", functions - 1) + 2, static_cast<uint32_t>(text.size() - 3)}));
+    EXPECT_EQ(a.ref_starts(a.symbol("T")).size(), static_cast<size_t>(functions));
+    EXPECT_THAT(a.globals(), IsEmpty());
+  }
+}
+
+// Analyses on one thread reuse each other's buffers: nothing of one may show in the next.
+TEST(Semantic, AnalysesInARowKeepNothingOfTheOneBefore) {
+  std::string big;
+  for (int i = 0; i < 400; ++i) big += "const n" + std::to_string(i) + " = g" + std::to_string(i) + "; { n0; }\n";
+  const std::string_view small = "let a = b, c = d, e = f; a; e;";
+  auto check_small = [&](const Analyzed& s) {
+    EXPECT_EQ(s.semantic.symbol_count(), 3u);
+    EXPECT_EQ(s.semantic.scope_count(), 1u);
+    EXPECT_EQ(s.semantic.reference_count(), 5u);
+    EXPECT_EQ(s.ref_starts(s.symbol("a")), std::vector<uint32_t>{pos(small, "a;")});
+    EXPECT_EQ(s.ref_starts(s.symbol("e")), std::vector<uint32_t>{pos(small, "e;")});
+    EXPECT_THAT(s.globals(), ElementsAre("b", "d", "f"));
+    EXPECT_EQ(s.semantic.lookup(0, "c"), 1u);
+    // No name of the big file is known here.
+    for (int i = 0; i < 400; ++i) {
+      EXPECT_EQ(s.semantic.find_binding(0, "n" + std::to_string(i)), kNoId) << i;
+      EXPECT_EQ(s.semantic.lookup(0, "g" + std::to_string(i)), kNoId) << i;
+    }
+  };
+  {
+    Analyzed first = analyze(big);
+    ASSERT_EQ(first.semantic.symbol_count(), 400u);
+    EXPECT_EQ(first.semantic.unresolved().size(), 400u);
+  }
+  Analyzed second = analyze(small);
+  check_small(second);
+  // Another analysis while the last one still lives.
+  Analyzed third = analyze(big);
+  EXPECT_EQ(third.ref_starts(third.symbol("n0")).size(), 400u);
+  EXPECT_EQ(third.semantic.lookup(0, "n399"), 399u);
+  check_small(second);
+}
+
 }  // namespace
 }  // namespace korvo::js
