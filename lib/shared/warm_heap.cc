@@ -14,6 +14,8 @@ namespace {
 // come from the heap the later allocations use.
 constexpr size_t kPiece = size_t{96} << 10;
 constexpr size_t kMost = size_t{64} << 20;
+// Past the size from which the allocator first maps a block on its own.
+constexpr size_t kMapped = size_t{512} << 10;
 
 void populate(uintptr_t start, uintptr_t end) {
   const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
@@ -27,6 +29,15 @@ void populate(uintptr_t start, uintptr_t end) {
 void WarmHeap::add(size_t bytes) {
   const size_t count = std::min(bytes, kMost) / kPiece;
   if (count == 0) return;
+  if (fences_.empty()) {
+    // Freeing a block it mapped on its own lets the allocator serve requests
+    // up to that size from the heap from then on. The room below takes the
+    // large requests whose freeing would have taught it so; without this,
+    // such requests after the call would each map fresh pages again.
+    void* mapped = std::malloc(kMapped);
+    asm volatile("" : : "r"(mapped) : "memory");
+    std::free(mapped);
+  }
   std::vector<void*> pieces(count + 1);
   for (void*& piece : pieces) piece = std::malloc(kPiece);
   // Runs of pieces that lie one after another, each mapped by one request.

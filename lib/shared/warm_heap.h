@@ -6,13 +6,12 @@
 
 namespace korvo {
 
-// Holds about `bytes` of the calling thread's heap ready for the allocations
-// that follow: the pages are mapped by one request each run instead of one
-// fault each on first write, which costs several times more. The room is
-// handed back to the allocator at once for those allocations; one piece above
-// it is held until the object dies, so that the allocator does not give the
-// room back to the system first. Best effort: a failed request leaves the
-// pages to fault as they would have.
+// Room on the calling thread's heap for the allocations that follow, its
+// pages mapped by one request per run of pieces instead of one fault per page
+// on first write, which costs several times more. The room goes back to the
+// allocator at once; one piece above each addition is held until the object
+// dies, so that the allocator does not first hand the room back to the
+// system. Best effort: where a request fails, the pages fault as they would.
 class WarmHeap {
  public:
   WarmHeap() = default;
@@ -20,7 +19,7 @@ class WarmHeap {
   WarmHeap(const WarmHeap&) = delete;
   WarmHeap& operator=(const WarmHeap&) = delete;
 
-  // Adds about `bytes` more; the pieces held stay until the object dies.
+  // Adds room for about `bytes`, at most 64 MiB a call.
   void add(size_t bytes);
 
  private:
