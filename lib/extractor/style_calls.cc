@@ -44,24 +44,26 @@ bool is_shadowed(const ExtractState& state, const js::Identifier& reference) {
   return symbol && !state.scope->is_import(*symbol);
 }
 
-// `root.p1.p2` made of static members only; the names in source order.
-struct MemberPath {
-  const js::Identifier* root = nullptr;
-  absl::InlinedVector<std::string_view, 3> names;
-};
-std::optional<MemberPath> member_path_of(const js::Node* callee) {
-  MemberPath path;
-  const js::Node* node = callee;
+// The root of `root.p1.p2` made of static members only. Most member callees
+// are no style function: their root is looked up before any path is built.
+const js::Identifier* member_root_of(const js::StaticMemberExpression& callee) {
+  const js::Node* node = &callee;
   while (const auto* member = js::dyn_cast<js::StaticMemberExpression>(node)) {
-    if (!member->property) return std::nullopt;
-    path.names.push_back(member->property->name);
+    if (!member->property) return nullptr;
     node = member->object;
   }
   const auto* root = js::dyn_cast<js::Identifier>(node);
-  if (!root || root->kind != NodeKind::IdentifierReference || path.names.empty()) return std::nullopt;
-  std::reverse(path.names.begin(), path.names.end());
-  path.root = root;
-  return path;
+  return root && root->kind == NodeKind::IdentifierReference ? root : nullptr;
+}
+
+// The member names of such a callee, in source order.
+absl::InlinedVector<std::string_view, 3> member_names_of(const js::StaticMemberExpression& callee) {
+  absl::InlinedVector<std::string_view, 3> names;
+  for (const auto* member = &callee; member; member = js::dyn_cast<js::StaticMemberExpression>(member->object)) {
+    names.push_back(member->property->name);
+  }
+  std::reverse(names.begin(), names.end());
+  return names;
 }
 
 bool in_factory_names(const ExtractorConfig& config, std::string_view name) {
@@ -118,6 +120,9 @@ bool is_empty_object_literal(const js::Node* argument) {
   return object && object->properties.empty();
 }
 
+std::optional<CalleeMatch> classify_named_call(const js::CallExpression& call, const MatchedImport& m,
+                                               const ExtractState& state);
+
 constexpr size_t kFirstCallsReserved = 8;
 
 // Every call of the tree, an outer call before the calls in its callee and arguments.
@@ -144,8 +149,34 @@ class CallCollector {
   void visit_style_call(const js::CallExpression& call) {
     ScopeTables* scope = state_.scope;
     if (token_sites_ && scope) record_token_site(call, *scope);
+    if (const auto* id = js::dyn_cast<js::Identifier>(call.callee); id && id->kind == NodeKind::IdentifierReference) {
+      visit_named_call(call, *id);
+      return;
+    }
     if (scope) register_cross_file_recipe(call, *scope);
     if (std::optional<CalleeMatch> match = classify_style_call(call, state_)) collect_call(call, std::move(*match));
+  }
+
+  // Most calls name their callee: it is looked up once, for both the style
+  // functions and the recipes of other files.
+  void visit_named_call(const js::CallExpression& call, const js::Identifier& callee) {
+    ScopeTables* scope = state_.scope;
+    std::optional<uint32_t> symbol;
+    if (scope) {
+      symbol = scope->symbol_of(&callee);
+      // A local binding's name calls neither.
+      if (symbol && !scope->is_import(*symbol)) return;
+    }
+    const MatchedImport* m = matched_by_local(state_, callee.name);
+    if (!m) {
+      // Only a binding imported from no style module can be another file's
+      // recipe (the scope tables hold the same matched imports).
+      if (symbol) register_imported_recipe(call, *scope, callee);
+      return;
+    }
+    if (std::optional<CalleeMatch> match = classify_named_call(call, *m, state_)) {
+      collect_call(call, std::move(*match));
+    }
   }
 
   void record_token_site(const js::CallExpression& call, ScopeTables& scope) {
@@ -167,10 +198,13 @@ class CallCollector {
   // Calls of recipes that other project files define, for the project to encode.
   void register_cross_file_recipe(const js::CallExpression& call, ScopeTables& scope) {
     imported_recipe_raw(scope, call);
-    if (!scope.recipe_raw() || !*scope.recipe_raw()) return;
     const auto* id = js::dyn_cast<js::Identifier>(unwrap_expression(call.callee));
-    if (!id || id->kind != NodeKind::IdentifierReference) return;
-    std::optional<ImportedRecipe> recipe = imported_recipe_alias(scope, *id);
+    if (id && id->kind == NodeKind::IdentifierReference) register_imported_recipe(call, scope, *id);
+  }
+
+  void register_imported_recipe(const js::CallExpression& call, ScopeTables& scope, const js::Identifier& id) {
+    if (!scope.recipe_raw() || !*scope.recipe_raw()) return;
+    std::optional<ImportedRecipe> recipe = imported_recipe_alias(scope, id);
     if (!recipe) return;
     std::optional<literal::LiteralValue> selection;
     if (call.arguments.empty()) {
@@ -343,56 +377,73 @@ class CallCollector {
   bool detailed_;
 };
 
-}  // namespace
+bool usable(const MatchedImport& m, const ExtractorConfig& config) {
+  return m.category != MatchCategory::Jsx || config.jsx_enabled;
+}
 
-std::optional<CalleeMatch> classify_style_call(const js::CallExpression& call, const ExtractState& state) {
-  const ExtractorConfig& config = *state.config;
-  const js::Node* callee = call.callee;
+// A call of the unshadowed name of matched import `m`.
+std::optional<CalleeMatch> classify_named_call(const js::CallExpression& call, const MatchedImport& m,
+                                               const ExtractState& state) {
+  if (!usable(m, *state.config) || m.kind == ImportSpecifierKind::Namespace) return std::nullopt;
   CalleeMatch match;
-  if (const auto* id = js::dyn_cast<js::Identifier>(callee); id && id->kind == NodeKind::IdentifierReference) {
-    const MatchedImport* m = matched_by_local(state, id->name);
-    if (!m || (m->category == MatchCategory::Jsx && !config.jsx_enabled)) return std::nullopt;
-    if (m->kind == ImportSpecifierKind::Namespace || is_shadowed(state, *id)) return std::nullopt;
-    match.name = m->name;
-    match.alias = m->alias;
-    match.category = m->category;
-  } else if (callee->kind == NodeKind::StaticMemberExpression) {
-    std::optional<MemberPath> path = member_path_of(callee);
-    if (!path) return std::nullopt;
-    const MatchedImport* m = matched_by_local(state, path->root->name);
-    if (!m || (m->category == MatchCategory::Jsx && !config.jsx_enabled) || is_shadowed(state, *path->root)) {
-      return std::nullopt;
-    }
-    const auto& names = path->names;
-    match.alias = m->alias;
-    match.category = m->category;
-    if (m->kind == ImportSpecifierKind::Named) {
-      if (m->category == MatchCategory::Jsx && in_factory_names(config, m->name)) {
-        match.name = m->name;
-        for (std::string_view name : names) match.name.append(".").append(name);
-        match.factory_member = true;
-      } else if (names.size() == 1 && names[0] == "raw" && has_raw_form(m->category)) {
-        match.name = m->name;
-        match.raw = true;
-      } else {
-        return std::nullopt;
-      }
-    } else if (m->kind == ImportSpecifierKind::Namespace) {
-      if (names.size() == 2 && names[1] == "raw" && has_raw_form(m->category)) {
-        match.raw = true;
-      } else if (names.size() != 1) {
-        return std::nullopt;
-      }
-      if (!category_accepts_name(config, m->category, names[0])) return std::nullopt;
-      match.name = std::string(names[0]);
+  match.name = m.name;
+  match.alias = m.alias;
+  match.category = m.category;
+  if (match.category == MatchCategory::Jsx) match.recipe_name = jsx_recipe_name(call, false, state);
+  return match;
+}
+
+// A call of a member of the unshadowed matched import `m`.
+std::optional<CalleeMatch> classify_member_call(const js::CallExpression& call,
+                                                const js::StaticMemberExpression& callee, const MatchedImport& m,
+                                                const ExtractState& state) {
+  const ExtractorConfig& config = *state.config;
+  if (!usable(m, config)) return std::nullopt;
+  const absl::InlinedVector<std::string_view, 3> names = member_names_of(callee);
+  CalleeMatch match;
+  match.alias = m.alias;
+  match.category = m.category;
+  if (m.kind == ImportSpecifierKind::Named) {
+    if (m.category == MatchCategory::Jsx && in_factory_names(config, m.name)) {
+      match.name = m.name;
+      for (std::string_view name : names) match.name.append(".").append(name);
+      match.factory_member = true;
+    } else if (names.size() == 1 && names[0] == "raw" && has_raw_form(m.category)) {
+      match.name = m.name;
+      match.raw = true;
     } else {
       return std::nullopt;
     }
+  } else if (m.kind == ImportSpecifierKind::Namespace) {
+    if (names.size() == 2 && names[1] == "raw" && has_raw_form(m.category)) {
+      match.raw = true;
+    } else if (names.size() != 1) {
+      return std::nullopt;
+    }
+    if (!category_accepts_name(config, m.category, names[0])) return std::nullopt;
+    match.name = std::string(names[0]);
   } else {
     return std::nullopt;
   }
   if (match.category == MatchCategory::Jsx) match.recipe_name = jsx_recipe_name(call, match.factory_member, state);
   return match;
+}
+
+}  // namespace
+
+std::optional<CalleeMatch> classify_style_call(const js::CallExpression& call, const ExtractState& state) {
+  const js::Node* callee = call.callee;
+  if (const auto* id = js::dyn_cast<js::Identifier>(callee); id && id->kind == NodeKind::IdentifierReference) {
+    const MatchedImport* m = matched_by_local(state, id->name);
+    if (!m || is_shadowed(state, *id)) return std::nullopt;
+    return classify_named_call(call, *m, state);
+  }
+  const auto* member = js::dyn_cast<js::StaticMemberExpression>(callee);
+  const js::Identifier* root = member ? member_root_of(*member) : nullptr;
+  if (!root) return std::nullopt;
+  const MatchedImport* m = matched_by_local(state, root->name);
+  if (!m || is_shadowed(state, *root)) return std::nullopt;
+  return classify_member_call(call, *member, *m, state);
 }
 
 void extract_style_calls(const js::Program& program, const ExtractState& state, const CallStageOptions& options,
