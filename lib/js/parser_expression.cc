@@ -369,6 +369,22 @@ AssignmentPattern* Parser::to_assignment_pattern(AssignmentExpression* a) {
 }
 
 Expression* Parser::parse_assignment() {
+  // A name, string or number right before `,` `)` `]` `}` `;` or `:` is the
+  // whole expression: most arguments, elements and property values.
+  if ((at(Tok::Identifier) || at(Tok::String) || at(Tok::Number)) && depth_ < kMaxNestingDepth) {
+    const unsigned char after = next_byte();
+    if (after == ',' || after == ')' || after == ']' || after == '}' || after == ';' || after == ':') {
+      element_context_ = false;
+      if (at(Tok::Identifier)) return parse_identifier_reference();
+      Expression* e = at(Tok::String) ? static_cast<Expression*>(make_string(tok_)) : make_number(tok_);
+      advance();
+      return e;
+    }
+  }
+  return parse_full_assignment();
+}
+
+Expression* Parser::parse_full_assignment() {
   Nest nest(*this);
   const uint32_t start = tok_.start;
   const bool conditional_consequent = has(kConditionalConsequent);

@@ -448,6 +448,7 @@ class Parser {
   // ------------------------------------------------------------ expressions
   Expression* parse_expression();
   Expression* parse_assignment();
+  [[gnu::noinline]] Expression* parse_full_assignment();
   Expression* parse_assignment_no_in() {
     CtxScope c(*this, 0, kNoIn);
     return parse_assignment();

@@ -748,6 +748,45 @@ TEST(Parser, DeepNestingIsAnErrorNotACrash) {
   EXPECT_EQ(kept.program->body.size(), 2u);
 }
 
+// A name, string or number right before `,` `)` `]` `}` `;` or `:` is read
+// without the whole expression ladder; with a line break or a comment before
+// that token it takes the ladder. Both must give the same tree and, at the
+// nesting bound, the same error.
+TEST(Parser, LoneOperandsReadTheQuickWayAsTheLongWay) {
+  const struct {
+    const char* quick;
+    const char* general;
+  } cases[] = {
+      {"f(a, 'b', 1);", "f(a\n, 'b'/**/, 1\n);"},
+      {"x = [a, 'b', 0x1];", "x = [a\n, 'b'\n, 0x1\n];"},
+      {"x = {a: b, c: 'd', e: 2};", "x = {a: b\n, c: 'd'\n, e: 2\n};"},
+      {"x = a ? b : 'c';", "x = a ? b\n: 'c'\n;"},
+      {"'use strict'; a;", "'use strict'\n; a\n;"},
+      {"l: for (;;) { break l; }", "l\n: for (;;) { break l; }"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tree(c.quick), tree(c.general)) << c.quick;
+  for (const std::string open : {"[", "f(", "{a:"}) {
+    const std::string close = open == "[" ? "]" : open == "f(" ? ")" : "}";
+    auto nested = [&](int depth, const char* inner) {
+      return parse("x = " + repeat(open, depth) + inner + repeat(close, depth), kJs);
+    };
+    // The deepest nesting that still parses, then both ways on either side of it.
+    int low = 1, high = 2000;
+    while (high - low > 1) {
+      const int mid = (low + high) / 2;
+      (nested(mid, "1").ok() ? low : high) = mid;
+    }
+    for (int depth = low - 1; depth <= high + 1; ++depth) {
+      const ParseResult quick = nested(depth, "1");
+      const ParseResult general = nested(depth, "1\n");
+      ASSERT_EQ(quick.ok(), general.ok()) << open << " " << depth;
+      if (!quick.ok()) {
+        EXPECT_EQ(quick.errors[0].message, general.errors[0].message) << open << " " << depth;
+      }
+    }
+  }
+}
+
 // Each character that starts no token is reported and skipped; long runs of
 // them, with or without white space between, must not exhaust the stack.
 TEST(Parser, LongRunsOfInvalidCharactersAreSkipped) {
