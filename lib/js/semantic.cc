@@ -258,7 +258,6 @@ class SemanticBuilder {
     s_.symbols_.reserve(nodes / 8 + 16);
     s_.references_.reserve(nodes / 4 + 16);
     s_.scopes_.reserve(nodes / 16 + 4);
-    s_.bindings_.reserve(nodes / 8 + 16);
     s_.atoms_.reset(nodes / 16 + 8);
     ref_atoms_.reserve(nodes / 4 + 16);
     const uint32_t root = enter_scope(&program, kScopeTop);
@@ -311,17 +310,14 @@ class SemanticBuilder {
   uint32_t declare(Identifier* id, uint32_t flags, Node* declaration, uint32_t scope) {
     if (!id || id->name.empty()) return kNoId;
     const uint32_t name = atom(id->name);
-    auto [it, inserted] =
-        s_.bindings_.try_emplace(Semantic::binding_key(scope, name), static_cast<uint32_t>(s_.symbols_.size()));
-    if (inserted) {
+    const uint32_t existing = s_.binding_in(scope, name);
+    if (existing == kNoId) {
+      const uint32_t sym = static_cast<uint32_t>(s_.symbols_.size());
       s_.symbols_.push_back({id->name, id->span(), flags, scope, declaration, id});
-      if (name >= atom_symbols_.size()) atom_symbols_.resize(size_t{name} + 1, kNoId);
-      next_of_name_.push_back(atom_symbols_[name]);
-      atom_symbols_[name] = it->second;
-      id->semantic_id = it->second;
-      return it->second;
+      s_.add_binding(name, sym);
+      id->semantic_id = sym;
+      return sym;
     }
-    const uint32_t existing = it->second;
     Symbol& sym = s_.symbols_[existing];
     id->semantic_id = existing;
     if (sym.binding == id) return existing;  // declared by the hoisting pass already
@@ -1024,7 +1020,7 @@ class SemanticBuilder {
       Reference& r = s_.references_[i];
       const uint32_t name = ref_atoms_[i];
       // kNoId for a redeclaring write, resolved already.
-      if (name != kNoId && name < atom_symbols_.size()) {
+      if (name != kNoId && name < s_.names_.size()) {
         const uint32_t meaning = (r.flags & kAnyMeaningBit)    ? (kTypeMeaning | kValueMeaning)
                                  : (r.flags & kTypeMeaningBit) ? kTypeMeaning
                                                                : kValueMeaning;
@@ -1044,11 +1040,11 @@ class SemanticBuilder {
   uint32_t innermost_binding(uint32_t scope, uint32_t name, uint32_t meaning) const {
     // The symbols of one name sit in distinct scopes; among those around the
     // reference, the innermost was opened last and has the highest id.
+    const Semantic::NameSymbols& symbols = s_.names_[name];
+    // A name declared in very many scopes: walk outwards instead, bounded by the nesting.
+    if (symbols.count > kNameChainLimit) return binding_by_scopes(scope, name, meaning);
     uint32_t best = kNoId;
-    uint32_t seen = 0;
-    for (uint32_t sym = atom_symbols_[name]; sym != kNoId; sym = next_of_name_[sym]) {
-      // A name declared in very many scopes: walk outwards instead, bounded by the nesting.
-      if (++seen > kNameChainLimit) return binding_by_scopes(scope, name, meaning);
+    for (uint32_t sym = symbols.latest; sym != kNoId; sym = s_.earlier_[sym]) {
       const Symbol& y = s_.symbols_[sym];
       if (y.scope <= scope && scope < scope_end_[y.scope] && (y.flags & meaning) &&
           (best == kNoId || y.scope > s_.symbols_[best].scope)) {
@@ -1060,8 +1056,8 @@ class SemanticBuilder {
 
   uint32_t binding_by_scopes(uint32_t scope, uint32_t name, uint32_t meaning) const {
     for (uint32_t s = scope; s != kNoId; s = s_.scopes_[s].parent) {
-      const auto it = s_.bindings_.find(Semantic::binding_key(s, name));
-      if (it != s_.bindings_.end() && (s_.symbols_[it->second].flags & meaning)) return it->second;
+      const uint32_t sym = s_.binding_in(s, name);
+      if (sym != kNoId && (s_.symbols_[sym].flags & meaning)) return sym;
     }
     return kNoId;
   }
@@ -1136,15 +1132,11 @@ class SemanticBuilder {
   PooledVector<Frame> frames_pool_;
   PooledVector<uint32_t> ref_atoms_pool_;
   PooledVector<uint32_t> scope_end_pool_;
-  PooledVector<uint32_t> atom_symbols_pool_;
-  PooledVector<uint32_t> next_of_name_pool_;
   PooledVector<uint32_t> globals_pool_;
   std::vector<Frame>& frames_ = *frames_pool_;
-  std::vector<uint32_t>& scope_end_ = *scope_end_pool_;        // by scope: the first id after its descendants
-  std::vector<uint32_t>& atom_symbols_ = *atom_symbols_pool_;  // by name atom: its latest symbol
-  std::vector<uint32_t>& next_of_name_ = *next_of_name_pool_;  // by symbol: the one before it of the same name
-  std::vector<uint32_t>& globals_ = *globals_pool_;            // unresolved references, in order
-  std::vector<uint32_t>& ref_atoms_ = *ref_atoms_pool_;        // by reference id
+  std::vector<uint32_t>& scope_end_ = *scope_end_pool_;  // by scope: the first id after its descendants
+  std::vector<uint32_t>& globals_ = *globals_pool_;      // unresolved references, in order
+  std::vector<uint32_t>& ref_atoms_ = *ref_atoms_pool_;  // by reference id
 };
 
 Semantic Semantic::analyze(const Program& program) {
@@ -1179,6 +1171,8 @@ void Semantic::take_buffers(Semantic* from) {
   node_scope_ = std::move(from->node_scope_);
   index_ = std::move(from->index_);
   unresolved_ = std::move(from->unresolved_);
+  names_ = std::move(from->names_);
+  earlier_ = std::move(from->earlier_);
   bindings_ = std::move(from->bindings_);
   atoms_ = std::move(from->atoms_);
 }
@@ -1197,6 +1191,8 @@ Semantic::~Semantic() {
   node_scope_.clear();
   index_.clear();
   unresolved_.clear();
+  names_.clear();
+  earlier_.clear();
   bindings_.clear();
   spare->take_buffers(this);
 }
@@ -1219,19 +1215,46 @@ std::span<const uint32_t> Semantic::bindings(uint32_t scope) const {
   return {index_.data() + scope_symbols_at_ + offsets[scope], offsets[scope + 1] - offsets[scope]};
 }
 
+uint32_t Semantic::binding_in(uint32_t scope, uint32_t atom) const {
+  if (atom >= names_.size()) return kNoId;
+  const NameSymbols& n = names_[atom];
+  if (n.count > kNameChainLimit) {
+    const auto it = bindings_.find(binding_key(scope, atom));
+    return it == bindings_.end() ? kNoId : it->second;
+  }
+  for (uint32_t sym = n.latest; sym != kNoId; sym = earlier_[sym]) {
+    if (symbols_[sym].scope == scope) return sym;
+  }
+  return kNoId;
+}
+
+void Semantic::add_binding(uint32_t atom, uint32_t symbol) {
+  if (atom >= names_.size()) names_.resize(size_t{atom} + 1);
+  NameSymbols& n = names_[atom];
+  earlier_.push_back(n.latest);
+  n.latest = symbol;
+  ++n.count;
+  // Past the limit a name's bindings are looked up by key: all of them once, then each new one.
+  if (n.count == kNameChainLimit + 1) {
+    for (uint32_t sym = symbol; sym != kNoId; sym = earlier_[sym]) {
+      bindings_.emplace(binding_key(symbols_[sym].scope, atom), sym);
+    }
+  } else if (n.count > kNameChainLimit + 1) {
+    bindings_.emplace(binding_key(symbols_[symbol].scope, atom), symbol);
+  }
+}
+
 uint32_t Semantic::find_binding(uint32_t scope, std::string_view name) const {
   const uint32_t a = atom_of(name);
-  if (a == kNoId) return kNoId;
-  const auto it = bindings_.find(binding_key(scope, a));
-  return it == bindings_.end() ? kNoId : it->second;
+  return a == kNoId ? kNoId : binding_in(scope, a);
 }
 
 uint32_t Semantic::lookup(uint32_t scope, std::string_view name) const {
   const uint32_t a = atom_of(name);
   if (a == kNoId) return kNoId;
   for (uint32_t s = scope; s != kNoId && s < scopes_.size(); s = scopes_[s].parent) {
-    const auto it = bindings_.find(binding_key(s, a));
-    if (it != bindings_.end() && (symbols_[it->second].flags & kValueMeaning)) return it->second;
+    const uint32_t sym = binding_in(s, a);
+    if (sym != kNoId && (symbols_[sym].flags & kValueMeaning)) return sym;
   }
   return kNoId;
 }

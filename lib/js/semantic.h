@@ -177,12 +177,25 @@ class Semantic {
   static Semantic* thread_spare();
   void take_buffers(Semantic* from);
   static uint64_t binding_key(uint32_t scope, uint32_t atom) { return (uint64_t{scope} << 32) | atom; }
+  // The symbol name `atom` has in exactly `scope`, or kNoId.
+  uint32_t binding_in(uint32_t scope, uint32_t atom) const;
+  // Records `symbol`, the latest symbols_ entry, as the binding of `atom` in its scope.
+  void add_binding(uint32_t atom, uint32_t symbol);
+
+  // Each name's symbols, newest first, found by walking back from its latest.
+  struct NameSymbols {
+    uint32_t latest = kNoId;
+    uint32_t count = 0;
+  };
 
   const Program* program_ = nullptr;
   std::vector<Symbol> symbols_;
   std::vector<Reference> references_;
   std::vector<Scope> scopes_;
   NameTable atoms_;
+  std::vector<NameSymbols> names_;  // by name atom
+  std::vector<uint32_t> earlier_;   // by symbol: the one before it of the same name
+  // Bindings of the names declared in many scopes, keyed by (scope, name atom).
   absl::flat_hash_map<uint64_t, uint32_t> bindings_;
   std::vector<uint32_t> node_scope_;  // by node id
   // One block for the per-symbol and per-scope lists: each symbol's references

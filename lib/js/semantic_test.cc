@@ -353,7 +353,8 @@ TEST(Semantic, ManyDeclarationsOfOneNameResolveToTheInnermost) {
     std::string text = "let x = 0; type T = 1;\n";
     // Nested and side by side: f0 holds f1 holds f2 ...; each uses its own x, and a type T
     // only the outer declaration gives. A block after each inner function uses the outer x.
-    for (int i = 0; i < functions; ++i) text += "function f" + std::to_string(i) + "(x: T) { x;\n";
+    // `var x` in each body is the parameter again, not a new symbol.
+    for (int i = 0; i < functions; ++i) text += "function f" + std::to_string(i) + "(x: T) { var x; x;\n";
     for (int i = 0; i < functions; ++i) text += "} x;\n";
     text += "x;\n";
     Analyzed a = analyze(text);
@@ -362,7 +363,7 @@ TEST(Semantic, ManyDeclarationsOfOneNameResolveToTheInnermost) {
     for (int i = 0; i < functions; ++i) {
       // The parameter of f<i> is used once in its body, and once after each function inside it closes.
       const uint32_t param = a.symbol("x", i + 1);
-      std::vector<uint32_t> expected{pos(text, "x;", i)};
+      std::vector<uint32_t> expected{pos(text, "; x;", i) + 2};
       if (i + 1 < functions) expected.push_back(pos(text, "} x;", functions - 2 - i) + 2);
       EXPECT_EQ(a.ref_starts(param), expected) << functions << " f" << i;
     }
@@ -370,6 +371,16 @@ TEST(Semantic, ManyDeclarationsOfOneNameResolveToTheInnermost) {
               (std::vector<uint32_t>{pos(text, "} x;", functions - 1) + 2, static_cast<uint32_t>(text.size() - 3)}));
     EXPECT_EQ(a.ref_starts(a.symbol("T")).size(), static_cast<size_t>(functions));
     EXPECT_THAT(a.globals(), IsEmpty());
+    EXPECT_EQ(a.semantic.symbol_count(), static_cast<uint32_t>(functions + 2 + functions));  // x, T, f<i>, x of f<i>
+    EXPECT_TRUE(a.semantic.errors().empty());
+    for (int i = 0; i < functions; ++i) {
+      const uint32_t param = a.symbol("x", i + 1);
+      const uint32_t scope = a.semantic.symbol(param).scope;
+      EXPECT_EQ(a.semantic.find_binding(scope, "x"), param) << functions << " f" << i;
+      EXPECT_EQ(a.semantic.lookup(scope, "x"), param) << functions << " f" << i;
+      EXPECT_EQ(a.semantic.lookup(scope, "T"), kNoId);  // a type only
+    }
+    EXPECT_EQ(a.semantic.find_binding(a.semantic.root_scope(), "x"), outer);
   }
 }
 
