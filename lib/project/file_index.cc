@@ -20,6 +20,10 @@ AtomSet count_in(Project& project, FileEntry& entry, const LinkedAtoms* linked) 
     refs = std::move(linked->atoms);
   } else {
     refs.reserve(entry.atoms.size());
+    // The index's slots for the whole file are asked for first: the parse
+    // between two files leaves them out of the cache, and each probe would
+    // otherwise wait for its own.
+    for (const Atom& atom : entry.atoms) project.atom_counts.prefetch(atom);
     for (const Atom& atom : entry.atoms) {
       auto [it, inserted] = project.atom_counts.try_emplace(atom, 0u);
       if (it->second++ == 0) project.atom_snapshot.note_added(atom);
