@@ -72,14 +72,13 @@ size_t UtilityDeclarationMemo::KeyHash::hash(std::string_view property, const en
                       important);
 }
 
-const std::vector<PendingDeclaration>* UtilityDeclarationMemo::find(const encoder::Atom& atom) const {
+const UtilityDeclarationMemo::Answer* UtilityDeclarationMemo::find(const encoder::Atom& atom) const {
   auto it = answers_.find(View{atom.property, atom.value, atom.important});
   return it == answers_.end() ? nullptr : &it->second;
 }
 
-const std::vector<PendingDeclaration>& UtilityDeclarationMemo::add(const encoder::Atom& atom,
-                                                                   std::vector<PendingDeclaration> declarations) {
-  return answers_.try_emplace(Key{atom.property, atom.value, atom.important}, std::move(declarations)).first->second;
+const UtilityDeclarationMemo::Answer& UtilityDeclarationMemo::add(const encoder::Atom& atom, Answer answer) {
+  return answers_.try_emplace(Key{atom.property, atom.value, atom.important}, std::move(answer)).first->second;
 }
 
 void TextGuard::report(std::string message) {

@@ -54,14 +54,19 @@ class TextGuard {
 
 inline constexpr std::string_view kUnsafeCssText = "unsafe_css_text";
 
-// The declarations a utility atom's property, value and important flag make,
-// whatever its conditions: atoms that differ only in those are most of a sheet.
+// What a utility atom's property, value and important flag make, whatever its
+// conditions: atoms that differ only in those are most of a sheet.
 // Only answers made without a refusal of the guard are kept, so a hit has no
 // effect that the work it saves would have had.
 class UtilityDeclarationMemo {
  public:
-  const std::vector<PendingDeclaration>* find(const encoder::Atom& atom) const;
-  const std::vector<PendingDeclaration>& add(const encoder::Atom& atom, std::vector<PendingDeclaration> declarations);
+  struct Answer {
+    // The atom's class name apart from its conditions; none when the value has no text.
+    std::optional<std::string> class_fragment;
+    std::vector<PendingDeclaration> declarations;
+  };
+  const Answer* find(const encoder::Atom& atom) const;
+  const Answer& add(const encoder::Atom& atom, Answer answer);
 
  private:
   struct Key {
@@ -87,7 +92,7 @@ class UtilityDeclarationMemo {
       return a.important == b.important && a.property == b.property && a.value == b.value;
     }
   };
-  absl::flat_hash_map<Key, std::vector<PendingDeclaration>, KeyHash, KeyEq> answers_;
+  absl::flat_hash_map<Key, Answer, KeyHash, KeyEq> answers_;
 };
 
 struct WriterContext {

@@ -464,26 +464,38 @@ std::vector<RuleScope> class_rule_targets(const WriterContext& context, std::str
   return apply_atom_conditions(context, seed_scope(class_selector(context, fragment, false, given)), ordered);
 }
 
-std::optional<std::string> atom_class_selector(const WriterContext& context, const Atom& atom) {
+namespace {
+
+std::optional<std::string> atom_class_fragment(const WriterContext& context, const Atom& atom) {
+  return utility::atom_class_fragment(context.registry, atom.property, literal_of(atom.value), atom.important);
+}
+
+std::string atom_class_selector(const WriterContext& context, const Atom& atom, std::string_view fragment) {
   std::span<const std::string> conditions(atom.conditions.data(), atom.conditions.size());
-  std::optional<std::string> name = utility::atom_declaration(context.registry, context.condition_names, atom.property,
-                                                              conditions, literal_of(atom.value), atom.important);
-  if (!name) return std::nullopt;
-  return "." + css_escape(*name);
+  return "." + css_escape(utility::conditioned_atom_class(context.registry, context.condition_names, conditions,
+                                                          fragment));
+}
+
+}  // namespace
+
+std::optional<std::string> atom_class_selector(const WriterContext& context, const Atom& atom) {
+  std::optional<std::string> fragment = atom_class_fragment(context, atom);
+  if (!fragment) return std::nullopt;
+  return atom_class_selector(context, atom, *fragment);
 }
 
 namespace {
 
 void atom_utility_rules(const WriterContext& context, const UtilityAtomEntry& entry, RuleGroup& group) {
   const Atom& atom = *entry.atom;
-  auto targets = [&]() -> std::vector<RuleScope> {
-    std::optional<std::string> selector = atom_class_selector(context, atom);
-    if (!selector) return {};
-    return apply_atom_conditions(context, seed_scope(std::move(*selector)), entry.rule_order);
+  auto targets_of = [&](const std::optional<std::string>& fragment) -> std::vector<RuleScope> {
+    if (!fragment) return {};
+    return apply_atom_conditions(context, seed_scope(atom_class_selector(context, atom, *fragment)), entry.rule_order);
   };
-  if (const std::vector<PendingDeclaration>* known = context.utility_declarations.find(atom)) {
-    if (known->empty()) return;
-    for (const RuleScope& scope : targets()) insert_rule(group, scope, *known);
+  auto targets = [&]() { return targets_of(atom_class_fragment(context, atom)); };
+  if (const UtilityDeclarationMemo::Answer* known = context.utility_declarations.find(atom)) {
+    if (known->declarations.empty()) return;
+    for (const RuleScope& scope : targets_of(known->class_fragment)) insert_rule(group, scope, known->declarations);
     return;
   }
   std::optional<std::string_view> text = atom_value_text(atom.value);
@@ -516,11 +528,16 @@ void atom_utility_rules(const WriterContext& context, const UtilityAtomEntry& en
     if (atom.value.is_num()) raw = atom.value.text();
     declarations = styles_declarations(context, resolution.style, atom.important, raw);
   }
-  const std::vector<PendingDeclaration>& made =
-      context.guard.refusals() == refusals ? context.utility_declarations.add(atom, std::move(declarations))
-                                           : declarations;
-  if (made.empty()) return;
-  for (const RuleScope& scope : targets()) insert_rule(group, scope, made);
+  if (context.guard.refusals() != refusals) {
+    if (!declarations.empty()) {
+      for (const RuleScope& scope : targets()) insert_rule(group, scope, declarations);
+    }
+    return;
+  }
+  const UtilityDeclarationMemo::Answer& made =
+      context.utility_declarations.add(atom, {atom_class_fragment(context, atom), std::move(declarations)});
+  if (made.declarations.empty()) return;
+  for (const RuleScope& scope : targets_of(made.class_fragment)) insert_rule(group, scope, made.declarations);
 }
 
 }  // namespace

@@ -199,6 +199,13 @@ UtilityResolution resolve_utility_entry(const UtilityRegistry& registry, std::st
 std::optional<std::string> atom_declaration(const UtilityRegistry& registry, const ConditionSet& conditions,
                                             std::string_view property, std::span<const std::string> atom_conditions,
                                             const LiteralValue& value, bool important) {
+  std::optional<std::string> fragment = atom_class_fragment(registry, property, value, important);
+  if (!fragment) return std::nullopt;
+  return conditioned_atom_class(registry, conditions, atom_conditions, *fragment);
+}
+
+std::optional<std::string> atom_class_fragment(const UtilityRegistry& registry, std::string_view property,
+                                               const LiteralValue& value, bool important) {
   const std::optional<std::string> text = literal_value_text(value);
   if (!text) return std::nullopt;
   const MarkedText marked = split_marked(*text, important);
@@ -206,7 +213,11 @@ std::optional<std::string> atom_declaration(const UtilityRegistry& registry, con
   std::string fragment =
       utility_class_fragment(registry, resolved(registry, property), underscore_whitespace(marked.text));
   if (marked.important) fragment.push_back('!');
+  return fragment;
+}
 
+std::string conditioned_atom_class(const UtilityRegistry& registry, const ConditionSet& conditions,
+                                   std::span<const std::string> atom_conditions, std::string_view fragment) {
   std::string parts;
   if (!atom_conditions.empty()) {
     absl::InlinedVector<std::string_view, 4> ordered;

@@ -58,6 +58,13 @@ struct ResolvedUtilityValue {
 std::optional<std::string> atom_declaration(const UtilityRegistry& registry, const ConditionSet& conditions,
                                             std::string_view property, std::span<const std::string> atom_conditions,
                                             const literal::LiteralValue& value, bool important);
+// The same in two steps: what the property, value and important flag give,
+// shared by the atoms that differ only in their conditions, then the name of
+// one atom with its conditions.
+std::optional<std::string> atom_class_fragment(const UtilityRegistry& registry, std::string_view property,
+                                               const literal::LiteralValue& value, bool important);
+std::string conditioned_atom_class(const UtilityRegistry& registry, const ConditionSet& conditions,
+                                   std::span<const std::string> atom_conditions, std::string_view fragment);
 
 // The utility's className (or the hyphenated property), the separator and
 // the value text.
