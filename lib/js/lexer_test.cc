@@ -142,17 +142,28 @@ TEST(Lexer, TemplatesRescannedAfterEachSubstitution) {
   });
 }
 
+// The first token of a text as the lexer alone reads it, its value copied out of the arena.
+struct FirstToken {
+  Tok kind;
+  std::string value;
+  uint32_t start, end;
+  bool newline_before, escaped;
+  bool operator==(const FirstToken&) const = default;
+};
+
+FirstToken first_token(std::string_view text) {
+  Arena arena;
+  std::vector<ParseError> errors;
+  Lexer lexer(text, 0, arena, errors);
+  Token t;
+  lexer.next(t);
+  return {t.kind, std::string(t.value), t.start, t.end, t.newline_before, t.escaped};
+}
+
 // Every keyword, alone and beside names one letter longer or shorter or of
 // another first letter, as the lexer's own quick keyword test sees it.
 TEST(Lexer, KeywordsAndTheNamesBesideThem) {
-  auto first_kind = [](std::string_view text) {
-    Arena arena;
-    std::vector<ParseError> errors;
-    Lexer lexer(text, 0, arena, errors);
-    Token t;
-    lexer.next(t);
-    return t.kind;
-  };
+  auto first_kind = [](std::string_view text) { return first_token(text).kind; };
   for (int k = static_cast<int>(Tok::Await); k <= static_cast<int>(Tok::Using); ++k) {
     const Tok kind = static_cast<Tok>(k);
     const std::string word(token_description(kind));
@@ -170,29 +181,14 @@ TEST(Lexer, KeywordsAndTheNamesBesideThem) {
 // comment, at a name's escape or non-ASCII letter, or at a string's escape
 // they take the general one. Both must read the same token.
 TEST(Lexer, QuickAndGeneralPathsReadTheSameToken) {
-  struct Read {
-    Tok kind;
-    std::string value;
-    uint32_t start, end;
-    bool newline_before, escaped;
-    bool operator==(const Read&) const = default;
-  };
-  auto first = [](std::string_view text) {
-    Arena arena;
-    std::vector<ParseError> errors;
-    Lexer lexer(text, 0, arena, errors);
-    Token t;
-    lexer.next(t);
-    return Read{t.kind, std::string(t.value), t.start, t.end, t.newline_before, t.escaped};
-  };
   for (std::string_view token : {"name", "if", "of", "$_a1", "(", "}", ">", ".", "...", ".5", "=", "===", "=>", "<",
                                  "<<=", "-", "--", "?.", "?.5", "&&=", "'plain'", "\"two\"", "'a\\nb'", "'say \"hi\"'",
                                  "'caf\xC3\xA9'", "caf\xC3\xA9", "a\\u0062", "'open"}) {
     const std::string text(token);
     for (std::string_view before : {"", "  \t", "\n        ", "\n\t"}) {
-      const Read quick = first(std::string(before) + text);
-      const Read general = first(std::string(before) + "/**/" + text);
-      Read expected = quick;
+      const FirstToken quick = first_token(std::string(before) + text);
+      const FirstToken general = first_token(std::string(before) + "/**/" + text);
+      FirstToken expected = quick;
       expected.start += 4;
       expected.end += 4;
       EXPECT_EQ(general, expected) << text << " after `" << before << "`";
