@@ -361,6 +361,7 @@ void Lexer::next(Token& t) {
   for (;;) {
     if (p == end) break;
     c = static_cast<unsigned char>(*p);
+    if (c > ' ') break;  // most tokens follow another one directly
     if (c == ' ' || c == '\t') {
       ++p;
       continue;
