@@ -98,6 +98,13 @@ test('recipes defined in other modules are evaluated and hoisted once', () => {
   assert.equal(r.code, 'const __ps0 = "color_red p_4";\nconst __ps1 = "color_red p_1";\n' +
     "import { pill } from './recipes';\nconst a = __ps0;\nconst b = __ps0;\nconst c = __ps1;\n");
   assert.deepEqual(r.dependencies, [`${dir}/src/recipes.ts`]);
+
+  // A wrapped name still calls the recipe; a parameter of the same name does not.
+  const forms = "import { pill } from './recipes';\nconst a = (pill)({ size: 'lg' });\nconst b = pill!({ size: 'sm' });\n" +
+    "function f(pill) { return pill({ size: 'sm' }); }\n";
+  assert.equal(compiler.transformSource({ path: `${dir}/src/a.tsx`, source: forms }).code,
+    'const __ps0 = "color_red p_4";\nconst __ps1 = "color_red p_1";\n' +
+    "import { pill } from './recipes';\nconst a = __ps0;\nconst b = __ps1;\nfunction f(pill) { return pill({ size: 'sm' }); }\n");
 });
 
 test('the README example', () => {
