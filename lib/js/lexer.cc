@@ -354,7 +354,8 @@ void Lexer::next(Token& t) {
   t.lone_surrogates = false;
   // Spaces, tabs and line feeds, then a name, a one-character punctuator or a
   // plain string: most tokens end here. This path calls nothing (it only jumps
-  // to next_slow() or classify_word()), which keeps it free of register saves.
+  // to next_slow(), next_operator() or classify_word()), which keeps it free of
+  // register saves.
   const char* const end = src_ + len_;
   const char* p = src_ + pos_;
   unsigned char c = 0;
