@@ -28,10 +28,20 @@ bool escaped_in_key(char32_t c) {
   return it != std::begin(kKeyEscapeRanges) && c <= (it - 1)->last;
 }
 
+// Printable ASCII other than the quote and the backslash: written as it is,
+// by keys and by strings alike.
+bool plain_json_byte(char c) { return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\'; }
+
 void write_key(std::string& out, std::string_view key) {
   out.push_back('"');
   size_t i = 0;
   while (i < key.size()) {
+    if (plain_json_byte(key[i])) {
+      const size_t start = i;
+      while (i < key.size() && plain_json_byte(key[i])) ++i;
+      out.append(key.substr(start, i - start));
+      continue;
+    }
     const size_t start = i;
     const char32_t c = utf8_decode(key, i);
     switch (c) {
@@ -57,6 +67,15 @@ void write_key(std::string& out, std::string_view key) {
 }
 
 void write_scalar(std::string& out, const Json& value) {
+  if (value.is_string()) {
+    const std::string& text = value.get_ref<const std::string&>();
+    if (std::all_of(text.begin(), text.end(), plain_json_byte)) {
+      out.push_back('"');
+      out += text;
+      out.push_back('"');
+      return;
+    }
+  }
   out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -60,6 +60,15 @@ TEST(Fingerprint, QuotesKeysLikeItAlwaysHas) {
   for (const auto& [json, expected] : cases) EXPECT_EQ(canonical(json), expected) << json;
 }
 
+TEST(Fingerprint, StringValuesAreQuotedAsJsonWritesThem) {
+  const std::string texts[] = {"", "plain text", "a\"b", "a\\b", "tab\there", std::string("nul\0x", 5),
+                               "\x7f", "\x01", "caf\xc3\xa9", "~ } {"};
+  for (const std::string& text : texts) {
+    const Json value(text);
+    EXPECT_EQ(canonical(value.dump()), value.dump(-1, ' ', false, Json::error_handler_t::replace)) << text;
+  }
+}
+
 TEST(Fingerprint, DeepValuesAreWrittenWithoutRecursion) {
   std::string deep(900, '[');
   deep += std::string(900, ']');
