@@ -133,7 +133,8 @@ inline bool inert(const Node* n) { return kInert.inert[static_cast<size_t>(n->ki
 constexpr uint8_t kTypeMeaningBit = 1u << 7;
 constexpr uint8_t kAnyMeaningBit = 1u << 6;
 
-// Past this many declarations of one name, a reference looks its scopes up one by one.
+// Past this many declarations of one name, its bindings are also keyed by
+// scope, and a reference looks its scopes up one by one instead of walking the list.
 constexpr uint32_t kNameChainLimit = 16;
 
 uint64_t load8(const char* p) {

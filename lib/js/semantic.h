@@ -149,8 +149,8 @@ class Semantic {
 
  private:
   friend class SemanticBuilder;
-  // Names are interned, once per identifier: bindings are keyed by (scope,
-  // name atom) as one integer. Open addressing over a power-of-two table
+  // Names are interned, once per identifier, so that the rest of the
+  // analysis compares integers. Open addressing over a power-of-two table
   // kept at most half full.
   class NameTable {
    public:
