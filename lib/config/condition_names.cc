@@ -155,6 +155,7 @@ void ConditionNameSet::set_breakpoints(BreakpointConditions breakpoints) {
   for (std::string& range : *ranges) {
     if (!removed_.contains(range)) known_.insert(std::move(range));
   }
+  filter_known();
 }
 
 }  // namespace korvo::config

@@ -55,19 +55,25 @@ class ConditionNameSet {
  public:
   ConditionNameSet() = default;
   template <class It>
-  ConditionNameSet(It first, It last) : names_(first, last), known_(names_) {}
-  ConditionNameSet(std::initializer_list<std::string> names) : names_(names), known_(names_) {}
+  ConditionNameSet(It first, It last) : names_(first, last), known_(names_) {
+    filter_known();
+  }
+  ConditionNameSet(std::initializer_list<std::string> names) : names_(names), known_(names_) { filter_known(); }
 
   void insert(std::string name) {
     removed_.erase(name);
-    if (all_known_) known_.insert(name);
+    if (all_known_) {
+      filter_.add(name);
+      known_.insert(name);
+    }
     names_.insert(std::move(name));
   }
   void erase(std::string_view name);
   void set_breakpoints(BreakpointConditions breakpoints);
   // Asked for every key of every style: one lookup while the ranges are few.
   bool contains(std::string_view name) const {
-    if (all_known_) return known_.contains(name);
+    // Most keys asked are properties, which the filter turns away.
+    if (all_known_) return filter_.may_contain(name) && known_.contains(name);
     if (names_.contains(name)) return true;
     return breakpoints_.contains(name) && !removed_.contains(name);
   }
@@ -82,7 +88,13 @@ class ConditionNameSet {
   TextSet removed_;  // breakpoint ranges taken out one by one
   // Every name `contains` accepts, when the ranges are few enough to list.
   TextSet known_;
+  TextShapeFilter filter_;  // over `known_`
   bool all_known_ = true;
+
+  void filter_known() {
+    filter_.clear();
+    for (const std::string& name : known_) filter_.add(name);
+  }
 };
 
 }  // namespace korvo::config

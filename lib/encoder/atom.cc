@@ -67,7 +67,9 @@ std::weak_ordering key_cmp(const A& a, const A& b) {
   return compare_text(sort_text(a.value), sort_text(b.value));
 }
 
-bool starts_with_web_url(std::string_view s) { return s.starts_with("http://") || s.starts_with("https://"); }
+bool starts_with_web_url(std::string_view s) {
+  return s.size() >= 7 && s[0] == 'h' && (s.starts_with("http://") || s.starts_with("https://"));
+}
 
 // Keeps a possibly owned text alive in `buffer` and gives its view.
 std::string_view hold(CowText text, std::string& buffer) {
@@ -95,29 +97,54 @@ void append_array_item(std::string& out, const LiteralValue& item) {
   }
 }
 
-void set_important_and_strip(std::string_view& text, bool& important) {
-  if (text.find('!') == std::string_view::npos) return;  // the common case, no marker
-  important = split_important(text).has_value();
-  text = strip_important(text);
+// The marker split once: the flag and the trimmed head both come from it.
+void set_important_and_strip(std::string_view& text, bool& important, bool has_bang) {
+  if (!has_bang) return;  // the common case, no marker
+  if (const std::optional<ImportantMarker> marker = split_important(text)) {
+    important = true;
+    text = trim(text.substr(0, marker->head_end));
+  }
 }
 
+// A leaf text collapsed and trimmed, and whether it holds a "!".
+struct CollapsedText {
+  std::string_view text;
+  bool has_bang = false;
+};
+
 // Printable ASCII with single inner spaces: collapsing and trimming would
-// change nothing, whatever the quotes.
-bool is_collapsed(std::string_view s) {
+// change nothing, whatever the quotes. The same pass notes a "!".
+bool is_collapsed(std::string_view s, bool& bang) {
   if (s.empty()) return true;
   if (s.front() == ' ' || s.back() == ' ') return false;
-  char previous = 0;
-  for (const char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u >= 0x7f || (c == ' ' && previous == ' ')) return false;
-    previous = c;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto u = static_cast<unsigned char>(s[i]);
+    // One test passes every byte from '"' to '~'; space and '!' sit just below.
+    if (static_cast<unsigned char>(u - 0x22) < 0x7f - 0x22) continue;
+    if (u == '!') {
+      bang = true;
+    } else if (u != ' ' || s[i - 1] == ' ') {  // the first byte is no space
+      return false;
+    }
   }
   return true;
 }
 
-std::string_view collapsed(std::string_view s, std::string& buffer) {
-  if (is_collapsed(s)) return s;
-  return trim(hold(collapse_whitespace(s), buffer));
+// The text as it stands when nothing would change; otherwise collapsed into
+// the buffer.
+CollapsedText collapsed(std::string_view s, std::string& buffer) {
+  bool bang = false;
+  if (is_collapsed(s, bang)) return CollapsedText{s, bang};
+  const std::string_view t = trim(hold(collapse_whitespace(s), buffer));
+  return CollapsedText{t, t.find('!') != std::string_view::npos};
+}
+
+// A collapsed text starts with no white space, so only "f" or "F" can begin
+// a firstThatWorks list; anything unusual takes the full check.
+bool may_be_first_that_works(std::string_view t) {
+  if (t.empty()) return false;
+  const auto u = static_cast<unsigned char>(t.front());
+  return t.front() == 'f' || t.front() == 'F' || u <= 0x20 || u >= 0x7f;
 }
 
 // Only these can begin a decimal number or inf, infinity and nan.
@@ -184,13 +211,14 @@ bool normalize_leaf(const LiteralValue& leaf, LeafScratch& scratch, AtomValueVie
     case LiteralValue::Kind::String: {
       const std::string_view s = leaf.as_string();
       if (starts_with_web_url(s)) return false;
-      std::string_view t = collapsed(s, scratch.collapsed);
-      if (is_first_that_works(t)) {
+      const CollapsedText c = collapsed(s, scratch.collapsed);
+      std::string_view t = c.text;
+      if (may_be_first_that_works(t) && is_first_that_works(t)) {
         const auto [head, important] = split_first_that_works_important(t);
         t = head;
         out.important = important;
       } else {
-        set_important_and_strip(t, out.important);
+        set_important_and_strip(t, out.important, c.has_bang);
       }
       out.kind = AtomValueKind::Str;
       out.text = t;
@@ -208,8 +236,9 @@ bool normalize_leaf(const LiteralValue& leaf, LeafScratch& scratch, AtomValueVie
       return true;
     }
     case LiteralValue::Kind::TokenValue: {
-      std::string_view t = collapsed(leaf.token_value(), scratch.collapsed);
-      set_important_and_strip(t, out.important);
+      const CollapsedText c = collapsed(leaf.token_value(), scratch.collapsed);
+      std::string_view t = c.text;
+      set_important_and_strip(t, out.important, c.has_bang);
       out.kind = AtomValueKind::Token;
       out.path = leaf.token_path();
       out.text = t;
@@ -238,7 +267,7 @@ bool normalize_leaf(const LiteralValue& leaf, LeafScratch& scratch, AtomValueVie
       }
       text.push_back(']');
       std::string_view t = text;
-      set_important_and_strip(t, out.important);
+      set_important_and_strip(t, out.important, t.find('!') != std::string_view::npos);
       out.kind = AtomValueKind::Str;
       out.text = t;
       return true;
@@ -249,9 +278,9 @@ bool normalize_leaf(const LiteralValue& leaf, LeafScratch& scratch, AtomValueVie
 
 AtomValue to_atom_value(const AtomValueView& view) {
   switch (view.kind) {
-    case AtomValueKind::Str: return AtomValue::str(std::string(view.text));
-    case AtomValueKind::Token: return AtomValue::token(std::string(view.path), std::string(view.text));
-    case AtomValueKind::Num: return AtomValue::num(std::string(view.text));
+    case AtomValueKind::Str:
+    case AtomValueKind::Num:
+    case AtomValueKind::Token: return AtomValue::of_text(view.kind, view.path, view.text);
     case AtomValueKind::Bool: return AtomValue::boolean(view.flag);
     case AtomValueKind::Null: return AtomValue::null();
   }

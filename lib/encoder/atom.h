@@ -41,6 +41,19 @@ class AtomValue {
     return v;
   }
   static AtomValue null() { return AtomValue(); }
+  // A Str, Num or Token (the path is ignored but for a Token), its texts
+  // copied straight into place.
+  static AtomValue of_text(AtomValueKind kind, std::string_view path, std::string_view text) {
+    AtomValue v;
+    v.kind_ = kind;
+    if (kind == AtomValueKind::Token && !path.empty()) {
+      v.bytes_.reserve(path.size() + text.size());
+      v.bytes_.append(path);
+      v.path_size_ = static_cast<uint32_t>(path.size());
+    }
+    v.bytes_.append(text);
+    return v;
+  }
 
   AtomValueKind kind() const { return kind_; }
   bool is_str() const { return kind_ == AtomValueKind::Str; }

@@ -90,6 +90,12 @@ TEST(NormalizeAtomValue, Strings) {
       {"url(https://x)", "Str(url(https://x))"},
       {"firstThatWorks(a, b) !important", "Str(firstThatWorks(a, b))!"},
       {"firstThatWorks(a, b)", "Str(firstThatWorks(a, b))"},
+      // Texts that need collapsing keep their marker and fallback lists.
+      {"  FIRSTTHATWORKS(a,  b)  !IMPORTANT", "Str(FIRSTTHATWORKS(a, b))!"},
+      {"red  !important", "Str(red)!"},
+      {"\tred!", "Str(red)!"},
+      {"a!b", "Str(a!b)"},
+      {"12 !important", "Num(12)!"},
       {"", "Str()"},
   };
   for (const Case& c : cases) {

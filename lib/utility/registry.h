@@ -42,7 +42,7 @@ struct UtilityRegistry {
   std::string separator = "_";
   std::string prefix;  // empty when there is none
   TextMap<UtilityEntry> utilities;
-  TextMap<std::string> shorthands;  // shorthand -> utility name
+  FilteredTextMap<std::string> shorthands;  // shorthand -> utility name; asked for every style key
   TextSet deprecated;
   TokenDictionaryRef tokens;
   bool hash = false;
