@@ -185,6 +185,13 @@ uint64_t atom_hash(std::string_view property, const AtomValue& value, std::span<
   return h.finish();
 }
 
+Atom::Atom(const AtomKey& key)
+    : property(key.property),
+      value(AtomValue::of_parts(key.kind, key.path, key.text, key.flag)),
+      conditions(key.conditions.begin(), key.conditions.end()),
+      important(key.important),
+      hash(key.hash) {}
+
 Atom make_atom(std::string property, AtomValue value, AtomConditions conditions, bool important) {
   Atom atom{std::move(property), std::move(value), std::move(conditions), important, 0};
   atom.hash = atom_hash(atom.property, atom.value, atom.conditions, atom.important);
@@ -277,14 +284,7 @@ bool normalize_leaf(const LiteralValue& leaf, LeafScratch& scratch, AtomValueVie
 }
 
 AtomValue to_atom_value(const AtomValueView& view) {
-  switch (view.kind) {
-    case AtomValueKind::Str:
-    case AtomValueKind::Num:
-    case AtomValueKind::Token: return AtomValue::of_text(view.kind, view.path, view.text);
-    case AtomValueKind::Bool: return AtomValue::boolean(view.flag);
-    case AtomValueKind::Null: return AtomValue::null();
-  }
-  return AtomValue::null();
+  return AtomValue::of_parts(view.kind, view.path, view.text, view.flag);
 }
 
 std::optional<NormalizedAtomValue> normalize_atom_value(const LiteralValue& leaf) {

@@ -41,17 +41,22 @@ class AtomValue {
     return v;
   }
   static AtomValue null() { return AtomValue(); }
-  // A Str, Num or Token (the path is ignored but for a Token), its texts
-  // copied straight into place.
-  static AtomValue of_text(AtomValueKind kind, std::string_view path, std::string_view text) {
+  // A value of any kind from its parts, its texts copied straight into
+  // place; the parts a kind does not hold are ignored.
+  static AtomValue of_parts(AtomValueKind kind, std::string_view path, std::string_view text, bool flag) {
     AtomValue v;
     v.kind_ = kind;
-    if (kind == AtomValueKind::Token && !path.empty()) {
-      v.bytes_.reserve(path.size() + text.size());
-      v.bytes_.append(path);
-      v.path_size_ = static_cast<uint32_t>(path.size());
+    switch (kind) {
+      case AtomValueKind::Token:
+        v.bytes_.reserve(path.size() + text.size());
+        v.bytes_.append(path);
+        v.path_size_ = static_cast<uint32_t>(path.size());
+        [[fallthrough]];
+      case AtomValueKind::Str:
+      case AtomValueKind::Num: v.bytes_.append(text); break;
+      case AtomValueKind::Bool: v.flag_ = flag; break;
+      case AtomValueKind::Null: break;
     }
-    v.bytes_.append(text);
     return v;
   }
 
@@ -85,6 +90,8 @@ class AtomValue {
 // atoms have none or one, and atoms are many: one is held inline.
 using AtomConditions = absl::InlinedVector<std::string, 1>;
 
+struct AtomKey;
+
 struct Atom {
   std::string property;
   AtomValue value;
@@ -93,6 +100,17 @@ struct Atom {
   // Computed once by make_atom from the four fields above; serves hash
   // tables only and is never compared or stored.
   uint64_t hash = 0;
+
+  Atom() = default;
+  Atom(std::string property_, AtomValue value_, AtomConditions conditions_, bool important_, uint64_t hash_)
+      : property(std::move(property_)),
+        value(std::move(value_)),
+        conditions(std::move(conditions_)),
+        important(important_),
+        hash(hash_) {}
+  // The atom a key views, its hash taken from the key: built where it will
+  // live, each text copied once.
+  explicit Atom(const AtomKey& key);
 
   friend bool operator==(const Atom& a, const Atom& b) {
     return a.important == b.important && a.property == b.property && a.value == b.value && a.conditions == b.conditions;

@@ -110,9 +110,7 @@ class Walker {
     }
     AtomKey key{property, v.kind, v.text, v.path, v.flag, conditions_, v.important, 0};
     key.hash = atom_hash(property, v.kind, v.text, v.path, v.flag, conditions_, v.important);
-    sink_.set.lazy_emplace(key, [&](const auto& construct) {
-      construct(Atom{std::string(property), to_atom_value(v), owned_conditions(), v.important, key.hash});
-    });
+    sink_.set.lazy_emplace(key, [&](const auto& construct) { construct(key); });
   }
 
   AtomConditions owned_conditions() const { return AtomConditions(conditions_.begin(), conditions_.end()); }

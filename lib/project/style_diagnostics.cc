@@ -87,7 +87,8 @@ void collect_entry_findings(const utility::UtilityRegistry* registry, const util
                             const LiteralValue& value, Names& opacity, Names& conditions) {
   auto visit = [&](const LiteralEntry& e) {
     if (registry != nullptr) check_opacity_value(*registry, e, opacity);
-    system::collect_unknown_condition(e.key, known, conditions);
+    // Only a "_" key can name an unknown condition: the others need no call.
+    if (e.key.starts_with('_')) system::collect_unknown_condition(e.key, known, conditions);
   };
   uint32_t depth = 0;
   for_each_entry(value, visit, depth);

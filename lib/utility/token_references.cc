@@ -236,7 +236,8 @@ CowText expand_token_references(std::string_view text, const DesignTokenDictiona
 std::vector<TokenReferenceSpan> token_references_in(std::string_view text, const DesignTokenDictionary& dictionary) {
   std::vector<TokenReferenceSpan> out;
   const bool has_brace = text.find('{') != std::string_view::npos;
-  if (!has_brace && !find_token_call(text)) return out;
+  // Most values hold neither; a text without a "(" holds no call.
+  if (!has_brace && (text.find('(') == std::string_view::npos || !find_token_call(text))) return out;
   for (size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open)) {
     const size_t close = text.find('}', open + 1);
     if (close == std::string_view::npos) break;
