@@ -68,21 +68,21 @@ void unwatch_pending_key(PathMap<PendingKeySet>& watches, const PendingKey& key,
   }
 }
 
-void remove_importer_edges(DependencyIndex& index, std::string_view importer) {
-  if (auto a = index.affected.find(importer); a != index.affected.end()) index.affected.erase(a);
-  auto edges = index.edges_by_importer.find(importer);
-  if (edges == index.edges_by_importer.end()) return;
-  ImporterEdges removed = std::move(edges->second);
-  index.edges_by_importer.erase(edges);
-  for (const std::string& key : removed.dependency_keys) {
-    auto it = index.importers_by_dependency.find(key);
+void forget_affected(DependencyIndex& index, std::string_view importer) {
+  if (index.affected.empty()) return;
+  if (auto it = index.affected.find(importer); it != index.affected.end()) index.affected.erase(it);
+}
+
+void remove_importer_edges(DependencyIndex& index, std::string_view importer, ImporterEdges& edges) {
+  for (const FileDependency& dependency : edges.dependencies) {
+    auto it = index.importers_by_dependency.find(dependency.path);
     if (it == index.importers_by_dependency.end()) continue;
     it->second.erase(importer);
     if (!it->second.empty()) continue;
     index.importers_by_dependency.erase(it);
-    uncount_key_name(index, key);
+    uncount_key_name(index, dependency.path);
   }
-  for (const PendingKey& key : removed.pending_keys) {
+  for (const PendingKey& key : edges.pending_keys) {
     auto it = index.pending.find(key);
     if (it == index.pending.end()) continue;
     if (auto i = it->second.importers.find(importer); i != it->second.importers.end()) it->second.importers.erase(i);
@@ -91,27 +91,25 @@ void remove_importer_edges(DependencyIndex& index, std::string_view importer) {
     index.pending.erase(it);
     unwatch_pending_key(index.pending_by_watched_path, key, watched);
   }
+  edges = ImporterEdges{};
 }
 
-bool record_dependencies(Project& project, std::string_view importer_view, std::span<const FileDependency> dependencies,
-                         std::span<const PendingImport> pending) {
-  std::string importer(importer_view);
+bool record_dependencies(Project& project, std::string_view importer, ImporterEdges& edges,
+                         std::vector<FileDependency> dependencies, std::span<const PendingImport> pending) {
   extractor::CrossFileHost* host = project_host(project);
   DependencyIndex& index = project.dependencies;
-  remove_importer_edges(index, importer);
-  ImporterEdges edges;
-  edges.dependency_keys.reserve(dependencies.size());
+  remove_importer_edges(index, importer, edges);
   bool resolves_now = false;
   for (const FileDependency& dependency : dependencies) {
     auto [keyed, added] = index.importers_by_dependency.try_emplace(dependency.path);
     if (added) ++index.key_names[resolver::file_name(dependency.path)];
     keyed->second.insert_or_assign(importer, dependency.content_hash);
-    edges.dependency_keys.push_back(dependency.path);
   }
+  edges.dependencies = std::move(dependencies);
   for (const PendingImport& import : pending) {
     PendingKey key = pending_key_of(import);
     if (auto it = index.pending.find(key); it != index.pending.end()) {
-      it->second.importers.insert(importer);
+      it->second.importers.emplace(importer);
       edges.pending_keys.push_back(std::move(key));
       continue;
     }
@@ -126,13 +124,12 @@ bool record_dependencies(Project& project, std::string_view importer_view, std::
       }
     }
     watch_pending_key(index.pending_by_watched_path, key, watched);
-    PendingResolution resolution{import.importer, import.specifier, std::move(watched), PathSet{importer}};
+    PendingResolution resolution{import.importer, import.specifier, std::move(watched), PathSet{std::string(importer)}};
     index.pending.emplace(key, std::move(resolution));
     edges.pending_keys.push_back(std::move(key));
   }
-  if (!edges.dependency_keys.empty() || !edges.pending_keys.empty()) {
-    index.edges_by_importer.insert_or_assign(std::move(importer), std::move(edges));
-  }
+  // Last: the importer's text may be the set's own.
+  forget_affected(index, importer);
   return resolves_now;
 }
 

@@ -17,10 +17,15 @@
 
 namespace korvo::project {
 
-// Replaces the importer's edges; true when a new pending import resolves already.
-bool record_dependencies(Project& project, std::string_view importer, std::span<const FileDependency> dependencies,
-                         std::span<const PendingImport> pending);
-void remove_importer_edges(DependencyIndex& index, std::string_view importer);
+// Replaces the edges that `edges` recorded for the importer (those of its
+// stored entry, or of the entry about to be stored under it) with the given
+// ones, and takes it out of the affected set; true when a new pending import
+// resolves already.
+bool record_dependencies(Project& project, std::string_view importer, ImporterEdges& edges,
+                         std::vector<FileDependency> dependencies, std::span<const PendingImport> pending);
+// Takes the importer's edges out of the index and empties them.
+void remove_importer_edges(DependencyIndex& index, std::string_view importer, ImporterEdges& edges);
+void forget_affected(DependencyIndex& index, std::string_view importer);
 
 // `exists`: the path now holds text with `content_hash`; otherwise it is gone.
 // `re_resolve`: try again the pending imports that the path may satisfy.

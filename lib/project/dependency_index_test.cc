@@ -76,10 +76,51 @@ TEST(DependencyIndex, RecordingAgainReplacesEveryEdge) {
   EXPECT_THAT(affected(p), IsEmpty());
 
   p.dependencies.affected.insert("/src/a.ts");
-  EXPECT_FALSE(record_dependencies(p, "/src/a.ts", {}, {}));
-  EXPECT_FALSE(p.dependencies.edges_by_importer.contains("/src/a.ts"));
+  EXPECT_FALSE(record_dependencies(p, "/src/a.ts", p.files.at("/src/a.ts").edges, {}, {}));
+  EXPECT_TRUE(p.files.at("/src/a.ts").edges.dependencies.empty());
   EXPECT_FALSE(p.dependencies.affected.contains("/src/a.ts"));
   EXPECT_TRUE(p.dependencies.importers_by_dependency.empty());
+}
+
+// The edges live with the importer's stored entry: replacing, removing and
+// storing it again, or copying the project, must move them along exactly.
+TEST(DependencyIndex, AnImporterReplacedRemovedAndStoredAgainIsMarkedExactly) {
+  Project p = project_of();
+  const FileDependency dep{1, "/src/dep.ts"};
+  stored_importer(p, "/src/a.ts", {dep});
+  stored_importer(p, "/src/b.ts", {dep, FileDependency{1, "/src/other.ts"}});
+  stored_importer(p, "/src/c.ts", {FileDependency{1, "/src/other.ts"}});
+
+  // Replaced as a parse does: the old version out, then the new one in.
+  remove_file_entry(p, "/src/a.ts");
+  stored_importer(p, "/src/a.ts", {FileDependency{1, "/src/other.ts"}});
+  mark_affected(p, "/src/dep.ts", true, 2, false);
+  EXPECT_THAT(affected(p), ElementsAre("/src/b.ts"));
+
+  EXPECT_TRUE(remove_file(p, "/src/b.ts"));
+  EXPECT_FALSE(is_dependency_key(p.dependencies, "/src/dep.ts"));
+  EXPECT_FALSE(p.dependencies.key_names.contains("dep.ts"));
+  mark_affected(p, "/src/dep.ts", true, 3, false);
+  EXPECT_THAT(affected(p), IsEmpty());
+  mark_affected(p, "/src/other.ts", true, 2, false);
+  EXPECT_THAT(affected(p), ElementsAre("/src/a.ts", "/src/c.ts"));
+
+  stored_importer(p, "/src/b.ts", {dep});
+  stored_importer(p, "/src/a.ts", {dep});  // over the stored version
+  Project copy = p;
+  mark_affected(p, "/src/dep.ts", false, 0, false);
+  EXPECT_THAT(affected(p), ElementsAre("/src/a.ts", "/src/b.ts"));
+  mark_affected(p, "/src/other.ts", true, 3, false);
+  EXPECT_THAT(affected(p), ElementsAre("/src/c.ts"));
+  EXPECT_THAT(invariant_violations(p), IsEmpty());
+
+  // The copy's edges are its own.
+  take_file_entry(copy, "/src/a.ts");
+  mark_affected(copy, "/src/dep.ts", true, 2, false);
+  EXPECT_THAT(affected(copy), ElementsAre("/src/b.ts"));
+  mark_affected(p, "/src/dep.ts", true, 2, false);
+  EXPECT_THAT(affected(p), ElementsAre("/src/a.ts", "/src/b.ts"));
+  EXPECT_THAT(invariant_violations(copy), IsEmpty());
 }
 
 TEST(DependencyIndex, ImportersInOneFolderShareAPendingEntry) {

@@ -68,29 +68,35 @@ void count_out(Project& project, FileEntry& entry) {
 }  // namespace
 
 AtomSet upsert_file_entry(Project& project, std::string path, FileEntry entry,
-                          std::span<const FileDependency> dependencies, std::span<const PendingImport> pending,
+                          std::vector<FileDependency> dependencies, std::span<const PendingImport> pending,
                           const LinkedAtoms* linked) {
-  const bool resolves_now = record_dependencies(project, path, dependencies, pending);
+  auto [stored, added] = project.files.try_emplace(std::move(path));
+  const std::string& key = stored->first;
+  // The old version's edges leave before the new ones come; an entry brought
+  // from elsewhere holds none of this index.
+  if (!added) remove_importer_edges(project.dependencies, key, stored->second.edges);
+  entry.edges = ImporterEdges{};
+  const bool resolves_now = record_dependencies(project, key, entry.edges, std::move(dependencies), pending);
   invalidate_derived_caches(project);
   AtomSet owned = count_in(project, entry, linked);
-  project.manifest_index.set(path, entry.content_hash, !entry.diagnostics.empty());
-  auto [stored, added] = project.files.try_emplace(std::move(path));
+  project.manifest_index.set(key, entry.content_hash, !entry.diagnostics.empty());
   if (!added) {
     // Counting the old version out keeps the indexes exact even for a caller
     // that did not remove it first.
     count_out(project, stored->second);
-  } else if (is_build_info_path(stored->first)) {
-    project.build_info_files.insert(stored->first);
+  } else if (is_build_info_path(key)) {
+    project.build_info_files.insert(key);
   }
   stored->second = std::move(entry);
-  if (resolves_now) mark_stale_and_affected(project, PathSet{stored->first});
+  if (resolves_now) mark_stale_and_affected(project, PathSet{key});
   return owned;
 }
 
 std::optional<FileEntry> take_file_entry(Project& project, std::string_view path) {
-  remove_importer_edges(project.dependencies, path);
+  forget_affected(project.dependencies, path);
   auto it = project.files.find(path);
   if (it == project.files.end()) return std::nullopt;
+  remove_importer_edges(project.dependencies, it->first, it->second.edges);
   FileEntry entry = std::move(it->second);
   project.files.erase(it);
   project.manifest_index.erase(path);

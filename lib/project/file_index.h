@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/project/batch_atoms.h"
 #include "lib/project/project.h"
@@ -20,7 +21,7 @@ namespace korvo::project {
 // With `linked`, those are the entry's atoms, and its own are none; the
 // linked list becomes the stored entry's references.
 AtomSet upsert_file_entry(Project& project, std::string path, FileEntry entry,
-                          std::span<const FileDependency> dependencies, std::span<const PendingImport> pending,
+                          std::vector<FileDependency> dependencies, std::span<const PendingImport> pending,
                           const LinkedAtoms* linked = nullptr);
 
 // Takes the stored entry out with its contributions and dependency edges.

@@ -45,7 +45,7 @@ TEST(FileOperations, AStoredFileFoundMissingIsRemoved) {
   Project p = project_of();
   parse_file(p, "/src/a.ts", kRed, {});
   const FileDependency dep{content_hash(kRed), "/src/a.ts"};
-  upsert_file_entry(p, "/src/importer.ts", FileEntry{}, std::span(&dep, 1), {});
+  upsert_file_entry(p, "/src/importer.ts", FileEntry{}, {dep}, {});
 
   record_source_read_failure(p, "/src/a.ts", Error(ErrorKind::NotFound, "gone"));
   EXPECT_FALSE(p.files.contains("/src/a.ts"));
@@ -86,7 +86,7 @@ TEST(FileOperations, ABatchParseOfAStoredPathMarksItsImporters) {
   Project p = project_of();
   parse_file(p, "/src/dep.ts", "export const a = 1;\n", {});
   const FileDependency dep{content_hash("export const a = 1;\n"), "/src/dep.ts"};
-  upsert_file_entry(p, "/src/a.ts", FileEntry{}, std::span(&dep, 1), {});
+  upsert_file_entry(p, "/src/a.ts", FileEntry{}, {dep}, {});
   ParseBatch batch = begin_parse_batch(p);
   parse_listed_file(p, "/src/dep.ts", "export const a = 1;\n", batch, {});
   EXPECT_THAT(affected_files(p), IsEmpty());
@@ -97,7 +97,7 @@ TEST(FileOperations, ABatchParseOfAStoredPathMarksItsImporters) {
 TEST(FileOperations, RefreshingAnUnstoredPathOnlyMarksItsImporters) {
   Project p = project_of();
   const FileDependency dep{1, "/src/dep.ts"};
-  upsert_file_entry(p, "/src/a.ts", FileEntry{}, std::span(&dep, 1), {});
+  upsert_file_entry(p, "/src/a.ts", FileEntry{}, {dep}, {});
   EXPECT_FALSE(refresh_file_source(p, "/src/dep.ts", kRed, {}));
   EXPECT_FALSE(p.files.contains("/src/dep.ts"));
   EXPECT_THAT(affected_files(p), ElementsAre("/src/a.ts"));

@@ -182,10 +182,12 @@ ParseReport store_prepared_file(Project& project, const std::string& path, Prepa
   if (!in_place || stored == project.files.end()) {
     const std::optional<LinkedAtoms> linked =
         links != nullptr ? std::optional<LinkedAtoms>(LinkedAtoms{prepared.batch_atoms, *links}) : std::nullopt;
-    prepared.entry.atoms = upsert_file_entry(project, path, std::move(prepared.entry), prepared.dependencies,
-                                             prepared.unresolved, linked ? &*linked : nullptr);
+    prepared.entry.atoms = upsert_file_entry(project, path, std::move(prepared.entry),
+                                             std::move(prepared.dependencies), prepared.unresolved,
+                                             linked ? &*linked : nullptr);
   } else {
-    const bool resolves_now = record_dependencies(project, path, prepared.dependencies, prepared.unresolved);
+    const bool resolves_now = record_dependencies(project, path, stored->second.edges,
+                                                  std::move(prepared.dependencies), prepared.unresolved);
     invalidate_derived_caches(project);
     update_in_place(project, stored->second, std::move(prepared.entry));
     project.manifest_index.set(path, stored->second.content_hash, !stored->second.diagnostics.empty());

@@ -56,7 +56,7 @@ std::optional<ParseReport> reuse_stored_file(Project& project, std::string_view 
 
 // Stores a prepared file with its contributions and dependencies. What the
 // store does not keep stays in `prepared` (its entry's atoms, once they are
-// in the index, and the dependency records), for the caller to free.
+// in the index, and the failed imports), for the caller to free.
 // `links` finds the atoms of a file whose atoms are a batch's copies.
 ParseReport store_prepared_file(Project& project, const std::string& path, PreparedFile&& prepared, bool in_place,
                                 BatchAtomLinks* links = nullptr);

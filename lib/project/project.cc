@@ -113,7 +113,6 @@ void clear_project(Project& project) {
   index.importers_by_dependency.clear();
   index.key_names.clear();
   index.pending.clear();
-  index.edges_by_importer.clear();
   index.pending_by_watched_path.clear();
   index.affected.clear();
   // Files may have come and gone on disk: the next resolution looks again.

@@ -64,51 +64,6 @@ struct ExtractionLists {
   std::vector<std::string> star_reexports;
 };
 
-struct FileEntry {
-  // The text that was extracted (after any source transform); empty for a
-  // restored entry.
-  std::shared_ptr<const std::string> source;
-  FileAtoms atoms;
-  system::EncodedRecipes recipe_usage;
-  // What the registered utility transform made of the file's atoms.
-  UtilityStyleMap utility_styles;
-  // Dotted paths of the token lookups that resolved to CSS variables.
-  std::vector<std::string> token_refs;
-  ExtractionLists extraction_lists;
-  Diagnostics diagnostics;
-  // The same list again, handed out when the entry is reused.
-  Diagnostics report_diagnostics;
-  uint64_t css_count = 0;
-  uint64_t cva_count = 0;
-  uint64_t sva_count = 0;
-  uint64_t jsx_count = 0;
-  // Of the text given to the parse, before source transforms; 0 when restored.
-  uint64_t content_hash = 0;
-  uint64_t generation = 0;
-  bool fresh = true;
-  // A refresh merged the styles of a newer text into the entry: it holds more
-  // than its text makes, so a normal parse must rebuild it.
-  bool merged_in_place = false;
-};
-
-// The recipe usage of one restored path, as build information lists it.
-using StoredRecipes = system::EncodedRecipeSnapshot;
-
-struct StaticRecipeSnapshot {
-  stylesheet::EncodedRecipes recipes;
-  Json static_css;  // the configuration's value it was built from
-  bool with_transform = false;
-  Diagnostics diagnostics;
-};
-
-struct StaticUtilityStyles {
-  std::vector<Atom> pattern_atoms;
-  Diagnostics diagnostics;
-  Json static_css;
-  UtilityStyleMap styles;
-  bool with_transform = false;
-};
-
 // ---------------------------------------------------------------- dependency index
 
 using FileDependency = extractor::FileDependency;
@@ -137,9 +92,59 @@ struct PendingResolution {
   PathSet importers;
 };
 
+// What a stored file's entry holds of the index: the keys it was recorded
+// under, so that taking it out finds them without a map of its own.
 struct ImporterEdges {
-  std::vector<std::string> dependency_keys;
+  // As the extraction reported them; their paths are the dependency keys.
+  std::vector<FileDependency> dependencies;
   std::vector<PendingKey> pending_keys;
+};
+
+struct FileEntry {
+  // The text that was extracted (after any source transform); empty for a
+  // restored entry.
+  std::shared_ptr<const std::string> source;
+  FileAtoms atoms;
+  system::EncodedRecipes recipe_usage;
+  // What the registered utility transform made of the file's atoms.
+  UtilityStyleMap utility_styles;
+  // Dotted paths of the token lookups that resolved to CSS variables.
+  std::vector<std::string> token_refs;
+  ExtractionLists extraction_lists;
+  Diagnostics diagnostics;
+  // The same list again, handed out when the entry is reused.
+  Diagnostics report_diagnostics;
+  uint64_t css_count = 0;
+  uint64_t cva_count = 0;
+  uint64_t sva_count = 0;
+  uint64_t jsx_count = 0;
+  // Of the text given to the parse, before source transforms; 0 when restored.
+  uint64_t content_hash = 0;
+  uint64_t generation = 0;
+  bool fresh = true;
+  // A refresh merged the styles of a newer text into the entry: it holds more
+  // than its text makes, so a normal parse must rebuild it.
+  bool merged_in_place = false;
+  // Kept by the dependency index only.
+  ImporterEdges edges;
+};
+
+// The recipe usage of one restored path, as build information lists it.
+using StoredRecipes = system::EncodedRecipeSnapshot;
+
+struct StaticRecipeSnapshot {
+  stylesheet::EncodedRecipes recipes;
+  Json static_css;  // the configuration's value it was built from
+  bool with_transform = false;
+  Diagnostics diagnostics;
+};
+
+struct StaticUtilityStyles {
+  std::vector<Atom> pattern_atoms;
+  Diagnostics diagnostics;
+  Json static_css;
+  UtilityStyleMap styles;
+  bool with_transform = false;
 };
 
 struct DependencyIndex {
@@ -148,7 +153,6 @@ struct DependencyIndex {
   // Last path component -> the dependency keys that end in it.
   PathMap<uint32_t> key_names;
   absl::flat_hash_map<PendingKey, PendingResolution, PendingKeyHash> pending;
-  PathMap<ImporterEdges> edges_by_importer;
   PathMap<PendingKeySet> pending_by_watched_path;
   PathSet affected;
 };

@@ -266,7 +266,7 @@ TEST(FileIndex, RemovingANeverStoredPathStillMarksItsImporters) {
   Project p = project_of();
   const FileDependency dep{content_hash("x"), "dep.ts"};
   store(p, "importer.ts", {});
-  record_dependencies(p, "importer.ts", std::span(&dep, 1), {});
+  record_dependencies(p, "importer.ts", p.files.at("importer.ts").edges, {dep}, {});
   EXPECT_FALSE(remove_file(p, "dep.ts"));
   EXPECT_FALSE(p.files.at("importer.ts").fresh);
   EXPECT_TRUE(p.dependencies.affected.contains("importer.ts"));

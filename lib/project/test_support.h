@@ -276,9 +276,9 @@ inline std::vector<std::string> invariant_violations(Project& p) {
   std::sort(sorted.begin(), sorted.end(), system::atom_total_less);
   std::span<const Atom> built = p.atom_snapshot.build(p.atom_counts);
   if (!std::equal(built.begin(), built.end(), sorted.begin(), sorted.end())) out.push_back("atom snapshot");
-  for (const auto& [importer, edges] : p.dependencies.edges_by_importer) {
-    for (const std::string& key : edges.dependency_keys) {
-      auto it = p.dependencies.importers_by_dependency.find(key);
+  for (const auto& [importer, entry] : p.files) {
+    for (const FileDependency& dependency : entry.edges.dependencies) {
+      auto it = p.dependencies.importers_by_dependency.find(dependency.path);
       if (it == p.dependencies.importers_by_dependency.end() || !it->second.contains(importer)) {
         out.push_back("dependency edge");
       }
