@@ -236,8 +236,7 @@ CowText expand_token_references(std::string_view text, const DesignTokenDictiona
 std::vector<TokenReferenceSpan> token_references_in(std::string_view text, const DesignTokenDictionary& dictionary) {
   std::vector<TokenReferenceSpan> out;
   const bool has_brace = text.find('{') != std::string_view::npos;
-  // Most values hold neither; a text without a "(" holds no call.
-  if (!has_brace && (text.find('(') == std::string_view::npos || !find_token_call(text))) return out;
+  if (!has_brace && !find_token_call(text)) return out;
   for (size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open)) {
     const size_t close = text.find('}', open + 1);
     if (close == std::string_view::npos) break;
@@ -254,7 +253,11 @@ std::vector<TokenReferenceSpan> token_references_in(std::string_view text, const
   return out;
 }
 
-bool find_token_call(std::string_view text) { return text.find(kCall) != std::string_view::npos; }
+// Most style values hold no "(": one byte search turns them away before the
+// search for the whole name, whose first letter is common in values.
+bool find_token_call(std::string_view text) {
+  return text.find('(') != std::string_view::npos && text.find(kCall) != std::string_view::npos;
+}
 
 std::optional<CowText> resolve_token_path(std::string_view path, const DesignTokenDictionary& dictionary, bool raw) {
   if (raw) {
