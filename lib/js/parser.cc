@@ -114,7 +114,6 @@ std::string Parser::describe(const Token& t) const {
   }
 }
 
-
 void Parser::expect_separator(Tok close) {
   if (eat(Tok::Comma)) return;
   fail_expected(("`,` or " + std::string(token_description(close))).c_str());
