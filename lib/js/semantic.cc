@@ -119,11 +119,75 @@ struct InertKinds {
     // The most frequent kinds with a case of their own, taken without the call into visit_special.
     child_action[static_cast<size_t>(NodeKind::ObjectProperty)] = kProperty;
     child_action[static_cast<size_t>(NodeKind::StaticMemberExpression)] = kMember;
+
+    for (NodeKind k : {NodeKind::BindingIdentifier,  NodeKind::IdentifierName,     NodeKind::LabelIdentifier,
+                       NodeKind::PrivateIdentifier,  NodeKind::JSXIdentifier,      NodeKind::ThisExpression,
+                       NodeKind::Super,              NodeKind::BooleanLiteral,     NodeKind::NullLiteral,
+                       NodeKind::NumericLiteral,     NodeKind::BigIntLiteral,      NodeKind::StringLiteral,
+                       NodeKind::RegExpLiteral,      NodeKind::TemplateElement,    NodeKind::Elision,
+                       NodeKind::JSXText,            NodeKind::JSXEmptyExpression, NodeKind::JSXOpeningFragment,
+                       NodeKind::JSXClosingFragment, NodeKind::TSKeywordType,      NodeKind::TSThisType,
+                       NodeKind::Hashbang,           NodeKind::EmptyStatement,     NodeKind::DebuggerStatement}) {
+      leaf[static_cast<size_t>(k)] = true;
+    }
+    // Types whose analysis is only that of their children, as types.
+    for (NodeKind k : {NodeKind::TSTypeAnnotation, NodeKind::TSTypeParameterInstantiation,
+                       NodeKind::TSTypeParameterDeclaration, NodeKind::TSTypeReference, NodeKind::TSLiteralType,
+                       NodeKind::TSTemplateLiteralType, NodeKind::TSArrayType, NodeKind::TSTupleType,
+                       NodeKind::TSNamedTupleMember, NodeKind::TSOptionalType, NodeKind::TSRestType,
+                       NodeKind::TSUnionType, NodeKind::TSIntersectionType, NodeKind::TSParenthesizedType,
+                       NodeKind::TSTypeLiteral, NodeKind::TSTypeOperator, NodeKind::TSIndexedAccessType}) {
+      type_plain[static_cast<size_t>(k)] = true;
+    }
+    for (size_t k = 0; k < 256; ++k) {
+      ScanAction a = kScanOther;
+      if (k == static_cast<size_t>(NodeKind::IdentifierReference)) {
+        a = kScanRead;
+      } else if (leaf[k] && inert[k]) {
+        a = kScanLeaf;
+      } else if (inert[k]) {
+        a = kScanSkip;
+      } else if (plain[k]) {
+        a = kScanInto;
+      } else if (type_like[k]) {
+        a = kScanType;
+      }
+      scan[k] = a;
+    }
+    scan[static_cast<size_t>(NodeKind::ObjectProperty)] = kScanProperty;
+    scan[static_cast<size_t>(NodeKind::StaticMemberExpression)] = kScanMember;
+    scan[static_cast<size_t>(NodeKind::JSXAttribute)] = kScanAttribute;
+    scan[static_cast<size_t>(NodeKind::TSPropertySignature)] = kScanSignature;
+    // Kinds whose case in visit_special visits children with visit(), so that a type among them stays as it is.
+    for (NodeKind k : {NodeKind::ObjectProperty, NodeKind::StaticMemberExpression, NodeKind::JSXAttribute,
+                       NodeKind::TSPropertySignature}) {
+      visits_children_as_is[static_cast<size_t>(k)] = true;
+    }
   }
   enum Action : uint8_t { kSkip, kRead, kChildren, kSpecial, kTypeChild, kProperty, kMember };
   // What visit() does with a node, and what the walk of a node's children does with each child.
   uint8_t action[256] = {};
   uint8_t child_action[256] = {};
+
+  // What the walk of the node table does with a node below one whose analysis is only its children's:
+  // go on into its children (the nodes that follow it), read it, step over it or its subtree, or test
+  // the fields of a kind that leaves one child out before going in.
+  enum ScanAction : uint8_t {
+    kScanInto,
+    kScanLeaf,
+    kScanRead,
+    kScanSkip,
+    kScanType,
+    kScanProperty,
+    kScanMember,
+    kScanAttribute,
+    kScanSignature,
+    kScanOther,
+  };
+  uint8_t scan[256] = {};
+  bool leaf[256] = {};  // no children at all
+  bool type_plain[256] = {};
+  bool visits_children_as_is[256] = {};
 };
 constexpr InertKinds kInert;
 
@@ -604,7 +668,103 @@ class SemanticBuilder {
   void visit_children(Node* n) {
     DepthGuard guard(depth_);
     if (depth_ > 8 * kMaxNestingDepth) return;
+    if (scan(n)) return;
     for_each_child(n, [&](Node* c) { visit_child(c); });
+  }
+
+  // The first node after the subtree of node `i` of the table, looked for
+  // from `from`, a node inside the subtree or just after it.
+  uint32_t subtree_end(uint32_t i, uint32_t from) const {
+    const List<Node> nodes = s_.program_->nodes;
+    uint32_t j = from;
+    while (j < nodes.size() && nodes[j]->parent->node_id >= i) ++j;
+    return j;
+  }
+
+  // Visits the descendants of `root`, whose own analysis is only that of its
+  // children, in the order of the node table (the tree in pre-order), as the
+  // recursive walk would: only kinds with a case of their own are handed to
+  // it, with their subtrees. False when the walk has to do it instead: when
+  // the subtree is deep enough for the nesting bound to matter, which the
+  // table walk does not count.
+  bool scan(Node* root) {
+    const List<Node>& nodes = s_.program_->nodes;
+    const uint32_t first = root->node_id;
+    const uint32_t count = nodes.size();
+    if (first >= count || nodes[first] != root) return false;
+    // A subtree of no more nodes than the bound leaves: no nesting inside it can reach the bound.
+    constexpr uint32_t kBound = 8 * kMaxNestingDepth;
+    const uint32_t room = depth_ < kBound ? kBound - depth_ : 0;
+    if (count - first > room && subtree_end(first, first + 1) - first > room) return false;
+    uint32_t i = first + 1;
+    for (; i < count;) {
+      Node* c = nodes[i];
+      if (c->parent->node_id < first) break;
+      const uint8_t action = kInert.scan[static_cast<size_t>(c->kind)];
+      if (action <= InertKinds::kScanLeaf) {
+        ++i;
+        continue;
+      }
+      // Where the last table walk below this node stopped: the end of a subtree inside this one.
+      scan_end_ = 0;
+      switch (action) {
+        case InertKinds::kScanRead: reference(cast<Identifier>(c), kReferenceRead); ++i; continue;
+        case InertKinds::kScanSkip: break;
+        case InertKinds::kScanType:
+          if (in_type_) {
+            if (kInert.type_plain[static_cast<size_t>(c->kind)]) {
+              ++i;
+              continue;
+            }
+            visit_special(c);
+          } else if (kInert.visits_children_as_is[static_cast<size_t>(c->parent->kind)]) {
+            visit(c);
+          } else {
+            visit_type(c);
+          }
+          break;
+        case InertKinds::kScanProperty: {
+          auto* p = cast<ObjectProperty>(c);
+          if (p->computed || !p->key || inert(p->key)) {
+            ++i;
+            continue;
+          }
+          visit(p->value);
+          break;
+        }
+        case InertKinds::kScanMember: {
+          auto* m = cast<StaticMemberExpression>(c);
+          if (!m->property || inert(m->property)) {
+            ++i;
+            continue;
+          }
+          visit(m->object);
+          break;
+        }
+        case InertKinds::kScanAttribute: {
+          auto* a = cast<JSXAttribute>(c);
+          if (!a->name || inert(a->name)) {
+            ++i;
+            continue;
+          }
+          visit(a->value);
+          break;
+        }
+        case InertKinds::kScanSignature: {
+          auto* p = cast<TSPropertySignature>(c);
+          if (!p->computed && (!p->key || inert(p->key))) {
+            ++i;
+            continue;
+          }
+          visit_special(c);
+          break;
+        }
+        default: visit_special(c); break;
+      }
+      i = subtree_end(i, std::max(i + 1, scan_end_));
+    }
+    scan_end_ = i;
+    return true;
   }
 
   // A child in an expression: types among them are visited as types. Each
@@ -1002,9 +1162,11 @@ class SemanticBuilder {
   void visit_type_children(Node* n) {
     const bool was = in_type_;
     in_type_ = true;
-    for_each_child(n, [&](Node* c) {
-      if (!inert(c)) visit(c);
-    });
+    if (!scan(n)) {
+      for_each_child(n, [&](Node* c) {
+        if (!inert(c)) visit(c);
+      });
+    }
     in_type_ = was;
   }
 
@@ -1130,6 +1292,7 @@ class SemanticBuilder {
   uint32_t depth_ = 0;
   bool in_type_ = false;
   bool in_type_query_ = false;
+  uint32_t scan_end_ = 0;  // where the last finished table walk stopped
   PooledVector<Frame> frames_pool_;
   PooledVector<uint32_t> ref_atoms_pool_;
   PooledVector<uint32_t> scope_end_pool_;

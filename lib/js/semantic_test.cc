@@ -277,6 +277,51 @@ TEST(Semantic, JsxNamesAreReferences) {
   EXPECT_THAT(a.globals(), ElementsAre("b"));
 }
 
+// Every reference in order, as "name:flags", "*" when it resolves.
+std::string all_references(const Analyzed& a) {
+  std::string out;
+  for (uint32_t i = 0; i < a.semantic.reference_count(); ++i) {
+    const Reference& r = a.semantic.reference(i);
+    if (!out.empty()) out += ' ';
+    out += r.node->name;
+    out += ':';
+    if (r.is_read()) out += 'r';
+    if (r.is_write()) out += 'w';
+    if (r.is_type()) out += 't';
+    if (r.symbol != kNoId) out += '*';
+  }
+  return out;
+}
+
+// Expressions and types are walked through the node table; the fields that
+// name nothing (keys, member names, closing tags, attribute names) stay out.
+TEST(Semantic, ReferencesInExpressionsAndTypesComeInSourceOrder) {
+  struct Case {
+    std::string_view text;
+    std::string_view references;
+  };
+  const SourceType tsx = SourceType::typescript(ModuleKind::Module, true);
+  const SourceType ts = SourceType::typescript(ModuleKind::Module, false);
+  const struct {
+    Case c;
+    SourceType type;
+  } cases[] = {
+      {{"({a: b, [c]: d, e, m() { return f; }, get g() { return h; }, ...i});", "b:r c:r d:r e:r f:r h:r i:r"}, tsx},
+      {{"o.p.q(r)?.s[t].u;", "o:r r:r t:r"}, tsx},
+      {{"<A x={y} {...z} n:s='1'>{w}<B.C k='v'/></A>;", "A:r y:r z:r w:r B:r"}, tsx},
+      {{"type T = 1; let v = 1; f<T>(x as T, <T>y, z satisfies T, g<typeof v>(v));",
+        "f:r T:t* x:r T:t* T:t* y:r z:r T:t* g:r v:t* v:r*"},
+       ts},
+      {{"h(() => <i>{(j: J) => j}</i>, `${k}${l.m}`);", "h:r J:t j:r* k:r l:r"}, tsx},
+      {{"let q: { a: Q; [K]: R; b(c: S): U } = p;", "Q:t K:r R:t S:t U:t p:r"}, tsx},
+  };
+  for (const auto& [c, type] : cases) {
+    Analyzed a = analyze(c.text, type);
+    ASSERT_TRUE(a.parsed.ok()) << c.text;
+    EXPECT_EQ(all_references(a), c.references) << c.text;
+  }
+}
+
 TEST(Semantic, ExportsReferenceLocalBindings) {
   const std::string_view text =
       "const a = 1; interface I {} export { a, I as J }; export type { I }; export default a;";
