@@ -135,10 +135,10 @@ PreparedFile prepare_file(const system::System& system, std::string_view path, s
   }
   const extractor::LineIndex lines(*text);
   Diagnostics diagnostics = std::move(extraction.diagnostics);
-  collect_style_diagnostics(system, extraction.calls, extraction.jsx, lines, diagnostics);
+  const size_t leaves = collect_style_diagnostics(system, extraction.calls, extraction.jsx, lines, diagnostics);
 
   EncodingState state(system, std::string(path), diagnostics);
-  encode_file_usage(system, state, extraction.calls, extraction.jsx, lines, hooks);
+  encode_file_usage(system, state, extraction.calls, extraction.jsx, lines, hooks, leaves);
   if (hooks.utility != nullptr) {
     entry.utility_styles = transform_file_atoms(state, system, *hooks.utility);
     system::UtilityTransformSettings settings{system.utilities(), system.condition_set, system.breakpoint_names,

@@ -82,17 +82,50 @@ void check_opacity_value(const utility::UtilityRegistry& registry, const Literal
 }
 
 // The colour values with a bad opacity modifier and the unknown conditions of
-// one value, in one walk.
-void collect_entry_findings(const utility::UtilityRegistry* registry, const utility::ConditionSet& known,
-                            const LiteralValue& value, Names& opacity, Names& conditions) {
-  auto visit = [&](const LiteralEntry& e) {
-    if (registry != nullptr) check_opacity_value(*registry, e, opacity);
-    // Only a "_" key can name an unknown condition: the others need no call.
-    if (e.key.starts_with('_')) system::collect_unknown_condition(e.key, known, conditions);
-  };
-  uint32_t depth = 0;
-  for_each_entry(value, visit, depth);
-}
+// one value, in one walk that also counts its leaves for the encoder.
+class EntryFindings {
+ public:
+  EntryFindings(const utility::UtilityRegistry* registry, const utility::ConditionSet& known, Names& opacity,
+                Names& conditions)
+      : registry_(registry), known_(known), opacity_(opacity), conditions_(conditions) {}
+
+  void walk_root(const LiteralValue& value) { walk(value, true); }
+  size_t leaves() const { return leaves_; }
+
+ private:
+  // The leaves are counted where the encoder counts them: not below a value
+  // nested past the bound, which makes no atom.
+  void walk(const LiteralValue& value, bool counting) {
+    const bool container = value.is_object() || value.is_array() || value.is_conditional();
+    // Counted before the bound: a leaf one level past it is still counted.
+    if (!container) {
+      leaves_ += counting ? 1 : 0;
+      return;
+    }
+    counting = counting && value.depth() <= kMaxNestingDepth;
+    DepthGuard guard(depth_);
+    if (guard.exceeded()) return;
+    if (value.is_object()) {
+      for (const LiteralEntry& e : value.entries()) {
+        if (registry_ != nullptr) check_opacity_value(*registry_, e, opacity_);
+        // Only a "_" key can name an unknown condition: the others need no call.
+        if (e.key.starts_with('_')) system::collect_unknown_condition(e.key, known_, conditions_);
+        walk(e.value, counting);
+      }
+    } else if (value.is_array()) {
+      for (const LiteralValue& item : value.items()) walk(item, counting);
+    } else {
+      for (const LiteralValue& branch : value.branches()) walk(branch, counting);
+    }
+  }
+
+  const utility::UtilityRegistry* registry_;
+  const utility::ConditionSet& known_;
+  Names& opacity_;
+  Names& conditions_;
+  uint32_t depth_ = 0;
+  size_t leaves_ = 0;
+};
 
 // Every argument of a call that extraction could read; a usage's props.
 using Arguments = absl::InlinedVector<const LiteralValue*, 4>;
@@ -130,7 +163,10 @@ class TokenPass {
     span_ = Span{call.start, call.end};
     const LiteralValue* first = !call.args.empty() && call.args[0] ? &*call.args[0] : nullptr;
     WalkPolicy policy;
-    policy.pattern = system::pattern_table_lookup(system_.pattern_table, call.name);
+    // Only pattern props read the pattern's property kinds.
+    if (call.category == MatchCategory::Pattern) {
+      policy.pattern = system::pattern_table_lookup(system_.pattern_table, call.name);
+    }
     if (call.recipe_name) {
       if (const TextSet* set = variant_keys(*call.recipe_name)) policy.variants.push_back(set);
     }
@@ -153,8 +189,10 @@ class TokenPass {
     for (std::string_view name : system::match_recipe_names(system_.recipe_index, jsx.name)) {
       if (const TextSet* set = variant_keys(name)) policy.variants.push_back(set);
     }
-    policy.pattern = system::pattern_table_lookup(system_.pattern_table, jsx.name);
     policy.mode = jsx.kind == extractor::JsxKind::Pattern ? WalkMode::PatternProps : WalkMode::JsxProps;
+    if (policy.mode == WalkMode::PatternProps) {
+      policy.pattern = system::pattern_table_lookup(system_.pattern_table, jsx.name);
+    }
     style_entries(jsx.data.entries(), policy);
   }
 
@@ -304,6 +342,7 @@ class TokenPass {
   }
 
   void check(std::string_view text) {
+    if (!utility::may_hold_token_reference(text)) return;
     for (const utility::TokenReferenceSpan& ref : utility::token_references_in(text, dictionary_)) {
       if (holds(ref.path)) continue;
       if (!reported_.emplace(span_.start, span_.end, std::string(ref.path)).second) continue;
@@ -356,9 +395,9 @@ Diagnostic located_warning(std::string code, std::string message, Span span, con
   return d;
 }
 
-void collect_style_diagnostics(const system::System& system, std::span<const ExtractedCall> calls,
-                               std::span<const ExtractedJsx> jsx, const extractor::LineIndex& lines,
-                               Diagnostics& diagnostics) {
+size_t collect_style_diagnostics(const system::System& system, std::span<const ExtractedCall> calls,
+                                 std::span<const ExtractedJsx> jsx, const extractor::LineIndex& lines,
+                                 Diagnostics& diagnostics) {
   const utility::UtilityRegistry* registry = system.utilities();
   if (registry != nullptr && !registry->deprecated.empty()) {
     per_place_pass(
@@ -372,12 +411,11 @@ void collect_style_diagnostics(const system::System& system, std::span<const Ext
   std::vector<std::pair<std::string, Span>> unknown;
   Names opacity;
   Names conditions;
+  EntryFindings findings(registry, system.condition_set, opacity, conditions);
   auto place = [&](std::span<const LiteralValue* const> values, Span span) {
     opacity.clear();
     conditions.clear();
-    for (const LiteralValue* value : values) {
-      collect_entry_findings(registry, system.condition_set, *value, opacity, conditions);
-    }
+    for (const LiteralValue* value : values) findings.walk_root(*value);
     for (const std::string& text : opacity) {
       diagnostics.push_back(located_warning(
           "invalid_color_opacity_modifier",
@@ -397,6 +435,7 @@ void collect_style_diagnostics(const system::System& system, std::span<const Ext
     for (const ExtractedCall& call : calls) pass.call(call);
     for (const ExtractedJsx& usage : jsx) pass.usage(usage);
   }
+  return findings.leaves();
 }
 
 void flush_nested_property_diagnostic(encoder::AtomSink& sink, const system::System& system, std::optional<Span> span,

@@ -16,9 +16,11 @@
 namespace korvo::project {
 
 // Appends the warnings of the four passes, call by call, then usage by usage.
-void collect_style_diagnostics(const system::System& system, std::span<const extractor::ExtractedCall> calls,
-                               std::span<const extractor::ExtractedJsx> jsx, const extractor::LineIndex& lines,
-                               Diagnostics& diagnostics);
+// Returns the leaves of every value read (what the encoder sizes its atom set
+// by), counted on the way so that encoding need not walk for them again.
+size_t collect_style_diagnostics(const system::System& system, std::span<const extractor::ExtractedCall> calls,
+                                 std::span<const extractor::ExtractedJsx> jsx, const extractor::LineIndex& lines,
+                                 Diagnostics& diagnostics);
 
 // Takes the sink's nested-property problem out and reports it at the span;
 // without a span the problem is dropped.

@@ -60,16 +60,20 @@ size_t leaf_count(const LiteralValue& value) {
   }
 }
 
-// Sized once for every atom the file can make, so that the set does not grow
-// and move its atoms call by call.
-void reserve_atoms(encoder::AtomSink& sink, std::span<const ExtractedCall> calls, std::span<const ExtractedJsx> jsx) {
-  size_t expected = 0;
+size_t leaf_total(std::span<const ExtractedCall> calls, std::span<const ExtractedJsx> jsx) {
+  size_t n = 0;
   for (const ExtractedCall& call : calls) {
     for (const auto& arg : call.args) {
-      if (arg) expected += leaf_count(*arg);
+      if (arg) n += leaf_count(*arg);
     }
   }
-  for (const ExtractedJsx& usage : jsx) expected += leaf_count(usage.data);
+  for (const ExtractedJsx& usage : jsx) n += leaf_count(usage.data);
+  return n;
+}
+
+// Sized once for every atom the file can make, so that the set does not grow
+// and move its atoms call by call.
+void reserve_atoms(encoder::AtomSink& sink, size_t expected) {
   if (expected > 0) sink.set.reserve(sink.set.size() + expected);
 }
 
@@ -268,8 +272,8 @@ void store_definitions(Project& project, std::string_view path, FileDefinitions 
 
 void encode_file_usage(const system::System& system, EncodingState& state, std::vector<ExtractedCall>& calls,
                        std::span<const ExtractedJsx> jsx, const extractor::LineIndex& lines,
-                       const TransformHooks& hooks) {
-  reserve_atoms(state.sink, calls, jsx);
+                       const TransformHooks& hooks, std::optional<size_t> leaves) {
+  reserve_atoms(state.sink, leaves ? *leaves : leaf_total(calls, jsx));
   UsageEncoder encoder(system, state, lines, hooks);
   for (ExtractedCall& call : calls) encoder.call(call);
   for (const ExtractedJsx& usage : jsx) encoder.usage(usage);

@@ -224,7 +224,9 @@ void collect_token_calls(std::string_view value, std::string_view text, std::vec
 
 CowText expand_token_references(std::string_view text, const DesignTokenDictionary& dictionary, bool raw,
                                 TokenCollector* collector) {
-  if (text.find('{') == std::string_view::npos && !find_token_call(text)) return CowText::borrowed(text);
+  if (!may_hold_token_reference(text) || (text.find('{') == std::string_view::npos && !find_token_call(text))) {
+    return CowText::borrowed(text);
+  }
   const size_t collected = collector != nullptr ? collector->size() : 0;
   Expander expander(dictionary, raw, collector);
   CowText out = expander.expand(text);
@@ -235,6 +237,7 @@ CowText expand_token_references(std::string_view text, const DesignTokenDictiona
 
 std::vector<TokenReferenceSpan> token_references_in(std::string_view text, const DesignTokenDictionary& dictionary) {
   std::vector<TokenReferenceSpan> out;
+  if (!may_hold_token_reference(text)) return out;
   const bool has_brace = text.find('{') != std::string_view::npos;
   if (!has_brace && !find_token_call(text)) return out;
   for (size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,43 @@ struct TokenReferenceSpan {
   uint32_t end = 0;
   bool operator==(const TokenReferenceSpan&) const = default;
 };
+
+// False when the text holds neither "{" nor "(", and so no reference of
+// either form. Style texts are short and many: read a word at a time.
+inline bool may_hold_token_reference(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = 0x8080808080808080ULL;
+  auto holds = [](uint64_t w) {
+    const uint64_t brace = w ^ (kOnes * '{');
+    const uint64_t paren = w ^ (kOnes * '(');
+    return (((brace - kOnes) & ~brace) | ((paren - kOnes) & ~paren)) & kHighs;
+  };
+  const char* p = text.data();
+  const size_t n = text.size();
+  auto load32 = [](const char* at) {
+    uint32_t v;
+    std::memcpy(&v, at, 4);
+    return uint64_t{v};
+  };
+  if (n >= 8) {
+    uint64_t w;
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&w, p + i, 8);
+      if (holds(w) != 0) return true;
+    }
+    std::memcpy(&w, p + n - 8, 8);
+    return holds(w) != 0;
+  }
+  // The bytes not loaded stay 0, which matches neither character.
+  uint64_t w = 0;
+  if (n >= 4) {
+    w = load32(p) | (load32(p + n - 4) << 32);
+  } else if (n > 0) {
+    w = uint64_t{static_cast<unsigned char>(p[0])} | (uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) |
+        (uint64_t{static_cast<unsigned char>(p[n - 1])} << 16);
+  }
+  return holds(w) != 0;
+}
 
 // The text with every reference replaced: in normal mode by the token's CSS
 // text (its var(), or the value of a negative token), in raw mode by the

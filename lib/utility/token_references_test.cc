@@ -173,6 +173,27 @@ TEST(TokenReferencesIn, DeepFallbacksStopAtTheBound) {
   EXPECT_EQ(token_references_in(deep, *kDictionary).size(), kMaxNestingDepth);
 }
 
+// Every length around the word-sized loads, the character at every place,
+// and bytes one off from either character, against a plain search.
+TEST(MayHoldTokenReference, FindsABraceOrParenAtEveryPlace) {
+  for (size_t n = 0; n <= 40; ++n) {
+    const std::string plain(n, 'a');
+    EXPECT_FALSE(may_hold_token_reference(plain)) << n;
+    std::string near(n, '\0');
+    for (size_t i = 0; i < n; ++i) near[i] = "z|'')*\x80\xff"[i % 8];
+    EXPECT_FALSE(may_hold_token_reference(near)) << n;
+    for (size_t at = 0; at < n; ++at) {
+      for (const char c : {'{', '('}) {
+        std::string text = plain;
+        text[at] = c;
+        EXPECT_TRUE(may_hold_token_reference(text)) << n << " " << at << " " << c;
+        // Seen only through its own view: the byte after the view is not read.
+        EXPECT_FALSE(may_hold_token_reference(std::string_view(text).substr(0, at))) << n << " " << at;
+      }
+    }
+  }
+}
+
 TEST(SplitAlphaModifier, SkipsQuotesBracketsAndEscapes) {
   using Parts = std::optional<std::pair<std::string_view, std::string_view>>;
   EXPECT_EQ(split_alpha_modifier("red/50"), Parts({"red", "50"}));
