@@ -1,6 +1,8 @@
 #include "lib/project/style_diagnostics.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -92,6 +94,16 @@ class EntryFindings {
   void walk_root(const LiteralValue& value) { walk(value, true); }
   size_t leaves() const { return leaves_; }
 
+  // The steps of the walk, for a walk that reads the value for another pass
+  // too: a leaf, an entry before its value, and the bound of containers.
+  void leaf(bool counting) { leaves_ += counting ? 1 : 0; }
+  void entry(const LiteralEntry& e) {
+    if (registry_ != nullptr) check_opacity_value(*registry_, e, opacity_);
+    // Only a "_" key can name an unknown condition: the others need no call.
+    if (e.key.starts_with('_')) system::collect_unknown_condition(e.key, known_, conditions_);
+  }
+  uint32_t& depth() { return depth_; }
+
  private:
   // The leaves are counted where the encoder counts them: not below a value
   // nested past the bound, which makes no atom.
@@ -99,7 +111,7 @@ class EntryFindings {
     const bool container = value.is_object() || value.is_array() || value.is_conditional();
     // Counted before the bound: a leaf one level past it is still counted.
     if (!container) {
-      leaves_ += counting ? 1 : 0;
+      leaf(counting);
       return;
     }
     counting = counting && value.depth() <= kMaxNestingDepth;
@@ -107,9 +119,7 @@ class EntryFindings {
     if (guard.exceeded()) return;
     if (value.is_object()) {
       for (const LiteralEntry& e : value.entries()) {
-        if (registry_ != nullptr) check_opacity_value(*registry_, e, opacity_);
-        // Only a "_" key can name an unknown condition: the others need no call.
-        if (e.key.starts_with('_')) system::collect_unknown_condition(e.key, known_, conditions_);
+        entry(e);
         walk(e.value, counting);
       }
     } else if (value.is_array()) {
@@ -179,6 +189,16 @@ class TokenPass {
           style_entries(first->entries(), policy.with_mode(WalkMode::PatternProps));
         return;
       case MatchCategory::Jsx: factory_call(call, policy); return;
+    }
+  }
+
+  // A css() call read once for this pass and the findings: both visit its
+  // values in the same order, each entry before its value. What this pass
+  // reads there is what nested_style and style_value read, at their depths.
+  void css_with_findings(const ExtractedCall& call, EntryFindings& findings) {
+    span_ = Span{call.start, call.end};
+    for (const auto& arg : call.args) {
+      if (arg) both(*arg, Reach::Nested, 1, true, findings);
     }
   }
 
@@ -285,6 +305,46 @@ class TokenPass {
     return system::is_style_prop(general, system_, key);
   }
 
+  bool is_condition(std::string_view key) const {
+    return system_.condition_set.contains(key) || key.starts_with('@') || key.find('&') != std::string_view::npos;
+  }
+
+  // How this pass reads a value in a style object: as nested_style (object
+  // keys classified), as style_value (texts checked) or not at all.
+  enum class Reach : uint8_t { Nested, Value, None };
+
+  // `depth` is the depth this pass's guards would count at the value.
+  void both(const LiteralValue& value, Reach reach, uint32_t depth, bool counting, EntryFindings& findings) {
+    if (!value.is_object() && !value.is_array() && !value.is_conditional()) {
+      findings.leaf(counting);
+      if (reach == Reach::Value && depth <= kMaxNestingDepth && value.is_string()) check(value.as_string());
+      return;
+    }
+    counting = counting && value.depth() <= kMaxNestingDepth;
+    // This pass counts at least one level per level, so it stops no later.
+    DepthGuard guard(findings.depth());
+    if (guard.exceeded()) return;
+    if (depth > kMaxNestingDepth) reach = Reach::None;
+    if (value.is_object()) {
+      // nested_style reads an object's entries through style_entries, one level more.
+      uint32_t child = depth + 1;
+      if (reach == Reach::Nested) {
+        if (depth + 1 > kMaxNestingDepth) reach = Reach::None;
+        child = depth + 2;
+      }
+      for (const LiteralEntry& e : value.entries()) {
+        findings.entry(e);
+        Reach next = reach;
+        if (reach == Reach::Nested) next = is_condition(e.key) ? Reach::Nested : Reach::Value;
+        both(e.value, next, child, counting, findings);
+      }
+    } else {
+      for (const LiteralValue& item : value.is_array() ? value.items() : value.branches()) {
+        both(item, reach, depth + 1, counting, findings);
+      }
+    }
+  }
+
   void style_entries(std::span<const LiteralEntry> entries, const WalkPolicy& policy) {
     DepthGuard guard(depth_);
     if (guard.exceeded()) return;
@@ -297,8 +357,7 @@ class TokenPass {
       }
       if (policy.mode != WalkMode::StyleObject && (key == "css" || key.ends_with("Css"))) {
         nested_style(e.value, policy.with_mode(WalkMode::StyleObject));
-      } else if (system_.condition_set.contains(key) || key.starts_with('@') ||
-                 key.find('&') != std::string_view::npos) {
+      } else if (is_condition(key)) {
         nested_style(e.value, policy);
       } else if (style_key(key, policy)) {
         style_value(e.value);
@@ -407,15 +466,18 @@ size_t collect_style_diagnostics(const system::System& system, std::span<const E
               located_warning("deprecated_utility_used", "utility \"" + name + "\" is deprecated", span, lines));
         });
   }
-  // Every place's opacity findings come before any unknown condition.
+  // Every place's opacity findings come before any unknown condition, and
+  // those before any unknown token.
   std::vector<std::pair<std::string, Span>> unknown;
   Names opacity;
   Names conditions;
   EntryFindings findings(registry, system.condition_set, opacity, conditions);
-  auto place = [&](std::span<const LiteralValue* const> values, Span span) {
-    opacity.clear();
-    conditions.clear();
-    for (const LiteralValue* value : values) findings.walk_root(*value);
+  Diagnostics token_warnings;
+  std::optional<TokenPass> pass;
+  if (const tokens::DesignTokenDictionary* dictionary = system.extractor.token_dictionary.get()) {
+    pass.emplace(system, *dictionary, lines, token_warnings);
+  }
+  auto report_place = [&](Span span) {
     for (const std::string& text : opacity) {
       diagnostics.push_back(located_warning(
           "invalid_color_opacity_modifier",
@@ -424,17 +486,31 @@ size_t collect_style_diagnostics(const system::System& system, std::span<const E
           span, lines));
     }
     for (std::string& name : conditions) unknown.emplace_back(std::move(name), span);
+    opacity.clear();
+    conditions.clear();
   };
-  for_each_place(calls, jsx, place);
+  for (const ExtractedCall& call : calls) {
+    if (pass && call.category == MatchCategory::Css && call.name == "css") {
+      pass->css_with_findings(call, findings);
+    } else {
+      for (const auto& arg : call.args) {
+        if (arg) findings.walk_root(*arg);
+      }
+      if (pass) pass->call(call);
+    }
+    report_place(Span{call.start, call.end});
+  }
+  for (const ExtractedJsx& usage : jsx) {
+    findings.walk_root(usage.data);
+    if (pass) pass->usage(usage);
+    report_place(usage.span);
+  }
   for (const auto& [name, span] : unknown) {
     diagnostics.push_back(located_warning(std::string(system::kUnknownConditionCode),
                                           system::unknown_condition_message(name, system.condition_set), span, lines));
   }
-  if (const tokens::DesignTokenDictionary* dictionary = system.extractor.token_dictionary.get()) {
-    TokenPass pass(system, *dictionary, lines, diagnostics);
-    for (const ExtractedCall& call : calls) pass.call(call);
-    for (const ExtractedJsx& usage : jsx) pass.usage(usage);
-  }
+  diagnostics.insert(diagnostics.end(), std::make_move_iterator(token_warnings.begin()),
+                     std::make_move_iterator(token_warnings.end()));
   return findings.leaves();
 }
 

@@ -148,6 +148,69 @@ TEST(StyleDiagnostics, TokenPassFollowsTheShapeOfEachCall) {
   }
 }
 
+// A css() call is read once for the token pass and the other checks; an
+// object given to positionTry is read by each pass on its own, the same way.
+TEST(StyleDiagnostics, CssCallsReadLikeOtherStyleObjects) {
+  Fixture f;
+  const char* styles[] = {
+      R"~({"color": "{colors.a}", "_hover": {"color": "token(colors.b)", "bg": ["{colors.c}", {"x": "{colors.d}"}]},
+           "_dark": "{colors.e}", "@media x": {"color": "{colors.f}"}, "&:focus": ["{colors.g}", {"color": "{colors.h}"}],
+           "_hovr": {"color": "red/oops", "margin": "{colors.i}", "_x": {"c": "red/bad"}}, "c": "{colors.a}"})~",
+      R"({"_hovr": {"_dark": {"_hover": {"color": "{colors.j} {colors.k}", "c": "red/half"}}}})",
+      R"({})",
+  };
+  for (const char* style : styles) {
+    const Diagnostics fused = f.run({css_call({style})});
+    const Diagnostics apart = f.run({call(MatchCategory::Css, "positionTry", {style})});
+    EXPECT_EQ(messages(fused), messages(apart)) << style;
+    EXPECT_EQ(codes(fused), codes(apart)) << style;
+  }
+  EXPECT_EQ(f.run({css_call({styles[0]})}).size(), 11u);
+}
+
+// Values nested to the bound and past it: each pass stops where it always has,
+// the token pass (two steps a condition level) long before the others.
+TEST(StyleDiagnostics, DeepCssValuesStopEachPassAtItsBound) {
+  Fixture f;
+  auto nested = [](size_t levels) {
+    LiteralValue inner = LiteralValue::object({});
+    for (size_t k = levels; k-- > 0;) {
+      std::vector<literal::LiteralEntry> entries;
+      entries.push_back({"color", LiteralValue::string("{colors.d" + std::to_string(k) + "}")});
+      entries.push_back({"c", LiteralValue::string("red/o" + std::to_string(k))});
+      if (k + 1 < levels) entries.push_back({"_hover", std::move(inner)});
+      inner = LiteralValue::object(std::move(entries));
+    }
+    return inner;
+  };
+  struct Case {
+    size_t levels;
+    size_t tokens;
+    size_t opacity;
+    size_t leaves;
+  };
+  const Case cases[] = {{3, 3, 3, 6}, {498, 498, 498, 996}, {499, 499, 499, 998}, {500, 499, 500, 1000},
+                        {1000, 499, 1000, 2000}, {1001, 499, 1000, 0}, {1200, 499, 1000, 0}};
+  for (const Case& c : cases) {
+    ExtractedCall css = css_call({});
+    css.args.emplace_back(nested(c.levels));
+    std::vector<ExtractedCall> calls;
+    calls.push_back(std::move(css));
+    Diagnostics out;
+    const size_t leaves = collect_style_diagnostics(*f.system, calls, {}, f.lines, out);
+    size_t tokens = 0;
+    size_t opacity = 0;
+    for (const Diagnostic& d : out) {
+      tokens += d.code == "unknown_token_reference" ? 1 : 0;
+      opacity += d.code == "invalid_color_opacity_modifier" ? 1 : 0;
+    }
+    EXPECT_EQ(tokens, c.tokens) << c.levels;
+    EXPECT_EQ(opacity, c.opacity) << c.levels;
+    EXPECT_EQ(leaves, c.leaves) << c.levels;
+    EXPECT_EQ(out.size(), tokens + opacity) << c.levels;
+  }
+}
+
 TEST(StyleDiagnostics, RecipeVariantPropsOfJsxAreNoStyles) {
   Fixture f;
   const char* props = R"({"tone": "{colors.none}", "color": "{colors.gone}"})";
