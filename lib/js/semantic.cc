@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "lib/js/children.h"
 #include "lib/js/pool.h"
@@ -196,6 +197,8 @@ inline bool inert(const Node* n) { return kInert.inert[static_cast<size_t>(n->ki
 // Resolution details kept in a reference's flags until it is resolved.
 constexpr uint8_t kTypeMeaningBit = 1u << 7;
 constexpr uint8_t kAnyMeaningBit = 1u << 6;
+// A redeclaring write, whose symbol is known; the others hold their name's atom as symbol until resolved.
+constexpr uint8_t kResolvedBit = 1u << 5;
 
 // Past this many declarations of one name, its bindings are also keyed by
 // scope, and a reference looks its scopes up one by one instead of walking the list.
@@ -255,13 +258,15 @@ inline bool same_name(const char* a, const char* b, size_t n) {
 void Semantic::NameTable::reset(size_t names) {
   size_t cap = 16;
   while (cap < 2 * names) cap *= 2;
-  slots_.assign(cap, Slot{});
+  if (slots_.size() != cap) slots_.resize(cap);
+  // All bits set: every slot's atom is kNoId, free.
+  std::memset(static_cast<void*>(slots_.data()), 0xFF, cap * sizeof(Slot));
   size_ = 0;
 }
 
 [[gnu::noinline]] void Semantic::NameTable::grow() {
   std::vector<Slot> old = std::move(slots_);
-  slots_.assign(std::max<size_t>(16, old.size() * 2), Slot{});
+  slots_.assign(std::max<size_t>(16, old.size() * 2), Slot{nullptr, 0, kNoId});
   const size_t mask = slots_.size() - 1;
   for (const Slot& e : old) {
     if (e.atom == kNoId) continue;
@@ -319,12 +324,10 @@ class SemanticBuilder {
     program.analyzed = true;
     const uint32_t nodes = program.nodes.size();
     s_.take_buffers(Semantic::thread_spare());
-    s_.node_scope_.assign(nodes, kNoId);
     s_.symbols_.reserve(nodes / 8 + 16);
     s_.references_.reserve(nodes / 4 + 16);
     s_.scopes_.reserve(nodes / 16 + 4);
     s_.atoms_.reset(nodes / 16 + 8);
-    ref_atoms_.reserve(nodes / 4 + 16);
     const uint32_t root = enter_scope(&program, kScopeTop);
     for (Node* child : program.body) hoist_function(child);
     // The program's children, in the order for_each_child gives them.
@@ -344,7 +347,6 @@ class SemanticBuilder {
   uint32_t enter_scope(const Node* node, uint32_t flags) {
     const uint32_t id = static_cast<uint32_t>(s_.scopes_.size());
     s_.scopes_.push_back({current_, node, flags});
-    s_.node_scope_[node->node_id] = id;
     scope_end_.push_back(kNoId);
     frames_.push_back({id});
     current_ = id;
@@ -409,8 +411,7 @@ class SemanticBuilder {
 
   // A later `var x = 1` or function declaration of an existing symbol writes it.
   void redeclaration_write(Identifier* id) {
-    s_.references_.push_back({id, id->semantic_id, current_, kReferenceWrite});
-    ref_atoms_.push_back(kNoId);
+    s_.references_.push_back({id, id->semantic_id, current_, kReferenceWrite | kResolvedBit});
   }
 
   uint32_t atom(std::string_view name) { return s_.atoms_.intern(name); }
@@ -479,8 +480,7 @@ class SemanticBuilder {
       if (!in_type_query_) stored |= kTypeMeaningBit;
     }
     if (any_meaning) stored = static_cast<uint8_t>((stored & ~kTypeMeaningBit) | kAnyMeaningBit);
-    s_.references_.push_back({id, kNoId, current_, stored});
-    ref_atoms_.push_back(atom(id->name));
+    s_.references_.push_back({id, atom(id->name), current_, stored});
     id->semantic_id = ref;
   }
 
@@ -1181,20 +1181,17 @@ class SemanticBuilder {
     uint32_t resolved = 0;
     for (uint32_t i = 0; i < s_.references_.size(); ++i) {
       Reference& r = s_.references_[i];
-      const uint32_t name = ref_atoms_[i];
-      // kNoId for a redeclaring write, resolved already.
-      if (name != kNoId && name < s_.names_.size()) {
+      if (!(r.flags & kResolvedBit)) {
+        const uint32_t name = r.symbol;
         const uint32_t meaning = (r.flags & kAnyMeaningBit)    ? (kTypeMeaning | kValueMeaning)
                                  : (r.flags & kTypeMeaningBit) ? kTypeMeaning
                                                                : kValueMeaning;
-        r.symbol = innermost_binding(r.scope, name, meaning);
+        r.symbol = name < s_.names_.size() ? innermost_binding(r.scope, name, meaning) : kNoId;
       }
-      r.flags &= static_cast<uint8_t>(~(kTypeMeaningBit | kAnyMeaningBit));
+      r.flags &= static_cast<uint8_t>(~(kTypeMeaningBit | kAnyMeaningBit | kResolvedBit));
       if (r.symbol != kNoId) {
         ++counts[r.symbol + 1];
         ++resolved;
-      } else {
-        globals_.push_back(i);
       }
     }
     return resolved;
@@ -1227,18 +1224,12 @@ class SemanticBuilder {
 
   void finish() {
     const uint32_t nsym = static_cast<uint32_t>(s_.symbols_.size());
-    const uint32_t nscopes = static_cast<uint32_t>(s_.scopes_.size());
     std::vector<uint32_t>& index = s_.index_;
     index.assign(size_t{nsym} + 1, 0);
     const uint32_t resolved = resolve(index.data());
-    const uint32_t unresolved = static_cast<uint32_t>(globals_.size());
-    s_.symbol_refs_at_ = nsym + 1;
-    s_.scope_offsets_at_ = s_.symbol_refs_at_ + resolved;
-    s_.scope_symbols_at_ = s_.scope_offsets_at_ + nscopes + 1;
-    const uint32_t unresolved_at = s_.scope_symbols_at_ + nsym;
-    index.resize(size_t{unresolved_at} + unresolved, 0);
+    index.resize(size_t{nsym} + 1 + resolved, 0);
     uint32_t* const symbol_offsets = index.data();
-    uint32_t* const scope_offsets = index.data() + s_.scope_offsets_at_;
+    uint32_t* const refs = index.data() + nsym + 1;
     PooledVector<uint32_t> fill_pool;
     std::vector<uint32_t>& fill = *fill_pool;
 
@@ -1247,44 +1238,8 @@ class SemanticBuilder {
     fill.assign(symbol_offsets, symbol_offsets + nsym);
     for (uint32_t i = 0; i < s_.references_.size(); ++i) {
       const uint32_t sym = s_.references_[i].symbol;
-      if (sym != kNoId) index[s_.symbol_refs_at_ + fill[sym]++] = i;
+      if (sym != kNoId) refs[fill[sym]++] = i;
     }
-
-    // Each scope's symbols, in declaration order.
-    for (const Symbol& sym : s_.symbols_) ++scope_offsets[sym.scope + 1];
-    for (uint32_t i = 0; i < nscopes; ++i) scope_offsets[i + 1] += scope_offsets[i];
-    fill.assign(scope_offsets, scope_offsets + nscopes);
-    for (uint32_t i = 0; i < nsym; ++i) index[s_.scope_symbols_at_ + fill[s_.symbols_[i].scope]++] = i;
-
-    // Globals, grouped by name in order of first use; globals_ holds them in reference order.
-    PooledVector<uint32_t> by_atom_pool;
-    std::vector<uint32_t>& by_atom = *by_atom_pool;
-    by_atom.assign(s_.atoms_.size(), kNoId);
-    fill.clear();
-    for (uint32_t ref : globals_) {
-      uint32_t& slot = by_atom[ref_atoms_[ref]];
-      if (slot == kNoId) {
-        slot = static_cast<uint32_t>(fill.size());
-        fill.push_back(0);
-      }
-      ++fill[slot];
-    }
-    uint32_t at = unresolved_at;
-    s_.unresolved_.reserve(fill.size());
-    for (uint32_t& count : fill) {
-      const uint32_t n = count;
-      count = at;  // from here on, where the group's next reference goes
-      at += n;
-    }
-    for (uint32_t ref : globals_) index[fill[by_atom[ref_atoms_[ref]]]++] = ref;
-    at = unresolved_at;
-    for (uint32_t end : fill) {
-      std::sort(index.begin() + at, index.begin() + end);
-      s_.unresolved_.push_back({s_.references_[index[at]].node->name, {index.data() + at, end - at}});
-      at = end;
-    }
-    std::sort(s_.unresolved_.begin(), s_.unresolved_.end(),
-              [](const UnresolvedName& a, const UnresolvedName& b) { return a.references[0] < b.references[0]; });
   }
 
   Semantic& s_;
@@ -1294,13 +1249,9 @@ class SemanticBuilder {
   bool in_type_query_ = false;
   uint32_t scan_end_ = 0;  // where the last finished table walk stopped
   PooledVector<Frame> frames_pool_;
-  PooledVector<uint32_t> ref_atoms_pool_;
   PooledVector<uint32_t> scope_end_pool_;
-  PooledVector<uint32_t> globals_pool_;
   std::vector<Frame>& frames_ = *frames_pool_;
   std::vector<uint32_t>& scope_end_ = *scope_end_pool_;  // by scope: the first id after its descendants
-  std::vector<uint32_t>& globals_ = *globals_pool_;      // unresolved references, in order
-  std::vector<uint32_t>& ref_atoms_ = *ref_atoms_pool_;  // by reference id
 };
 
 Semantic Semantic::analyze(const Program& program) {
@@ -1334,6 +1285,7 @@ void Semantic::take_buffers(Semantic* from) {
   scopes_ = std::move(from->scopes_);
   node_scope_ = std::move(from->node_scope_);
   index_ = std::move(from->index_);
+  rare_index_ = std::move(from->rare_index_);
   unresolved_ = std::move(from->unresolved_);
   names_ = std::move(from->names_);
   earlier_ = std::move(from->earlier_);
@@ -1344,7 +1296,7 @@ void Semantic::take_buffers(Semantic* from) {
 Semantic::~Semantic() {
   Semantic* spare = thread_spare();
   // Kept when the spare is free and the buffers are not of a huge file.
-  if (!spare || spare == this || node_scope_.capacity() == 0 || spare->node_scope_.capacity() != 0 ||
+  if (!spare || spare == this || scopes_.capacity() == 0 || spare->scopes_.capacity() != 0 ||
       !keep_spare(0, node_scope_.capacity() * sizeof(uint32_t) + symbols_.capacity() * sizeof(Symbol) +
                          references_.capacity() * sizeof(Reference))) {
     return;
@@ -1354,6 +1306,7 @@ Semantic::~Semantic() {
   scopes_.clear();
   node_scope_.clear();
   index_.clear();
+  rare_index_.clear();
   unresolved_.clear();
   names_.clear();
   earlier_.clear();
@@ -1363,7 +1316,8 @@ Semantic::~Semantic() {
 
 std::span<const uint32_t> Semantic::references_of(uint32_t symbol) const {
   if (symbol >= symbols_.size()) return {};
-  return {index_.data() + symbol_refs_at_ + index_[symbol], index_[symbol + 1] - index_[symbol]};
+  const uint32_t* refs = index_.data() + symbols_.size() + 1;
+  return {refs + index_[symbol], index_[symbol + 1] - index_[symbol]};
 }
 
 bool Semantic::is_written(uint32_t symbol) const {
@@ -1375,8 +1329,10 @@ bool Semantic::is_written(uint32_t symbol) const {
 
 std::span<const uint32_t> Semantic::bindings(uint32_t scope) const {
   if (scope >= scopes_.size()) return {};
-  const uint32_t* offsets = index_.data() + scope_offsets_at_;
-  return {index_.data() + scope_symbols_at_ + offsets[scope], offsets[scope + 1] - offsets[scope]};
+  build_rare_answers();
+  const uint32_t* offsets = rare_index_.data();
+  const uint32_t* symbols = offsets + scopes_.size() + 1;
+  return {symbols + offsets[scope], offsets[scope + 1] - offsets[scope]};
 }
 
 uint32_t Semantic::binding_in(uint32_t scope, uint32_t atom) const {
@@ -1424,7 +1380,78 @@ uint32_t Semantic::lookup(uint32_t scope, std::string_view name) const {
 }
 
 uint32_t Semantic::scope_of_node(const Node* node) const {
+  build_rare_answers();
   return node && node->node_id < node_scope_.size() ? node_scope_[node->node_id] : kNoId;
+}
+
+const std::vector<UnresolvedName>& Semantic::unresolved() const {
+  build_rare_answers();
+  return unresolved_;
+}
+
+// Built on first use, under a lock so that threads may share a finished
+// analysis: the extractor asks none of these.
+[[gnu::noinline]] void Semantic::build_rare_answers_now() const {
+  static std::mutex mutex;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (rare_built_.value.load(std::memory_order_relaxed)) return;
+  const uint32_t nsym = static_cast<uint32_t>(symbols_.size());
+  const uint32_t nscopes = static_cast<uint32_t>(scopes_.size());
+
+  // The scope each scope-making node makes; a later scope of the same node wins, as the walk left it.
+  node_scope_.assign(program_ ? program_->nodes.size() : 0, kNoId);
+  for (uint32_t i = 0; i < nscopes; ++i) {
+    const uint32_t id = scopes_[i].node->node_id;
+    if (id < node_scope_.size()) node_scope_[id] = i;
+  }
+
+  // Each scope's symbols, in declaration order; then the references of the globals.
+  std::vector<uint32_t>& index = rare_index_;
+  index.assign(size_t{nscopes} + 1 + nsym, 0);
+  uint32_t* scope_offsets = index.data();
+  for (const Symbol& sym : symbols_) ++scope_offsets[sym.scope + 1];
+  for (uint32_t i = 0; i < nscopes; ++i) scope_offsets[i + 1] += scope_offsets[i];
+  std::vector<uint32_t> fill(scope_offsets, scope_offsets + nscopes);
+  for (uint32_t i = 0; i < nsym; ++i) index[nscopes + 1 + fill[symbols_[i].scope]++] = i;
+
+  // Globals, grouped by name in order of first use.
+  std::vector<uint32_t> globals;
+  std::vector<uint32_t> atoms;
+  for (uint32_t i = 0; i < references_.size(); ++i) {
+    if (references_[i].symbol != kNoId) continue;
+    globals.push_back(i);
+    atoms.push_back(atom_of(references_[i].node->name));
+  }
+  std::vector<uint32_t> by_atom(atoms_.size(), kNoId);
+  fill.clear();
+  for (uint32_t atom : atoms) {
+    uint32_t& slot = by_atom[atom];
+    if (slot == kNoId) {
+      slot = static_cast<uint32_t>(fill.size());
+      fill.push_back(0);
+    }
+    ++fill[slot];
+  }
+  const uint32_t unresolved_at = nscopes + 1 + nsym;
+  index.resize(size_t{unresolved_at} + globals.size(), 0);
+  uint32_t at = unresolved_at;
+  unresolved_.clear();
+  unresolved_.reserve(fill.size());
+  for (uint32_t& count : fill) {
+    const uint32_t n = count;
+    count = at;  // from here on, where the group's next reference goes
+    at += n;
+  }
+  for (size_t i = 0; i < globals.size(); ++i) index[fill[by_atom[atoms[i]]]++] = globals[i];
+  at = unresolved_at;
+  for (uint32_t end : fill) {
+    std::sort(index.begin() + at, index.begin() + end);
+    unresolved_.push_back({references_[index[at]].node->name, {index.data() + at, end - at}});
+    at = end;
+  }
+  std::sort(unresolved_.begin(), unresolved_.end(),
+            [](const UnresolvedName& a, const UnresolvedName& b) { return a.references[0] < b.references[0]; });
+  rare_built_.value.store(true, std::memory_order_release);
 }
 
 uint32_t Semantic::enclosing_scope(const Node* node) const {

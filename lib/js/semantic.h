@@ -2,6 +2,7 @@
 // hoisting and TypeScript's separate type and value meanings.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -144,7 +145,7 @@ class Semantic {
   uint32_t symbol_of(const Identifier* id) const;
 
   // Names used but never declared, in order of first use.
-  const std::vector<UnresolvedName>& unresolved() const { return unresolved_; }
+  const std::vector<UnresolvedName>& unresolved() const;
   const std::vector<SemanticError>& errors() const { return errors_; }
 
  private:
@@ -162,10 +163,11 @@ class Semantic {
     uint32_t size() const { return size_; }
 
    private:
+    // Plain, so that a reset fills the table with one memset.
     struct Slot {
-      const char* data = nullptr;
-      uint32_t length = 0;
-      uint32_t atom = kNoId;
+      const char* data;
+      uint32_t length;
+      uint32_t atom;  // kNoId: free
     };
     void grow();
     std::vector<Slot> slots_;
@@ -197,15 +199,29 @@ class Semantic {
   std::vector<uint32_t> earlier_;   // by symbol: the one before it of the same name
   // Bindings of the names declared in many scopes, keyed by (scope, name atom).
   absl::flat_hash_map<uint64_t, uint32_t> bindings_;
-  std::vector<uint32_t> node_scope_;  // by node id
-  // One block for the per-symbol and per-scope lists: each symbol's references
-  // (offsets, then ids), each scope's symbols (offsets, then ids), and the
-  // references of unresolved names.
+  // Each symbol's references: offsets by symbol, then the reference ids.
   std::vector<uint32_t> index_;
-  uint32_t symbol_refs_at_ = 0;
-  uint32_t scope_offsets_at_ = 0;
-  uint32_t scope_symbols_at_ = 0;
-  std::vector<UnresolvedName> unresolved_;
+
+  // The answers most callers never ask for (a node's scope, a scope's
+  // bindings, the globals), built on the first question.
+  void build_rare_answers() const {
+    if (!rare_built_.value.load(std::memory_order_acquire)) build_rare_answers_now();
+  }
+  void build_rare_answers_now() const;
+  struct BuiltFlag {
+    std::atomic<bool> value{false};
+    BuiltFlag() = default;
+    BuiltFlag(BuiltFlag&& o) noexcept : value(o.value.load(std::memory_order_relaxed)) {}
+    BuiltFlag& operator=(BuiltFlag&& o) noexcept {
+      value.store(o.value.load(std::memory_order_relaxed), std::memory_order_relaxed);
+      return *this;
+    }
+  };
+  mutable BuiltFlag rare_built_;
+  mutable std::vector<uint32_t> node_scope_;  // by node id
+  // Each scope's symbols (offsets by scope, then symbol ids), then the references of unresolved names.
+  mutable std::vector<uint32_t> rare_index_;
+  mutable std::vector<UnresolvedName> unresolved_;
   std::vector<SemanticError> errors_;
 };
 

@@ -1,6 +1,7 @@
 #include "lib/js/semantic.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gmock/gmock.h"
@@ -427,6 +428,43 @@ TEST(Semantic, ManyDeclarationsOfOneNameResolveToTheInnermost) {
     }
     EXPECT_EQ(a.semantic.find_binding(a.semantic.root_scope(), "x"), outer);
   }
+}
+
+// A node's scope, a scope's bindings and the globals are built on the first
+// question: threads asking at once, and an analysis moved before or after it, agree.
+TEST(Semantic, AnswersBuiltOnFirstUseAgreeAcrossThreadsAndMoves) {
+  const std::string_view text =
+      "import { a } from 'm'; let b = c; function f(d) { { let e = d + g; } return (h) => h + a + c; }\n"
+      "class K { m() { return i; } } for (const j of b) { j; }";
+  auto summary = [](const Semantic& s) {
+    std::string out;
+    for (uint32_t i = 0; i < s.scope_count(); ++i) {
+      out += '[';
+      for (uint32_t sym : s.bindings(i)) out += std::string(s.symbol(sym).name) + ' ';
+      out += ']';
+    }
+    for (const UnresolvedName& u : s.unresolved()) out += std::string(u.name) + std::to_string(u.references.size());
+    for (const Node* n : s.program().nodes) out += std::to_string(s.scope_of_node(n)) + ',';
+    return out;
+  };
+  Analyzed asked = analyze(text);
+  const std::string expected = summary(asked.semantic);
+  // The hoisted function first.
+  EXPECT_NE(expected.find("[f a b K ]"), std::string::npos) << expected;
+  EXPECT_NE(expected.find("c2g1i1"), std::string::npos) << expected;
+
+  Analyzed shared = analyze(text);
+  std::vector<std::string> seen(4);
+  std::vector<std::thread> threads;
+  for (std::string& out : seen) threads.emplace_back([&] { out = summary(shared.semantic); });
+  for (std::thread& t : threads) t.join();
+  for (const std::string& out : seen) EXPECT_EQ(out, expected);
+
+  Analyzed before = analyze(text);
+  Semantic moved_before = std::move(before.semantic);
+  EXPECT_EQ(summary(moved_before), expected);
+  Semantic moved_after = std::move(asked.semantic);
+  EXPECT_EQ(summary(moved_after), expected);
 }
 
 // Analyses on one thread reuse each other's buffers: nothing of one may show in the next.
