@@ -434,6 +434,9 @@ void Lexer::next(Token& t) {
   }
   // Operators never start trivia here (`<!--` and `-->` are comments in scripts only).
   if (is_operator_start(c) && (!html_comments_ || (c != '<' && c != '-'))) return next_operator(t, c);
+  // A `/` that starts no comment (`</` in JSX, divisions): the parser tells a
+  // division from a regular expression.
+  if (c == '/' && p + 1 != end && p[1] != '/' && p[1] != '*') return next_operator(t, c);
   return next_slow(t);
 }
 
@@ -443,7 +446,17 @@ void Lexer::next_operator(Token& t, unsigned char c) {
   comment_on_line_ = false;
   t.value = {};
   t.raw = {};
-  scan_punctuator(t, c);
+  // A tag's `<`, an attribute's or a declaration's `=` and an arrow's `=>` first.
+  const unsigned char n = pos_ + 1 < len_ ? at(pos_ + 1) : 0;
+  if (c == '<' && n != '<' && n != '=') {
+    t.kind = Tok::Less;
+    ++pos_;
+  } else if (c == '=' && n != '=') {
+    t.kind = n == '>' ? Tok::Arrow : Tok::Eq;
+    pos_ += n == '>' ? 2 : 1;
+  } else {
+    scan_punctuator(t, c);
+  }
   t.end = abs(pos_);
 }
 
@@ -1367,7 +1380,9 @@ void Lexer::rescan_jsx_string(Token& t) {
 
 void Lexer::next_jsx_attribute_value(Token& t) {
   Token probe;
-  skip_trivia(probe);
+  // `="` and `={` are written together: no trivia to skip.
+  const unsigned char c = pos_ < len_ ? at(pos_) : 0;
+  if (c != '{' && c != '"' && c != '\'') skip_trivia(probe);
   if (pos_ < len_ && (at(pos_) == '"' || at(pos_) == '\'')) {
     t = Token{};
     t.newline_before = probe.newline_before;

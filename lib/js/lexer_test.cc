@@ -196,6 +196,14 @@ TEST(Lexer, QuickAndGeneralPathsReadTheSameToken) {
       EXPECT_EQ(quick.end - quick.start, token == "?.5" ? 1u : text.size()) << text;
     }
   }
+  // Operators read before what follows them, which must not join them.
+  for (std::string_view text : {"/a", "/=a", "/ /", "//a", "/*a*/", "<a", "<=a", "<<a", "=a", "==a", "=>a", "= >"}) {
+    const FirstToken quick = first_token(text);
+    FirstToken general = first_token("/**/" + std::string(text));
+    general.start -= 4;
+    general.end -= 4;
+    EXPECT_EQ(quick, general) << text;
+  }
 }
 
 }  // namespace

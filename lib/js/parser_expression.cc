@@ -396,7 +396,7 @@ Expression* Parser::parse_full_assignment() {
   // Arrow functions.
   switch (tok_.kind) {
     case Tok::LParen:
-      if (!not_arrow_.contains(tok_.start)) {
+      if (!arrow_failed_at(tok_.start)) {
         if (conditional_consequent) ctx_ |= kConditionalConsequent;
         Expression* arrow = try_parse_arrow(false, start);
         ctx_ &= ~kConditionalConsequent;
@@ -404,7 +404,7 @@ Expression* Parser::parse_full_assignment() {
       }
       break;
     case Tok::Less:
-      if (ts_ && !not_arrow_.contains(tok_.start)) {
+      if (ts_ && !arrow_failed_at(tok_.start)) {
         bool candidate = true;
         if (jsx_) {
           // In TSX `<T>` opens an element; `<T,>`, `<T = U>` and `<T extends U>` start an arrow.
@@ -486,7 +486,15 @@ Expression* Parser::parse_full_assignment() {
 
   const uint32_t saved_cover = cover_init_start_;
   cover_init_start_ = kNoId;
-  Expression* left = parse_unary();
+  Expression* left;
+  if (at(Tok::Identifier)) {
+    // A name, maybe called or the object of a member, without the operand layers.
+    left = parse_identifier_reference();
+    if (!ends_operand(tok_.kind)) left = parse_call_tail(left, start, false);
+    if ((at(Tok::Plus2) || at(Tok::Minus2)) && !tok_.newline_before) left = parse_postfix_update(left, start);
+  } else {
+    left = parse_unary();
+  }
   if (!ends_operand(tok_.kind)) left = parse_conditional(start, parse_binary(0, left, start));
   AssignmentOperator op;
   if (assignment_operator(tok_.kind, op)) {
@@ -748,20 +756,22 @@ Expression* Parser::parse_yield() {
 Expression* Parser::parse_update_or_lhs() {
   const uint32_t start = tok_.start;
   Expression* e = parse_lhs();
-  if ((at(Tok::Plus2) || at(Tok::Minus2)) && !tok_.newline_before) {
-    if (!is_simple_assignment_target(e)) {
-      report_node(e, "Invalid target of an increment or decrement");
-    } else {
-      to_assignment_target(e, false);
-    }
-    auto* u = make<UpdateExpression>(NodeKind::UpdateExpression, start);
-    wrap(u, e);
-    u->update_operator = at(Tok::Plus2) ? UpdateOperator::Increment : UpdateOperator::Decrement;
-    u->argument = e;
-    advance();
-    return finish(u);
-  }
+  if ((at(Tok::Plus2) || at(Tok::Minus2)) && !tok_.newline_before) return parse_postfix_update(e, start);
   return e;
+}
+
+Expression* Parser::parse_postfix_update(Expression* e, uint32_t start) {
+  if (!is_simple_assignment_target(e)) {
+    report_node(e, "Invalid target of an increment or decrement");
+  } else {
+    to_assignment_target(e, false);
+  }
+  auto* u = make<UpdateExpression>(NodeKind::UpdateExpression, start);
+  wrap(u, e);
+  u->update_operator = at(Tok::Plus2) ? UpdateOperator::Increment : UpdateOperator::Decrement;
+  u->argument = e;
+  advance();
+  return finish(u);
 }
 
 Expression* Parser::parse_lhs() {
@@ -1200,7 +1210,7 @@ Expression* Parser::parse_object_literal() {
   const size_t m = mark();
   bool proto = false;
   while (!at(Tok::RBrace)) {
-    Node* member = parse_object_member();
+    Node* member = is_identifier_name(tok_.kind) && next_byte() == ':' ? parse_named_property() : parse_object_member();
     if (auto* p = dyn_cast<ObjectProperty>(member);
         p && !p->computed && !p->shorthand && !p->method && p->property_kind == PropertyKind::Init) {
       const bool is_proto =
@@ -1266,6 +1276,16 @@ Node* Parser::parse_property_key(bool& computed, bool allow_private) {
       if (is_identifier_name(tok_.kind)) return parse_identifier_name();
       fail_expected("a property name");
   }
+}
+
+Node* Parser::parse_named_property() {
+  auto* p = make<ObjectProperty>(NodeKind::ObjectProperty, tok_.start);
+  p->key = make_identifier(NodeKind::IdentifierName, tok_);
+  advance();
+  advance();  // :
+  element_context_ = true;
+  p->value = parse_assignment();
+  return finish(p);
 }
 
 Node* Parser::parse_object_member() {

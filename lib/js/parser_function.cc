@@ -97,7 +97,7 @@ Parser::Tri Parser::object_pattern_lookahead() {
 
 Expression* Parser::try_parse_arrow(bool is_async, uint32_t start) {
   const uint32_t key = tok_.start;
-  if (not_arrow_.contains(key)) return nullptr;
+  if (arrow_failed_at(key)) return nullptr;
   Tri tri = at(Tok::Less) ? Tri::Unknown : arrow_lookahead();
   if (tri == Tri::False) return nullptr;
   // `async()` may be a call of a function named async.

@@ -163,6 +163,8 @@ class Parser {
   uint32_t label_base_ = 0;
   // Positions of "(" or "<" where an arrow function was tried and failed.
   absl::flat_hash_set<uint32_t> not_arrow_;
+  // Most files never fail an arrow: the empty set is not hashed into.
+  bool arrow_failed_at(uint32_t pos) const { return !not_arrow_.empty() && not_arrow_.contains(pos); }
   // Positions of "<" after an expression where type arguments were tried and
   // failed: nested retries would otherwise take exponential time.
   absl::flat_hash_set<uint32_t> not_type_arguments_;
@@ -462,6 +464,8 @@ class Parser {
   Expression* parse_unary();
   [[gnu::noinline]] Expression* parse_unary_operator();
   Expression* parse_update_or_lhs();
+  // `e++` or `e--` once `e` is parsed.
+  [[gnu::noinline]] Expression* parse_postfix_update(Expression* e, uint32_t start);
   Expression* parse_lhs();
   Expression* parse_call_tail(Expression* expr, uint32_t start, bool no_call);
   Expression* parse_primary();
@@ -472,6 +476,8 @@ class Parser {
   Expression* parse_array_literal();
   Expression* parse_object_literal();
   Node* parse_object_member();
+  // `name: value`, the usual member, which no modifier can start.
+  Node* parse_named_property();
   Node* parse_property_key(bool& computed, bool allow_private);
   TemplateLiteral* parse_template(bool tagged);
   TemplateLiteral* parse_template_parts(bool tagged, bool types);

@@ -21,9 +21,24 @@ JSXIdentifier* Parser::parse_jsx_identifier() {
 Node* Parser::parse_jsx_element_name() {
   const uint32_t start = tok_.start;
   if (!is_identifier_name(tok_.kind)) fail_expected("a JSX element name");
+  const uint32_t name_end = tok_.end;
   lex_.rescan_jsx_identifier(tok_);
-  const Token first = tok_;
+  struct {
+    Tok kind;
+    uint32_t start;
+    uint32_t end;
+    std::string_view value;
+  } const first{tok_.kind, tok_.start, tok_.end, tok_.value};
+  // Only the rescan takes in a `-`, or an escape that decodes to one.
+  const bool has_dash =
+      tok_.end != name_end || (tok_.escaped && first.value.find('-') != std::string_view::npos);
   advance();
+  auto make_name_reference = [&] {
+    auto* id = make<Identifier>(NodeKind::IdentifierReference, first.start);
+    id->end = first.end;
+    id->name = first.value;
+    return id;
+  };
   if (at(Tok::Colon)) {
     auto* ns = make<JSXNamespacedName>(NodeKind::JSXNamespacedName, start);
     auto* n = make<JSXIdentifier>(NodeKind::JSXIdentifier, first.start);
@@ -34,7 +49,6 @@ Node* Parser::parse_jsx_element_name() {
     ns->name = parse_jsx_identifier();
     return finish(ns);
   }
-  const bool has_dash = first.value.find('-') != std::string_view::npos;
   if (at(Tok::Dot)) {
     if (has_dash) fail(first.start, first.end, "A JSX member name cannot contain `-`");
     Node* object;
@@ -43,7 +57,7 @@ Node* Parser::parse_jsx_element_name() {
       t->end = first.end;
       object = t;
     } else {
-      object = make_identifier(NodeKind::IdentifierReference, first);
+      object = make_name_reference();
     }
     uint32_t n = 0;
     while (eat(Tok::Dot)) {
@@ -68,7 +82,7 @@ Node* Parser::parse_jsx_element_name() {
     id->name = first.value;
     return id;
   }
-  return make_identifier(NodeKind::IdentifierReference, first);
+  return make_name_reference();
 }
 
 bool Parser::jsx_names_equal(const Node* a, const Node* b) const {

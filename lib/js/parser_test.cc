@@ -787,6 +787,41 @@ TEST(Parser, LoneOperandsReadTheQuickWayAsTheLongWay) {
   }
 }
 
+// A `name:` member, a plain type and an attribute's value are read from the
+// byte that follows them; a line break or a space there sends them the long
+// way. Both must give the same tree, or the same error.
+TEST(Parser, ShortFormsReadTheQuickWayAsTheLongWay) {
+  const struct {
+    const char* quick;
+    const char* general;
+    SourceType type;
+  } cases[] = {
+      {"x = {a: 1, get: b, set: 'c', async: d, static: e, if: f, __proto__: g};",
+       "x = {a\n: 1, get\n: b, set\n: 'c', async\n: d, static\n: e, if\n: f, __proto__\n: g};", kJs},
+      {"x = {__proto__: a, __proto__: b};", "x = {__proto__\n: a, __proto__\n: b};", kJs},
+      {"({__proto__: a, __proto__: b} = c);", "({__proto__\n: a, __proto__\n: b} = c);", kJs},
+      {"({a: {b = 1}, c: [d = 2]} = e);", "({a\n: {b = 1}, c\n: [d = 2]} = e);", kJs},
+      {"x = {a: {b = 1}};", "x = {a\n: {b = 1}};", kJs},
+      {"x = {a: {b: [c]}, d: e => e, f: (g) => g};", "x = {a\n: {b\n: [c]}, d\n: e => e, f\n: (g) => g};", kJs},
+      {"let a: string, b: T = c, d: Array<number> = [], e: \\u0073tring;",
+       "let a: string\n, b: T\n= c, d: Array<number\n> = [], e: \\u0073tring\n;", kTs},
+      {"function f(x: number, y?: boolean): void {}", "function f(x: number\n, y?: boolean\n): void\n{}", kTs},
+      {"type R = { id: number; tags: string[]; f: T | null; g: [A, B] };",
+       "type R = { id: number\n; tags: string[]; f: T | null\n; g: [A\n, B\n] };", kTs},
+      {"<a b=\"c\" d={e} f=<g/> />", "<a b= \"c\" d= {e} f= <g/> />", kJs},
+      {"<a b={c}/>", "<a b=/**/{c}/>", kJs},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tree(c.quick, c.type), tree(c.general, c.type)) << c.quick;
+  // A `-` in an element name comes only with the JSX rescan.
+  check_table({{"<a-b.c />", "error: A JSX member name cannot contain `-`"},
+               {"<this-x />", "(ExpressionStatement (JSXElement (JSXOpeningElement self-closing (JSXIdentifier this-x))))"},
+               {"<A-b></A-b>",
+                "(ExpressionStatement (JSXElement (JSXOpeningElement (JSXIdentifier A-b)) (JSXClosingElement "
+                "(JSXIdentifier A-b))))"},
+               {"<A-b></A-c>", "error: Expected the closing tag `</A-b>`"}},
+              kJs);
+}
+
 // Each character that starts no token is reported and skipped; long runs of
 // them, with or without white space between, must not exhaust the stack.
 TEST(Parser, LongRunsOfInvalidCharactersAreSkipped) {

@@ -30,6 +30,10 @@ bool keyword_type(Tok k, TypeKeyword& out) {
   }
 }
 
+bool ends_plain_type(unsigned char c) {
+  return c == ';' || c == ',' || c == ')' || c == ']' || c == '}' || c == '=' || c == '>';
+}
+
 }  // namespace
 
 // The first character after the current token, skipping spaces and tabs only.
@@ -103,6 +107,13 @@ TSType* Parser::parse_type_predicate_or_type() {
 TSType* Parser::parse_type() {
   Nest nest(*this);
   CtxScope c(*this, kInType, 0);
+  // A keyword type or a plain name right before `;` `,` `)` `]` `}` `=` or `>`
+  // is the whole type: no suffix, operator or conditional can follow it.
+  if (ends_plain_type(next_byte())) {
+    TypeKeyword kw;
+    if (at(Tok::Identifier)) return parse_type_reference();
+    if (!tok_.escaped && keyword_type(tok_.kind, kw)) return parse_keyword_type();
+  }
   const uint32_t start = tok_.start;
   if (at(Tok::Less) || at(Tok::Shl)) return parse_function_type(start, false, false);
   if (at(Tok::New)) return parse_function_type(start, true, false);
