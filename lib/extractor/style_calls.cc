@@ -137,12 +137,10 @@ class CallCollector {
         sites_(options.sites),
         detailed_(options.detailed) {}
 
-  // The parser's node table lists the tree in pre-order, the order of a walk,
-  // without walking it again.
+  // The parser lists the calls in pre-order, the order of a walk, without
+  // walking the tree again.
   void visit(const js::Program& program) {
-    for (const js::Node* node : program.nodes) {
-      if (node->kind == NodeKind::CallExpression) visit_style_call(*js::cast<js::CallExpression>(node));
-    }
+    for (const js::CallExpression* call : program.calls) visit_style_call(*call);
   }
 
  private:

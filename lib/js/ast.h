@@ -297,6 +297,7 @@ struct TSTypeAnnotation;
 struct TSTypeParameterDeclaration;
 struct TSTypeParameterInstantiation;
 struct TSTypeParameter;
+struct CallExpression;
 struct TSThisParameter;
 struct Decorator;
 struct ClassBody;
@@ -406,6 +407,9 @@ struct Program : Node {
   // Every node of the tree, by node_id, in pre-order: a parent before its
   // children, and children in source order.
   List<Node> nodes;
+  // The call expressions of `nodes`, in the same order: most passes over a
+  // file look only at its calls.
+  List<CallExpression> calls;
   // Set by semantic analysis, which clears the ids an earlier analysis left
   // (mutable for the same reason as the ids).
   mutable bool analyzed = false;

@@ -70,6 +70,13 @@ std::string shape_problem(const Program& p) {
     });
     if (!problem.empty()) return problem;
   }
+  std::vector<const Node*> calls;
+  for (const Node* n : p.nodes) {
+    if (n->kind == NodeKind::CallExpression) calls.push_back(n);
+  }
+  if (!std::equal(calls.begin(), calls.end(), p.calls.begin(), p.calls.end())) {
+    return "the call list is not the table's calls";
+  }
   return {};
 }
 

@@ -1,6 +1,7 @@
 #include "lib/js/parser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "lib/js/children.h"
@@ -452,6 +453,7 @@ void Parser::number_nodes(Program* program) {
     // A clean parse adopts every node it makes, and order_ is already numbered.
     if (count) std::memcpy(items, order_.data(), count * sizeof(Node*));
     program->nodes = List<Node>(items, count);
+    list_calls(program);
     return;
   }
   // Recovery can leave nodes outside the tree, and whole subtrees below them:
@@ -472,6 +474,33 @@ void Parser::number_nodes(Program* program) {
     stack.insert(stack.end(), children.rbegin(), children.rend());
   }
   program->nodes = List<Node>(items, kept);
+  list_calls(program);
+}
+
+void Parser::list_calls(Program* program) {
+  const List<Node>& nodes = program->nodes;
+  // The table slots that hold a call made here, in table order without a sort.
+  // A call of a try that was rewound, or taken out of the tree, names a slot
+  // that holds another node.
+  const size_t words = (nodes.size() + 63) / 64;
+  uint64_t* slots = arena_.make_array<uint64_t>(words);
+  std::fill(slots, slots + words, 0);
+  uint32_t count = 0;
+  for (size_t i = 0; i < calls_.size(); ++i) {
+    const Node* call = calls_[i];
+    const uint32_t id = call->node_id;
+    if (id >= nodes.size() || nodes[id] != call) continue;
+    slots[id / 64] |= uint64_t{1} << (id % 64);
+    ++count;
+  }
+  Node** calls = arena_.make_array<Node*>(count);
+  uint32_t kept = 0;
+  for (size_t w = 0; kept < count; ++w) {
+    for (uint64_t bits = slots[w]; bits != 0; bits &= bits - 1) {
+      calls[kept++] = nodes[static_cast<uint32_t>(w * 64 + std::countr_zero(bits))];
+    }
+  }
+  program->calls = List<CallExpression>(reinterpret_cast<CallExpression* const*>(calls), kept);
 }
 
 // ---------------------------------------------------------------- statement lists

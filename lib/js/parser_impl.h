@@ -332,6 +332,7 @@ class Parser {
     n->end = start;
     n->node_id = static_cast<uint32_t>(order_.size());
     order_.push_back(n);
+    if constexpr (std::is_same_v<T, CallExpression>) calls_.push_back(n);
     return n;
   }
   // A copy of a node (the key and value of `{ a }` share their text).
@@ -595,7 +596,11 @@ class Parser {
   // ------------------------------------------------------------ the last pass
   // Drops discarded nodes from order_, renumbers, and stores the table in the program.
   void number_nodes(Program* program);
+  // Keeps the calls made that the table holds, in its order.
+  void list_calls(Program* program);
   NodeStack order_;
+  // Every call expression made, also by a try that was rewound.
+  NodeStack calls_;
 };
 
 }  // namespace korvo::js::detail

@@ -1,5 +1,6 @@
 #include "lib/js/parser.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -549,6 +550,32 @@ void expect_well_formed(const ParseResult& r) {
       EXPECT_LE(n->start, c->start) << node_kind_name(c->kind) << " in " << node_kind_name(n->kind);
       EXPECT_LE(c->end, n->end) << node_kind_name(c->kind) << " in " << node_kind_name(n->kind);
     });
+  }
+  std::vector<const Node*> calls;
+  for (const Node* n : p->nodes) {
+    if (n->kind == NodeKind::CallExpression) calls.push_back(n);
+  }
+  EXPECT_TRUE(std::equal(calls.begin(), calls.end(), p->calls.begin(), p->calls.end()));
+}
+
+// Calls made inside tries that are taken back, in conversions and in
+// recovered errors: the list holds exactly the table's calls, in its order.
+TEST(Parser, CallListIsTheTablesCalls) {
+  const std::vector<std::string> texts = {
+      "f(g(h()))(i(), j)(k);",
+      "a.b(c).d(e)?.(f)?.g(h);",
+      "async (x) => x; async(y); async (z = q()) => z;",
+      "f<T>(x); a < b > (c); g<(h(i))>(j); k?.<T>(l);",
+      "f(); (a(b), c) => d; (e(f)) => g;",
+      "new A(b()); super_(); class C extends D { constructor() { super(e()); } }",
+      "a(); const x = f(; g(h(); i());",
+      "a(b(c(d(e(f(g(h(i(j(k(l(m(n(o(p(q(r(s(t())))))))))))))))))));",
+      "import(a()); tag`${b()}`; <X y={c()}>{d()}</X>;",
+  };
+  for (const std::string& text : texts) {
+    ParseResult r = parse(text, kTsx);
+    expect_well_formed(r);
+    EXPECT_FALSE(r.program->calls.empty()) << text;
   }
 }
 
