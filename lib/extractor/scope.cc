@@ -286,6 +286,7 @@ bool ScopeTables::update_recorded_dependency(std::string_view path, std::optiona
     first_dependency_->content_hash = hash;
     return true;
   }
+  if (file_dependencies_.empty()) return false;
   if (auto it = file_dependencies_.find(path); it != file_dependencies_.end()) {
     it->second = hash;
     return true;
@@ -628,7 +629,11 @@ std::optional<ImportedRecipe> imported_recipe_alias(ScopeTables& tables, const j
   if (symbol && !tables.is_import(*symbol)) return std::nullopt;
   if (tables.import_by_local(reference.name)) return std::nullopt;
   if (!symbol) return std::nullopt;
-  const ExportValue* answer = resolve_imported_binding(tables, *symbol);
+  return imported_recipe_of(tables, *symbol);
+}
+
+std::optional<ImportedRecipe> imported_recipe_of(ScopeTables& tables, uint32_t import_symbol) {
+  const ExportValue* answer = resolve_imported_binding(tables, import_symbol);
   if (!answer) return std::nullopt;
   auto* recipe = std::get_if<ExportValue::RecipeCall>(&answer->v);
   if (!recipe) return std::nullopt;

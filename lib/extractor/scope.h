@@ -261,6 +261,8 @@ struct ImportedRecipe {
 };
 // A recipe that another file defines, named by this identifier.
 std::optional<ImportedRecipe> imported_recipe_alias(ScopeTables& tables, const js::Identifier& reference);
+// The same for an import symbol whose name no matched import has.
+std::optional<ImportedRecipe> imported_recipe_of(ScopeTables& tables, uint32_t import_symbol);
 // `recipe.raw(...)` of such a recipe, through the recipe-raw callback.
 std::optional<literal::LiteralValue> imported_recipe_raw(ScopeTables& tables, const js::CallExpression& call);
 std::optional<literal::LiteralValue> call_recipe_raw(RecipeRawCallback* callback, std::string_view kind,

@@ -169,7 +169,7 @@ class CallCollector {
     if (!m) {
       // Only a binding imported from no style module can be another file's
       // recipe (the scope tables hold the same matched imports).
-      if (symbol) register_imported_recipe(call, *scope, callee);
+      if (symbol) register_imported_recipe(call, *scope, [&] { return imported_recipe_of(*scope, *symbol); });
       return;
     }
     if (std::optional<CalleeMatch> match = classify_named_call(call, *m, state_)) {
@@ -197,12 +197,15 @@ class CallCollector {
   void register_cross_file_recipe(const js::CallExpression& call, ScopeTables& scope) {
     imported_recipe_raw(scope, call);
     const auto* id = js::dyn_cast<js::Identifier>(unwrap_expression(call.callee));
-    if (id && id->kind == NodeKind::IdentifierReference) register_imported_recipe(call, scope, *id);
+    if (id && id->kind == NodeKind::IdentifierReference) {
+      register_imported_recipe(call, scope, [&] { return imported_recipe_alias(scope, *id); });
+    }
   }
 
-  void register_imported_recipe(const js::CallExpression& call, ScopeTables& scope, const js::Identifier& id) {
+  template <class FindRecipe>
+  void register_imported_recipe(const js::CallExpression& call, ScopeTables& scope, FindRecipe&& find_recipe) {
     if (!scope.recipe_raw() || !*scope.recipe_raw()) return;
-    std::optional<ImportedRecipe> recipe = imported_recipe_alias(scope, id);
+    std::optional<ImportedRecipe> recipe = find_recipe();
     if (!recipe) return;
     std::optional<literal::LiteralValue> selection;
     if (call.arguments.empty()) {
