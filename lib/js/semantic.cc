@@ -186,7 +186,7 @@ struct InertKinds {
     kScanOther,
   };
   uint8_t scan[256] = {};
-  bool leaf[256] = {};  // no children at all
+  bool leaf[256] = {};  // no children at all (each of them inert)
   bool type_plain[256] = {};
   bool visits_children_as_is[256] = {};
 };
@@ -484,6 +484,16 @@ class SemanticBuilder {
     id->semantic_id = ref;
   }
 
+  // reference(id, kReferenceRead), inlined into the table walk, where most references are met.
+  [[gnu::always_inline]] void read(Identifier* id) {
+    const uint8_t stored = !in_type_ ? uint8_t{kReferenceRead}
+                           : in_type_query_ ? uint8_t{kReferenceType}
+                                            : static_cast<uint8_t>(kReferenceType | kTypeMeaningBit);
+    const uint32_t ref = static_cast<uint32_t>(s_.references_.size());
+    s_.references_.push_back({id, atom(id->name), current_, stored});
+    id->semantic_id = ref;
+  }
+
   // An assignment target: identifiers in it are written, everything else read.
   void visit_target(Node* target, uint8_t flags) {
     walk_pattern(target, [&](Node* n) { visit_target_leaf(n, flags); });
@@ -708,7 +718,7 @@ class SemanticBuilder {
       // Where the last table walk below this node stopped: the end of a subtree inside this one.
       scan_end_ = 0;
       switch (action) {
-        case InertKinds::kScanRead: reference(cast<Identifier>(c), kReferenceRead); ++i; continue;
+        case InertKinds::kScanRead: read(cast<Identifier>(c)); ++i; continue;
         case InertKinds::kScanSkip: break;
         case InertKinds::kScanType:
           if (in_type_) {
@@ -725,7 +735,16 @@ class SemanticBuilder {
           break;
         case InertKinds::kScanProperty: {
           auto* p = cast<ObjectProperty>(c);
-          if (p->computed || !p->key || inert(p->key)) {
+          if (p->computed || !p->key) {
+            ++i;
+            continue;
+          }
+          // A key with no children is the next node: step over both.
+          if (kInert.leaf[static_cast<size_t>(p->key->kind)]) {
+            i += 2;
+            continue;
+          }
+          if (inert(p->key)) {
             ++i;
             continue;
           }
@@ -743,6 +762,10 @@ class SemanticBuilder {
         }
         case InertKinds::kScanAttribute: {
           auto* a = cast<JSXAttribute>(c);
+          if (a->name && kInert.leaf[static_cast<size_t>(a->name->kind)]) {
+            i += 2;
+            continue;
+          }
           if (!a->name || inert(a->name)) {
             ++i;
             continue;
@@ -752,6 +775,10 @@ class SemanticBuilder {
         }
         case InertKinds::kScanSignature: {
           auto* p = cast<TSPropertySignature>(c);
+          if (!p->computed && p->key && kInert.leaf[static_cast<size_t>(p->key->kind)]) {
+            i += 2;
+            continue;
+          }
           if (!p->computed && (!p->key || inert(p->key))) {
             ++i;
             continue;
@@ -1349,7 +1376,9 @@ uint32_t Semantic::binding_in(uint32_t scope, uint32_t atom) const {
 }
 
 void Semantic::add_binding(uint32_t atom, uint32_t symbol) {
-  if (atom >= names_.size()) names_.resize(size_t{atom} + 1);
+  // Room for names yet to come: an entry of no symbols answers as no entry does.
+  if (atom >= names_.size()) [[unlikely]]
+    names_.resize(std::max<size_t>(size_t{atom} + 1, 2 * names_.size() + 16));
   NameSymbols& n = names_[atom];
   earlier_.push_back(n.latest);
   n.latest = symbol;
