@@ -188,9 +188,11 @@ uint64_t atom_hash(std::string_view property, const AtomValue& value, std::span<
 Atom::Atom(const AtomKey& key)
     : property(key.property),
       value(AtomValue::of_parts(key.kind, key.path, key.text, key.flag)),
-      conditions(key.conditions.begin(), key.conditions.end()),
       important(key.important),
-      hash(key.hash) {}
+      hash(key.hash) {
+  // Most atoms have no condition, and the range constructor costs even then.
+  if (!key.conditions.empty()) conditions.assign(key.conditions.begin(), key.conditions.end());
+}
 
 Atom make_atom(std::string property, AtomValue value, AtomConditions conditions, bool important) {
   Atom atom{std::move(property), std::move(value), std::move(conditions), important, 0};

@@ -22,6 +22,8 @@ bool is_condition_key(const ConditionNames& names, std::string_view key) {
   return names.contains(key) || key.starts_with('@') || key.find('&') != std::string_view::npos;
 }
 
+bool is_container(const LiteralValue& v) { return v.is_object() || v.is_array() || v.is_conditional(); }
+
 // One walk over one value. Keys are borrowed from the value, the registry and
 // the context until an atom is made; the stack summaries are kept as keys are
 // pushed and popped, so that a leaf costs only what its atom holds.
@@ -38,7 +40,14 @@ class Walker {
         for (const LiteralEntry& entry : value.entries()) {
           std::string_view key = entry.key;
           if (resolve_) key = utility::resolve_shorthand(*context_.registry, key);
-          push(key, is_condition_key(sink_.conditions, key));
+          const bool is_condition = is_condition_key(sink_.conditions, key);
+          // Most leaves sit right under their property: no frame is needed
+          // for what such a leaf reads (a "_" property names nothing).
+          if (!is_condition && properties_.empty() && !is_container(entry.value)) {
+            if (!key.starts_with('_')) atom(key, entry.value);
+            continue;
+          }
+          push(key, is_condition);
           walk(entry.value);
           pop();
         }
@@ -96,9 +105,13 @@ class Walker {
     }
     // A "_" key that is no known condition names nothing: its styles are dropped.
     if (underscored_ > 0 || properties_.empty()) return;
+    atom(stack_[properties_[0]].key, value);
+  }
+
+  // The atom of a leaf under `property` and the open conditions.
+  void atom(std::string_view property, const LiteralValue& value) {
     AtomValueView v;
     if (!normalize_leaf(value, scratch_, v)) return;
-    const std::string_view property = stack_[properties_[0]].key;
     if (ordered_ != nullptr) {
       ordered_->push_back(
           OrderedAtom{std::string(property), to_atom_value(v), owned_conditions(), v.important, ordered_->size(), 0});
@@ -168,8 +181,6 @@ class EntryIndex {
   absl::InlinedVector<std::string_view, kLinearLimit> keys_;
   absl::flat_hash_map<std::string_view, size_t> index_;
 };
-
-bool is_container(const LiteralValue& v) { return v.is_object() || v.is_array() || v.is_conditional(); }
 
 LiteralValue expand(const EncodeContext& context, bool resolve, const LiteralValue& value) {
   switch (value.kind()) {
