@@ -23,9 +23,13 @@ AtomSet count_in(Project& project, FileEntry& entry, const LinkedAtoms* linked) 
     // The index's slots for the whole file are asked for first: the parse
     // between two files leaves them out of the cache, and each probe would
     // otherwise wait for its own.
-    for (const Atom& atom : entry.atoms) project.atom_counts.prefetch(atom);
+    for (const Atom& atom : entry.atoms) {
+      project.atom_counts.prefetch(atom);
+      project.atom_node_hints.prefetch(atom.hash);
+    }
     for (const Atom& atom : entry.atoms) {
       auto [it, inserted] = project.atom_counts.try_emplace(atom, 0u);
+      project.atom_node_hints.note(atom.hash, &*it);
       if (it->second++ == 0) project.atom_snapshot.note_added(atom);
       refs.push_back(&it->first);
     }

@@ -4,6 +4,7 @@
 // slots that CSS output reads. One record, owned by its compiler.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -159,6 +160,23 @@ struct DependencyIndex {
 
 // ---------------------------------------------------------------- the store
 
+// The parse between two stored files leaves the atom index's nodes out of
+// the cache; most atoms recur, so the node an atom of the same hash had last
+// time is worth fetching before the probe that compares it.
+class AtomNodeHints {
+ public:
+  static constexpr size_t kSize = 4096;
+  void prefetch(uint64_t hash) const {
+    const char* node = static_cast<const char*>(nodes_[hash & (kSize - 1)]);
+    if (node == nullptr) return;
+    for (size_t at = 0; at < sizeof(AtomCounts::value_type); at += 64) __builtin_prefetch(node + at);
+  }
+  void note(uint64_t hash, const void* node) { nodes_[hash & (kSize - 1)] = node; }
+
+ private:
+  std::array<const void*, kSize> nodes_{};
+};
+
 struct Project {
   explicit Project(SharedSystem system);
 
@@ -171,6 +189,9 @@ struct Project {
   PathMap<Diagnostics> read_failures;
   // The atom index (keys) with its counts.
   AtomCounts atom_counts;
+  // Where the index last kept a node for an atom of each hash bucket: only
+  // prefetched, never followed, so a stale or foreign address is harmless.
+  AtomNodeHints atom_node_hints;
   UtilityStyleMap utility_styles;
   UtilityStyleCounts utility_style_counts;
   system::RecipeUsageIndex recipe_usage;
