@@ -61,10 +61,11 @@ struct SingleTable {
 };
 constexpr SingleTable kSingle;
 
-// For each lower-case letter, the lengths of the keywords that start with it
-// (a bit per length): most names fail this test and skip the keyword lookup.
+// For each first byte, the lengths of the keywords that start with it (a bit
+// per length; none for a byte that starts no keyword): most names fail this
+// test and skip the keyword lookup.
 struct KeywordLengths {
-  uint16_t by_letter[26] = {};
+  uint32_t by_first[256] = {};
   constexpr KeywordLengths() {
     constexpr std::string_view texts[] = {
 #define KORVO_JS_TOK(name, text) text,
@@ -72,15 +73,16 @@ struct KeywordLengths {
 #undef KORVO_JS_TOK
     };
     for (size_t i = static_cast<size_t>(Tok::Await); i < std::size(texts); ++i) {
-      by_letter[texts[i][0] - 'a'] |= static_cast<uint16_t>(1u << texts[i].size());
+      by_first[static_cast<unsigned char>(texts[i][0])] |= 1u << texts[i].size();
     }
   }
 };
 constexpr KeywordLengths kKeywordLengths;
+static_assert(kKeywordLengths.by_first[0] == 0 && (kKeywordLengths.by_first[static_cast<unsigned char>('i')] >> 2 & 1));
 
-// Whether a name that starts with a lower-case letter may be a keyword.
-inline bool might_be_keyword(std::string_view name) {
-  return name.size() <= 15 && ((kKeywordLengths.by_letter[name[0] - 'a'] >> name.size()) & 1);
+// Whether a name that starts with `c` may be a keyword.
+inline bool might_be_keyword(unsigned char c, size_t length) {
+  return length < 32 && ((kKeywordLengths.by_first[c] >> length) & 1);
 }
 
 // The first characters of the punctuators of one to four characters that
@@ -342,7 +344,7 @@ void Lexer::attach_comments(uint32_t to) {
 namespace {
 
 // Out of line and reached by a jump, so that next() needs no stack frame.
-[[gnu::noinline]] void classify_word(Token& t) { t.kind = keyword_kind(t.value); }
+[[gnu::noinline, gnu::flatten]] void classify_word(Token& t) { t.kind = keyword_kind(t.value); }
 
 }  // namespace
 
@@ -401,8 +403,7 @@ void Lexer::next(Token& t) {
     pos_ = static_cast<uint32_t>(q - src_);
     t.end = pos_ + base_;
     t.kind = Tok::Identifier;
-    // Every keyword is lower case.
-    if (c >= 'a' && c <= 'z' && might_be_keyword(t.value)) return classify_word(t);
+    if (might_be_keyword(c, t.value.size())) return classify_word(t);
     return;
   }
   // A `.` that starts neither `...` nor a number is one character too.
@@ -1255,9 +1256,8 @@ void Lexer::rescan_less(Token& t) {
   t.end = abs(pos_);
 }
 
-void Lexer::rescan_jsx_identifier(Token& t) {
+void Lexer::rescan_jsx_dashes(Token& t) {
   uint32_t p = t.end - base_;
-  if (p >= len_ || at(p) != '-') return;
   while (p < len_) {
     const unsigned char c = at(p);
     if (is_id_part_ascii(c) || c == '-') {

@@ -33,7 +33,10 @@ class Lexer {
   // `t` was "<<" or "<=" where a type argument list starts: keep only "<".
   void rescan_less(Token& t);
   // `t` was an identifier or keyword in a JSX name: take in the "-" parts.
-  void rescan_jsx_identifier(Token& t);
+  void rescan_jsx_identifier(Token& t) {
+    const uint32_t p = t.end - base_;
+    if (p < len_ && src_[p] == '-') rescan_jsx_dashes(t);
+  }
   // `t` was a string in a JSX attribute value: reread it without escapes.
   void rescan_jsx_string(Token& t);
   // Reads JSX children text up to "{" or "<", or that token itself.
@@ -72,6 +75,7 @@ class Lexer {
   // next() for what its quick path leaves: comments and rarer white space,
   // numbers, templates, escapes, non-ASCII text and the longer punctuators.
   void next_slow(Token& t);
+  void rescan_jsx_dashes(Token& t);
   // next() for an operator that no trivia comes before.
   [[gnu::noinline]] void next_operator(Token& t, unsigned char c);
   void skip_trivia(Token& t);

@@ -169,7 +169,10 @@ TEST(Lexer, KeywordsAndTheNamesBesideThem) {
     const std::string word(token_description(kind));
     EXPECT_EQ(first_kind(word + " "), kind) << word;
     EXPECT_EQ(first_kind(word), kind) << word;
-    for (const std::string& name : {word + "s", word.substr(0, word.size() - 1), "q" + word.substr(1), "_" + word}) {
+    std::string upper = word;
+    upper[0] = static_cast<char>(upper[0] - 'a' + 'A');
+    for (const std::string& name :
+         {word + "s", word.substr(0, word.size() - 1), "q" + word.substr(1), "_" + word, upper}) {
       EXPECT_EQ(first_kind(name), keyword_kind(name)) << name;
     }
   }

@@ -126,8 +126,7 @@ std::string Parser::describe(const Token& t) const {
   }
 }
 
-void Parser::expect_separator(Tok close) {
-  if (eat(Tok::Comma)) return;
+void Parser::fail_separator(Tok close) {
   fail_expected(("`,` or " + std::string(token_description(close))).c_str());
 }
 
@@ -219,7 +218,7 @@ StringLiteral* Parser::make_string(const Token& t) {
   auto* s = make<StringLiteral>(NodeKind::StringLiteral, t.start);
   s->end = t.end;
   s->value = t.value;
-  s->raw = lex_.text().substr(t.start - options_.base_offset, t.end - t.start);
+  s->raw = std::string_view(lex_.text().data() + (t.start - options_.base_offset), t.end - t.start);
   s->lone_surrogates = t.lone_surrogates;
   if (t.legacy_octal && has(kStrict)) report(t.start, t.end, "Octal escape sequences are not allowed in strict mode");
   return s;

@@ -463,13 +463,16 @@ Expression* Parser::parse_full_assignment() {
     // `x => ...`: look past spaces for "=>" before lexing the next token.
     const std::string_view text = lex_.text();
     size_t p = tok_.end - options_.base_offset;
-    while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
+    unsigned char c = 0;
+    while (p < text.size() && (c = kNextByte.of[static_cast<unsigned char>(text[p])]) == NextByteTable::kSkip) ++p;
     bool arrow = false;
-    if (p + 1 < text.size() && text[p] == '=' && text[p + 1] == '>') {
-      arrow = true;
-    } else if (p < text.size() &&
-               (text[p] == '\n' || text[p] == '\r' || text[p] == '/' || static_cast<unsigned char>(text[p]) >= 0x80)) {
-      arrow = peek().kind == Tok::Arrow;
+    if (p < text.size()) {
+      if (c == '=') {
+        arrow = p + 1 < text.size() && text[p + 1] == '>';
+      } else if (c == 0 && text[p] != '\0') {
+        // A line break, a comment or other white space may come first.
+        arrow = peek().kind == Tok::Arrow;
+      }
     }
     if (arrow) {
       const Ahead n = peek();

@@ -74,6 +74,19 @@ bool is_property_name_start(const T& t) {
          t.kind == Tok::LBracket || t.kind == Tok::PrivateName;
 }
 
+// What next_byte() makes of each byte: spaces and tabs are skipped, and what
+// may start a comment or a line break, or is not ASCII, reads as 0.
+struct NextByteTable {
+  static constexpr unsigned char kSkip = 0xFF;
+  unsigned char of[256] = {};
+  constexpr NextByteTable() {
+    for (int c = 0; c < 0x80; ++c) of[c] = c == '/' || c == '\n' || c == '\r' ? 0 : static_cast<unsigned char>(c);
+    of[static_cast<unsigned char>(' ')] = kSkip;
+    of[static_cast<unsigned char>('\t')] = kSkip;
+  }
+};
+inline constexpr NextByteTable kNextByte;
+
 // The stack of list items being built. push_back takes its value by copy and
 // grows out of line, which keeps the frames of the recursive functions small.
 // Its buffer comes from a per-thread pool and is never cleared: a slot is
@@ -96,8 +109,9 @@ class NodeStack {
   NodeStack(const NodeStack&) = delete;
   NodeStack& operator=(const NodeStack&) = delete;
 
-  void push_back(Node* n) {
-    if (size_ == capacity_) grow();
+  [[gnu::always_inline]] void push_back(Node* n) {
+    if (size_ == capacity_) [[unlikely]]
+      grow();
     data_[size_++] = n;
   }
   size_t size() const { return size_; }
@@ -189,7 +203,7 @@ class Parser {
   size_t discarded_ = 0;  // nodes that discard() took out of order_
 
   // ------------------------------------------------------------ tokens
-  void advance() {
+  [[gnu::always_inline]] void advance() {
     prev_end_ = tok_.end;
     if (tokens_) [[unlikely]]
       record_token();
@@ -212,11 +226,11 @@ class Parser {
   // break, a comment or the end comes first: a cheap test before peek().
   unsigned char next_byte() const {
     const std::string_view text = lex_.text();
-    size_t i = tok_.end - options_.base_offset;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    if (i >= text.size()) return 0;
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    return c == '/' || c == '\n' || c == '\r' || c >= 0x80 ? 0 : c;
+    for (size_t i = tok_.end - options_.base_offset; i < text.size(); ++i) {
+      const unsigned char c = kNextByte.of[static_cast<unsigned char>(text[i])];
+      if (c != NextByteTable::kSkip) return c;
+    }
+    return 0;
   }
   Ahead peek2();
   // The n-th token after the current one (n >= 1).
@@ -235,7 +249,10 @@ class Parser {
   }
   void expect_semicolon();
   // The "," between list items, or the list's end.
-  void expect_separator(Tok close);
+  void expect_separator(Tok close) {
+    if (!eat(Tok::Comma)) fail_separator(close);
+  }
+  [[noreturn, gnu::cold, gnu::noinline]] void fail_separator(Tok close);
   bool can_insert_semicolon() const {
     return tok_.kind == Tok::Semicolon || tok_.kind == Tok::RBrace || tok_.kind == Tok::EndOfFile ||
            tok_.newline_before;
@@ -590,7 +607,12 @@ class Parser {
   JSXOpeningElement* parse_jsx_opening_element(uint32_t start);
   [[gnu::noinline]] JSXClosingElement* parse_jsx_closing_element(const JSXOpeningElement* open);
   JSXIdentifier* parse_jsx_identifier();
-  void advance_jsx_child();
+  void advance_jsx_child() {
+    prev_end_ = tok_.end;
+    if (tokens_) [[unlikely]]
+      record_token();
+    lex_.next_jsx_child(tok_);
+  }
   bool jsx_names_equal(const Node* a, const Node* b) const;
 
   // ------------------------------------------------------------ the last pass

@@ -3,12 +3,6 @@
 
 namespace korvo::js::detail {
 
-void Parser::advance_jsx_child() {
-  prev_end_ = tok_.end;
-  if (tokens_) tokens_->push_back(tok_);
-  lex_.next_jsx_child(tok_);
-}
-
 JSXIdentifier* Parser::parse_jsx_identifier() {
   if (!is_identifier_name(tok_.kind)) fail_expected("a JSX name");
   lex_.rescan_jsx_identifier(tok_);
@@ -87,6 +81,11 @@ Node* Parser::parse_jsx_element_name() {
 
 bool Parser::jsx_names_equal(const Node* a, const Node* b) const {
   if (!a || !b) return a == b;
+  // Two plain names, the usual pair, first.
+  if (a->kind == NodeKind::JSXIdentifier && b->kind == NodeKind::JSXIdentifier) {
+    const std::string_view name = cast<JSXIdentifier>(a)->name;
+    return name == cast<JSXIdentifier>(b)->name && !name.empty();
+  }
   auto name_of = [](const Node* n) -> std::string_view {
     if (n->kind == NodeKind::JSXIdentifier) return cast<JSXIdentifier>(n)->name;
     if (n->kind == NodeKind::IdentifierReference) return cast<Identifier>(n)->name;

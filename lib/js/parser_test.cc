@@ -839,6 +839,20 @@ TEST(Parser, ShortFormsReadTheQuickWayAsTheLongWay) {
       {"<a b={c}/>", "<a b=/**/{c}/>", kJs},
   };
   for (const auto& c : cases) EXPECT_EQ(tree(c.quick, c.type), tree(c.general, c.type)) << c.quick;
+  // A name's `=>` is looked for past spaces and tabs; other white space, a
+  // comment or a line break ask the lexer.
+  const char* arrow =
+      "(ExpressionStatement (ArrowFunctionExpression expression (FormalParameters (FormalParameter (BindingIdentifier "
+      "x))) (NumericLiteral 1)))";
+  check_table({{"x\t=> 1", arrow},
+               {"x /**/ => 1", arrow},
+               {"x\n=> 1", "error: A line break is not allowed before `=>`"},
+               {"x\v=> 1", "error: Expected `;` but found `=>`"}},
+              kJs);
+  const ParseResult nul = parse(std::string_view("x\0=> 1", 6), kJs);
+  ASSERT_EQ(nul.errors.size(), 2u);
+  EXPECT_EQ(nul.errors[0].message, "Invalid character");
+  EXPECT_EQ(nul.errors[1].message, "Expected `;` but found `=>`");
   // A `-` in an element name comes only with the JSX rescan.
   check_table({{"<a-b.c />", "error: A JSX member name cannot contain `-`"},
                {"<this-x />", "(ExpressionStatement (JSXElement (JSXOpeningElement self-closing (JSXIdentifier this-x))))"},
