@@ -155,8 +155,7 @@ void extract_chunks(std::string_view source, const ComponentSource& component, s
       push_js_parse_error(out.diagnostics, source_index, error.message, span);
     }
     const js::Program& program = *parsed.program;
-    std::vector<ImportRecord> imports = collect_imports(program);
-    std::vector<MatchedImport> matched = match_file_imports(config, path, imports, context.cross_file);
+    std::vector<MatchedImport> matched = match_program_imports(config, path, program, context.cross_file);
     const bool goes_on =
         config.jsx_enabled ? !matched.empty() : std::any_of(matched.begin(), matched.end(), [](const MatchedImport& m) {
           return m.category != MatchCategory::Jsx;
@@ -209,16 +208,21 @@ FileExtraction extract_program(std::string_view source, const ComponentSource& c
   const js::Program& program = *parsed.program;
   out.diagnostics = push_parse_diagnostics(component, parsed.errors);
 
+  // Matching reads the declarations themselves: their records are built only
+  // for the stages and details that read them.
+  const bool with_sources = any_tag_rule_has_from(config);
+  const bool keep_records = options.keep_details || config.jsx_enabled || with_sources;
   std::vector<ImportRecord> imports;
   {
     KORVO_SPAN(span, Level::Trace, "extract", "scan_imports");
-    imports = collect_imports(program);
-    KORVO_EVENT(Level::Trace, "extract", "scan_imports", {"import_count", imports.size()});
+    if (keep_records) imports = collect_imports(program);
+    KORVO_EVENT(Level::Trace, "extract", "scan_imports",
+                {"import_count", keep_records ? imports.size() : collect_imports(program).size()});
   }
   const ImportInsertion insertion = import_insert_offset(program, component);
   {
     KORVO_SPAN(span, Level::Trace, "extract", "match_imports");
-    out.matched = match_file_imports(config, path, imports, context.cross_file);
+    out.matched = match_program_imports(config, path, program, context.cross_file);
     KORVO_EVENT(Level::Trace, "extract", "match_imports", {"matched_count", out.matched.size()});
   }
   {
@@ -254,8 +258,7 @@ FileExtraction extract_program(std::string_view source, const ComponentSource& c
         {.cross_file = cross_file ? &*cross_file : nullptr, .line_index = &line_index, .callbacks = &options});
   }
   const ExtractState state =
-      make_state(config, out.matched, any_tag_rule_has_from(config) ? std::optional(std::span(imports)) : std::nullopt,
-                 scope.get());
+      make_state(config, out.matched, with_sources ? std::optional(std::span(imports)) : std::nullopt, scope.get());
   SiteCollector collector;
   SiteCollector* sites = options.inspect ? &collector : nullptr;
   const bool detailed = options.keep_details && !options.inspect;

@@ -2,9 +2,11 @@
 
 #include <array>
 
+#include "absl/container/inlined_vector.h"
 #include "lib/extractor/cross_file.h"
 #include "lib/extractor/cross_file_host.h"
 #include "lib/extractor/cross_file_state.h"
+#include "lib/js/ast.h"
 
 namespace korvo::extractor {
 namespace {
@@ -36,9 +38,11 @@ Candidates candidates_for(const ExtractorConfig& config, std::string_view module
   return out;
 }
 
+using SpecifierViews = absl::InlinedVector<ImportSpecifierView, 8>;
+
 // Only a namespace import or a named import that some category accepts can match.
-bool worth_resolving(const ExtractorConfig& config, const ImportRecord& record) {
-  for (const ImportSpecifier& spec : record.specifiers) {
+bool worth_resolving(const ExtractorConfig& config, std::span<const ImportSpecifierView> specifiers) {
+  for (const ImportSpecifierView& spec : specifiers) {
     if (spec.type_only || spec.kind == ImportSpecifierKind::Default) continue;
     if (spec.kind == ImportSpecifierKind::Namespace) return true;
     for (MatchCategory category : kCategoryOrder) {
@@ -57,9 +61,10 @@ std::shared_ptr<const std::string> resolve_with_host(std::string_view importer, 
   return path;
 }
 
-void match_specifiers(const ExtractorConfig& config, const ImportRecord& record, const Candidates& candidates,
+void match_specifiers(const ExtractorConfig& config, std::string_view module,
+                      std::span<const ImportSpecifierView> specifiers, const Candidates& candidates,
                       std::vector<MatchedImport>& out) {
-  for (const ImportSpecifier& spec : record.specifiers) {
+  for (const ImportSpecifierView& spec : specifiers) {
     if (spec.type_only || spec.kind == ImportSpecifierKind::Default) continue;
     std::optional<MatchCategory> category;
     if (spec.kind == ImportSpecifierKind::Namespace) {
@@ -73,43 +78,62 @@ void match_specifiers(const ExtractorConfig& config, const ImportRecord& record,
       }
     }
     if (!category) continue;
-    out.push_back(MatchedImport{record.module, spec.imported, spec.local, spec.kind, *category});
+    out.push_back(MatchedImport{std::string(module), std::string(spec.imported), std::string(spec.local), spec.kind,
+                                *category});
   }
 }
 
-std::vector<MatchedImport> match_records(const ExtractorConfig& config, std::string_view importer,
-                                         std::span<const ImportRecord> records, bool resolve,
-                                         CrossFileState* cross_file) {
-  std::vector<MatchedImport> out;
-  for (const ImportRecord& record : records) {
-    if (record.type_only) continue;
-    Candidates candidates = candidates_for(config, record.module);
+// One declaration that is not type-only, importing `specifiers` from `module`.
+void match_declaration(const ExtractorConfig& config, std::string_view importer, std::string_view module,
+                       std::span<const ImportSpecifierView> specifiers, bool resolve, CrossFileState* cross_file,
+                       std::vector<MatchedImport>& out) {
+  Candidates candidates = candidates_for(config, module);
+  if (candidates.empty()) {
+    if (!resolve || !worth_resolving(config, specifiers)) return;
+    std::shared_ptr<const std::string> path = resolve_with_host(importer, module, cross_file);
+    if (!path) return;
+    CrossFileState::Unmatched& unmatched = cross_file->last_unmatched;
+    if (path == unmatched.path && unmatched.config == &config) return;
+    candidates = candidates_for(config, *path);
     if (candidates.empty()) {
-      if (!resolve || !worth_resolving(config, record)) continue;
-      std::shared_ptr<const std::string> path = resolve_with_host(importer, record.module, cross_file);
-      if (!path) continue;
-      CrossFileState::Unmatched& unmatched = cross_file->last_unmatched;
-      if (path == unmatched.path && unmatched.config == &config) continue;
-      candidates = candidates_for(config, *path);
-      if (candidates.empty()) {
-        unmatched = {&config, std::move(path)};
-        continue;
-      }
+      unmatched = {&config, std::move(path)};
+      return;
     }
-    match_specifiers(config, record, candidates, out);
   }
-  return out;
+  match_specifiers(config, module, specifiers, candidates, out);
 }
 
 }  // namespace
 
-std::vector<MatchedImport> match_file_imports(const ExtractorConfig& config, std::string_view importer_path,
-                                              std::span<const ImportRecord> records, CrossFileState* cross_file) {
-  return match_records(config, importer_path, records, true, cross_file);
+std::vector<MatchedImport> match_program_imports(const ExtractorConfig& config, std::string_view importer_path,
+                                                 const js::Program& program, CrossFileState* cross_file) {
+  std::vector<MatchedImport> out;
+  SpecifierViews views;
+  for (const js::Node* statement : program.body) {
+    const auto* declaration = js::dyn_cast<js::ImportDeclaration>(statement);
+    if (!declaration || declaration->type_only) continue;
+    views.clear();
+    for (const js::Node* specifier : declaration->specifiers) {
+      if (std::optional<ImportSpecifierView> view = import_specifier_view(specifier)) views.push_back(*view);
+    }
+    const std::string_view module = declaration->source ? declaration->source->value : std::string_view();
+    match_declaration(config, importer_path, module, views, true, cross_file, out);
+  }
+  return out;
 }
 
 std::vector<MatchedImport> match_import_records(std::span<const ImportRecord> records, const ExtractorConfig& config) {
-  return match_records(config, {}, records, false, nullptr);
+  std::vector<MatchedImport> out;
+  SpecifierViews views;
+  for (const ImportRecord& record : records) {
+    if (record.type_only) continue;
+    views.clear();
+    for (const ImportSpecifier& spec : record.specifiers) {
+      views.push_back({spec.imported, spec.local, spec.type_only, spec.kind});
+    }
+    match_declaration(config, {}, record.module, views, false, nullptr, out);
+  }
+  return out;
 }
 
 }  // namespace korvo::extractor

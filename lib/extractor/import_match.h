@@ -11,6 +11,10 @@
 #include "lib/extractor/extractor_config.h"
 #include "lib/extractor/imports.h"
 
+namespace korvo::js {
+struct Program;
+}
+
 namespace korvo::extractor {
 
 struct CrossFileState;
@@ -24,12 +28,14 @@ struct MatchedImport {
   bool operator==(const MatchedImport&) const = default;
 };
 
-// At most one match per specifier, in record and specifier order. An import
-// whose module matches no category is resolved through the cross-file host (the
-// state's, else the settings') and its resolved path matched instead.
-std::vector<MatchedImport> match_file_imports(const ExtractorConfig& config, std::string_view importer_path,
-                                              std::span<const ImportRecord> records, CrossFileState* cross_file);
-// The same rules without resolution.
+// At most one match per specifier, in declaration and specifier order, over
+// the import declarations of a parsed program as collect_imports lists them
+// (without building their records). An import whose module matches no
+// category is resolved through the cross-file host (the state's, else the
+// settings') and its resolved path matched instead.
+std::vector<MatchedImport> match_program_imports(const ExtractorConfig& config, std::string_view importer_path,
+                                                 const js::Program& program, CrossFileState* cross_file);
+// The same rules over records, without resolution.
 std::vector<MatchedImport> match_import_records(std::span<const ImportRecord> records, const ExtractorConfig& config);
 
 }  // namespace korvo::extractor

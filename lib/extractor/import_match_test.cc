@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "lib/extractor/cross_file_state.h"
+#include "lib/extractor/imports.h"
 #include "lib/extractor/test_support.h"
+#include "lib/js/parser.h"
 
 namespace korvo::extractor {
 namespace {
@@ -81,34 +83,62 @@ TEST(MatchImportRecords, AnEmptyModuleEntryMatchesEveryImport) {
             std::vector<MatchedImport>{matched("anything/at/all", "stack", "stack", MatchCategory::Pattern)});
 }
 
-TEST(MatchFileImports, UnmatchedModulesAreResolvedThroughTheHost) {
+js::ParseResult parse_ts(std::string_view text) {
+  return js::parse(text, js::SourceType::typescript(js::ModuleKind::Module, false));
+}
+
+TEST(MatchProgramImports, UnmatchedModulesAreResolvedThroughTheHost) {
   ExtractorConfig config = example_config();
   TableHost host;
   host.resolutions[{"/app/src/a.tsx", "@/css"}] = "/app/gen-styles/css/index.mjs";
   CrossFileState state;
   state.host = &host;
-  const std::vector<ImportRecord> records = {value_import("@/css", {named("css")}),
-                                             value_import("react", {named("useState")})};
-  EXPECT_EQ(match_file_imports(config, "/app/src/a.tsx", records, &state),
+  const js::ParseResult parsed = parse_ts("import { css } from '@/css'; import { useState } from 'react';");
+  EXPECT_EQ(match_program_imports(config, "/app/src/a.tsx", *parsed.program, &state),
             std::vector<MatchedImport>{matched("@/css", "css", "css", MatchCategory::Css)});
   // The recipe matcher has no name set, so `react` is worth asking about too.
   EXPECT_EQ(host.resolve_calls, 2);
 
-  EXPECT_TRUE(match_file_imports(config, "/app/src/a.tsx", records, nullptr).empty());
+  EXPECT_TRUE(match_program_imports(config, "/app/src/a.tsx", *parsed.program, nullptr).empty());
   CrossFileState without_host;
-  EXPECT_TRUE(match_file_imports(config, "/app/src/a.tsx", records, &without_host).empty());
+  EXPECT_TRUE(match_program_imports(config, "/app/src/a.tsx", *parsed.program, &without_host).empty());
 }
 
-TEST(MatchFileImports, NoQuestionForImportsThatCannotMatch) {
+TEST(MatchProgramImports, NoQuestionForImportsThatCannotMatch) {
   ExtractorConfig config = example_config();
   config.recipe.names = NameSet{"button"};
   TableHost host;
   CrossFileState state;
   state.host = &host;
-  const std::vector<ImportRecord> records = {value_import("react", {named("useState"), default_import("React")}),
-                                             value_import("./x", {named("css", "", true)})};
-  EXPECT_TRUE(match_file_imports(config, "/a.ts", records, &state).empty());
+  const js::ParseResult parsed = parse_ts("import React, { useState } from 'react'; import { type css } from './x';");
+  EXPECT_TRUE(match_program_imports(config, "/a.ts", *parsed.program, &state).empty());
   EXPECT_EQ(host.resolve_calls, 0);
+}
+
+// Reading the declarations matches what reading their records does, for every
+// form a declaration takes and for statements that are no import.
+TEST(MatchProgramImports, MatchesWhatTheRecordsMatch) {
+  ExtractorConfig config = example_config();
+  config.jsx = Matcher{{"gen-styles/jsx"}, NameSet{"Box", "Flex"}};
+  const js::ParseResult parsed = parse_ts(R"(
+    import { css, cx as x, sva, type token } from '../gen-styles/css';
+    import css2, * as all from 'gen-styles/css';
+    import type { stack } from 'gen-styles/patterns';
+    import { "stack" as s, stack as t } from 'gen-styles/patterns';
+    import { button } from '../../gen-styles/recipes/button.mjs';
+    import 'gen-styles/tokens';
+    import {} from 'gen-styles/tokens';
+    import { token, token as again } from 'gen-styles/tokens';
+    export { css as reexported } from 'gen-styles/css';
+    export * from 'gen-styles/jsx';
+    const { Box } = require('gen-styles/jsx');
+    import { Box, Flex as F, Grid } from 'gen-styles/jsx';
+    import { useState } from 'react';
+  )");
+  ASSERT_TRUE(parsed.ok());
+  const std::vector<MatchedImport> from_records = match_import_records(collect_imports(*parsed.program), config);
+  EXPECT_EQ(from_records.size(), 10u);
+  EXPECT_EQ(match_program_imports(config, "/app/src/a.tsx", *parsed.program, nullptr), from_records);
 }
 
 }  // namespace

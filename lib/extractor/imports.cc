@@ -13,25 +13,10 @@ ImportRecord declaration_record(const js::ImportDeclaration& decl) {
   record.kind = decl.has_specifiers ? ImportKind::Value : ImportKind::SideEffect;
   record.specifiers.reserve(decl.specifiers.size());
   for (const js::Node* node : decl.specifiers) {
-    ImportSpecifier spec;
-    spec.span = span_of(node);
-    if (const auto* named = js::dyn_cast<js::ImportSpecifier>(node)) {
-      spec.imported = std::string(module_export_name(named->imported).value_or(""));
-      spec.local = std::string(named->local ? named->local->name : std::string_view());
-      spec.type_only = named->type_only;
-      spec.kind = ImportSpecifierKind::Named;
-    } else if (const auto* def = js::dyn_cast<js::ImportDefaultSpecifier>(node)) {
-      spec.imported = "default";
-      spec.local = std::string(def->local ? def->local->name : std::string_view());
-      spec.kind = ImportSpecifierKind::Default;
-    } else if (const auto* ns = js::dyn_cast<js::ImportNamespaceSpecifier>(node)) {
-      spec.imported = "*";
-      spec.local = std::string(ns->local ? ns->local->name : std::string_view());
-      spec.kind = ImportSpecifierKind::Namespace;
-    } else {
-      continue;
-    }
-    record.specifiers.push_back(std::move(spec));
+    const std::optional<ImportSpecifierView> view = import_specifier_view(node);
+    if (!view) continue;
+    record.specifiers.push_back(ImportSpecifier{std::string(view->imported), std::string(view->local), span_of(node),
+                                                view->type_only, view->kind});
   }
   return record;
 }
@@ -103,6 +88,21 @@ void collect_raw_references(const js::Program& program, std::vector<ImportRecord
 }
 
 }  // namespace
+
+std::optional<ImportSpecifierView> import_specifier_view(const js::Node* specifier) {
+  auto local_of = [](const js::Identifier* local) { return local ? local->name : std::string_view(); };
+  if (const auto* named = js::dyn_cast<js::ImportSpecifier>(specifier)) {
+    return ImportSpecifierView{module_export_name(named->imported).value_or(""), local_of(named->local),
+                               named->type_only, ImportSpecifierKind::Named};
+  }
+  if (const auto* def = js::dyn_cast<js::ImportDefaultSpecifier>(specifier)) {
+    return ImportSpecifierView{"default", local_of(def->local), false, ImportSpecifierKind::Default};
+  }
+  if (const auto* ns = js::dyn_cast<js::ImportNamespaceSpecifier>(specifier)) {
+    return ImportSpecifierView{"*", local_of(ns->local), false, ImportSpecifierKind::Namespace};
+  }
+  return std::nullopt;
+}
 
 std::vector<ImportRecord> collect_imports(const js::Program& program, ImportScanOptions options) {
   std::vector<ImportRecord> out;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "lib/shared/diagnostic.h"
 
 namespace korvo::js {
+struct Node;
 struct Program;
 }
 
@@ -36,6 +38,16 @@ struct ImportSpecifier {
   ImportSpecifierKind kind = ImportSpecifierKind::Named;
   bool operator==(const ImportSpecifier&) const = default;
 };
+
+// What one specifier of an import declaration binds, viewing the tree's text.
+struct ImportSpecifierView {
+  std::string_view imported;  // the written name, "default" or "*"
+  std::string_view local;
+  bool type_only = false;
+  ImportSpecifierKind kind = ImportSpecifierKind::Named;
+};
+// None for a node that is no import specifier.
+std::optional<ImportSpecifierView> import_specifier_view(const js::Node* specifier);
 
 struct ImportRecord {
   std::string module;  // the specifier exactly as written
