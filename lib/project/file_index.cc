@@ -71,10 +71,13 @@ void count_out(Project& project, FileEntry& entry) {
 
 }  // namespace
 
-AtomSet upsert_file_entry(Project& project, std::string path, FileEntry entry,
+AtomSet upsert_file_entry(Project& project, std::string path, FileEntry&& given,
                           std::vector<FileDependency> dependencies, std::span<const PendingImport> pending,
                           const LinkedAtoms* linked) {
-  auto [stored, added] = project.files.try_emplace(std::move(path));
+  // A new path's entry is moved once, into its node; an entry replacing
+  // another is counted in before the old one is counted out.
+  auto [stored, added] = project.files.try_emplace(std::move(path), std::move(given));
+  FileEntry& entry = added ? stored->second : given;
   const std::string& key = stored->first;
   // The old version's edges leave before the new ones come; an entry brought
   // from elsewhere holds none of this index.
@@ -91,7 +94,7 @@ AtomSet upsert_file_entry(Project& project, std::string path, FileEntry entry,
   } else if (is_build_info_path(key)) {
     project.build_info_files.insert(key);
   }
-  stored->second = std::move(entry);
+  if (!added) stored->second = std::move(entry);
   if (resolves_now) mark_stale_and_affected(project, PathSet{key});
   return owned;
 }

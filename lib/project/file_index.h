@@ -20,7 +20,7 @@ namespace korvo::project {
 // Returns the atoms the entry owned, which it now finds in the atom index.
 // With `linked`, those are the entry's atoms, and its own are none; the
 // linked list becomes the stored entry's references.
-AtomSet upsert_file_entry(Project& project, std::string path, FileEntry entry,
+AtomSet upsert_file_entry(Project& project, std::string path, FileEntry&& entry,
                           std::vector<FileDependency> dependencies, std::span<const PendingImport> pending,
                           const LinkedAtoms* linked = nullptr);
 

@@ -14,7 +14,7 @@ ParseBatch begin_parse_batch(Project& project, size_t paths) {
   return begin_parse_batch(static_cast<const Project&>(project));
 }
 
-ParseReport parse_listed_file(Project& project, std::string_view path, std::string_view source, ParseBatch& batch,
+ParseReport parse_listed_file(Project& project, std::string_view path, std::string source, ParseBatch& batch,
                               const TransformHooks& hooks) {
   const uint64_t hash = content_hash(source);
   // A new path may be the module an importer failed to find: like parse_file,
@@ -22,7 +22,9 @@ ParseReport parse_listed_file(Project& project, std::string_view path, std::stri
   const bool stored = project.files.contains(path);
   mark_affected_in_batch(project, path, true, hash, !stored, &batch.resolver_cache_cleared);
   extractor::CrossFileState* cross_file = batch.cross_file && batch.cross_file->host ? &*batch.cross_file : nullptr;
-  return file_parse(project, path, source, hash, cross_file, hooks, false);
+  auto text = std::make_shared<const std::string>(std::move(source));
+  const std::string_view view = *text;
+  return file_parse(project, path, view, hash, cross_file, hooks, false, std::move(text));
 }
 
 ParseReport record_source_read_failure(Project& project, std::string_view path, const Error& error) {

@@ -28,7 +28,8 @@ ParseBatch begin_parse_batch(const Project& project);
 // instead of growing file by file.
 ParseBatch begin_parse_batch(Project& project, size_t paths);
 
-ParseReport parse_listed_file(Project& project, std::string_view path, std::string_view source, ParseBatch& batch,
+// The text is kept as the stored entry's own, without a copy.
+ParseReport parse_listed_file(Project& project, std::string_view path, std::string source, ParseBatch& batch,
                               const TransformHooks& hooks);
 
 // Records the failure of a file read (its message the platform's or the

@@ -178,8 +178,8 @@ ParseReport store_prepared_file(Project& project, const std::string& path, Prepa
   if (!in_place) remove_file_entry(project, path);
   store_definitions(project, path, std::move(prepared.definitions));
   drop_read_failure(project, path);
-  auto stored = project.files.find(path);
-  if (!in_place || stored == project.files.end()) {
+  auto stored = in_place ? project.files.find(path) : project.files.end();
+  if (stored == project.files.end()) {
     const std::optional<LinkedAtoms> linked =
         links != nullptr ? std::optional<LinkedAtoms>(LinkedAtoms{prepared.batch_atoms, *links}) : std::nullopt;
     prepared.entry.atoms = upsert_file_entry(project, path, std::move(prepared.entry),
@@ -197,7 +197,8 @@ ParseReport store_prepared_file(Project& project, const std::string& path, Prepa
 }
 
 ParseReport file_parse(Project& project, std::string_view path_text, std::string_view source, uint64_t hash,
-                       extractor::CrossFileState* cross_file, const TransformHooks& hooks, bool keep_in_place) {
+                       extractor::CrossFileState* cross_file, const TransformHooks& hooks, bool keep_in_place,
+                       std::shared_ptr<const std::string> held) {
   // Owned copies: callbacks run below, and nothing here may borrow what they could change.
   const std::string path(path_text);
   const SharedSystem system_ref = project.system;
@@ -207,8 +208,11 @@ ParseReport file_parse(Project& project, std::string_view path_text, std::string
   KORVO_SPAN(span, Level::Trace, "korvocss_project", "file_parse", {"path", path}, {"source_len", source.size()},
              {"cache_hit", reused.has_value()});
   if (reused) return std::move(*reused);
-  auto stored = project.files.find(path);
-  const bool in_place = keep_in_place && (stored == project.files.end() || stored->second.generation == generation);
+  bool in_place = false;
+  if (keep_in_place) {
+    auto stored = project.files.find(path);
+    in_place = stored == project.files.end() || stored->second.generation == generation;
+  }
 
   std::shared_ptr<const std::string> text;
   if (hooks.source != nullptr) {
@@ -224,7 +228,7 @@ ParseReport file_parse(Project& project, std::string_view path_text, std::string
       text = std::make_shared<const std::string>(std::move(*replacement));
     }
   }
-  if (!text) text = std::make_shared<const std::string>(source);
+  if (!text) text = held ? std::move(held) : std::make_shared<const std::string>(source);
 
   PreparedFile prepared = prepare_file(*system_ref, path, std::move(text), hash, generation, cross_file, hooks);
   return store_prepared_file(project, path, std::move(prepared), in_place);

@@ -63,9 +63,11 @@ ParseReport store_prepared_file(Project& project, const std::string& path, Prepa
 
 // The pipeline proper, once the hash is known and dependents are marked.
 // `keep_in_place` (refreshes only) merges a newer text's styles into an entry
-// of the current generation instead of replacing it.
+// of the current generation instead of replacing it. `held`, when given,
+// holds `source` and is kept instead of a copy.
 ParseReport file_parse(Project& project, std::string_view path, std::string_view source, uint64_t content_hash,
-                       extractor::CrossFileState* cross_file, const TransformHooks& hooks, bool keep_in_place);
+                       extractor::CrossFileState* cross_file, const TransformHooks& hooks, bool keep_in_place,
+                       std::shared_ptr<const std::string> held = nullptr);
 
 // A fresh cross-file state over the project's host, when it has one.
 std::optional<extractor::CrossFileState> cross_file_state_for(const Project& project);

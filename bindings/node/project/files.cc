@@ -123,7 +123,7 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
       continue;
     }
     CallTransforms transforms(env, *state);
-    reports.push_back(project::parse_listed_file(state->project, path, *read, batch, transforms.hooks()));
+    reports.push_back(project::parse_listed_file(state->project, path, std::move(*read), batch, transforms.hooks()));
   }
   return parse_file_results_to_js(env, args[0], paths, std::move(reports));
 }
