@@ -139,7 +139,11 @@ bool BreakpointConditions::operator==(const BreakpointConditions& other) const {
 void ConditionNameSet::erase(std::string_view name) {
   if (auto it = names_.find(name); it != names_.end()) names_.erase(it);
   if (breakpoints_.contains(name)) removed_.insert(std::string(name));
-  if (auto it = known_.find(name); it != known_.end()) known_.erase(it);
+  if (auto it = known_.find(name); it != known_.end()) {
+    known_.erase(it);
+    // Rare: the table is built again rather than taught to erase.
+    filter_known();
+  }
 }
 
 void ConditionNameSet::set_breakpoints(BreakpointConditions breakpoints) {

@@ -64,6 +64,7 @@ class ConditionNameSet {
     removed_.erase(name);
     if (all_known_) {
       filter_.add(name);
+      if (ShortTextTable<bool>::fits(name)) short_known_.insert_or_assign(name, true);
       known_.insert(name);
     }
     names_.insert(std::move(name));
@@ -73,7 +74,10 @@ class ConditionNameSet {
   // Asked for every key of every style: one lookup while the ranges are few.
   bool contains(std::string_view name) const {
     // Most keys asked are properties, which the filter turns away.
-    if (all_known_) return filter_.may_contain(name) && known_.contains(name);
+    if (all_known_) {
+      if (!filter_.may_contain(name)) return false;
+      return ShortTextTable<bool>::fits(name) ? short_known_.find(name) != nullptr : known_.contains(name);
+    }
     if (names_.contains(name)) return true;
     return breakpoints_.contains(name) && !removed_.contains(name);
   }
@@ -88,12 +92,17 @@ class ConditionNameSet {
   TextSet removed_;  // breakpoint ranges taken out one by one
   // Every name `contains` accepts, when the ranges are few enough to list.
   TextSet known_;
-  TextShapeFilter filter_;  // over `known_`
+  TextShapeFilter filter_;             // over `known_`
+  ShortTextTable<bool> short_known_;  // the names of `known_` that fit
   bool all_known_ = true;
 
   void filter_known() {
     filter_.clear();
-    for (const std::string& name : known_) filter_.add(name);
+    short_known_.clear();
+    for (const std::string& name : known_) {
+      filter_.add(name);
+      if (ShortTextTable<bool>::fits(name)) short_known_.insert_or_assign(name, true);
+    }
   }
 };
 

@@ -7,9 +7,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "absl/container/flat_hash_map.h"
 #include "absl/container/flat_hash_set.h"
@@ -49,8 +51,96 @@ class TextShapeFilter {
   std::array<uint32_t, 64> bits_{};
 };
 
-// A text map whose lookups of absent keys are answered by a TextShapeFilter.
-// Entries are only added and read; the filter sees every key added.
+// Exact lookups of texts of at most eight bytes (most style keys and
+// condition names): each is held as one word and its length, so a lookup
+// compares two integers instead of hashing and comparing bytes. A value
+// found lives until the next insert.
+template <class V>
+class ShortTextTable {
+ public:
+  static constexpr size_t kMaxSize = 8;
+  static bool fits(std::string_view text) { return text.size() <= kMaxSize; }
+
+  // `text` must fit.
+  const V* find(std::string_view text) const {
+    if (slots_.empty()) return nullptr;
+    const uint64_t word = pack(text);
+    const auto size = static_cast<uint8_t>(text.size());
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = slot_of(word, size, mask);; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.size == kEmpty) return nullptr;
+      if (s.word == word && s.size == size) return &s.value;
+    }
+  }
+  // `text` must fit.
+  void insert_or_assign(std::string_view text, V value) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    place(pack(text), static_cast<uint8_t>(text.size()), std::move(value));
+  }
+  void clear() {
+    slots_.clear();
+    count_ = 0;
+  }
+
+ private:
+  static constexpr uint8_t kEmpty = 0xff;
+  struct Slot {
+    uint64_t word = 0;
+    uint8_t size = kEmpty;
+    V value{};
+  };
+
+  // With the length, exact: the two four-byte reads cover every byte of a
+  // text of four to eight, the three bytes every byte of a shorter one.
+  static uint64_t pack(std::string_view text) {
+    const char* p = text.data();
+    const size_t n = text.size();
+    if (n >= 4) {
+      uint32_t lo;
+      uint32_t hi;
+      std::memcpy(&lo, p, 4);
+      std::memcpy(&hi, p + n - 4, 4);
+      return uint64_t{lo} | (uint64_t{hi} << 32);
+    }
+    if (n == 0) return 0;
+    auto byte = [](char c) { return uint64_t{static_cast<unsigned char>(c)}; };
+    return byte(p[0]) | (byte(p[n / 2]) << 8) | (byte(p[n - 1]) << 16);
+  }
+  static size_t slot_of(uint64_t word, uint8_t size, size_t mask) {
+    return static_cast<size_t>(((word + size) * 0x9e3779b97f4a7c15ULL) >> 40) & mask;
+  }
+  void place(uint64_t word, uint8_t size, V value) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = slot_of(word, size, mask);; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (s.size == kEmpty) {
+        s = Slot{word, size, std::move(value)};
+        ++count_;
+        return;
+      }
+      if (s.word == word && s.size == size) {
+        s.value = std::move(value);
+        return;
+      }
+    }
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(16, old.size() * 2), Slot{});
+    count_ = 0;
+    for (Slot& s : old) {
+      if (s.size != kEmpty) place(s.word, s.size, std::move(s.value));
+    }
+  }
+
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
+};
+
+// A text map whose lookups of absent keys are answered by a TextShapeFilter,
+// and of short keys by a ShortTextTable. Entries are only added and read;
+// the filter and the table see every key added.
 template <class V>
 class FilteredTextMap {
  public:
@@ -63,9 +153,19 @@ class FilteredTextMap {
   template <class K, class M>
   std::pair<typename Map::iterator, bool> insert_or_assign(K&& key, M&& value) {
     filter_.add(key);
-    return map_.insert_or_assign(std::forward<K>(key), std::forward<M>(value));
+    auto result = map_.insert_or_assign(std::forward<K>(key), std::forward<M>(value));
+    if (ShortTextTable<V>::fits(result.first->first)) short_.insert_or_assign(result.first->first, result.first->second);
+    return result;
   }
   const_iterator find(std::string_view key) const { return filter_.may_contain(key) ? map_.find(key) : map_.end(); }
+  // The value under `key`, or none; what find gives, through the short table
+  // where the key fits.
+  const V* find_value(std::string_view key) const {
+    if (!filter_.may_contain(key)) return nullptr;
+    if (ShortTextTable<V>::fits(key)) return short_.find(key);
+    const auto it = map_.find(key);
+    return it == map_.end() ? nullptr : &it->second;
+  }
   bool contains(std::string_view key) const { return filter_.may_contain(key) && map_.contains(key); }
   const_iterator begin() const { return map_.begin(); }
   const_iterator end() const { return map_.end(); }
@@ -75,6 +175,7 @@ class FilteredTextMap {
  private:
   Map map_;
   TextShapeFilter filter_;
+  ShortTextTable<V> short_;
 };
 
 }  // namespace korvo

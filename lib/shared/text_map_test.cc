@@ -1,5 +1,6 @@
 #include "lib/shared/text_map.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,59 @@ TEST(FilteredTextMap, AnswersLikeItsMap) {
   size_t seen = 0;
   for (const auto& [key, value] : map) seen += key.size();
   EXPECT_EQ(seen, 3u);
+  // find_value answers like find, long keys and short ones alike.
+  map.insert_or_assign("paddingInline", "paddingInline");
+  for (const char* key : {"p", "bg", "paddingInline", "q", "b1", "paddingInlin", "", "pp"}) {
+    const auto it = map.find(key);
+    const std::string* value = map.find_value(key);
+    ASSERT_EQ(value != nullptr, it != map.end()) << key;
+    if (value != nullptr) {
+      EXPECT_EQ(*value, it->second) << key;
+    }
+  }
+}
+
+// Every text of up to eight bytes over a small alphabet, held with its own
+// value, among the texts that differ from a held one in a single byte (the
+// middle bytes the two word reads overlap on, the first, the last) or in
+// length; then replaced values and a cleared table.
+TEST(ShortTextTable, FindsExactlyTheTextsItHolds) {
+  std::vector<std::string> held;
+  for (size_t n = 0; n <= 8; ++n) {
+    for (char a : {'a', 'b', '\0', '\xff'}) {
+      std::string text(n, a);
+      for (size_t i = 0; i < n; ++i) {
+        if (i % 3 == 1) text[i] = 'z';
+      }
+      if (std::find(held.begin(), held.end(), text) == held.end()) held.push_back(text);
+    }
+  }
+  ShortTextTable<size_t> table;
+  EXPECT_EQ(table.find("a"), nullptr);
+  for (size_t i = 0; i < held.size(); ++i) table.insert_or_assign(held[i], i);
+  auto holds = [&](const std::string& text) {
+    return std::find(held.begin(), held.end(), text) != held.end();
+  };
+  for (size_t i = 0; i < held.size(); ++i) {
+    const size_t* found = table.find(held[i]);
+    ASSERT_NE(found, nullptr) << i;
+    EXPECT_EQ(*found, i);
+    for (size_t at = 0; at < held[i].size(); ++at) {
+      std::string near = held[i];
+      near[at] = 'q';
+      if (!holds(near)) {
+        EXPECT_EQ(table.find(near), nullptr) << i << " " << at;
+      }
+    }
+    if (held[i].size() < 8 && !holds(held[i] + "a")) {
+      EXPECT_EQ(table.find(held[i] + "a"), nullptr) << i;
+    }
+  }
+  table.insert_or_assign(held[3], 1000);
+  EXPECT_EQ(*table.find(held[3]), 1000u);
+  EXPECT_EQ(*table.find(held[4]), 4u);
+  table.clear();
+  EXPECT_EQ(table.find(held[3]), nullptr);
 }
 
 }  // namespace

@@ -179,9 +179,8 @@ void add_composition_utility(UtilityRegistry& registry, std::string_view name, c
 }
 
 std::string_view resolve_shorthand(const UtilityRegistry& registry, std::string_view name) {
-  if (registry.shorthands.empty()) return name;
-  const auto it = registry.shorthands.find(name);
-  return it == registry.shorthands.end() ? name : std::string_view(it->second);
+  const std::string* resolved = registry.shorthands.find_value(name);
+  return resolved == nullptr ? name : std::string_view(*resolved);
 }
 
 bool find_utility(const UtilityRegistry& registry, std::string_view name) {
