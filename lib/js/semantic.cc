@@ -691,6 +691,19 @@ class SemanticBuilder {
     return j;
   }
 
+  // For node `i` of the table, whose analysis leaves out its first child
+  // `skipped`: steps `i` on into the node's children, past the child too when
+  // it has no children of its own; false when the child may hold names.
+  static bool step_over_first(const Node* skipped, uint32_t& i) {
+    if (skipped && kInert.leaf[static_cast<size_t>(skipped->kind)]) {
+      i += 2;
+      return true;
+    }
+    if (skipped && !inert(skipped)) return false;
+    ++i;
+    return true;
+  }
+
   // Visits the descendants of `root`, whose own analysis is only that of its
   // children, in the order of the node table (the tree in pre-order), as the
   // recursive walk would: only kinds with a case of their own are handed to
@@ -735,19 +748,11 @@ class SemanticBuilder {
           break;
         case InertKinds::kScanProperty: {
           auto* p = cast<ObjectProperty>(c);
-          if (p->computed || !p->key) {
+          if (p->computed) {
             ++i;
             continue;
           }
-          // A key with no children is the next node: step over both.
-          if (kInert.leaf[static_cast<size_t>(p->key->kind)]) {
-            i += 2;
-            continue;
-          }
-          if (inert(p->key)) {
-            ++i;
-            continue;
-          }
+          if (step_over_first(p->key, i)) continue;
           visit(p->value);
           break;
         }
@@ -762,27 +767,13 @@ class SemanticBuilder {
         }
         case InertKinds::kScanAttribute: {
           auto* a = cast<JSXAttribute>(c);
-          if (a->name && kInert.leaf[static_cast<size_t>(a->name->kind)]) {
-            i += 2;
-            continue;
-          }
-          if (!a->name || inert(a->name)) {
-            ++i;
-            continue;
-          }
+          if (step_over_first(a->name, i)) continue;
           visit(a->value);
           break;
         }
         case InertKinds::kScanSignature: {
           auto* p = cast<TSPropertySignature>(c);
-          if (!p->computed && p->key && kInert.leaf[static_cast<size_t>(p->key->kind)]) {
-            i += 2;
-            continue;
-          }
-          if (!p->computed && (!p->key || inert(p->key))) {
-            ++i;
-            continue;
-          }
+          if (!p->computed && step_over_first(p->key, i)) continue;
           visit_special(c);
           break;
         }
