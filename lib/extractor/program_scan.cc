@@ -144,9 +144,7 @@ bool calls_an_imported_name(const js::Program& program) {
     }
   }
   if (names.empty()) return false;
-  for (const js::Node* node : program.nodes) {
-    const auto* call = js::dyn_cast<js::CallExpression>(node);
-    if (!call) continue;
+  for (const js::CallExpression* call : program.calls) {
     const js::Node* callee = unwrap_expression(call->callee);
     if (const auto* member = js::dyn_cast<js::StaticMemberExpression>(callee)) {
       if (member->property && member->property->name == "raw") callee = unwrap_expression(member->object);
