@@ -372,8 +372,7 @@ Expression* Parser::parse_assignment() {
   // A name, string or number right before `,` `)` `]` `}` `;` or `:` is the
   // whole expression: most arguments, elements and property values.
   if ((at(Tok::Identifier) || at(Tok::String) || at(Tok::Number)) && depth_ < kMaxNestingDepth) {
-    const unsigned char after = next_byte();
-    if (after == ',' || after == ')' || after == ']' || after == '}' || after == ';' || after == ':') {
+    if (kNextByte.ends_operand[next_byte()]) {
       element_context_ = false;
       if (at(Tok::Identifier)) return parse_identifier_reference();
       Expression* e = at(Tok::String) ? static_cast<Expression*>(make_string(tok_)) : make_number(tok_);
@@ -1213,21 +1212,27 @@ Expression* Parser::parse_object_literal() {
   const size_t m = mark();
   bool proto = false;
   while (!at(Tok::RBrace)) {
-    Node* member = is_identifier_name(tok_.kind) && next_byte() == ':' ? parse_named_property() : parse_object_member();
-    if (auto* p = dyn_cast<ObjectProperty>(member);
-        p && !p->computed && !p->shorthand && !p->method && p->property_kind == PropertyKind::Init) {
-      const bool is_proto =
-          (p->key->kind == NodeKind::IdentifierName && cast<Identifier>(p->key)->name == "__proto__") ||
-          (p->key->kind == NodeKind::StringLiteral && cast<StringLiteral>(p->key)->value == "__proto__");
-      if (is_proto) {
-        // Two `__proto__: x` are an error unless the literal becomes a pattern.
-        if (proto && cover_init_start_ == kNoId) {
-          cover_init_start_ = p->key->start;
-          cover_init_end_ = p->key->end;
-          cover_message_ = "Duplicate `__proto__` property in an object literal";
-        }
-        proto = true;
+    Node* member;
+    bool is_proto;
+    if (is_identifier_name(tok_.kind) && next_byte() == ':') {
+      is_proto = tok_.value == "__proto__";
+      member = parse_named_property();
+    } else {
+      member = parse_object_member();
+      auto* p = dyn_cast<ObjectProperty>(member);
+      is_proto = p && !p->computed && !p->shorthand && !p->method && p->property_kind == PropertyKind::Init &&
+                 ((p->key->kind == NodeKind::IdentifierName && cast<Identifier>(p->key)->name == "__proto__") ||
+                  (p->key->kind == NodeKind::StringLiteral && cast<StringLiteral>(p->key)->value == "__proto__"));
+    }
+    if (is_proto) {
+      // Two `__proto__: x` are an error unless the literal becomes a pattern.
+      if (proto && cover_init_start_ == kNoId) {
+        const Node* key = cast<ObjectProperty>(member)->key;
+        cover_init_start_ = key->start;
+        cover_init_end_ = key->end;
+        cover_message_ = "Duplicate `__proto__` property in an object literal";
       }
+      proto = true;
     }
     scratch_.push_back(member);
     if (!at(Tok::RBrace)) {

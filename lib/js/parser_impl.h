@@ -79,10 +79,13 @@ bool is_property_name_start(const T& t) {
 struct NextByteTable {
   static constexpr unsigned char kSkip = 0xFF;
   unsigned char of[256] = {};
+  // `,` `)` `]` `}` `;` and `:`, which no operator can start.
+  bool ends_operand[256] = {};
   constexpr NextByteTable() {
     for (int c = 0; c < 0x80; ++c) of[c] = c == '/' || c == '\n' || c == '\r' ? 0 : static_cast<unsigned char>(c);
     of[static_cast<unsigned char>(' ')] = kSkip;
     of[static_cast<unsigned char>('\t')] = kSkip;
+    for (char c : {',', ')', ']', '}', ';', ':'}) ends_operand[static_cast<unsigned char>(c)] = true;
   }
 };
 inline constexpr NextByteTable kNextByte;

@@ -659,6 +659,9 @@ TEST(Parser, ErrorsSayWhatAndWhere) {
       {"a\u00A7b", "Invalid character", 1},
       {"var \xff = 1", "Invalid UTF-8 in source text", 4},
       {"enum = 1", "`enum` is a reserved word and cannot be used as an identifier", 0},
+      {"class A { x = arguments; }", "`arguments` is not allowed in class field initializers or static blocks", 14},
+      {"class A { static { f(arguments); } }",
+       "`arguments` is not allowed in class field initializers or static blocks", 21},
   };
   for (const ErrorCase& c : cases) {
     ParseResult r = parse(c.source, kScript);
@@ -826,6 +829,7 @@ TEST(Parser, ShortFormsReadTheQuickWayAsTheLongWay) {
       {"x = {a: 1, get: b, set: 'c', async: d, static: e, if: f, __proto__: g};",
        "x = {a\n: 1, get\n: b, set\n: 'c', async\n: d, static\n: e, if\n: f, __proto__\n: g};", kJs},
       {"x = {__proto__: a, __proto__: b};", "x = {__proto__\n: a, __proto__\n: b};", kJs},
+      {"x = {'__proto__': a, __proto__: b, c: d};", "x = {'__proto__': a, __proto__\n: b, c\n: d};", kJs},
       {"({__proto__: a, __proto__: b} = c);", "({__proto__\n: a, __proto__\n: b} = c);", kJs},
       {"({a: {b = 1}, c: [d = 2]} = e);", "({a\n: {b = 1}, c\n: [d = 2]} = e);", kJs},
       {"x = {a: {b = 1}};", "x = {a\n: {b = 1}};", kJs},
