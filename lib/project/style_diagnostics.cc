@@ -62,18 +62,23 @@ void collect_deprecated_utilities(const utility::UtilityRegistry& registry, cons
   for_each_entry(value, visit, depth);
 }
 
-void check_opacity_value(const utility::UtilityRegistry& registry, const LiteralEntry& e, Names& out) {
-  // The value first: most entries hold no text, and then no lookup is needed.
+// The text of an entry's value that may carry an opacity modifier (one
+// that follows a "/"), or none: asked of every entry, so kept inline.
+inline std::optional<std::string_view> opacity_text(const LiteralValue& value) {
   std::string_view text;
-  if (e.value.is_string()) {
-    text = e.value.as_string();
-  } else if (e.value.is_token()) {
-    text = e.value.token_value();
+  if (value.is_string()) {
+    text = value.as_string();
+  } else if (value.is_token()) {
+    text = value.token_value();
   } else {
-    return;
+    return std::nullopt;
   }
-  // An opacity modifier follows a "/": a text without one has none.
-  if (text.find('/') == std::string_view::npos) return;
+  if (text.find('/') == std::string_view::npos) return std::nullopt;
+  return text;
+}
+
+void check_opacity_value(const utility::UtilityRegistry& registry, const LiteralEntry& e, std::string_view text,
+                         Names& out) {
   std::string_view name = e.key;
   if (registry.shorthands_enabled) {
     name = utility::resolve_shorthand(registry, utility::resolve_shorthand(registry, name));
@@ -98,7 +103,12 @@ class EntryFindings {
   // too: a leaf, an entry before its value, and the bound of containers.
   void leaf(bool counting) { leaves_ += counting ? 1 : 0; }
   void entry(const LiteralEntry& e) {
-    if (registry_ != nullptr) check_opacity_value(*registry_, e, opacity_);
+    // The value first: most entries hold no such text, and then no lookup is needed.
+    if (registry_ != nullptr) {
+      if (const std::optional<std::string_view> text = opacity_text(e.value)) {
+        check_opacity_value(*registry_, e, *text, opacity_);
+      }
+    }
     // Only a "_" key can name an unknown condition: the others need no call.
     if (e.key.starts_with('_')) system::collect_unknown_condition(e.key, known_, conditions_);
   }
@@ -313,11 +323,19 @@ class TokenPass {
   // keys classified), as style_value (texts checked) or not at all.
   enum class Reach : uint8_t { Nested, Value, None };
 
+  static bool is_container(const LiteralValue& v) { return v.is_object() || v.is_array() || v.is_conditional(); }
+
+  void leaf(const LiteralValue& value, Reach reach, uint32_t depth, bool counting, EntryFindings& findings) {
+    findings.leaf(counting);
+    if (reach != Reach::Value || depth > kMaxNestingDepth || !value.is_string()) return;
+    const std::string_view text = value.as_string();
+    if (utility::may_hold_token_reference(text)) check(text);
+  }
+
   // `depth` is the depth this pass's guards would count at the value.
   void both(const LiteralValue& value, Reach reach, uint32_t depth, bool counting, EntryFindings& findings) {
-    if (!value.is_object() && !value.is_array() && !value.is_conditional()) {
-      findings.leaf(counting);
-      if (reach == Reach::Value && depth <= kMaxNestingDepth && value.is_string()) check(value.as_string());
+    if (!is_container(value)) {
+      leaf(value, reach, depth, counting, findings);
       return;
     }
     counting = counting && value.depth() <= kMaxNestingDepth;
@@ -336,6 +354,11 @@ class TokenPass {
         findings.entry(e);
         Reach next = reach;
         if (reach == Reach::Nested) next = is_condition(e.key) ? Reach::Nested : Reach::Value;
+        // Most values are leaves: met here, without a call for each.
+        if (!is_container(e.value)) {
+          leaf(e.value, next, child, counting, findings);
+          continue;
+        }
         both(e.value, next, child, counting, findings);
       }
     } else {
