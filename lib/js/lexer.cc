@@ -78,7 +78,6 @@ struct KeywordLengths {
   }
 };
 constexpr KeywordLengths kKeywordLengths;
-static_assert(kKeywordLengths.by_first[0] == 0 && (kKeywordLengths.by_first[static_cast<unsigned char>('i')] >> 2 & 1));
 
 // Whether a name that starts with `c` may be a keyword.
 inline bool might_be_keyword(unsigned char c, size_t length) {

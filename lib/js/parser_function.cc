@@ -352,6 +352,21 @@ void Parser::check_parameters(FormalParameters* params, bool strict_rules, bool 
     if (strict_names) check_strict_name(cast<Identifier>(params->items[0]->binding));
     return;
   }
+  // A few plain names, none of them repeated or reserved: nothing to report.
+  auto plain_and_clean = [&] {
+    if (params->items.size() > 4) return false;
+    for (uint32_t i = 0; i < params->items.size(); ++i) {
+      const Node* b = params->items[i]->binding;
+      if (b->kind != NodeKind::BindingIdentifier) return false;
+      const std::string_view name = cast<Identifier>(b)->name;
+      if (strict_names && (name == "eval" || name == "arguments")) return false;
+      for (uint32_t j = 0; j < i; ++j) {
+        if (cast<Identifier>(params->items[j]->binding)->name == name) return false;
+      }
+    }
+    return true;
+  };
+  if (plain_and_clean()) return;
   absl::InlinedVector<const Identifier*, 8> names;
   absl::InlinedVector<const Node*, 8> stack;
   for (FormalParameter* p : params->items) stack.push_back(p->binding);

@@ -659,6 +659,7 @@ TEST(Parser, ErrorsSayWhatAndWhere) {
       {"a\u00A7b", "Invalid character", 1},
       {"var \xff = 1", "Invalid UTF-8 in source text", 4},
       {"enum = 1", "`enum` is a reserved word and cannot be used as an identifier", 0},
+      {"(a, b, a) => 1", "Duplicate parameter name `a`", 7},
       {"class A { x = arguments; }", "`arguments` is not allowed in class field initializers or static blocks", 14},
       {"class A { static { f(arguments); } }",
        "`arguments` is not allowed in class field initializers or static blocks", 21},
@@ -671,6 +672,13 @@ TEST(Parser, ErrorsSayWhatAndWhere) {
     ASSERT_FALSE(r.errors[0].labels.empty());
     EXPECT_LE(r.errors[0].span().end, std::string_view(c.source).size()) << c.source;
   }
+  // A reserved parameter name is reported as a binding and as a parameter.
+  const ParseResult strict = parse("'use strict'; (b, eval) => 1", kScript);
+  ASSERT_EQ(strict.errors.size(), 2u);
+  EXPECT_EQ(strict.errors[1].message, "`eval` cannot be a parameter name in strict mode");
+  // Repeated names are allowed in a plain function outside strict code only.
+  EXPECT_TRUE(parse("function f(a, b, a) {}", kScript).ok());
+  EXPECT_FALSE(parse("function f(a, b, a) { 'use strict' }", kScript).ok());
 }
 
 TEST(Parser, DecoratorsBeforeExportBelongToAClass) {
