@@ -20,18 +20,20 @@ AtomSet count_in(Project& project, FileEntry& entry, const LinkedAtoms* linked) 
     refs = std::move(linked->atoms);
   } else {
     refs.reserve(entry.atoms.size());
-    // The index's slots for the whole file are asked for first: the parse
-    // between two files leaves them out of the cache, and each probe would
-    // otherwise wait for its own.
+    // The index's nodes (or slots) for the whole file are asked for first:
+    // the parse between two files leaves them out of the cache, and each
+    // probe would otherwise wait for its own.
     for (const Atom& atom : entry.atoms) {
-      project.atom_counts.prefetch(atom);
-      project.atom_node_hints.prefetch(atom.hash);
+      if (!project.atom_node_hints.prefetch(atom.hash)) project.atom_counts.prefetch(atom);
     }
     for (const Atom& atom : entry.atoms) {
-      auto [it, inserted] = project.atom_counts.try_emplace(atom, 0u);
-      project.atom_node_hints.note(atom.hash, &*it);
-      if (it->second++ == 0) project.atom_snapshot.note_added(atom);
-      refs.push_back(&it->first);
+      AtomCounts::value_type* node = project.atom_node_hints.find(atom);
+      if (node == nullptr) {
+        node = &*project.atom_counts.try_emplace(atom, 0u).first;
+        project.atom_node_hints.note(node);
+      }
+      if (node->second++ == 0) project.atom_snapshot.note_added(atom);
+      refs.push_back(&node->first);
     }
   }
   AtomSet owned = entry.atoms.share(std::move(refs));
@@ -51,6 +53,7 @@ void count_out(Project& project, FileEntry& entry) {
     if (it == project.atom_counts.end()) continue;
     if (--it->second > 0) continue;
     project.atom_snapshot.note_removed(atom);
+    project.atom_node_hints.forget(&*it);
     project.atom_counts.erase(it);
   }
   entry.atoms.clear();

@@ -96,6 +96,7 @@ void clear_project(Project& project) {
   project.files.clear();
   project.manifest_index.clear();
   project.read_failures.clear();
+  project.atom_node_hints.clear();
   project.atom_counts.clear();
   project.utility_styles.clear();
   project.utility_style_counts.clear();

@@ -160,21 +160,50 @@ struct DependencyIndex {
 
 // ---------------------------------------------------------------- the store
 
-// The parse between two stored files leaves the atom index's nodes out of
-// the cache; most atoms recur, so the node an atom of the same hash had last
-// time is worth fetching before the probe that compares it.
+// The atom index's node last met for each bucket of atom hashes. Most atoms
+// recur, and the parse between two stored files leaves the index out of the
+// cache: a file's nodes are fetched before any is compared, and an atom equal
+// to its bucket's node needs no probe. Every node named is alive: a node
+// leaves here before it leaves the index, and a copy names none.
 class AtomNodeHints {
  public:
   static constexpr size_t kSize = 4096;
-  void prefetch(uint64_t hash) const {
-    const char* node = static_cast<const char*>(nodes_[hash & (kSize - 1)]);
-    if (node == nullptr) return;
-    for (size_t at = 0; at < sizeof(AtomCounts::value_type); at += 64) __builtin_prefetch(node + at);
+  AtomNodeHints() = default;
+  AtomNodeHints(const AtomNodeHints&) {}
+  AtomNodeHints& operator=(const AtomNodeHints&) {
+    clear();
+    return *this;
   }
-  void note(uint64_t hash, const void* node) { nodes_[hash & (kSize - 1)] = node; }
+  // The nodes move with their index, which leaves none behind.
+  AtomNodeHints(AtomNodeHints&& other) noexcept : nodes_(other.nodes_) { other.clear(); }
+  AtomNodeHints& operator=(AtomNodeHints&& other) noexcept {
+    nodes_ = other.nodes_;
+    other.clear();
+    return *this;
+  }
+
+  // False when the bucket names no node.
+  bool prefetch(uint64_t hash) const {
+    const char* node = reinterpret_cast<const char*>(nodes_[hash & (kSize - 1)]);
+    if (node == nullptr) return false;
+    for (size_t at = 0; at < sizeof(AtomCounts::value_type); at += 64) __builtin_prefetch(node + at);
+    return true;
+  }
+  // The index's node of an atom equal to `atom`, when its bucket names it.
+  AtomCounts::value_type* find(const Atom& atom) const {
+    AtomCounts::value_type* node = nodes_[atom.hash & (kSize - 1)];
+    if (node == nullptr || node->first.hash != atom.hash || !(node->first == atom)) return nullptr;
+    return node;
+  }
+  void note(AtomCounts::value_type* node) { nodes_[node->first.hash & (kSize - 1)] = node; }
+  void forget(const AtomCounts::value_type* node) {
+    AtomCounts::value_type*& slot = nodes_[node->first.hash & (kSize - 1)];
+    if (slot == node) slot = nullptr;
+  }
+  void clear() { nodes_.fill(nullptr); }
 
  private:
-  std::array<const void*, kSize> nodes_{};
+  std::array<AtomCounts::value_type*, kSize> nodes_{};
 };
 
 struct Project {

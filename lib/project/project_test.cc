@@ -125,6 +125,10 @@ TEST(ProjectStore, StoredFilesShareTheIndexCopyOfEachAtom) {
     EXPECT_TRUE(remove_file(copy, "c.ts"));
     EXPECT_THAT(index_texts(copy), ElementsAre("margin:3px"));
     EXPECT_THAT(index_texts(p), ElementsAre("padding:2px"));
+    // An atom the original holds is counted in the copy's own index.
+    store(copy, "d.ts", atoms({atom("padding", "2px")}));
+    EXPECT_THAT(index_texts(copy), ElementsAre("margin:3px", "padding:2px"));
+    EXPECT_EQ(p.atom_counts.at(atom("padding", "2px")), 1u);
     store(p, "c.ts", atoms({atom("color", "red"), atom("padding", "2px")}));
   }
   // What leaves the store owns nothing that could name a dropped atom.
