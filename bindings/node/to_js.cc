@@ -638,6 +638,11 @@ JsResult<napi_value> fresh_manifest_to_js(napi_env env, EnvData& data, napi_valu
 
 }  // namespace
 
+JsResult<napi_value> long_string_list_to_js(napi_env env, std::span<const std::string> texts) {
+  KORVO_JS_ASSIGN(const EnvData* data, env_data(env));
+  return joined_list_to_js(env, *data, texts);
+}
+
 JsResult<napi_value> file_manifest_to_js(napi_env env, const project::FileManifest& files) {
   KORVO_JS_ASSIGN(EnvData * data, mutable_env_data(env));
   if (data->manifest_entries == nullptr || data->manifest_patch == nullptr || files.paths() == nullptr) {

@@ -42,6 +42,9 @@ JsResult<napi_value> bool_to_js(napi_env env, bool flag);
 JsResult<napi_value> null_to_js(napi_env env);
 JsResult<napi_value> undefined_to_js(napi_env env);
 JsResult<napi_value> string_list_to_js(napi_env env, std::span<const std::string> texts);
+// The same array, its strings cut in JavaScript from one joined text: a long
+// list crosses in one call, not one per text.
+JsResult<napi_value> long_string_list_to_js(napi_env env, std::span<const std::string> texts);
 // Objects with their keys in order (a "__proto__" key an own property), arrays in order.
 JsResult<napi_value> json_value_to_js(napi_env env, const Json& value);
 

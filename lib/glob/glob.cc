@@ -305,6 +305,44 @@ Glob::~Glob() = default;
 
 bool Glob::matches(std::string_view path) const { return RE2::FullMatch(path, *re_); }
 
+namespace {
+
+bool is_ascii(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// The plain text a path must end with to match `pattern`: what follows its
+// last character that may stand for something else. A "/" counts too, since
+// a trailing one also matches the path without it. Only ASCII, which the
+// engine matches byte for byte; empty when there is none.
+std::string_view literal_suffix(std::string_view pattern) {
+  const size_t last = pattern.find_last_of("*?[]{}\\/");
+  std::string_view suffix = last == std::string_view::npos ? pattern : pattern.substr(last + 1);
+  return is_ascii(suffix) ? suffix : std::string_view();
+}
+
+// The plain text a path must start with: the whole segments before the first
+// character that may stand for something else ("a/**" also matches "a").
+std::string literal_prefix(const BasedGlob& glob) {
+  if (!glob.base.empty()) {
+    if (!is_ascii(glob.base)) return {};
+    return glob.base.back() == '/' ? glob.base : glob.base + '/';
+  }
+  std::string_view head = std::string_view(glob.pattern).substr(0, glob.pattern.find_first_of("*?[]{}\\"));
+  const size_t slash = head.rfind('/');
+  head = slash == std::string_view::npos ? std::string_view() : head.substr(0, slash);
+  return is_ascii(head) ? std::string(head) : std::string();
+}
+
+}  // namespace
+
+bool GlobSet::may_match(std::string_view path) const {
+  if (ends_.empty()) return true;
+  return std::any_of(ends_.begin(), ends_.end(), [&](const Ends& ends) {
+    return path.starts_with(ends.prefix) && path.ends_with(ends.suffix);
+  });
+}
+
 GlobSet::GlobSet() = default;
 GlobSet::GlobSet(GlobSet&&) noexcept = default;
 GlobSet& GlobSet::operator=(GlobSet&&) noexcept = default;
@@ -334,13 +372,17 @@ Result<GlobSet> GlobSet::compile(const std::vector<BasedGlob>& patterns) {
       return Error(absl::StrFormat("glob `%s` cannot be compiled: %s", p.pattern, re->ok() ? error : re->error()));
     }
     s.globs_.push_back(std::move(re));
+    s.ends_.push_back(Ends{literal_prefix(p), std::string(literal_suffix(p.pattern))});
+  }
+  if (std::any_of(s.ends_.begin(), s.ends_.end(), [](const Ends& e) { return e.prefix.empty() && e.suffix.empty(); })) {
+    s.ends_.clear();
   }
   if (!s.set_->set.Compile()) return Error("the glob set is too large to compile");
   return s;
 }
 
 bool GlobSet::matches_any(std::string_view path) const {
-  if (globs_.empty()) return false;
+  if (globs_.empty() || !may_match(path)) return false;
   RE2::Set::ErrorInfo info{};
   if (set_->set.Match(path, nullptr, &info)) return true;
   if (info.kind == RE2::Set::kNoError) return false;
@@ -350,7 +392,7 @@ bool GlobSet::matches_any(std::string_view path) const {
 
 std::vector<int> GlobSet::matching(std::string_view path) const {
   std::vector<int> hits;
-  if (globs_.empty()) return hits;
+  if (globs_.empty() || !may_match(path)) return hits;
   RE2::Set::ErrorInfo info{};
   if (set_->set.Match(path, &hits, &info)) {
     std::sort(hits.begin(), hits.end());

@@ -77,6 +77,14 @@ class GlobSet {
   std::unique_ptr<Engine> set_;
   // One compiled pattern each: the answer when the set's automaton runs out of memory.
   std::vector<std::unique_ptr<re2::RE2>> globs_;
+  // Literal text each pattern must start and end with, when every pattern
+  // has some: a path that fits none is turned away without the automaton.
+  struct Ends {
+    std::string prefix;
+    std::string suffix;
+  };
+  std::vector<Ends> ends_;
+  bool may_match(std::string_view path) const;
 };
 
 }  // namespace korvo::glob

@@ -22,6 +22,15 @@ TEST_P(GlobMatch, AgreesWithTheTable) {
   ASSERT_TRUE(g.ok()) << g.error().message;
   EXPECT_EQ(g->matches(c.path), c.matches)
       << "pattern " << c.pattern << " path " << c.path << " regex " << glob_to_regex(c.pattern);
+  // A set turns paths away by the text each pattern must end with before it
+  // runs its automaton: alone or beside another pattern, it answers the same.
+  for (const std::vector<std::string>& patterns :
+       {std::vector<std::string>{c.pattern}, std::vector<std::string>{"**/*.zz", c.pattern}}) {
+    auto set = GlobSet::compile(patterns);
+    ASSERT_TRUE(set.ok()) << set.error().message;
+    EXPECT_EQ(set->matches_any(c.path), c.matches) << "set of " << patterns.size() << " with " << c.pattern;
+    EXPECT_EQ(set->matching(c.path).empty(), !c.matches) << c.pattern;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,7 +67,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A trailing "/" names the folder with or without the slash.
         Case{"out/", "out", true}, Case{"out/", "out/", true}, Case{"out/", "out/x", false},
         // Matching is by characters and case-sensitive.
-        Case{"*.TS", "a.ts", false}, Case{"ü*", "über", true}));
+        Case{"*.TS", "a.ts", false}, Case{"ü*", "über", true},
+        // Literal endings, the text a set checks first.
+        Case{"src/**/*.tsx", "src/a/b.tsx", true}, Case{"src/**/*.tsx", "src/a/b.ts", false},
+        Case{"**/*.d.ts", "a.d.tsx", false}, Case{"a\\*b", "a*b", true}, Case{"*.{ts,tsx}x", "a.tsxx", true},
+        Case{"x.ü", "x.ü", true}, Case{"*ü", "aü", true}, Case{"{a,b", "{a,b", true}, Case{"out/", "out", true},
+        // Literal beginnings: whole segments only, since "a/**" matches "a".
+        Case{"out/**", "out", true}, Case{"out/**", "out/a/b", true}, Case{"out/**", "outer/a", false},
+        Case{"out/**", "src/out/a", false}, Case{"a/b/**/c", "a/b/c", true}, Case{"a/bc*/d", "a/bcx/d", true},
+        Case{"a/bc*/d", "a/b/d", false}, Case{"é/**", "é/x", true}, Case{"a/{b,c}/d", "a/c/d", true}));
 
 TEST(Glob, DeepBraceNestingCompilesAndMatches) {
   std::string pattern(3000, '{');

@@ -23,10 +23,21 @@ FileType type_of_mode(mode_t mode) {
 }
 
 struct Child {
+  // The name's first 16 bytes, big-endian and zero-padded: names hold no NUL,
+  // so comparing these orders names as their bytes do, unless both are equal.
+  uint64_t head[2];
   uint32_t name_offset;
   uint32_t name_size;
   unsigned char d_type;
 };
+
+uint64_t big_endian_word(const char* bytes, size_t size) {
+  unsigned char word[8] = {};
+  std::memcpy(word, bytes, std::min<size_t>(size, 8));
+  uint64_t out = 0;
+  for (unsigned char b : word) out = (out << 8) | b;
+  return out;
+}
 
 // One directory's listing, read whole so that its handle closes before the
 // walk descends; frames are reused, so a deep walk stops allocating once warm.
@@ -62,7 +73,11 @@ int read_directory(const std::string& path, Frame& frame) {
     const char* name = d->d_name;
     if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
     size_t size = std::strlen(name);
-    frame.children.push_back(Child{static_cast<uint32_t>(frame.names.size()), static_cast<uint32_t>(size), d->d_type});
+    Child child{{big_endian_word(name, size), size > 8 ? big_endian_word(name + 8, size - 8) : 0},
+                static_cast<uint32_t>(frame.names.size()),
+                static_cast<uint32_t>(size),
+                d->d_type};
+    frame.children.push_back(child);
     frame.names.append(name, size);
   }
   ::closedir(dir);
@@ -70,6 +85,8 @@ int read_directory(const std::string& path, Frame& frame) {
   // them sorted need not sort whole paths with their long shared prefixes.
   const std::string_view names = frame.names;
   std::sort(frame.children.begin(), frame.children.end(), [names](const Child& a, const Child& b) {
+    if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+    if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
     return names.substr(a.name_offset, a.name_size) < names.substr(b.name_offset, b.name_size);
   });
   return result;

@@ -296,10 +296,8 @@ JsResult<napi_value> scan_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const compiler::ScanOverrides overrides, scan_options_from_js(env, args[0]));
   Result<std::vector<std::string>> files = fs::scan_files(compiler::resolve_scan_options(state->config, overrides));
   if (!files.ok()) return JsError::generic("scan failed: " + files.error().message);
-  std::vector<std::string> texts;
-  texts.reserve(files->size());
-  for (const std::string& file : *files) texts.push_back(fs::to_slash_string(file));
-  return string_list_to_js(env, texts);
+  for (std::string& file : *files) file = fs::into_slash_string(std::move(file));
+  return long_string_list_to_js(env, *files);
 }
 
 JsResult<napi_value> is_source_file_body(napi_env env, napi_callback_info info) {
