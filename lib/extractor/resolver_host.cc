@@ -23,8 +23,11 @@ std::shared_ptr<const std::string> resolution_text(const Result<resolver::Resolu
 // mostly resolved one after another, and so are those of files in one folder.
 struct LastAnswer {
   uint64_t epoch = 0;
-  std::string key;
+  bool importer_is_file = false;
+  std::string dir;
+  std::string specifier;
   std::shared_ptr<const std::string> path;
+  std::string key;  // the memo's key, built only when the last answer is another
 };
 thread_local LastAnswer last_answer;
 
@@ -103,21 +106,26 @@ std::shared_ptr<const std::string> ResolverHost::memo_resolve(bool importer_is_f
   if (!dir || !resolver::is_absolute_path(importer) || importer.find('\0') != std::string_view::npos) {
     return resolve_unmemoised(importer_is_file, importer, specifier);
   }
-  thread_local std::string key;
+  // Read before the memo, so that a clear in between leaves the answer stale.
+  const uint64_t epoch = resolver_.cache_epoch();
+  LastAnswer& last = last_answer;
+  if (last.epoch == epoch && last.importer_is_file == importer_is_file && last.dir == *dir &&
+      last.specifier == specifier) {
+    return last.path;
+  }
+  std::string& key = last.key;
   key.clear();
   key.push_back(importer_is_file ? 'f' : 'd');
   key.append(*dir);
   key.push_back('\0');
   key.append(specifier);
-  // Read before the memo, so that a clear in between leaves the answer stale.
-  const uint64_t epoch = resolver_.cache_epoch();
-  LastAnswer& last = last_answer;
-  if (last.epoch == epoch && last.key == key) return last.path;
   std::optional<std::shared_ptr<const std::string>> hit = import_paths_.find(key);
   std::shared_ptr<const std::string> path =
       hit ? std::move(*hit) : import_paths_.insert(key, resolve_unmemoised(importer_is_file, importer, specifier));
   last.epoch = epoch;
-  last.key.assign(key);
+  last.importer_is_file = importer_is_file;
+  last.dir.assign(*dir);
+  last.specifier.assign(specifier);
   last.path = path;
   return path;
 }

@@ -44,7 +44,7 @@ namespace {
 std::atomic<uint64_t> next_epoch{1};
 uint64_t new_epoch() { return next_epoch.fetch_add(1, std::memory_order_relaxed); }
 
-using FolderListing = absl::flat_hash_map<std::string, EntryKind, StringViewHash, StringViewEq>;
+using FolderListing = Resolver::FolderListing;
 
 // The folder listing a thread read last: the files of a batch mostly sit in
 // a few folders, and a listing never changes while its epoch holds.
@@ -55,10 +55,19 @@ struct LastListing {
 };
 thread_local LastListing last_listing;
 
-std::optional<EntryKind> kind_in(const FolderListing& entries, std::string_view name) {
-  auto it = entries.find(name);
-  if (it == entries.end()) return std::nullopt;
+std::optional<EntryKind> kind_in(const FolderListing& listing, std::string_view name) {
+  auto it = listing.entries.find(name);
+  if (it == listing.entries.end()) return std::nullopt;
   return it->second;
+}
+
+// The folder and name a listing answers for; none for a path no listing holds.
+std::optional<std::pair<std::string_view, std::string_view>> listed_parts(std::string_view path) {
+  if (!is_absolute_path(path)) return std::nullopt;
+  const std::string_view folder = parent_path(path);
+  const std::string_view name = file_name(path);
+  if (folder.empty() || name.empty() || name == "." || name == "..") return std::nullopt;
+  return std::pair(folder, name);
 }
 
 // A resolution step either found a path, found that the specifier is not here
@@ -492,10 +501,9 @@ struct ResolveJob {
 };
 
 std::optional<EntryKind> Resolver::listed_kind(std::string_view path) const {
-  if (!is_absolute_path(path)) return std::nullopt;
-  const std::string_view folder = parent_path(path);
-  const std::string_view name = file_name(path);
-  if (folder.empty() || name.empty() || name == "." || name == "..") return std::nullopt;
+  const auto parts = listed_parts(path);
+  if (!parts) return std::nullopt;
+  const auto [folder, name] = *parts;
   // Read before the listing, so that a clear in between leaves it stale.
   const uint64_t epoch = cache_epoch();
   LastListing& last = last_listing;
@@ -517,17 +525,43 @@ std::optional<EntryKind> Resolver::list_folder_on_second_ask(std::string_view fo
   if (asks != 2) return std::nullopt;
   auto listed = std::make_shared<FolderListing>();
   if (std::optional<FolderEntries> listing = fs_->list_folder(std::string(folder))) {
-    listed->reserve(listing->size());
-    for (auto& [entry, kind] : *listing) listed->emplace(std::move(entry), kind);
+    listed->entries.reserve(listing->size());
+    for (auto& [entry, kind] : *listing) listed->entries.emplace(std::move(entry), kind);
   }
   const auto entries = folders_.update(folder, [&listed](FolderFacts& facts) {
-    if (!facts.entries) facts.entries = std::move(listed);
+    if (!facts.entries) {
+      listed->stated_before = std::move(facts.stated);
+      facts.entries = std::move(listed);
+    }
     return facts.entries;
   });
   return kind_in(*entries, name);
 }
 
+std::optional<FileKind> Resolver::unstated_listed_kind(std::string_view path) const {
+  const auto parts = listed_parts(path);
+  if (!parts) return std::nullopt;
+  const auto [folder, name] = *parts;
+  const LastListing& last = last_listing;
+  if (last.epoch != cache_epoch() || last.folder != folder) return std::nullopt;
+  const FolderListing& listing = *last.entries;
+  if (listing.stated_after.load(std::memory_order_acquire) != 0) return std::nullopt;
+  for (const std::string& stated : listing.stated_before) {
+    if (stated == name) return std::nullopt;
+  }
+  switch (kind_in(listing, name).value_or(EntryKind::Unknown)) {
+    case EntryKind::File: return FileKind::File;
+    case EntryKind::Directory: return FileKind::Directory;
+    case EntryKind::Other: return FileKind::Other;
+    case EntryKind::Link:
+    case EntryKind::Unknown: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 FileKind Resolver::cached_kind(std::string_view path) const {
+  // The files of a batch sit in a few listed folders, and most of their names were never stat'ed.
+  if (const std::optional<FileKind> listed = unstated_listed_kind(path)) return *listed;
   auto cached = paths_.find(path, [](const PathFacts& facts) {
     return facts.kind_known ? std::optional<FileKind>(facts.kind) : std::nullopt;
   });
@@ -547,6 +581,21 @@ FileKind Resolver::cached_kind(std::string_view path) const {
 
 FileKind Resolver::stat_kind(std::string_view path) const {
   const FileKind kind = fs_->kind(std::string(path));
+  // Told to the folder before the fact is stored, so that no listing answers in its place.
+  if (const auto parts = listed_parts(path)) {
+    const auto [folder, name] = *parts;
+    folders_.update(folder, [name](FolderFacts& facts) {
+      if (facts.entries) {
+        // A name the listing lacks, or holds as a link or untyped, is never answered from it.
+        const EntryKind listed = kind_in(*facts.entries, name).value_or(EntryKind::Unknown);
+        if (listed != EntryKind::Link && listed != EntryKind::Unknown) {
+          facts.entries->stated_after.fetch_add(1, std::memory_order_release);
+        }
+      } else {
+        facts.stated.emplace_back(name);
+      }
+    });
+  }
   paths_.update(path, [kind](PathFacts& facts) {
     facts.kind_known = true;
     facts.kind = kind;

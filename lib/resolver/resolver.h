@@ -139,10 +139,18 @@ class Resolver {
     bool canonical_known = false;
     std::shared_ptr<const std::string> canonical;  // null: cannot be canonicalised
   };
+  // A folder's entries, and which of its names also have a stat'ed fact: a
+  // fact answers before the listing, so only the other names may skip it.
+  struct FolderListing {
+    absl::flat_hash_map<std::string, EntryKind, StringViewHash, StringViewEq> entries;
+    std::vector<std::string> stated_before;  // names stat'ed before the listing was read
+    mutable std::atomic<uint32_t> stated_after{0};
+  };
   struct FolderFacts {
     uint32_t asks = 0;
+    std::vector<std::string> stated;  // names stat'ed while unlisted
     // Null until listed; empty when the folder cannot be listed.
-    std::shared_ptr<const absl::flat_hash_map<std::string, EntryKind, StringViewHash, StringViewEq>> entries;
+    std::shared_ptr<const FolderListing> entries;
   };
   template <class T>
   struct Parsed {
@@ -161,6 +169,9 @@ class Resolver {
   FileKind cached_kind(std::string_view path) const;
   // Asks the file system and stores the answer.
   [[gnu::noinline]] FileKind stat_kind(std::string_view path) const;
+  // What the thread's last listing says of a path no fact is stored for; none
+  // when that cannot be told without the facts.
+  std::optional<FileKind> unstated_listed_kind(std::string_view path) const;
   std::shared_ptr<const std::string> cached_canonical(std::string_view path) const;
   // What the listing of the folder of an absolute path says of its last
   // component; none before the folder is listed or when the name is not in it.

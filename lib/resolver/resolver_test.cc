@@ -448,6 +448,27 @@ TEST_F(ResolverTest, AFolderAskedAboutTwiceIsListedOnceAndAnswersForItsEntries) 
   EXPECT_EQ(fs->listings, 2);
 }
 
+TEST_F(ResolverTest, AFactStatedBeforeItsFolderWasListedStillAnswersOverTheListing) {
+  auto fs = std::make_shared<CountingFileSystem>();
+  Resolver cached(typescript_options(), fs);
+  tree.file("src/b.ts");
+  const std::string a = tree.path("src/a.ts");
+  const std::string b = tree.path("src/b.ts");
+  EXPECT_EQ(cached.kind(a), FileKind::Missing);  // stat'ed: the folder is asked about once
+  tree.file("src/a.ts");
+  tree.remove("src/b.ts");
+  tree.file("src/c.ts");
+  EXPECT_EQ(cached.kind(b), FileKind::Missing);  // lists the folder, which now holds a and c only
+  EXPECT_EQ(fs->listings, 1);
+  // The listing holds a, but the fact came first; c was never stat'ed.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(cached.kind(a), FileKind::Missing);
+    EXPECT_EQ(cached.kind(tree.path("src/c.ts")), FileKind::File);
+    EXPECT_EQ(cached.kind(b), FileKind::Missing);
+  }
+  EXPECT_EQ(fs->kinds, 2);  // a, and b once the listing lacked it
+}
+
 TEST_F(ResolverTest, AListingAnswersOnlyForItsOwnResolverUntilItsCacheIsCleared) {
   Resolver first(typescript_options());
   tree.file("src/a.ts");
