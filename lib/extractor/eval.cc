@@ -534,6 +534,9 @@ bool literal_only_at(const js::Node* node, uint32_t depth, LiteralValue& out) {
       if (depth >= kLiteralOnlyDepth || members.size() > kLiteralOnlyWidth) return false;
       std::vector<literal::LiteralEntry> entries;
       entries.reserve(members.size());
+      // Nothing built here is a Conditional, so the depth is the whole summary.
+      uint32_t deepest = 0;
+      bool replaced = false;
       for (const js::Node* member : members) {
         const auto* p = js::dyn_cast<js::ObjectProperty>(member);
         if (!p || p->computed || p->method || p->property_kind != js::PropertyKind::Init || !p->key || !p->value) {
@@ -548,19 +551,31 @@ bool literal_only_at(const js::Node* node, uint32_t depth, LiteralValue& out) {
           return false;
         }
         // A repeated key keeps its first place and takes the last value.
-        auto same =
-            std::find_if(entries.begin(), entries.end(), [&](const literal::LiteralEntry& e) { return e.key == key; });
-        if (same != entries.end()) {
+        literal::LiteralEntry* same = nullptr;
+        for (literal::LiteralEntry& e : entries) {
+          if (std::string_view(e.key) == key) {
+            same = &e;
+            break;
+          }
+        }
+        if (same != nullptr) {
           LiteralValue value;
           if (!literal_only_at(p->value, depth + 1, value)) return false;
           same->value = std::move(value);
+          replaced = true;
         } else {
           literal::LiteralEntry& entry = entries.emplace_back();
           entry.key.assign(key);
           if (!literal_only_at(p->value, depth + 1, entry.value)) return false;
+          deepest = std::max(deepest, entry.value.depth());
         }
       }
-      out.emplace_object(std::move(entries));
+      // A replaced value may have been the deepest.
+      if (replaced) {
+        out.emplace_object(std::move(entries));
+      } else {
+        out.emplace_plain_object(std::move(entries), deepest);
+      }
       return true;
     }
     default: return false;

@@ -192,6 +192,8 @@ TEST(EvalTest, LiteralOnlyValuesMatchTheEvaluators) {
       R"(probe({ "font-size": "  12px   large ", "": "x", _hover: { color: "blue", md: { p: "2" } } }))",
       R"(probe({ a: 1, b: 2, a: 3 }))",
       R"(probe({ a: { x: 1 }, a: "flat" }))",
+      R"(probe({ a: { x: { y: 1 } }, b: { z: 1 }, a: "flat" }))",
+      R"(probe({ a: "flat", b: { z: 1 }, a: { x: { y: 1 } } }))",
       R"(probe({ a: "\u0041\n\tb" }))",
       R"(probe({ n: 0x10, m: 1e3, k: .5 }))",
       R"(probe({}))",
@@ -207,6 +209,8 @@ TEST(EvalTest, LiteralOnlyValuesMatchTheEvaluators) {
     std::optional<literal::LiteralValue> general = into_literal_value(std::move(*tree));
     ASSERT_TRUE(general.has_value()) << source;
     EXPECT_EQ(Fixture::json(shortcut), Fixture::json(general)) << source;
+    EXPECT_EQ(shortcut->depth(), general->depth()) << source;
+    EXPECT_FALSE(shortcut->has_conditional()) << source;
   }
   const char* declined[] = {
       "probe({ color: c })",

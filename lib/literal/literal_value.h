@@ -60,6 +60,15 @@ class LiteralValue {
     kind_ = Kind::String;
   }
   void emplace_object(std::vector<LiteralEntry>&& entries);
+  // The same for a builder that already knows the summary: no entry holds a
+  // Conditional and the deepest entry's depth is `deepest`.
+  void emplace_plain_object(std::vector<LiteralEntry>&& entries, uint32_t deepest) {
+    if (kind_ != Kind::Null) destroy();
+    new (&entries_) std::vector<LiteralEntry>(std::move(entries));
+    kind_ = Kind::Object;
+    depth_ = deepest == UINT32_MAX ? deepest : deepest + 1;
+    has_conditional_ = false;
+  }
 
   LiteralValue(const LiteralValue& other);
   LiteralValue(LiteralValue&& other) noexcept;
@@ -72,9 +81,14 @@ class LiteralValue {
     }
     return move_assign(other);
   }
-  // Numbers, booleans and Null (every moved-from value) own nothing.
+  // Numbers, booleans and Null (every moved-from value) own nothing. Texts,
+  // most of a style tree, are torn down here without the general path.
   ~LiteralValue() {
-    if (kind_ < Kind::Number || kind_ > Kind::Null) destroy();
+    if (kind_ == Kind::String) {
+      str_.~basic_string();
+    } else if (kind_ == Kind::TokenValue || kind_ > Kind::Null) {
+      destroy();
+    }
   }
 
   Kind kind() const { return kind_; }

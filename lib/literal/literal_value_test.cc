@@ -112,6 +112,15 @@ TEST(LiteralValue, EmplacingReplacesEveryKindOfTarget) {
     EXPECT_THAT(object, Lit(Obj({{"a", Obj({{"b", Cond({N(1), N(2)})}})}, {"c", S("short")}})));
     EXPECT_EQ(object.depth(), 3u);
     EXPECT_TRUE(object.has_conditional());
+
+    LiteralValue plain = literal_value_clone(target);
+    std::vector<LiteralEntry> plain_entries;
+    plain_entries.push_back({"a", Obj({{"b", N(1)}})});
+    plain_entries.push_back({"c", S(long_text)});
+    plain.emplace_plain_object(std::move(plain_entries), 1);
+    EXPECT_THAT(plain, Lit(Obj({{"a", Obj({{"b", N(1)}})}, {"c", S(long_text)}})));
+    EXPECT_EQ(plain.depth(), 2u);
+    EXPECT_FALSE(plain.has_conditional());
   }
 }
 
