@@ -336,11 +336,12 @@ std::string literal_prefix(const BasedGlob& glob) {
 
 }  // namespace
 
+bool GlobSet::Ends::fits(std::string_view path) const {
+  return path.size() >= prefix.size() + suffix.size() && path.starts_with(prefix) && path.ends_with(suffix);
+}
+
 bool GlobSet::may_match(std::string_view path) const {
-  if (ends_.empty()) return true;
-  return std::any_of(ends_.begin(), ends_.end(), [&](const Ends& ends) {
-    return path.starts_with(ends.prefix) && path.ends_with(ends.suffix);
-  });
+  return ends_.empty() || std::any_of(ends_.begin(), ends_.end(), [&](const Ends& ends) { return ends.fits(path); });
 }
 
 GlobSet::GlobSet() = default;
@@ -372,7 +373,12 @@ Result<GlobSet> GlobSet::compile(const std::vector<BasedGlob>& patterns) {
       return Error(absl::StrFormat("glob `%s` cannot be compiled: %s", p.pattern, re->ok() ? error : re->error()));
     }
     s.globs_.push_back(std::move(re));
-    s.ends_.push_back(Ends{literal_prefix(p), std::string(literal_suffix(p.pattern))});
+    Ends ends{literal_prefix(p), std::string(literal_suffix(p.pattern)), false};
+    // "**/*.ext" below a base asks only for the base and the ending, of any
+    // well-formed text between them.
+    ends.decides = !ends.suffix.empty() && p.pattern.size() == ends.suffix.size() + 4 &&
+                   p.pattern.starts_with("**/*") && (p.base.empty() || !ends.prefix.empty());
+    s.ends_.push_back(std::move(ends));
   }
   if (std::any_of(s.ends_.begin(), s.ends_.end(), [](const Ends& e) { return e.prefix.empty() && e.suffix.empty(); })) {
     s.ends_.clear();
@@ -382,7 +388,16 @@ Result<GlobSet> GlobSet::compile(const std::vector<BasedGlob>& patterns) {
 }
 
 bool GlobSet::matches_any(std::string_view path) const {
-  if (globs_.empty() || !may_match(path)) return false;
+  if (globs_.empty()) return false;
+  if (!ends_.empty()) {
+    bool undecided = false;
+    for (const Ends& ends : ends_) {
+      if (!ends.fits(path)) continue;
+      if (ends.decides && is_valid_utf8(path.substr(ends.prefix.size()))) return true;
+      undecided = true;
+    }
+    if (!undecided) return false;
+  }
   RE2::Set::ErrorInfo info{};
   if (set_->set.Match(path, nullptr, &info)) return true;
   if (info.kind == RE2::Set::kNoError) return false;

@@ -82,6 +82,8 @@ class GlobSet {
   struct Ends {
     std::string prefix;
     std::string suffix;
+    bool decides;  // a path that fits is matched when its text is well-formed
+    bool fits(std::string_view path) const;
   };
   std::vector<Ends> ends_;
   bool may_match(std::string_view path) const;

@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Literal beginnings: whole segments only, since "a/**" matches "a".
         Case{"out/**", "out", true}, Case{"out/**", "out/a/b", true}, Case{"out/**", "outer/a", false},
         Case{"out/**", "src/out/a", false}, Case{"a/b/**/c", "a/b/c", true}, Case{"a/bc*/d", "a/bcx/d", true},
-        Case{"a/bc*/d", "a/b/d", false}, Case{"é/**", "é/x", true}, Case{"a/{b,c}/d", "a/c/d", true}));
+        Case{"a/bc*/d", "a/b/d", false}, Case{"é/**", "é/x", true}, Case{"a/{b,c}/d", "a/c/d", true},
+        Case{"a/b*.ts", "a/c/d.ts", false}, Case{"a/**/*.ts", "a/c/d.ts", true}));
 
 TEST(Glob, DeepBraceNestingCompilesAndMatches) {
   std::string pattern(3000, '{');
@@ -113,6 +114,36 @@ TEST(GlobSet, BasedPatternsMatchOnlyStrictlyBelowTheirBase) {
   ASSERT_TRUE(literal.ok());
   EXPECT_TRUE(literal->matches_any("/p/[a]*/x.ts"));
   EXPECT_FALSE(literal->matches_any("/p/ab/x.ts"));
+}
+
+// "**/*.ext" is answered from the base and the ending alone; it must agree
+// with the automaton on every text, odd bytes and line breaks included.
+TEST(GlobSet, EndingPatternsAgreeWithTheAutomaton) {
+  const std::vector<std::string> paths{"/p/a.ts", "/p/x/y/a.ts", "/p/.ts", "/p/ts", "/p.ts", "/p/", "/px/a.ts",
+                                       "/p/a.d.ts", "/p/a.tsx", "/p/a\nb/c.ts", "/p/\xff.ts", "/p/\xed\xa0\x80.ts",
+                                       "/p/\xc3.ts", "/p/é/ü.ts", "a.ts", "/p//a.ts", "/p/a.js", "src/b.js"};
+  for (const std::string base : {"", "/p", "/p/", "/"}) {
+    for (const std::vector<std::string>& patterns : {std::vector<std::string>{"**/*.ts"},
+                                                     std::vector<std::string>{"**/*.ts", "**/*.d.ts"},
+                                                     std::vector<std::string>{"**/*.ts", "src/*.js"}}) {
+      std::vector<BasedGlob> based;
+      for (const std::string& p : patterns) based.push_back(BasedGlob{base, p});
+      auto set = GlobSet::compile(based);
+      ASSERT_TRUE(set.ok()) << set.error().message;
+      const std::string below = base.empty() || base.back() == '/' ? base : base + "/";
+      for (const std::string& path : paths) {
+        bool expected = false;
+        for (const std::string& p : patterns) {
+          auto one = Glob::compile(p);
+          ASSERT_TRUE(one.ok());
+          if (path.starts_with(below) && one->matches(std::string_view(path).substr(below.size()))) expected = true;
+        }
+        EXPECT_EQ(set->matches_any(path), expected) << "base " << base << " path " << path << " patterns "
+                                                    << patterns.size() << " " << patterns.back();
+        EXPECT_EQ(set->matching(path).empty(), !expected) << base << " " << path;
+      }
+    }
+  }
 }
 
 TEST(GlobSet, EmptySetMatchesNothing) {
