@@ -1,6 +1,7 @@
 // The structure-keeping evaluator: one expression to a value tree whose
 // undecided parts keep their spans.
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -512,20 +513,20 @@ class TreeEvaluator {
 constexpr size_t kLiteralOnlyWidth = 32;
 constexpr uint32_t kLiteralOnlyDepth = 32;
 
+void emplace_text(std::string_view text, LiteralValue& out) {
+  if (is_normal_text(text)) {
+    out.emplace_string(text);
+  } else {
+    out.emplace_string(normalize_text(text));
+  }
+}
+
 // Builds the value into `out` (Null on entry), each entry in its place: a
 // style argument holds many small values, and moving each through optionals
 // and temporaries cost more than building it.
 bool literal_only_at(const js::Node* node, uint32_t depth, LiteralValue& out) {
   switch (node->kind) {
-    case NodeKind::StringLiteral: {
-      const std::string_view text = js::cast<js::StringLiteral>(node)->value;
-      if (is_normal_text(text)) {
-        out.emplace_string(text);
-      } else {
-        out.emplace_string(normalize_text(text));
-      }
-      return true;
-    }
+    case NodeKind::StringLiteral: emplace_text(js::cast<js::StringLiteral>(node)->value, out); return true;
     case NodeKind::NumericLiteral: out = LiteralValue::number(js::cast<js::NumericLiteral>(node)->value); return true;
     case NodeKind::BooleanLiteral: out = LiteralValue::boolean(js::cast<js::BooleanLiteral>(node)->value); return true;
     case NodeKind::NullLiteral: return true;
@@ -565,7 +566,15 @@ bool literal_only_at(const js::Node* node, uint32_t depth, LiteralValue& out) {
           replaced = true;
         } else {
           literal::LiteralEntry& entry = entries.emplace_back();
-          entry.key.assign(key);
+          // Built from the view: assigning to the empty key costs assign's
+          // aliasing and capacity checks.
+          std::destroy_at(&entry.key);
+          std::construct_at(&entry.key, key);
+          // Most values are texts, built here without the call.
+          if (p->value->kind == NodeKind::StringLiteral) {
+            emplace_text(js::cast<js::StringLiteral>(p->value)->value, entry.value);
+            continue;
+          }
           if (!literal_only_at(p->value, depth + 1, entry.value)) return false;
           deepest = std::max(deepest, entry.value.depth());
         }

@@ -165,13 +165,6 @@ std::optional<LiteralValue> tristate_bool(Tristate t, bool negate) {
   return LiteralValue::boolean((t == Tristate::True) != negate);
 }
 
-bool is_normal_text(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte > 0x20 && byte < 0x80;
-  });
-}
-
 std::string normalize_text(std::string_view text) {
   if (is_normal_text(text)) return std::string(text);
   CowText collapsed = collapse_whitespace(text);

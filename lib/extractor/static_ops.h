@@ -55,7 +55,14 @@ std::optional<literal::LiteralValue> tristate_bool(Tristate t, bool negate = fal
 std::string normalize_text(std::string_view text);
 // Whether normalize_text gives the text back as written: no white space and no
 // byte outside printable ASCII, which is what most style texts are.
-bool is_normal_text(std::string_view text);
+// Inline, as every literal text of a style argument asks it.
+inline bool is_normal_text(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte >= 0x80) return false;
+  }
+  return true;
+}
 
 // An object's entries in insertion order with unique keys, as the literal
 // insertions keep them, at constant cost per insertion however many keys an
