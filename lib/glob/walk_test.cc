@@ -76,6 +76,33 @@ TEST_F(WalkTest, YieldsRootFirstAndEveryDirectoryBeforeItsContents) {
   EXPECT_LT(pos("0 d "), pos("1 f e.ts"));
 }
 
+// Names are compared on their first 16 bytes before the rest: order must be
+// by bytes on either side of 8 and 16 bytes, prefixes first, high bytes last.
+TEST_F(WalkTest, ListsEachFolderInByteOrderOfNames) {
+  std::vector<std::string> names{"b",
+                                 "a",
+                                 "Component",
+                                 "Componen",
+                                 "Component1.tsx",
+                                 "Component10.tsx",
+                                 "Component100000.tsx",
+                                 "Component10000.tsx",
+                                 "Component1000000",
+                                 "Component1000000a",
+                                 "Component100000~",
+                                 "Component2.tsx",
+                                 "Z",
+                                 "\xc3\xa9",
+                                 "_x"};
+  for (const std::string& name : names) touch(name);
+  std::vector<std::string> seen = walk(root_);
+  seen.erase(seen.begin());
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected;
+  for (const std::string& name : names) expected.push_back("1 f " + name);
+  EXPECT_EQ(seen, expected);
+}
+
 TEST_F(WalkTest, SkippedDirectoriesAreNotOpened) {
   touch("keep/x.ts");
   touch("skip/deep/y.ts");
