@@ -22,8 +22,6 @@ bool is_condition_key(const ConditionNames& names, std::string_view key) {
   return names.contains(key) || key.starts_with('@') || key.find('&') != std::string_view::npos;
 }
 
-bool is_container(const LiteralValue& v) { return v.is_object() || v.is_array() || v.is_conditional(); }
-
 // One walk over one value. Keys are borrowed from the value, the registry and
 // the context until an atom is made; the stack summaries are kept as keys are
 // pushed and popped, so that a leaf costs only what its atom holds.
@@ -43,7 +41,7 @@ class Walker {
           const bool is_condition = is_condition_key(sink_.conditions, key);
           // Most leaves sit right under their property: no frame is needed
           // for what such a leaf reads (a "_" property names nothing).
-          if (!is_condition && properties_.empty() && !is_container(entry.value)) {
+          if (!is_condition && properties_.empty() && !entry.value.is_container()) {
             if (!key.starts_with('_')) atom(key, entry.value);
             continue;
           }
@@ -191,7 +189,7 @@ LiteralValue expand(const EncodeContext& context, bool resolve, const LiteralVal
       for (const LiteralEntry& entry : value.entries()) {
         const std::string_view key =
             resolve ? utility::resolve_shorthand(*context.registry, entry.key) : std::string_view(entry.key);
-        LiteralValue v = is_container(entry.value) ? expand(context, resolve, entry.value) : entry.value;
+        LiteralValue v = entry.value.is_container() ? expand(context, resolve, entry.value) : entry.value;
         if (const std::optional<size_t> at = index.find(out, key)) {
           out[*at].value = std::move(v);
         } else {

@@ -100,6 +100,8 @@ class LiteralValue {
   bool is_object() const { return kind_ == Kind::Object; }
   bool is_array() const { return kind_ == Kind::Array; }
   bool is_conditional() const { return kind_ == Kind::Conditional; }
+  // An object, an array or a conditional: a value that holds others.
+  bool is_container() const { return kind_ >= Kind::Object; }
 
   // Accessors answer for their own kind and give an empty text, 0, false or
   // an empty list for any other, so a wrong guess cannot crash.
@@ -134,7 +136,6 @@ class LiteralValue {
   };
 
   static LiteralValue list(Kind kind, std::vector<LiteralValue> items);
-  bool is_container() const { return kind_ >= Kind::Object; }
   void destroy() noexcept;
   void move_from(LiteralValue& other) noexcept;
   LiteralValue& move_assign(LiteralValue& other) noexcept;

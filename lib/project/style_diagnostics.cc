@@ -118,9 +118,8 @@ class EntryFindings {
   // The leaves are counted where the encoder counts them: not below a value
   // nested past the bound, which makes no atom.
   void walk(const LiteralValue& value, bool counting) {
-    const bool container = value.is_object() || value.is_array() || value.is_conditional();
     // Counted before the bound: a leaf one level past it is still counted.
-    if (!container) {
+    if (!value.is_container()) {
       leaf(counting);
       return;
     }
@@ -323,18 +322,15 @@ class TokenPass {
   // keys classified), as style_value (texts checked) or not at all.
   enum class Reach : uint8_t { Nested, Value, None };
 
-  static bool is_container(const LiteralValue& v) { return v.is_object() || v.is_array() || v.is_conditional(); }
-
   void leaf(const LiteralValue& value, Reach reach, uint32_t depth, bool counting, EntryFindings& findings) {
     findings.leaf(counting);
     if (reach != Reach::Value || depth > kMaxNestingDepth || !value.is_string()) return;
-    const std::string_view text = value.as_string();
-    if (utility::may_hold_token_reference(text)) check(text);
+    check(value.as_string());
   }
 
   // `depth` is the depth this pass's guards would count at the value.
   void both(const LiteralValue& value, Reach reach, uint32_t depth, bool counting, EntryFindings& findings) {
-    if (!is_container(value)) {
+    if (!value.is_container()) {
       leaf(value, reach, depth, counting, findings);
       return;
     }
@@ -355,7 +351,7 @@ class TokenPass {
         Reach next = reach;
         if (reach == Reach::Nested) next = is_condition(e.key) ? Reach::Nested : Reach::Value;
         // Most values are leaves: met here, without a call for each.
-        if (!is_container(e.value)) {
+        if (!e.value.is_container()) {
           leaf(e.value, next, child, counting, findings);
           continue;
         }

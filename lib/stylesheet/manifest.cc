@@ -351,7 +351,7 @@ void record_atom_requirements(RequirementCollector& collector, const encoder::At
   if (!resolution.style.is_object()) return;
   bool nested = false;
   for (const literal::LiteralEntry& e : resolution.style.entries()) {
-    nested = nested || e.value.is_object() || e.value.is_array() || e.value.is_conditional();
+    nested = nested || e.value.is_container();
   }
   if (nested)
     return collect_atom_requirements(collector, encode_style_atoms(context, resolution.style), atom.important);

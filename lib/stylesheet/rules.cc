@@ -51,7 +51,7 @@ SortAtom make_sort_atom(const A& atom) {
 bool has_nested_value(const LiteralValue& styles) {
   if (!styles.is_object()) return false;
   for (const literal::LiteralEntry& e : styles.entries()) {
-    if (e.value.is_object() || e.value.is_array() || e.value.is_conditional()) return true;
+    if (e.value.is_container()) return true;
   }
   return false;
 }

@@ -220,7 +220,7 @@ SheetUsage scan_sheet_usage(const WriterContext& context, const UsageSources& so
       if (nested == nullptr) continue;
     } else if (resolution.style.is_object()) {
       for (const literal::LiteralEntry& e : resolution.style.entries()) {
-        if (e.value.is_object() || e.value.is_array() || e.value.is_conditional()) nested = &resolution.style;
+        if (e.value.is_container()) nested = &resolution.style;
       }
     }
     if (nested != nullptr) {

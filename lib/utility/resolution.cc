@@ -34,7 +34,7 @@ CowText css_text_of(const UtilityRegistry& registry, std::string_view value, Tok
   return expand_token_references(unwrapped, *registry.tokens, false, collector);
 }
 
-bool is_scalar(const LiteralValue& v) { return !(v.is_object() || v.is_array() || v.is_conditional()); }
+bool is_scalar(const LiteralValue& v) { return !v.is_container(); }
 
 bool is_condition_key(const ConditionSet& conditions, std::string_view name) {
   if (conditions.contains(name)) return true;
