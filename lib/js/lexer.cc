@@ -18,7 +18,6 @@ enum : uint8_t {
   kHexBit = 8,
   kStringPlainBit = 16,
   kTemplatePlainBit = 32,
-  kTriviaBit = 64,         // may start trivia other than a space, a tab or a line feed
   kJsxTextPlainBit = 128,  // JSX text with nothing to check or decode
 };
 
@@ -34,7 +33,6 @@ struct CharTable {
       if ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) b |= kHexBit;
       if (c < 0x80 && c != '"' && c != '\'' && c != '\\' && c != '\n' && c != '\r') b |= kStringPlainBit;
       if (c < 0x80 && c != '`' && c != '$' && c != '\\' && c != '\r') b |= kTemplatePlainBit;
-      if (c == '\r' || c == 0x0B || c == 0x0C || c == '/' || c == '<' || c == '-' || c >= 0x80) b |= kTriviaBit;
       if (c < 0x80 && c != '{' && c != '<' && c != '>' && c != '}' && c != '&') b |= kJsxTextPlainBit;
       bits[c] = b;
     }
