@@ -61,6 +61,19 @@ std::optional<EntryKind> kind_in(const FolderListing& listing, std::string_view 
   return it->second;
 }
 
+// What a stat would find for an entry its listing typed; none for a link or
+// an untyped entry, which only a stat can tell.
+std::optional<FileKind> typed_kind(EntryKind kind) {
+  switch (kind) {
+    case EntryKind::File: return FileKind::File;
+    case EntryKind::Directory: return FileKind::Directory;
+    case EntryKind::Other: return FileKind::Other;
+    case EntryKind::Link:
+    case EntryKind::Unknown: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 // The folder and name a listing answers for; none for a path no listing holds.
 std::optional<std::pair<std::string_view, std::string_view>> listed_parts(std::string_view path) {
   if (!is_absolute_path(path)) return std::nullopt;
@@ -549,14 +562,7 @@ std::optional<FileKind> Resolver::unstated_listed_kind(std::string_view path) co
   for (const std::string& stated : listing.stated_before) {
     if (stated == name) return std::nullopt;
   }
-  switch (kind_in(listing, name).value_or(EntryKind::Unknown)) {
-    case EntryKind::File: return FileKind::File;
-    case EntryKind::Directory: return FileKind::Directory;
-    case EntryKind::Other: return FileKind::Other;
-    case EntryKind::Link:
-    case EntryKind::Unknown: return std::nullopt;
-  }
-  return std::nullopt;
+  return typed_kind(kind_in(listing, name).value_or(EntryKind::Unknown));
 }
 
 FileKind Resolver::cached_kind(std::string_view path) const {
@@ -569,14 +575,8 @@ FileKind Resolver::cached_kind(std::string_view path) const {
   // A listed entry that is no link is what a stat would find; a link, a name
   // the listing lacks or one it could not type is stat'ed. A listing stays
   // until the cache is cleared, so what it says is not stored again per path.
-  switch (listed_kind(path).value_or(EntryKind::Unknown)) {
-    case EntryKind::File: return FileKind::File;
-    case EntryKind::Directory: return FileKind::Directory;
-    case EntryKind::Other: return FileKind::Other;
-    case EntryKind::Link:
-    case EntryKind::Unknown: return stat_kind(path);
-  }
-  return FileKind::Missing;
+  if (const std::optional<FileKind> listed = typed_kind(listed_kind(path).value_or(EntryKind::Unknown))) return *listed;
+  return stat_kind(path);
 }
 
 FileKind Resolver::stat_kind(std::string_view path) const {
@@ -587,8 +587,7 @@ FileKind Resolver::stat_kind(std::string_view path) const {
     folders_.update(folder, [name](FolderFacts& facts) {
       if (facts.entries) {
         // A name the listing lacks, or holds as a link or untyped, is never answered from it.
-        const EntryKind listed = kind_in(*facts.entries, name).value_or(EntryKind::Unknown);
-        if (listed != EntryKind::Link && listed != EntryKind::Unknown) {
+        if (typed_kind(kind_in(*facts.entries, name).value_or(EntryKind::Unknown))) {
           facts.entries->stated_after.fetch_add(1, std::memory_order_release);
         }
       } else {
