@@ -63,8 +63,7 @@ class ConditionNameSet {
   void insert(std::string name) {
     removed_.erase(name);
     if (all_known_) {
-      filter_.add(name);
-      if (ShortTextTable<bool>::fits(name)) short_known_.insert_or_assign(name, true);
+      filter_one(name);
       known_.insert(name);
     }
     names_.insert(std::move(name));
@@ -96,13 +95,14 @@ class ConditionNameSet {
   ShortTextTable<bool> short_known_;  // the names of `known_` that fit
   bool all_known_ = true;
 
+  void filter_one(std::string_view name) {
+    filter_.add(name);
+    if (ShortTextTable<bool>::fits(name)) short_known_.insert_or_assign(name, true);
+  }
   void filter_known() {
     filter_.clear();
     short_known_.clear();
-    for (const std::string& name : known_) {
-      filter_.add(name);
-      if (ShortTextTable<bool>::fits(name)) short_known_.insert_or_assign(name, true);
-    }
+    for (const std::string& name : known_) filter_one(name);
   }
 };
 
