@@ -1,7 +1,6 @@
 #include "lib/extractor/cross_file.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "lib/extractor/adapter.h"
 #include "lib/extractor/imports.h"
@@ -148,12 +147,7 @@ void note_resolved_file(CrossFileState& state, std::string_view importer, std::s
 std::optional<std::string_view> parent_directory(std::string_view path) {
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
   if (path.empty() || path == "/") return std::nullopt;
-  // memrchr: the byte loop of std::string_view::rfind shows once per importer.
-  const void* at = memrchr(path.data(), '/', path.size());
-  if (at == nullptr) return std::string_view();
-  const size_t slash = static_cast<const char*>(at) - path.data();
-  if (slash == 0) return path.substr(0, 1);
-  return path.substr(0, slash);
+  return resolver::parent_path(path);
 }
 
 CrossFileResolution lookup_module_export(const std::shared_ptr<const std::string>& path, const ModuleRecord& record,
