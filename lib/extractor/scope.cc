@@ -401,9 +401,7 @@ std::optional<std::vector<Span>> module_binding_reference_spans(const ScopeTable
 }
 
 std::optional<uint32_t> reference_symbol(const ScopeTables& tables, uint32_t reference_id) {
-  const js::Semantic& semantic = tables.semantic();
-  if (reference_id >= semantic.reference_count()) return std::nullopt;
-  const uint32_t symbol = semantic.reference(reference_id).symbol;
+  const uint32_t symbol = tables.semantic().reference_symbol(reference_id);
   if (symbol == js::kNoId) return std::nullopt;
   return symbol;
 }

@@ -307,12 +307,6 @@ class SemanticBuilder {
  public:
   explicit SemanticBuilder(Semantic& s) : s_(s) {}
 
- private:
-  struct Frame {
-    uint32_t scope;
-  };
-
- public:
   void run(const Program& program) {
     s_.program_ = &program;
     // The walk reads the ids it writes (a hoisted function is declared once): start clean.
@@ -347,26 +341,23 @@ class SemanticBuilder {
   uint32_t enter_scope(const Node* node, uint32_t flags) {
     const uint32_t id = static_cast<uint32_t>(s_.scopes_.size());
     s_.scopes_.push_back({current_, node, flags});
-    scope_end_.push_back(kNoId);
-    frames_.push_back({id});
+    s_.scope_end_.push_back(kNoId);
     current_ = id;
     return id;
   }
 
   // Scopes are numbered as they open, so a scope's descendants are the ids up
-  // to its end; references resolve once every scope has closed (see resolve()).
+  // to its end; references resolve once every scope has closed (see Semantic::resolve()).
   void leave_scope(uint32_t id) {
-    scope_end_[id] = static_cast<uint32_t>(s_.scopes_.size());
-    frames_.pop_back();
+    s_.scope_end_[id] = static_cast<uint32_t>(s_.scopes_.size());
     current_ = s_.scopes_[id].parent;
   }
 
   // The scope a `var` lands in: the nearest function, static block, namespace or the program.
   uint32_t var_scope() const {
-    for (size_t i = frames_.size(); i > 0; --i) {
-      const uint32_t flags = s_.scopes_[frames_[i - 1].scope].flags;
-      if (flags & (kScopeTop | kScopeFunction | kScopeArrow | kScopeStaticBlock | kScopeTsModule)) {
-        return frames_[i - 1].scope;
+    for (uint32_t s = current_; s != kNoId; s = s_.scopes_[s].parent) {
+      if (s_.scopes_[s].flags & (kScopeTop | kScopeFunction | kScopeArrow | kScopeStaticBlock | kScopeTsModule)) {
+        return s;
       }
     }
     return 0;
@@ -411,6 +402,7 @@ class SemanticBuilder {
 
   // A later `var x = 1` or function declaration of an existing symbol writes it.
   void redeclaration_write(Identifier* id) {
+    writes_.push_back(static_cast<uint32_t>(s_.references_.size()));
     s_.references_.push_back({id, id->semantic_id, current_, kReferenceWrite | kResolvedBit});
   }
 
@@ -473,25 +465,27 @@ class SemanticBuilder {
   // ------------------------------------------------------------ references
 
   void reference(Identifier* id, uint8_t flags, bool any_meaning = false) {
-    const uint32_t ref = static_cast<uint32_t>(s_.references_.size());
     uint8_t stored = flags;
     if (in_type_) {
       stored = kReferenceType;
       if (!in_type_query_) stored |= kTypeMeaningBit;
     }
     if (any_meaning) stored = static_cast<uint8_t>((stored & ~kTypeMeaningBit) | kAnyMeaningBit);
-    s_.references_.push_back({id, atom(id->name), current_, stored});
-    id->semantic_id = ref;
+    if (stored & kReferenceWrite) writes_.push_back(static_cast<uint32_t>(s_.references_.size()));
+    add_reference(id, stored);
   }
 
   // reference(id, kReferenceRead), inlined into the table walk, where most references are met.
   [[gnu::always_inline]] void read(Identifier* id) {
-    const uint8_t stored = !in_type_ ? uint8_t{kReferenceRead}
-                           : in_type_query_ ? uint8_t{kReferenceType}
-                                            : static_cast<uint8_t>(kReferenceType | kTypeMeaningBit);
-    const uint32_t ref = static_cast<uint32_t>(s_.references_.size());
-    s_.references_.push_back({id, atom(id->name), current_, stored});
-    id->semantic_id = ref;
+    add_reference(id, !in_type_         ? uint8_t{kReferenceRead}
+                      : in_type_query_ ? uint8_t{kReferenceType}
+                                       : static_cast<uint8_t>(kReferenceType | kTypeMeaningBit));
+  }
+
+  // Resolved only when asked (see Semantic::resolve()).
+  [[gnu::always_inline]] void add_reference(Identifier* id, uint8_t stored) {
+    id->semantic_id = static_cast<uint32_t>(s_.references_.size());
+    s_.references_.push_back({id, kNoId, current_, stored});
   }
 
   // An assignment target: identifiers in it are written, everything else read.
@@ -1087,9 +1081,9 @@ class SemanticBuilder {
         auto* inf = cast<TSInferType>(n);
         // Declared in the nearest conditional type's scope.
         uint32_t scope = current_;
-        for (size_t i = frames_.size(); i > 0; --i) {
-          if (s_.scopes_[frames_[i - 1].scope].node->kind == NodeKind::TSConditionalType) {
-            scope = frames_[i - 1].scope;
+        for (uint32_t s = current_; s != kNoId; s = s_.scopes_[s].parent) {
+          if (s_.scopes_[s].node->kind == NodeKind::TSConditionalType) {
+            scope = s;
             break;
           }
         }
@@ -1190,73 +1184,17 @@ class SemanticBuilder {
 
   // ------------------------------------------------------------ results
 
-  // A reference means the binding of its name, of a fitting meaning, in the
-  // innermost scope around it. A scope gains bindings only while it is open,
-  // so resolving once the walk is done is resolving as each scope closes.
-  // Counts each symbol's references into `counts` (by symbol id + 1) and
-  // returns how many references resolved.
-  uint32_t resolve(uint32_t* counts) {
-    uint32_t resolved = 0;
-    for (uint32_t i = 0; i < s_.references_.size(); ++i) {
+  // Every other reference is resolved when asked: the writes, which every
+  // question of whether a symbol is written needs, are resolved now.
+  void finish() {
+    s_.written_.assign((s_.symbols_.size() + 63) / 64, 0);
+    for (uint32_t i : writes_) {
       Reference& r = s_.references_[i];
       if (!(r.flags & kResolvedBit)) {
-        const uint32_t name = r.symbol;
-        const uint32_t meaning = (r.flags & kAnyMeaningBit)    ? (kTypeMeaning | kValueMeaning)
-                                 : (r.flags & kTypeMeaningBit) ? kTypeMeaning
-                                                               : kValueMeaning;
-        r.symbol = name < s_.names_.size() ? innermost_binding(r.scope, name, meaning) : kNoId;
+        r.symbol = s_.resolve(r);
+        r.flags |= kResolvedBit;
       }
-      r.flags &= static_cast<uint8_t>(~(kTypeMeaningBit | kAnyMeaningBit | kResolvedBit));
-      if (r.symbol != kNoId) {
-        ++counts[r.symbol + 1];
-        ++resolved;
-      }
-    }
-    return resolved;
-  }
-
-  uint32_t innermost_binding(uint32_t scope, uint32_t name, uint32_t meaning) const {
-    // The symbols of one name sit in distinct scopes; among those around the
-    // reference, the innermost was opened last and has the highest id.
-    const Semantic::NameSymbols& symbols = s_.names_[name];
-    // A name declared in very many scopes: walk outwards instead, bounded by the nesting.
-    if (symbols.count > kNameChainLimit) return binding_by_scopes(scope, name, meaning);
-    uint32_t best = kNoId;
-    for (uint32_t sym = symbols.latest; sym != kNoId; sym = s_.earlier_[sym]) {
-      const Symbol& y = s_.symbols_[sym];
-      if (y.scope <= scope && scope < scope_end_[y.scope] && (y.flags & meaning) &&
-          (best == kNoId || y.scope > s_.symbols_[best].scope)) {
-        best = sym;
-      }
-    }
-    return best;
-  }
-
-  uint32_t binding_by_scopes(uint32_t scope, uint32_t name, uint32_t meaning) const {
-    for (uint32_t s = scope; s != kNoId; s = s_.scopes_[s].parent) {
-      const uint32_t sym = s_.binding_in(s, name);
-      if (sym != kNoId && (s_.symbols_[sym].flags & meaning)) return sym;
-    }
-    return kNoId;
-  }
-
-  void finish() {
-    const uint32_t nsym = static_cast<uint32_t>(s_.symbols_.size());
-    std::vector<uint32_t>& index = s_.index_;
-    index.assign(size_t{nsym} + 1, 0);
-    const uint32_t resolved = resolve(index.data());
-    index.resize(size_t{nsym} + 1 + resolved, 0);
-    uint32_t* const symbol_offsets = index.data();
-    uint32_t* const refs = index.data() + nsym + 1;
-    PooledVector<uint32_t> fill_pool;
-    std::vector<uint32_t>& fill = *fill_pool;
-
-    // Each symbol's references, in reference order.
-    for (uint32_t i = 0; i < nsym; ++i) symbol_offsets[i + 1] += symbol_offsets[i];
-    fill.assign(symbol_offsets, symbol_offsets + nsym);
-    for (uint32_t i = 0; i < s_.references_.size(); ++i) {
-      const uint32_t sym = s_.references_[i].symbol;
-      if (sym != kNoId) refs[fill[sym]++] = i;
+      if (r.symbol != kNoId) s_.written_[r.symbol / 64] |= uint64_t{1} << (r.symbol % 64);
     }
   }
 
@@ -1266,10 +1204,8 @@ class SemanticBuilder {
   bool in_type_ = false;
   bool in_type_query_ = false;
   uint32_t scan_end_ = 0;  // where the last finished table walk stopped
-  PooledVector<Frame> frames_pool_;
-  PooledVector<uint32_t> scope_end_pool_;
-  std::vector<Frame>& frames_ = *frames_pool_;
-  std::vector<uint32_t>& scope_end_ = *scope_end_pool_;  // by scope: the first id after its descendants
+  PooledVector<uint32_t> writes_pool_;
+  std::vector<uint32_t>& writes_ = *writes_pool_;  // the references that write
 };
 
 Semantic Semantic::analyze(const Program& program) {
@@ -1298,16 +1234,23 @@ Semantic* Semantic::thread_spare() {
 // serve the next, without fresh memory for each.
 void Semantic::take_buffers(Semantic* from) {
   if (!from || from == this) return;
-  symbols_ = std::move(from->symbols_);
-  references_ = std::move(from->references_);
-  scopes_ = std::move(from->scopes_);
-  node_scope_ = std::move(from->node_scope_);
-  index_ = std::move(from->index_);
-  rare_index_ = std::move(from->rare_index_);
-  unresolved_ = std::move(from->unresolved_);
-  names_ = std::move(from->names_);
-  earlier_ = std::move(from->earlier_);
-  bindings_ = std::move(from->bindings_);
+  auto take = [](auto& to, auto& buffer) {
+    to = std::move(buffer);
+    to.clear();
+  };
+  take(symbols_, from->symbols_);
+  take(references_, from->references_);
+  take(scopes_, from->scopes_);
+  take(scope_end_, from->scope_end_);
+  take(written_, from->written_);
+  take(names_, from->names_);
+  take(earlier_, from->earlier_);
+  take(bindings_, from->bindings_);
+  take(resolved_, from->resolved_);
+  take(index_, from->index_);
+  take(node_scope_, from->node_scope_);
+  take(rare_index_, from->rare_index_);
+  take(unresolved_, from->unresolved_);
   atoms_ = std::move(from->atoms_);
 }
 
@@ -1316,33 +1259,63 @@ Semantic::~Semantic() {
   // Kept when the spare is free and the buffers are not of a huge file.
   if (!spare || spare == this || scopes_.capacity() == 0 || spare->scopes_.capacity() != 0 ||
       !keep_spare(0, node_scope_.capacity() * sizeof(uint32_t) + symbols_.capacity() * sizeof(Symbol) +
-                         references_.capacity() * sizeof(Reference))) {
+                         (references_.capacity() + resolved_.capacity()) * sizeof(Reference))) {
     return;
   }
-  symbols_.clear();
-  references_.clear();
-  scopes_.clear();
-  node_scope_.clear();
-  index_.clear();
-  rare_index_.clear();
-  unresolved_.clear();
-  names_.clear();
-  earlier_.clear();
-  bindings_.clear();
   spare->take_buffers(this);
+}
+
+// A reference means the binding of its name, of a fitting meaning, in the
+// innermost scope around it. A scope gains bindings only while it is open,
+// so resolving once the walk is done is resolving as each scope closes.
+uint32_t Semantic::resolve(const Reference& r) const {
+  if (r.flags & kResolvedBit) return r.symbol;
+  const uint32_t name = atoms_.find(r.node->name);
+  if (name >= names_.size()) return kNoId;
+  const uint32_t meaning = (r.flags & kAnyMeaningBit)    ? (kTypeMeaning | kValueMeaning)
+                           : (r.flags & kTypeMeaningBit) ? kTypeMeaning
+                                                         : kValueMeaning;
+  return innermost_binding(r.scope, name, meaning);
+}
+
+uint32_t Semantic::innermost_binding(uint32_t scope, uint32_t name, uint32_t meaning) const {
+  // The symbols of one name sit in distinct scopes; among those around the
+  // reference, the innermost was opened last and has the highest id.
+  const NameSymbols& symbols = names_[name];
+  // A name declared in very many scopes: walk outwards instead, bounded by the nesting.
+  if (symbols.count > kNameChainLimit) return binding_by_scopes(scope, name, meaning);
+  uint32_t best = kNoId;
+  for (uint32_t sym = symbols.latest; sym != kNoId; sym = earlier_[sym]) {
+    const Symbol& y = symbols_[sym];
+    if (y.scope <= scope && scope < scope_end_[y.scope] && (y.flags & meaning) &&
+        (best == kNoId || y.scope > symbols_[best].scope)) {
+      best = sym;
+    }
+  }
+  return best;
+}
+
+uint32_t Semantic::binding_by_scopes(uint32_t scope, uint32_t name, uint32_t meaning) const {
+  for (uint32_t s = scope; s != kNoId; s = scopes_[s].parent) {
+    const uint32_t sym = binding_in(s, name);
+    if (sym != kNoId && (symbols_[sym].flags & meaning)) return sym;
+  }
+  return kNoId;
+}
+
+uint32_t Semantic::reference_symbol(uint32_t id) const {
+  return id < references_.size() ? resolve(references_[id]) : kNoId;
 }
 
 std::span<const uint32_t> Semantic::references_of(uint32_t symbol) const {
   if (symbol >= symbols_.size()) return {};
+  build_rare_answers();
   const uint32_t* refs = index_.data() + symbols_.size() + 1;
   return {refs + index_[symbol], index_[symbol + 1] - index_[symbol]};
 }
 
 bool Semantic::is_written(uint32_t symbol) const {
-  for (uint32_t ref : references_of(symbol)) {
-    if (references_[ref].is_write()) return true;
-  }
-  return false;
+  return symbol < symbols_.size() && ((written_[symbol / 64] >> (symbol % 64)) & 1) != 0;
 }
 
 std::span<const uint32_t> Semantic::bindings(uint32_t scope) const {
@@ -1417,6 +1390,32 @@ const std::vector<UnresolvedName>& Semantic::unresolved() const {
   if (rare_built_.value.load(std::memory_order_relaxed)) return;
   const uint32_t nsym = static_cast<uint32_t>(symbols_.size());
   const uint32_t nscopes = static_cast<uint32_t>(scopes_.size());
+  const uint32_t nrefs = static_cast<uint32_t>(references_.size());
+
+  // Every reference resolved, then each symbol's references in reference order.
+  resolved_.resize(nrefs);
+  index_.assign(size_t{nsym} + 1, 0);
+  uint32_t resolved = 0;
+  for (uint32_t i = 0; i < nrefs; ++i) {
+    const Reference& r = references_[i];
+    const uint32_t sym = resolve(r);
+    resolved_[i] = {r.node, sym, r.scope,
+                    static_cast<uint8_t>(r.flags & ~(kTypeMeaningBit | kAnyMeaningBit | kResolvedBit))};
+    if (sym != kNoId) {
+      ++index_[sym + 1];
+      ++resolved;
+    }
+  }
+  index_.resize(size_t{nsym} + 1 + resolved, 0);
+  for (uint32_t i = 0; i < nsym; ++i) index_[i + 1] += index_[i];
+  {
+    std::vector<uint32_t> fill(index_.begin(), index_.begin() + nsym);
+    uint32_t* const refs = index_.data() + nsym + 1;
+    for (uint32_t i = 0; i < nrefs; ++i) {
+      const uint32_t sym = resolved_[i].symbol;
+      if (sym != kNoId) refs[fill[sym]++] = i;
+    }
+  }
 
   // The scope each scope-making node makes; a later scope of the same node wins, as the walk left it.
   node_scope_.assign(program_ ? program_->nodes.size() : 0, kNoId);
@@ -1434,15 +1433,17 @@ const std::vector<UnresolvedName>& Semantic::unresolved() const {
   std::vector<uint32_t> fill(scope_offsets, scope_offsets + nscopes);
   for (uint32_t i = 0; i < nsym; ++i) index[nscopes + 1 + fill[symbols_[i].scope]++] = i;
 
-  // Globals, grouped by name in order of first use.
+  // Globals, grouped by name in order of first use; their names have no atom of the analysis.
   std::vector<uint32_t> globals;
   std::vector<uint32_t> atoms;
-  for (uint32_t i = 0; i < references_.size(); ++i) {
-    if (references_[i].symbol != kNoId) continue;
+  NameTable global_names;
+  global_names.reset(16);
+  for (uint32_t i = 0; i < nrefs; ++i) {
+    if (resolved_[i].symbol != kNoId) continue;
     globals.push_back(i);
-    atoms.push_back(atom_of(references_[i].node->name));
+    atoms.push_back(global_names.intern(resolved_[i].node->name));
   }
-  std::vector<uint32_t> by_atom(atoms_.size(), kNoId);
+  std::vector<uint32_t> by_atom(global_names.size(), kNoId);
   fill.clear();
   for (uint32_t atom : atoms) {
     uint32_t& slot = by_atom[atom];
@@ -1466,7 +1467,7 @@ const std::vector<UnresolvedName>& Semantic::unresolved() const {
   at = unresolved_at;
   for (uint32_t end : fill) {
     std::sort(index.begin() + at, index.begin() + end);
-    unresolved_.push_back({references_[index[at]].node->name, {index.data() + at, end - at}});
+    unresolved_.push_back({resolved_[index[at]].node->name, {index.data() + at, end - at}});
     at = end;
   }
   std::sort(unresolved_.begin(), unresolved_.end(),
@@ -1484,9 +1485,7 @@ uint32_t Semantic::enclosing_scope(const Node* node) const {
 
 uint32_t Semantic::symbol_of(const Identifier* id) const {
   if (!id || id->semantic_id == kNoId) return kNoId;
-  if (id->kind == NodeKind::IdentifierReference) {
-    return id->semantic_id < references_.size() ? references_[id->semantic_id].symbol : kNoId;
-  }
+  if (id->kind == NodeKind::IdentifierReference) return reference_symbol(id->semantic_id);
   return id->semantic_id < symbols_.size() ? id->semantic_id : kNoId;
 }
 

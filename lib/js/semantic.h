@@ -125,7 +125,12 @@ class Semantic {
   bool is_written(uint32_t symbol) const;
 
   uint32_t reference_count() const { return static_cast<uint32_t>(references_.size()); }
-  const Reference& reference(uint32_t id) const { return references_[id]; }
+  const Reference& reference(uint32_t id) const {
+    build_rare_answers();
+    return resolved_[id];
+  }
+  // reference(id).symbol, answered alone: most callers ask it of a few references only.
+  uint32_t reference_symbol(uint32_t id) const;
 
   uint32_t scope_count() const { return static_cast<uint32_t>(scopes_.size()); }
   const Scope& scope(uint32_t id) const { return scopes_[id]; }
@@ -174,9 +179,14 @@ class Semantic {
     uint32_t size_ = 0;
   };
   uint32_t atom_of(std::string_view name) const { return atoms_.find(name); }
+  // The symbol a reference recorded by the walk means.
+  uint32_t resolve(const Reference& r) const;
+  uint32_t innermost_binding(uint32_t scope, uint32_t name, uint32_t meaning) const;
+  uint32_t binding_by_scopes(uint32_t scope, uint32_t name, uint32_t meaning) const;
   // This thread's buffers of a finished analysis, kept for the next one;
   // null once the thread is ending.
   static Semantic* thread_spare();
+  // Takes the buffers of `from` and empties them, keeping their memory.
   void take_buffers(Semantic* from);
   static uint64_t binding_key(uint32_t scope, uint32_t atom) { return (uint64_t{scope} << 32) | atom; }
   // The symbol name `atom` has in exactly `scope`, or kNoId.
@@ -192,18 +202,22 @@ class Semantic {
 
   const Program* program_ = nullptr;
   std::vector<Symbol> symbols_;
+  // As the walk left them: a symbol only where it was known then, resolution
+  // details in the flags. Never changed once the analysis is done.
   std::vector<Reference> references_;
   std::vector<Scope> scopes_;
+  std::vector<uint32_t> scope_end_;  // by scope: the first id after its descendants
+  std::vector<uint64_t> written_;    // by symbol, a bit each
+  // Only names that something declares: a reference to any other is a global.
   NameTable atoms_;
   std::vector<NameSymbols> names_;  // by name atom
   std::vector<uint32_t> earlier_;   // by symbol: the one before it of the same name
   // Bindings of the names declared in many scopes, keyed by (scope, name atom).
   absl::flat_hash_map<uint64_t, uint32_t> bindings_;
-  // Each symbol's references: offsets by symbol, then the reference ids.
-  std::vector<uint32_t> index_;
 
-  // The answers most callers never ask for (a node's scope, a scope's
-  // bindings, the globals), built on the first question.
+  // The answers most callers never ask for (every reference resolved, each
+  // symbol's references, a node's scope, a scope's bindings, the globals),
+  // built on the first question.
   void build_rare_answers() const {
     if (!rare_built_.value.load(std::memory_order_acquire)) build_rare_answers_now();
   }
@@ -218,6 +232,9 @@ class Semantic {
     }
   };
   mutable BuiltFlag rare_built_;
+  mutable std::vector<Reference> resolved_;
+  // Each symbol's references: offsets by symbol, then the reference ids.
+  mutable std::vector<uint32_t> index_;
   mutable std::vector<uint32_t> node_scope_;  // by node id
   // Each scope's symbols (offsets by scope, then symbol ids), then the references of unresolved names.
   mutable std::vector<uint32_t> rare_index_;

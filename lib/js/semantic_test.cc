@@ -445,6 +445,8 @@ TEST(Semantic, AnswersBuiltOnFirstUseAgreeAcrossThreadsAndMoves) {
     }
     for (const UnresolvedName& u : s.unresolved()) out += std::string(u.name) + std::to_string(u.references.size());
     for (const Node* n : s.program().nodes) out += std::to_string(s.scope_of_node(n)) + ',';
+    for (uint32_t i = 0; i < s.reference_count(); ++i) out += std::to_string(s.reference(i).symbol) + ';';
+    for (uint32_t i = 0; i < s.symbol_count(); ++i) out += std::to_string(s.references_of(i).size()) + '.';
     return out;
   };
   Analyzed asked = analyze(text);
@@ -465,6 +467,68 @@ TEST(Semantic, AnswersBuiltOnFirstUseAgreeAcrossThreadsAndMoves) {
   EXPECT_EQ(summary(moved_before), expected);
   Semantic moved_after = std::move(asked.semantic);
   EXPECT_EQ(summary(moved_after), expected);
+}
+
+// Most callers ask a few references' symbols and whether symbols are written,
+// answered without resolving every reference: the answers must be those of
+// the full resolution, whatever is asked first.
+TEST(Semantic, ReferencesAnsweredAloneAgreeWithTheFullResolution) {
+  std::string many;
+  for (int i = 0; i < 20; ++i) many += "function f" + std::to_string(i) + "() { let v = 1; v = 2; v; }\n";
+  many += "let v = 0; v++; v;";
+  const std::vector<std::string> sources = {
+      // A type and a value of one name; `typeof` in a type means the value; `export {}` means both.
+      "type T = 1; function g() { const T = 2; let x: T = T; let y: typeof T; } interface U {} export { U };",
+      "type V = 1; const V = 2; let x: V = V; export { V };",
+      "let a = 1; a = 2; a += 1; let b, c; [b, c] = [c, b]; let d; ({ d } = {} as any); let e = 0; e++;\n"
+      "let g; for (g of []) {} const h = 1; h; z = 1; z; w++;",
+      "var r = 1; var r = 2; function f() {} function f() {} f(); r;",
+      "function o(a: string): void; function o(a) {} o(1);",
+      many,
+  };
+  for (const std::string& text : sources) {
+    SCOPED_TRACE(text);
+    Analyzed a = analyze(text);
+    const Semantic& s = a.semantic;
+    std::vector<uint32_t> alone;
+    for (uint32_t i = 0; i < s.reference_count(); ++i) alone.push_back(s.reference_symbol(i));
+    std::vector<uint32_t> by_node;
+    for (const Node* n : s.program().nodes) {
+      if (n->kind == NodeKind::IdentifierReference) by_node.push_back(s.symbol_of(cast<Identifier>(n)));
+    }
+    std::vector<bool> written;
+    for (uint32_t i = 0; i < s.symbol_count(); ++i) written.push_back(s.is_written(i));
+
+    std::vector<uint32_t> full;
+    for (uint32_t i = 0; i < s.reference_count(); ++i) full.push_back(s.reference(i).symbol);
+    EXPECT_EQ(alone, full);
+    std::vector<uint32_t> full_by_node;
+    for (const Node* n : s.program().nodes) {
+      if (n->kind == NodeKind::IdentifierReference) full_by_node.push_back(s.reference(cast<Identifier>(n)->semantic_id).symbol);
+    }
+    EXPECT_EQ(by_node, full_by_node);
+    for (uint32_t i = 0; i < s.symbol_count(); ++i) {
+      bool any_write = false;
+      for (uint32_t r : s.references_of(i)) any_write |= s.reference(r).is_write();
+      EXPECT_EQ(written[i], any_write) << s.symbol(i).name;
+    }
+  }
+  // Spot checks of what the table compares.
+  Analyzed t = analyze(sources[0]);
+  const uint32_t type_t = t.symbol("T");
+  const uint32_t value_t = t.symbol("T", 1);
+  ASSERT_EQ(t.semantic.reference_count(), 4u);
+  EXPECT_EQ(t.semantic.reference_symbol(0), type_t);   // `x: T`
+  EXPECT_EQ(t.semantic.reference_symbol(1), value_t);  // `= T`
+  EXPECT_EQ(t.semantic.reference_symbol(2), value_t);  // `typeof T`
+  EXPECT_EQ(t.semantic.reference_symbol(3), t.symbol("U"));
+  Analyzed w = analyze(sources[2]);
+  for (std::string_view name : {"a", "b", "c", "d", "e", "g"}) {
+    ASSERT_NE(w.symbol(name), kNoId) << name;
+    EXPECT_TRUE(w.semantic.is_written(w.symbol(name))) << name;
+  }
+  EXPECT_FALSE(w.semantic.is_written(w.symbol("h")));
+  EXPECT_FALSE(w.semantic.is_written(kNoId));
 }
 
 // Analyses on one thread reuse each other's buffers: nothing of one may show in the next.
