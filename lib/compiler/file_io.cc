@@ -50,12 +50,22 @@ Result<void> create_folders(const std::string& folder) {
   return {};
 }
 
+void require_utf8(Result<std::string>& read) {
+  if (read.ok() && !is_valid_utf8(*read)) read = Error(std::string(kInvalidUtf8));
+}
+
 }  // namespace
 
 Result<std::string> read_source_file(const std::string& path) {
   Result<std::string> read = fs::read_file(path);
-  if (read.ok() && !is_valid_utf8(*read)) return Error(std::string(kInvalidUtf8));
+  require_utf8(read);
   return read;
+}
+
+std::vector<Result<std::string>> read_source_files(std::span<const std::string> paths) {
+  std::vector<Result<std::string>> reads = fs::read_files(paths);
+  for (Result<std::string>& read : reads) require_utf8(read);
+  return reads;
 }
 
 Result<void> write_if_changed(const std::string& path, std::string_view contents) {

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/shared/result.h"
 
@@ -19,6 +21,9 @@ inline constexpr std::string_view kInvalidUtf8 = "stream did not contain valid U
 // valid UTF-8. A failure's message is the system's description or the
 // decoder's, and its kind NotFound for a missing file or folder on its path.
 Result<std::string> read_source_file(const std::string& path);
+// What `read_source_file` gives for each path, in order, with the kernel's
+// work shared across them.
+std::vector<Result<std::string>> read_source_files(std::span<const std::string> paths);
 
 // Creates the missing folders of `path`, then writes `contents` unless the
 // file already holds exactly these bytes, in which case it is not touched.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace korvo::compiler {
 namespace {
@@ -120,6 +121,27 @@ TEST(ReadSourceFile, GivesTheTextOrTheKindOfFailure) {
     ASSERT_FALSE(failed.ok()) << other;
     EXPECT_EQ(failed.error().kind, ErrorKind::Other) << other;
   }
+}
+
+TEST(ReadSourceFiles, GiveWhatEachFileGivesAlone) {
+  TempDir dir;
+  std::ofstream(dir / "ok.ts") << "const a = 'é';";
+  std::ofstream(dir / "bad.ts") << "a\xFF";
+  const std::vector<std::string> paths = {dir / "ok.ts", dir / "bad.ts", dir / "missing.ts", dir / "ok.ts",
+                                          dir / "bad.ts", dir / ""};
+  const std::vector<Result<std::string>> reads = read_source_files(paths);
+  ASSERT_EQ(reads.size(), paths.size());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const Result<std::string> alone = read_source_file(paths[i]);
+    ASSERT_EQ(reads[i].ok(), alone.ok()) << paths[i];
+    if (alone.ok()) {
+      EXPECT_EQ(*reads[i], *alone);
+    } else {
+      EXPECT_EQ(reads[i].error(), alone.error()) << paths[i];
+    }
+  }
+  ASSERT_FALSE(reads[1].ok());
+  EXPECT_EQ(reads[1].error(), Error(ErrorKind::Other, "stream did not contain valid UTF-8"));
 }
 
 TEST(ContainedRelativePath, KeepsEveryFileInsideItsFolder) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "absl/strings/str_format.h"
+#include "lib/fs/io_ring.h"
 #include "lib/fs/path.h"
 
 namespace korvo::fs {
@@ -23,6 +24,9 @@ ErrorKind kind_of(int code) { return code == ENOENT ? ErrorKind::NotFound : Erro
 Error io_error(std::string_view what, std::string_view path, int code) {
   return Error(kind_of(code), absl::StrFormat("cannot %s `%s`: %s", what, path, std::strerror(code)));
 }
+
+// Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
 Error nul_error(std::string_view what, std::string_view path) {
   return Error(absl::StrFormat("cannot %s `%s`: %s", what, shown_path(path), kNulInPath));
@@ -58,8 +62,7 @@ std::string shown_path(std::string_view path) {
 Result<std::string> read_file(std::string_view path, size_t max_bytes) {
   if (!is_whole_path(path)) return Error(std::string(kNulInPath));
   const std::string p(path);
-  // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
-  Descriptor fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  Descriptor fd(::open(p.c_str(), kReadFlags));
   if (fd.get() < 0) return Error(kind_of(errno), std::strerror(errno));
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return Error(std::strerror(errno));
@@ -87,6 +90,113 @@ Result<std::string> read_file(std::string_view path, size_t max_bytes) {
     capacity = std::min(capacity * 2, max_bytes + 1);
   }
   out.resize(filled);
+  return out;
+}
+
+namespace {
+
+// Fewer files than this gain nothing from the ring.
+constexpr size_t kFewestRingFiles = 4;
+// Each file takes up to two entries at once (a read and its close).
+constexpr unsigned kRingEntries = 256;
+constexpr size_t kRingFiles = kRingEntries / 2;
+
+// One ring per thread, made on first use and dropped for good if it fails; a
+// forked child makes its own, since the parent's is memory shared with the
+// parent's kernel state.
+struct ThreadRing {
+  std::unique_ptr<IoRing> ring;
+  pid_t owner = 0;
+};
+thread_local ThreadRing t_ring;
+
+IoRing* thread_ring() {
+  const pid_t pid = ::getpid();
+  if (t_ring.owner != pid) {
+    t_ring.owner = pid;
+    t_ring.ring = IoRing::create(kRingEntries);
+  }
+  return t_ring.ring.get();
+}
+
+// A file's state between the ring's rounds; `fd` is ours to close until a
+// close is queued for it.
+struct RingFile {
+  int fd = -1;
+  bool sized = false;
+  bool read = false;
+  struct stat info {};
+  std::string text;
+};
+
+// Opens, sizes, reads and closes the files in two rounds of the ring;
+// `read` is set for each file read whole. False when the ring failed.
+bool read_through_ring(IoRing& ring, std::span<const std::string> paths, size_t max_bytes,
+                       std::vector<RingFile>& files) {
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (is_whole_path(paths[i])) ring.queue_open(paths[i].c_str(), kReadFlags, i);
+  }
+  const auto close_open = [&] {
+    for (RingFile& f : files) {
+      if (f.fd >= 0) ::close(f.fd);
+    }
+  };
+  if (!ring.run([&](uint64_t i, int result) { files[i].fd = result; })) {
+    close_open();
+    return false;
+  }
+  // The ring would hand a stat to a worker thread: a plain call is cheaper.
+  for (RingFile& f : files) {
+    if (f.fd >= 0) f.sized = ::fstat(f.fd, &f.info) == 0;
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    RingFile& f = files[i];
+    if (f.fd < 0) continue;
+    // One byte past the size shows a file that grew since; that one, and
+    // every kind or size the plain path refuses, is left to it.
+    const auto size = static_cast<size_t>(f.info.st_size);
+    if (f.sized && S_ISREG(f.info.st_mode) && size <= std::min(max_bytes, kMaxFileBytes)) {
+      f.text.resize(size + 1);
+      ring.queue_read_then_close(f.fd, f.text.data(), static_cast<unsigned>(f.text.size()), 2 * i, 2 * i + 1);
+    } else {
+      ring.queue_close(f.fd, 2 * i + 1);
+    }
+    f.fd = -1;
+  }
+  return ring.run([&](uint64_t tag, int result) {
+    RingFile& f = files[tag / 2];
+    if (tag % 2 == 0 && result >= 0 && static_cast<size_t>(result) < f.text.size()) {
+      f.text.resize(static_cast<size_t>(result));
+      f.read = true;
+    }
+  });
+}
+
+}  // namespace
+
+std::vector<Result<std::string>> read_files(std::span<const std::string> paths, size_t max_bytes) {
+  std::vector<Result<std::string>> out;
+  out.reserve(paths.size());
+  IoRing* ring = paths.size() >= kFewestRingFiles ? thread_ring() : nullptr;
+  std::vector<RingFile> files;
+  for (size_t start = 0; start < paths.size(); start += kRingFiles) {
+    const std::span<const std::string> chunk = paths.subspan(start, std::min(kRingFiles, paths.size() - start));
+    files.assign(chunk.size(), RingFile{});
+    if (ring != nullptr && !read_through_ring(*ring, chunk, max_bytes, files)) {
+      t_ring.ring.reset();
+      ring = nullptr;
+      files.assign(chunk.size(), RingFile{});
+    }
+    // Only after the chunk's descriptors are closed, so that a retry sees
+    // what a lone read would.
+    for (size_t i = 0; i < chunk.size(); ++i) {
+      if (files[i].read) {
+        out.emplace_back(std::move(files[i].text));
+      } else {
+        out.push_back(read_file(chunk[i], max_bytes));
+      }
+    }
+  }
   return out;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,12 @@ inline constexpr size_t kMaxFileBytes = size_t{256} << 20;
 // The message is the description alone, for callers to frame ("No such file
 // or directory", "not a regular file").
 Result<std::string> read_file(std::string_view path, size_t max_bytes = kMaxFileBytes);
+
+// What `read_file` gives for each path, in order, with the kernel's work for
+// many files handed over in a few requests where it allows that; any file
+// whose answer is not a plain success is read again by `read_file`, so every
+// failure is the one it reports.
+std::vector<Result<std::string>> read_files(std::span<const std::string> paths, size_t max_bytes = kMaxFileBytes);
 
 // True when the path's metadata can be read, following links; a dangling link
 // or any other error gives false.

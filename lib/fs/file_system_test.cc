@@ -1,5 +1,6 @@
 #include "lib/fs/file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace korvo::fs {
 namespace {
@@ -74,6 +76,74 @@ TEST_F(FileSystemTest, APathHoldingANulNamesNothing) {
             "cannot resolve `" + at("a.ts") + "\\0.css`: the path holds a NUL character");
   EXPECT_FALSE(read_link_target(cut).ok());
   EXPECT_EQ(shown_path(std::string("a\0b\0", 4)), "a\\0b\\0");
+}
+
+size_t open_descriptors() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : stdfs::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+TEST_F(FileSystemTest, ReadsABatchExactlyAsEachFileAlone) {
+  std::ofstream(at("a.ts")) << "0123456789";
+  std::ofstream(at("empty.ts"));
+  ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
+  stdfs::create_directory(at("dir"));
+  stdfs::create_symlink("/dev/zero", at("zero"));
+  stdfs::create_symlink(at("gone"), at("dangling"));
+  // Longer than the kernel says it is: the read past its stated size is
+  // what tells the batch to leave it to the plain path.
+  const std::string understated = "/proc/version";
+  const std::vector<std::string> odd = {
+      at("pipe"),  at("zero"), at("dir"), at("missing.ts"), at("no/folder.ts"), at("a.ts/inside"),
+      at("a.ts") + std::string("\0.css", 5), "", at("dangling"), at("empty.ts"), understated, at("."),
+  };
+  std::vector<std::string> paths;
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = at("f" + std::to_string(i) + ".ts");
+    std::ofstream(name) << std::string(static_cast<size_t>(i * 37), static_cast<char>('a' + i % 26));
+    paths.push_back(name);
+    if (i % 11 == 0) paths.push_back(odd[static_cast<size_t>(i / 11) % odd.size()]);
+  }
+  paths.insert(paths.end(), odd.begin(), odd.end());
+  // The thread's ring is set up first, and stays.
+  read_files(std::vector<std::string>(4, at("a.ts")));
+  const size_t descriptors = open_descriptors();
+  for (const size_t bound : {kMaxFileBytes, size_t{10}, size_t{9}}) {
+    std::vector<std::string> batch = paths;
+    if (bound != kMaxFileBytes) batch = {at("a.ts"), at("a.ts"), at("f1.ts"), at("a.ts"), at("f0.ts")};
+    const std::vector<Result<std::string>> reads = read_files(batch, bound);
+    ASSERT_EQ(reads.size(), batch.size());
+    for (size_t i = 0; i < batch.size(); ++i) {
+      const Result<std::string> alone = read_file(batch[i], bound);
+      ASSERT_EQ(reads[i].ok(), alone.ok()) << shown_path(batch[i]) << " at " << i;
+      if (alone.ok()) {
+        EXPECT_EQ(*reads[i], *alone) << batch[i];
+      } else {
+        EXPECT_EQ(reads[i].error(), alone.error()) << shown_path(batch[i]);
+      }
+    }
+  }
+  EXPECT_EQ(open_descriptors(), descriptors);
+  EXPECT_TRUE(read_files({}).empty());
+}
+
+TEST_F(FileSystemTest, ABatchLeavesAPipesBytesUnread) {
+  ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
+  std::ofstream(at("a.ts")) << "a";
+  const int writer = ::open(at("pipe").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "abc", 3), 3);
+  const std::vector<std::string> batch = {at("a.ts"), at("pipe"), at("a.ts"), at("a.ts"), at("pipe")};
+  const std::vector<Result<std::string>> reads = read_files(batch);
+  ASSERT_FALSE(reads[1].ok());
+  EXPECT_EQ(reads[1].error(), Error("not a regular file"));
+  ASSERT_TRUE(reads[3].ok());
+  EXPECT_EQ(*reads[3], "a");
+  char left[4] = {};
+  EXPECT_EQ(::read(writer, left, sizeof left), 3);
+  EXPECT_STREQ(left, "abc");
+  ::close(writer);
 }
 
 }  // namespace

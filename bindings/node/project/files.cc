@@ -1,6 +1,7 @@
 // The file store, path and scan methods of `Compiler`.
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -53,6 +54,8 @@ JsResult<napi_value> traced_parse(napi_env env, CompilerState& state, const std:
 // their texts pass this many bytes.
 constexpr size_t kReadAheadFiles = 256;
 constexpr size_t kReadAheadBytes = size_t{4} << 20;
+// Read together, in few requests to the kernel.
+constexpr size_t kReadStepFiles = 64;
 // About what a new file keeps on the heap, per byte of its text.
 constexpr size_t kHeldPerNewSourceByte = 2;
 
@@ -107,11 +110,15 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
       size_t bytes = 0;
       size_t new_bytes = 0;
       while (next < paths.size() && ahead.size() < kReadAheadFiles && bytes < kReadAheadBytes) {
-        const std::string& ahead_path = paths[next++];
-        ahead.push_back(compiler::read_source_file(ahead_path));
-        if (!ahead.back().ok()) continue;
-        bytes += ahead.back()->size();
-        if (!state->project.files.contains(ahead_path)) new_bytes += ahead.back()->size();
+        const size_t count = std::min({kReadStepFiles, kReadAheadFiles - ahead.size(), paths.size() - next});
+        for (Result<std::string>& read : compiler::read_source_files(std::span(paths).subspan(next, count))) {
+          const std::string& ahead_path = paths[next++];
+          if (read.ok()) {
+            bytes += read->size();
+            if (!state->project.files.contains(ahead_path)) new_bytes += read->size();
+          }
+          ahead.push_back(std::move(read));
+        }
       }
       // What parsing the run's new files will fill, mapped ahead in bulk.
       warm.add(new_bytes * kHeldPerNewSourceByte);

@@ -1,0 +1,50 @@
+// A batch of file operations handed to the kernel in one system call through
+// its submission ring, so that many small files cost one entry into the
+// kernel instead of four each.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "absl/functional/function_ref.h"
+
+struct io_uring_sqe;
+
+namespace korvo::fs {
+
+class IoRing {
+ public:
+  // Null where the kernel refuses or lacks the ring (then callers take the
+  // plain system calls).
+  static std::unique_ptr<IoRing> create(unsigned entries);
+  ~IoRing();
+  IoRing(const IoRing&) = delete;
+  IoRing& operator=(const IoRing&) = delete;
+
+  // How many operations may be queued before `run`.
+  unsigned capacity() const { return entries_; }
+
+  // Each queued operation reports its `tag` with the system call's result
+  // (a descriptor, a byte count, 0, or minus the error number).
+  void queue_open(const char* path, int flags, uint64_t tag);
+  // Reads from the start, then closes `fd` whatever the read gave.
+  void queue_read_then_close(int fd, char* buffer, unsigned length, uint64_t read_tag, uint64_t close_tag);
+  void queue_close(int fd, uint64_t tag);
+
+  // Submits everything queued and waits until each operation has reported.
+  // False when the ring itself failed; it must not be used again.
+  bool run(absl::FunctionRef<void(uint64_t tag, int result)> done);
+
+ private:
+  struct Mapped;
+  IoRing(int fd, unsigned entries, std::unique_ptr<Mapped> mapped);
+  ::io_uring_sqe* next_entry();
+
+  int fd_;
+  unsigned entries_;
+  unsigned queued_ = 0;
+  std::unique_ptr<Mapped> mapped_;
+};
+
+}  // namespace korvo::fs
