@@ -393,10 +393,8 @@ void Lexer::next(Token& t) {
     const char* q = run_end(p + 1, end, kIdPartBit);
     if (q != end && (*q == '\\' || static_cast<unsigned char>(*q) >= 0x80)) return next_slow(t);
     t.start = start + base_;
-    line_start_ = false;
-    comment_on_line_ = false;
+    token_started();
     t.value = std::string_view(p, static_cast<size_t>(q - p));
-    t.raw = {};
     pos_ = static_cast<uint32_t>(q - src_);
     t.end = pos_ + base_;
     t.kind = Tok::Identifier;
@@ -407,10 +405,7 @@ void Lexer::next(Token& t) {
   const bool dot = c == '.' && !(p + 1 != end && (p[1] == '.' || is_digit(static_cast<unsigned char>(p[1]))));
   if (kSingle.single[c] || dot) {
     t.start = start + base_;
-    line_start_ = false;
-    comment_on_line_ = false;
-    t.value = {};
-    t.raw = {};
+    token_started();
     t.kind = dot ? Tok::Dot : kSingle.kind[c];
     pos_ = start + 1;
     t.end = t.start + 1;
@@ -421,10 +416,8 @@ void Lexer::next(Token& t) {
     const char* q = run_end(p + 1, end, kStringPlainBit);
     if (q == end || static_cast<unsigned char>(*q) != c) return next_slow(t);
     t.start = start + base_;
-    line_start_ = false;
-    comment_on_line_ = false;
+    token_started();
     t.value = std::string_view(p + 1, static_cast<size_t>(q - p - 1));
-    t.raw = {};
     t.kind = Tok::String;
     pos_ = static_cast<uint32_t>(q + 1 - src_);
     t.end = pos_ + base_;
@@ -440,10 +433,7 @@ void Lexer::next(Token& t) {
 
 void Lexer::next_operator(Token& t, unsigned char c) {
   t.start = abs(pos_);
-  line_start_ = false;
-  comment_on_line_ = false;
-  t.value = {};
-  t.raw = {};
+  token_started();
   // A tag's `<`, an attribute's or a declaration's `=` and an arrow's `=>` first.
   const unsigned char n = pos_ + 1 < len_ ? at(pos_ + 1) : 0;
   if (c == '<' && n != '<' && n != '=') {
@@ -463,8 +453,7 @@ void Lexer::next_slow(Token& t) {
     skip_trivia(t);
     t.start = abs(pos_);
     if (unattached_) attach_comments(t.start);
-    line_start_ = false;
-    comment_on_line_ = false;
+    token_started();
     t.value = {};
     t.raw = {};
     if (pos_ >= len_) {

@@ -78,6 +78,11 @@ class Lexer {
   void rescan_jsx_dashes(Token& t);
   // next() for an operator that no trivia comes before.
   [[gnu::noinline]] void next_operator(Token& t, unsigned char c);
+  // A token starts here: no longer at a line's start, and no comment on its line before it.
+  void token_started() {
+    line_start_ = false;
+    comment_on_line_ = false;
+  }
   void skip_trivia(Token& t);
   [[gnu::noinline]] void attach_comments(uint32_t to);
   void skip_line_comment();

@@ -209,5 +209,40 @@ TEST(Lexer, QuickAndGeneralPathsReadTheSameToken) {
   }
 }
 
+// The quick paths leave a token's texts as the token before had them when the
+// kind carries none: the list the parser hands out holds them empty.
+TEST(Lexer, CollectedTokensHoldOnlyTheTextsOfTheirKind) {
+  struct TextCase {
+    std::string_view text;
+    SourceType type;
+    std::string_view raws;  // the raw texts of the tokens that carry one, each followed by "|"
+  };
+  const SourceType jsx = SourceType::javascript(ModuleKind::Module, true);
+  for (const TextCase& c : std::initializer_list<TextCase>{
+           {"x = `a${b}c` + d; e", kScript, "a|c|"},
+           {"x = /re/gi; y = 'q', z", kScript, "gi|"},
+           {"f(/r/, `t`)(g)", kScript, "|t|"},
+           {"a = <p>some text</p>; b", jsx, "some text|"},
+           {"a = <p x=\"y\">{`u`} v</p>.w", jsx, "u| v|"},
+       }) {
+    ParseOptions options;
+    options.collect_tokens = true;
+    const ParseResult r = parse(c.text, c.type, options);
+    ASSERT_TRUE(r.ok()) << c.text;
+    std::string raws;
+    for (const Token& t : r.tokens) {
+      if (carries_raw(t.kind)) {
+        raws += std::string(t.raw) + "|";
+      } else {
+        EXPECT_TRUE(t.raw.empty()) << c.text << ": " << token_description(t.kind) << " at " << t.start;
+      }
+      if (is_punctuator(t.kind)) {
+        EXPECT_TRUE(t.value.empty()) << c.text << ": " << token_description(t.kind) << " at " << t.start;
+      }
+    }
+    EXPECT_EQ(raws, c.raws) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace korvo::js

@@ -213,7 +213,13 @@ class Parser {
     lex_.next(tok_);
   }
   // Out of line, so that advance() stays a few instructions.
-  [[gnu::noinline]] void record_token() { tokens_->push_back(tok_); }
+  // The lexer's quick paths leave the texts a token does not carry as the last
+  // token had them; the list holds them empty.
+  [[gnu::noinline]] void record_token() {
+    Token& t = tokens_->emplace_back(tok_);
+    if (!carries_raw(t.kind)) t.raw = {};
+    if (is_punctuator(t.kind)) t.value = {};
+  }
   // The kinds of the next n tokens (EndOfFile past `>` or the end).
   void peek_kinds(Tok* out, int n);
   // What lookahead needs of a token; small, so that peeking frames stay small.

@@ -141,7 +141,7 @@ Node* Parser::parse_jsx_attribute() {
   }
   if (!at(Tok::Eq)) return finish(a);
   prev_end_ = tok_.end;
-  if (tokens_) tokens_->push_back(tok_);
+  if (tokens_) record_token();
   lex_.next_jsx_attribute_value(tok_);
   switch (tok_.kind) {
     case Tok::String: {

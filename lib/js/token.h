@@ -130,6 +130,13 @@ Tok keyword_kind(std::string_view name);
 bool regex_may_follow(Tok word);
 inline bool regex_may_follow_word(std::string_view word) { return regex_may_follow(keyword_kind(word)); }
 
+// The kinds whose Token::raw means something: anywhere else it is stale or empty.
+inline bool carries_raw(Tok t) {
+  return t == Tok::RegExp || (t >= Tok::NoSubstitutionTemplate && t <= Tok::TemplateTail) || t == Tok::JsxText;
+}
+// Punctuators and operators, whose Token::value is stale or empty.
+inline bool is_punctuator(Tok t) { return t >= Tok::LBrace && t <= Tok::At; }
+
 struct Token {
   Tok kind = Tok::EndOfFile;
   bool newline_before = false;
@@ -139,9 +146,11 @@ struct Token {
   bool lone_surrogates = false;  // a string whose value holds lone surrogates
   uint32_t start = 0;
   uint32_t end = 0;
-  // Identifier name, string value, template cooked text, regex pattern, JSX text value.
+  // Identifier name, string value, template cooked text, regex pattern, JSX
+  // text value; nothing for a punctuator (is_punctuator()).
   std::string_view value;
-  // Template raw text, regex flags.
+  // Template raw text, regex flags, JSX text as written; only for the kinds
+  // carries_raw() names.
   std::string_view raw;
   double number = 0;
 };
