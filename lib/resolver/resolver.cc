@@ -523,19 +523,21 @@ std::optional<EntryKind> Resolver::listed_kind(std::string_view path) const {
   if (last.epoch == epoch && last.folder == folder) return kind_in(*last.entries, name);
   std::shared_ptr<const FolderListing> found =
       folders_.find(folder, [](const FolderFacts& facts) { return facts.entries; }).value_or(nullptr);
-  if (!found) return list_folder_on_second_ask(folder, name);
+  if (!found) return list_folder_on_third_ask(folder, name);
   last.epoch = epoch;
   last.folder.assign(folder);
   last.entries = std::move(found);
   return kind_in(*last.entries, name);
 }
 
-std::optional<EntryKind> Resolver::list_folder_on_second_ask(std::string_view folder, std::string_view name) const {
-  // A folder met once is not worth a listing; the second time it is. Only
-  // the thread that asks second lists it: the others, which would list the
-  // same entries at once, look the path up on their own meanwhile.
+std::optional<EntryKind> Resolver::list_folder_on_third_ask(std::string_view folder, std::string_view name) const {
+  // Each folder above a project is asked twice, for its package.json and its
+  // tsconfig.json, and may hold far more entries than that: a listing pays
+  // from the third question on. Only the thread that asks third lists it:
+  // the others, which would list the same entries at once, look the path up
+  // on their own meanwhile.
   const uint32_t asks = folders_.update(folder, [](FolderFacts& facts) { return ++facts.asks; });
-  if (asks != 2) return std::nullopt;
+  if (asks != 3) return std::nullopt;
   auto listed = std::make_shared<FolderListing>();
   if (std::optional<FolderEntries> listing = fs_->list_folder(std::string(folder))) {
     listed->entries.reserve(listing->size());

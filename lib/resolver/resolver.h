@@ -114,8 +114,8 @@ class Resolver {
   // As `canonical`, sharing the cached text; null when there is none.
   std::shared_ptr<const std::string> shared_canonical(std::string_view path) const;
   // Whether the last component of `path` may be a symlink. The entries of a
-  // folder asked about more than once are listed once and answer from then
-  // on; a name the listing lacks is looked at itself.
+  // folder asked about three times are listed once and answer from then on;
+  // a name the listing lacks is looked at itself.
   bool may_be_link(std::string_view path) const;
 
   // Forgets every answer and every fact about paths, package.json and tsconfig files. A caller
@@ -177,8 +177,8 @@ class Resolver {
   // component; none before the folder is listed or when the name is not in it.
   std::optional<EntryKind> listed_kind(std::string_view path) const;
   // Out of line: most asks find the folder listed.
-  [[gnu::noinline]] std::optional<EntryKind> list_folder_on_second_ask(std::string_view folder,
-                                                                       std::string_view name) const;
+  [[gnu::noinline]] std::optional<EntryKind> list_folder_on_third_ask(std::string_view folder,
+                                                                      std::string_view name) const;
 
   ResolveOptions options_;
   std::shared_ptr<const FileSystem> fs_;

@@ -411,24 +411,26 @@ TEST_F(ResolverTest, CachesServeRepeatedResolutionsUntilCleared) {
   EXPECT_EQ(fs->reads, 4);
 }
 
-TEST_F(ResolverTest, AFolderAskedAboutTwiceIsListedOnceAndAnswersForItsEntries) {
+TEST_F(ResolverTest, AFolderAskedAboutThreeTimesIsListedOnceAndAnswersForItsEntries) {
   auto fs = std::make_shared<CountingFileSystem>();
   Resolver cached(typescript_options(), fs);
   tree.file("src/a.ts");
   tree.file("src/b.ts");
+  tree.file("src/c.ts");
   tree.dir("src/dir");
   tree.link("src/link.ts", tree.path("src/a.ts"));
   tree.link("src/dangling.ts", tree.path("src/gone.ts"));
   EXPECT_EQ(cached.kind(tree.path("src/a.ts")), FileKind::File);
-  EXPECT_EQ(fs->listings, 0);  // one question is not worth a listing
   EXPECT_EQ(cached.kind(tree.path("src/b.ts")), FileKind::File);
+  EXPECT_EQ(fs->listings, 0);  // two questions, as each folder above a project gets, are not worth a listing
+  EXPECT_EQ(cached.kind(tree.path("src/c.ts")), FileKind::File);
   EXPECT_EQ(cached.kind(tree.path("src/dir")), FileKind::Directory);
   EXPECT_EQ(fs->listings, 1);
-  EXPECT_EQ(fs->kinds, 1);
+  EXPECT_EQ(fs->kinds, 2);
   // Links are followed, so the listing does not answer for them.
   EXPECT_EQ(cached.kind(tree.path("src/link.ts")), FileKind::File);
   EXPECT_EQ(cached.kind(tree.path("src/dangling.ts")), FileKind::Missing);
-  EXPECT_EQ(fs->kinds, 3);
+  EXPECT_EQ(fs->kinds, 4);
   EXPECT_FALSE(cached.may_be_link(tree.path("src/b.ts")));
   EXPECT_FALSE(cached.may_be_link(tree.path("src/dir")));
   EXPECT_TRUE(cached.may_be_link(tree.path("src/link.ts")));
@@ -445,6 +447,7 @@ TEST_F(ResolverTest, AFolderAskedAboutTwiceIsListedOnceAndAnswersForItsEntries) 
   cached.clear_cache();
   cached.kind(tree.path("src/a.ts"));
   cached.kind(tree.path("src/b.ts"));
+  cached.kind(tree.path("src/c.ts"));
   EXPECT_EQ(fs->listings, 2);
 }
 
@@ -455,6 +458,7 @@ TEST_F(ResolverTest, AFactStatedBeforeItsFolderWasListedStillAnswersOverTheListi
   const std::string a = tree.path("src/a.ts");
   const std::string b = tree.path("src/b.ts");
   EXPECT_EQ(cached.kind(a), FileKind::Missing);  // stat'ed: the folder is asked about once
+  EXPECT_EQ(cached.kind(tree.path("src/x.ts")), FileKind::Missing);
   tree.file("src/a.ts");
   tree.remove("src/b.ts");
   tree.file("src/c.ts");
@@ -466,30 +470,35 @@ TEST_F(ResolverTest, AFactStatedBeforeItsFolderWasListedStillAnswersOverTheListi
     EXPECT_EQ(cached.kind(tree.path("src/c.ts")), FileKind::File);
     EXPECT_EQ(cached.kind(b), FileKind::Missing);
   }
-  EXPECT_EQ(fs->kinds, 2);  // a, and b once the listing lacked it
+  EXPECT_EQ(fs->kinds, 3);  // a, x, and b once the listing lacked it
 }
 
 TEST_F(ResolverTest, AListingAnswersOnlyForItsOwnResolverUntilItsCacheIsCleared) {
   Resolver first(typescript_options());
   tree.file("src/a.ts");
   tree.file("src/b.ts");
+  tree.file("src/c.ts");
   const std::string a = tree.path("src/a.ts");
   const std::string b = tree.path("src/b.ts");
+  const std::string c = tree.path("src/c.ts");
   EXPECT_EQ(first.kind(a), FileKind::File);
-  EXPECT_EQ(first.kind(b), FileKind::File);  // lists the folder
-  tree.remove("src/b.ts");
-  EXPECT_EQ(first.kind(b), FileKind::File);  // stale, as every cached fact
+  EXPECT_EQ(first.kind(b), FileKind::File);
+  EXPECT_EQ(first.kind(c), FileKind::File);  // lists the folder
+  tree.remove("src/c.ts");
+  EXPECT_EQ(first.kind(c), FileKind::File);  // stale, as every cached fact
   EXPECT_EQ(first.kind(a), FileKind::File);
   // Another resolver, and the first one once cleared, look at the folder afresh.
   Resolver second(typescript_options());
-  EXPECT_EQ(second.kind(b), FileKind::Missing);
+  EXPECT_EQ(second.kind(c), FileKind::Missing);
   EXPECT_EQ(second.kind(a), FileKind::File);
-  EXPECT_EQ(second.kind(b), FileKind::Missing);
-  EXPECT_EQ(first.kind(b), FileKind::File);
+  EXPECT_EQ(second.kind(b), FileKind::File);
+  EXPECT_EQ(second.kind(c), FileKind::Missing);
+  EXPECT_EQ(first.kind(c), FileKind::File);
   first.clear_cache();
-  EXPECT_EQ(first.kind(b), FileKind::Missing);
+  EXPECT_EQ(first.kind(c), FileKind::Missing);
   EXPECT_EQ(first.kind(a), FileKind::File);
-  EXPECT_EQ(first.kind(b), FileKind::Missing);
+  EXPECT_EQ(first.kind(b), FileKind::File);
+  EXPECT_EQ(first.kind(c), FileKind::Missing);
   EXPECT_NE(first.cache_epoch(), second.cache_epoch());
 }
 
