@@ -133,15 +133,39 @@ struct RingFile {
 // `read` is set for each file read whole. False when the ring failed.
 bool read_through_ring(IoRing& ring, std::span<const std::string> paths, size_t max_bytes,
                        std::vector<RingFile>& files) {
+  // A file is opened from its folder, held open for its neighbours in the
+  // batch, so the kernel walks one name instead of the whole path.
+  std::vector<int> folders;
+  std::string_view folder_path;
+  int folder = -1;
   for (size_t i = 0; i < paths.size(); ++i) {
-    if (is_whole_path(paths[i])) ring.queue_open(paths[i].c_str(), kReadFlags, i);
+    const std::string& path = paths[i];
+    if (!is_whole_path(path)) continue;
+    const size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string::npos ? "" : std::string_view(path).substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+      ring.queue_open(AT_FDCWD, path.c_str(), kReadFlags, i);
+      continue;
+    }
+    const std::string_view in = std::string_view(path).substr(0, std::max<size_t>(slash, 1));
+    if (folders.empty() || in != folder_path) {
+      folder_path = in;
+      folder = ::open(std::string(in).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      folders.push_back(folder);
+    }
+    ring.queue_open(folder < 0 ? AT_FDCWD : folder, folder < 0 ? path.c_str() : path.c_str() + slash + 1, kReadFlags,
+                    i);
   }
   const auto close_open = [&] {
     for (RingFile& f : files) {
       if (f.fd >= 0) ::close(f.fd);
     }
   };
-  if (!ring.run([&](uint64_t i, int result) { files[i].fd = result; })) {
+  const bool opened = ring.run([&](uint64_t i, int result) { files[i].fd = result; });
+  for (const int fd : folders) {
+    if (fd >= 0) ::close(fd);
+  }
+  if (!opened) {
     close_open();
     return false;
   }

@@ -91,12 +91,14 @@ TEST_F(FileSystemTest, ReadsABatchExactlyAsEachFileAlone) {
   stdfs::create_directory(at("dir"));
   stdfs::create_symlink("/dev/zero", at("zero"));
   stdfs::create_symlink(at("gone"), at("dangling"));
+  stdfs::create_directory_symlink(root_, at("up"));
   // Longer than the kernel says it is: the read past its stated size is
   // what tells the batch to leave it to the plain path.
   const std::string understated = "/proc/version";
   const std::vector<std::string> odd = {
       at("pipe"),  at("zero"), at("dir"), at("missing.ts"), at("no/folder.ts"), at("a.ts/inside"),
       at("a.ts") + std::string("\0.css", 5), "", at("dangling"), at("empty.ts"), understated, at("."),
+      at("up/a.ts"), at("dir/../a.ts"), at("dir/.."), at("dir/"), "/",
   };
   std::vector<std::string> paths;
   for (int i = 0; i < 300; ++i) {

@@ -115,10 +115,10 @@ io_uring_sqe* IoRing::next_entry() {
   return entry;
 }
 
-void IoRing::queue_open(const char* path, int flags, uint64_t tag) {
+void IoRing::queue_open(int dir, const char* path, int flags, uint64_t tag) {
   io_uring_sqe* e = next_entry();
   e->opcode = IORING_OP_OPENAT;
-  e->fd = AT_FDCWD;
+  e->fd = dir;
   e->addr = reinterpret_cast<uintptr_t>(path);
   e->open_flags = static_cast<uint32_t>(flags);
   e->user_data = tag;

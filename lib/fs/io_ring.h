@@ -27,7 +27,9 @@ class IoRing {
 
   // Each queued operation reports its `tag` with the system call's result
   // (a descriptor, a byte count, 0, or minus the error number).
-  void queue_open(const char* path, int flags, uint64_t tag);
+  // `path` relative to the folder open at `dir`, or to the working folder
+  // for AT_FDCWD.
+  void queue_open(int dir, const char* path, int flags, uint64_t tag);
   // Reads from the start, then closes `fd` whatever the read gave.
   void queue_read_then_close(int fd, char* buffer, unsigned length, uint64_t read_tag, uint64_t close_tag);
   void queue_close(int fd, uint64_t tag);
