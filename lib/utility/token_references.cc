@@ -256,11 +256,7 @@ std::vector<TokenReferenceSpan> token_references_in(std::string_view text, const
   return out;
 }
 
-// Most style values hold no "(": one byte search turns them away before the
-// search for the whole name, whose first letter is common in values.
-bool find_token_call(std::string_view text) {
-  return text.find('(') != std::string_view::npos && text.find(kCall) != std::string_view::npos;
-}
+bool find_token_call(std::string_view text) { return text.find(kCall) != std::string_view::npos; }
 
 std::optional<CowText> resolve_token_path(std::string_view path, const DesignTokenDictionary& dictionary, bool raw) {
   if (raw) {
