@@ -434,17 +434,7 @@ void Lexer::next(Token& t) {
 void Lexer::next_operator(Token& t, unsigned char c) {
   t.start = abs(pos_);
   token_started();
-  // A tag's `<`, an attribute's or a declaration's `=` and an arrow's `=>` first.
-  const unsigned char n = pos_ + 1 < len_ ? at(pos_ + 1) : 0;
-  if (c == '<' && n != '<' && n != '=') {
-    t.kind = Tok::Less;
-    ++pos_;
-  } else if (c == '=' && n != '=') {
-    t.kind = n == '>' ? Tok::Arrow : Tok::Eq;
-    pos_ += n == '>' ? 2 : 1;
-  } else {
-    scan_punctuator(t, c);
-  }
+  scan_punctuator(t, c);
   t.end = abs(pos_);
 }
 
@@ -1024,7 +1014,7 @@ void Lexer::scan_template(Token& t, bool head) {
   }
 }
 
-void Lexer::scan_punctuator(Token& t, unsigned char c) {
+inline void Lexer::scan_punctuator(Token& t, unsigned char c) {
   auto next_is = [&](uint32_t offset, char ch) {
     return pos_ + offset < len_ && at(pos_ + offset) == static_cast<unsigned char>(ch);
   };

@@ -96,7 +96,8 @@ class Lexer {
   void scan_template(Token& t, bool head);
   // Decodes the escape at pos_ (just after the backslash) into out; false when it is invalid.
   bool read_escape(std::string& out, bool in_template, Token& t, uint32_t backslash);
-  void scan_punctuator(Token& t, unsigned char c);
+  // Inlined into both its callers: the operators of next() are one table jump away.
+  [[gnu::always_inline]] void scan_punctuator(Token& t, unsigned char c);
   void scan_unicode(Token& t);
   void decode_entities(std::string_view raw, std::string& out);
 

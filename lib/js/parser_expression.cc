@@ -461,9 +461,8 @@ Expression* Parser::parse_full_assignment() {
   if (at_identifier() || at(Tok::Yield) || at(Tok::Await)) {
     // `x => ...`: look past spaces for "=>" before lexing the next token.
     const std::string_view text = lex_.text();
-    size_t p = tok_.end - options_.base_offset;
-    unsigned char c = 0;
-    while (p < text.size() && (c = kNextByte.of[static_cast<unsigned char>(text[p])]) == NextByteTable::kSkip) ++p;
+    size_t p;
+    const unsigned char c = next_byte(p);
     bool arrow = false;
     if (p < text.size()) {
       if (c == '=') {

@@ -234,9 +234,14 @@ class Parser {
   // The byte after the current token past spaces and tabs, or 0 when a line
   // break, a comment or the end comes first: a cheap test before peek().
   unsigned char next_byte() const {
+    size_t at;
+    return next_byte(at);
+  }
+  // The same, with where that byte is in the text (without the base).
+  unsigned char next_byte(size_t& at) const {
     const std::string_view text = lex_.text();
-    for (size_t i = tok_.end - options_.base_offset; i < text.size(); ++i) {
-      const unsigned char c = kNextByte.of[static_cast<unsigned char>(text[i])];
+    for (at = tok_.end - options_.base_offset; at < text.size(); ++at) {
+      const unsigned char c = kNextByte.of[static_cast<unsigned char>(text[at])];
       if (c != NextByteTable::kSkip) return c;
     }
     return 0;
