@@ -74,6 +74,12 @@ class AtomValue {
 
   // Equal bytes with an equal split are an equal path and text.
   bool operator==(const AtomValue&) const = default;
+  // Whether the value's texts are these, by sizes first.
+  bool has_texts(std::string_view p, std::string_view t) const {
+    return path_size_ == p.size() && bytes_.size() == p.size() + t.size() &&
+           std::char_traits<char>::compare(bytes_.data(), p.data(), p.size()) == 0 &&
+           std::char_traits<char>::compare(bytes_.data() + p.size(), t.data(), t.size()) == 0;
+  }
 
  private:
   AtomValue(AtomValueKind kind, std::string bytes) : bytes_(std::move(bytes)), kind_(kind) {}

@@ -121,6 +121,12 @@ class Walker {
     }
     AtomKey key{property, v.kind, v.text, v.path, v.flag, conditions_, v.important, 0};
     key.hash = atom_hash(property, v.kind, v.text, v.path, v.flag, conditions_, v.important);
+    if (sink_.lookup != nullptr) {
+      if (void* held = sink_.lookup->find(key)) {
+        sink_.found.push_back(held);
+        return;
+      }
+    }
     sink_.set.lazy_emplace(key, [&](const auto& construct) { construct(key); });
   }
 
@@ -241,7 +247,7 @@ void run_walk(AtomSink& sink, const LiteralValue& value, const EncodeContext& co
     const size_t expected = value.entries().size() + 2;
     if (ordered != nullptr) {
       ordered->reserve(expected);
-    } else if (into_set && before == 0) {
+    } else if (into_set && before == 0 && sink.lookup == nullptr) {
       sink.set.reserve(expected);
     }
   }

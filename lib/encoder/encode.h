@@ -67,12 +67,24 @@ struct NestedKeyReport {
   bool operator==(const NestedKeyReport&) const = default;
 };
 
+// Atoms already held elsewhere (a store's index): a walk into a set refers to
+// them by the holder's own handle instead of building a copy to be matched
+// and freed again.
+class AtomLookup {
+ public:
+  virtual ~AtomLookup() = default;
+  // Null when the atom is not held.
+  virtual void* find(const AtomKey& key) const = 0;
+};
+
 struct AtomSink {
   // When present, atoms are appended in walk order, duplicates included;
-  // otherwise they go to `set`.
+  // otherwise they go to `set`, or to `found` when `lookup` holds them.
   std::optional<std::vector<Atom>> list{};
   ConditionNames conditions{};
   AtomSet set{};
+  const AtomLookup* lookup = nullptr;
+  std::vector<void*> found{};  // duplicates included
   std::optional<NestedKeyReport> nested_report{};
   // Set whenever a leaf is reached below two property keys.
   bool nested = false;

@@ -9,7 +9,7 @@ namespace {
 
 // The entry's atoms (or the linked ones) become references to the index's
 // keys; its own copies are returned.
-AtomSet count_in(Project& project, FileEntry& entry, const LinkedAtoms* linked) {
+AtomSet count_in(Project& project, FileEntry& entry, const LinkedAtoms* linked, std::span<void* const> held) {
   std::vector<const Atom*> refs;
   if (linked != nullptr) {
     for (const Atom*& atom : linked->atoms) {
@@ -19,7 +19,12 @@ AtomSet count_in(Project& project, FileEntry& entry, const LinkedAtoms* linked) 
     }
     refs = std::move(linked->atoms);
   } else {
-    refs.reserve(entry.atoms.size());
+    refs.reserve(held.size() + entry.atoms.size());
+    for (void* handle : held) {
+      auto* node = static_cast<AtomCounts::value_type*>(handle);
+      if (node->second++ == 0) project.atom_snapshot.note_added(node->first);
+      refs.push_back(&node->first);
+    }
     // The index's nodes (or slots) for the whole file are asked for first:
     // the parse between two files leaves them out of the cache, and each
     // probe would otherwise wait for its own.
@@ -76,7 +81,7 @@ void count_out(Project& project, FileEntry& entry) {
 
 AtomSet upsert_file_entry(Project& project, std::string path, FileEntry&& given,
                           std::vector<FileDependency> dependencies, std::span<const PendingImport> pending,
-                          const LinkedAtoms* linked) {
+                          const LinkedAtoms* linked, std::span<void* const> held) {
   // A new path's entry is moved once, into its node; an entry replacing
   // another is counted in before the old one is counted out.
   auto [stored, added] = project.files.try_emplace(std::move(path), std::move(given));
@@ -88,7 +93,7 @@ AtomSet upsert_file_entry(Project& project, std::string path, FileEntry&& given,
   entry.edges = ImporterEdges{};
   const bool resolves_now = record_dependencies(project, key, entry.edges, std::move(dependencies), pending);
   invalidate_derived_caches(project);
-  AtomSet owned = count_in(project, entry, linked);
+  AtomSet owned = count_in(project, entry, linked, held);
   project.manifest_index.set(key, entry.content_hash, !entry.diagnostics.empty());
   if (!added) {
     // Counting the old version out keeps the indexes exact even for a caller
@@ -100,6 +105,17 @@ AtomSet upsert_file_entry(Project& project, std::string path, FileEntry&& given,
   if (!added) stored->second = std::move(entry);
   if (resolves_now) mark_stale_and_affected(project, PathSet{key});
   return owned;
+}
+
+void* IndexAtomLookup::find(const encoder::AtomKey& key) const {
+  AtomCounts::value_type* node = project_.atom_node_hints.find(key);
+  if (node == nullptr) {
+    auto it = project_.atom_counts.find(key);
+    if (it == project_.atom_counts.end()) return nullptr;
+    node = &*it;
+    project_.atom_node_hints.note(node);
+  }
+  return node;
 }
 
 std::optional<FileEntry> take_file_entry(Project& project, std::string_view path) {

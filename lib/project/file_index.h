@@ -20,9 +20,22 @@ namespace korvo::project {
 // Returns the atoms the entry owned, which it now finds in the atom index.
 // With `linked`, those are the entry's atoms, and its own are none; the
 // linked list becomes the stored entry's references.
+// `held` are further atoms of the entry, as IndexAtomLookup found them.
 AtomSet upsert_file_entry(Project& project, std::string path, FileEntry&& entry,
                           std::vector<FileDependency> dependencies, std::span<const PendingImport> pending,
-                          const LinkedAtoms* linked = nullptr);
+                          const LinkedAtoms* linked = nullptr, std::span<void* const> held = {});
+
+// The index's atoms for a file being encoded, to be stored right after on
+// the same thread: nothing may take an atom out of the index in between (no
+// stored version of the file, no callback into JavaScript).
+class IndexAtomLookup final : public encoder::AtomLookup {
+ public:
+  explicit IndexAtomLookup(Project& project) : project_(project) {}
+  void* find(const encoder::AtomKey& key) const override;
+
+ private:
+  Project& project_;
+};
 
 // Takes the stored entry out with its contributions and dependency edges.
 std::optional<FileEntry> take_file_entry(Project& project, std::string_view path);

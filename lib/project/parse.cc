@@ -115,7 +115,7 @@ std::optional<ParseReport> reuse_stored_file(Project& project, std::string_view 
 
 PreparedFile prepare_file(const system::System& system, std::string_view path, std::shared_ptr<const std::string> text,
                           uint64_t hash, uint64_t generation, extractor::CrossFileState* cross_file,
-                          const TransformHooks& hooks) {
+                          const TransformHooks& hooks, const encoder::AtomLookup* held) {
   extractor::PatternRawCallback pattern_raw = [&system, hook = hooks.pattern](std::string_view name,
                                                                               const LiteralValue& props) {
     return pattern_raw_transform(system, hook, name, props);
@@ -138,6 +138,7 @@ PreparedFile prepare_file(const system::System& system, std::string_view path, s
   const size_t leaves = collect_style_diagnostics(system, extraction.calls, extraction.jsx, lines, diagnostics);
 
   EncodingState state(system, std::string(path), diagnostics);
+  state.sink.lookup = held;
   encode_file_usage(system, state, extraction.calls, extraction.jsx, lines, hooks, leaves);
   if (hooks.utility != nullptr) {
     entry.utility_styles = transform_file_atoms(state, system, *hooks.utility);
@@ -150,6 +151,10 @@ PreparedFile prepare_file(const system::System& system, std::string_view path, s
   }
 
   entry.source = std::move(text);
+  std::vector<void*>& found = state.sink.found;
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  out.held_atoms = std::move(found);
   // Not shrunk: storing a file, or handing it over from a worker, turns its
   // own atoms into references at once, so rehashing them would only cost.
   entry.atoms = encoder::take_encoded_atoms(std::move(state.sink));
@@ -184,7 +189,7 @@ ParseReport store_prepared_file(Project& project, const std::string& path, Prepa
         links != nullptr ? std::optional<LinkedAtoms>(LinkedAtoms{prepared.batch_atoms, *links}) : std::nullopt;
     prepared.entry.atoms = upsert_file_entry(project, path, std::move(prepared.entry),
                                              std::move(prepared.dependencies), prepared.unresolved,
-                                             linked ? &*linked : nullptr);
+                                             linked ? &*linked : nullptr, prepared.held_atoms);
   } else {
     const bool resolves_now = record_dependencies(project, path, stored->second.edges,
                                                   std::move(prepared.dependencies), prepared.unresolved);
@@ -230,7 +235,13 @@ ParseReport file_parse(Project& project, std::string_view path_text, std::string
   }
   if (!text) text = held ? std::move(held) : std::make_shared<const std::string>(source);
 
-  PreparedFile prepared = prepare_file(*system_ref, path, std::move(text), hash, generation, cross_file, hooks);
+  // Atoms the index holds are referred to, not built, when nothing can take
+  // one out before the file is stored.
+  const bool refer = !keep_in_place && hooks.pattern == nullptr && hooks.utility == nullptr &&
+                     !project.atom_counts.empty() && !project.files.contains(path);
+  const IndexAtomLookup lookup(project);
+  PreparedFile prepared = prepare_file(*system_ref, path, std::move(text), hash, generation, cross_file, hooks,
+                                       refer ? &lookup : nullptr);
   return store_prepared_file(project, path, std::move(prepared), in_place);
 }
 

@@ -39,13 +39,16 @@ struct PreparedFile {
   ParseReport report;
   // The atoms as a batch's copies, when a batch took them out of the entry.
   std::vector<const encoder::Atom*> batch_atoms;
+  // The atoms a lookup found in the index, once each, beside the entry's own.
+  std::vector<void*> held_atoms;
 };
 
 // Extraction and encoding of one text, reading nothing of the project but its
-// System; safe on several threads at once when no hook calls into JavaScript.
+// System (and `held`, when given); safe on several threads at once when no
+// hook calls into JavaScript and no lookup is given.
 PreparedFile prepare_file(const system::System& system, std::string_view path, std::shared_ptr<const std::string> text,
                           uint64_t content_hash, uint64_t generation, extractor::CrossFileState* cross_file,
-                          const TransformHooks& hooks);
+                          const TransformHooks& hooks, const encoder::AtomLookup* held = nullptr);
 
 // Whether a stored entry may stand for a text of this hash: same hash and
 // generation, fresh, and not merged in place unless `keep_in_place`.

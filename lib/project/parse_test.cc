@@ -205,6 +205,30 @@ TEST(ParsePipeline, DefinitionsOfARemovedCallStayAfterARefreshOnly) {
   EXPECT_EQ(p.recipes.parsed().size(), 1u);
 }
 
+// A new file's atoms that the index already holds are not built again but
+// referred to: each still once per file, and counted like any other.
+TEST(ParsePipeline, AtomsTheIndexHoldsAreReferredToOnceEach) {
+  Project p = project_of(kConfig);
+  parse_file(p, "a.ts", css_file(R"({ color: "red", margin: "1px" })"), {});
+  parse_file(p, "b.ts",
+             "import { css } from \"@ds/css\";\ncss({ margin: \"1px\", padding: \"2px\" });\n"
+             "css({ margin: \"1px\", padding: \"2px\" });\ncss({ _hover: { margin: \"1px\" } });\n",
+             {});
+  EXPECT_EQ(p.atom_counts.at(atom("margin", "1px")), 2u);
+  EXPECT_EQ(p.atom_counts.at(atom("padding", "2px")), 1u);
+  const FileEntry& b = p.files.at("b.ts");
+  EXPECT_THAT(atom_texts(b.atoms.copy()), ElementsAre("_hover/margin:1px", "margin:1px", "padding:2px"));
+  EXPECT_EQ(b.atoms.size(), 3u);
+  for (const Atom& held : b.atoms) EXPECT_EQ(&held, &p.atom_counts.find(held)->first);
+
+  remove_file(p, "a.ts");
+  EXPECT_THAT(index_texts(p), ElementsAre("_hover/margin:1px", "margin:1px", "padding:2px"));
+  EXPECT_EQ(p.atom_counts.at(atom("margin", "1px")), 1u);
+  remove_file(p, "b.ts");
+  EXPECT_THAT(index_texts(p), IsEmpty());
+  EXPECT_THAT(invariant_violations(p), IsEmpty());
+}
+
 // Random edits, refreshes, removals and failed reads of a few files: after
 // each, the combined indexes equal what the stored files hold.
 TEST(ParsePipeline, IndexesStayExactThroughAnySequenceOfOperations) {

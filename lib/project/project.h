@@ -195,6 +195,11 @@ class AtomNodeHints {
     if (node == nullptr || node->first.hash != atom.hash || !(node->first == atom)) return nullptr;
     return node;
   }
+  AtomCounts::value_type* find(const encoder::AtomKey& key) const {
+    AtomCounts::value_type* node = nodes_[key.hash & (kSize - 1)];
+    if (node == nullptr || node->first.hash != key.hash || !encoder::AtomEq::matches(node->first, key)) return nullptr;
+    return node;
+  }
   void note(AtomCounts::value_type* node) { nodes_[node->first.hash & (kSize - 1)] = node; }
   void forget(const AtomCounts::value_type* node) {
     AtomCounts::value_type*& slot = nodes_[node->first.hash & (kSize - 1)];

@@ -74,7 +74,13 @@ size_t leaf_total(std::span<const ExtractedCall> calls, std::span<const Extracte
 // Sized once for every atom the file can make, so that the set does not grow
 // and move its atoms call by call.
 void reserve_atoms(encoder::AtomSink& sink, size_t expected) {
-  if (expected > 0) sink.set.reserve(sink.set.size() + expected);
+  if (expected == 0) return;
+  // With a lookup most atoms are found elsewhere: the few left grow the set.
+  if (sink.lookup != nullptr) {
+    sink.found.reserve(sink.found.size() + expected);
+  } else {
+    sink.set.reserve(sink.set.size() + expected);
+  }
 }
 
 const LiteralValue& object_or_empty(const LiteralValue* value) {
