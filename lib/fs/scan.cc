@@ -9,6 +9,7 @@
 #include "absl/strings/ascii.h"
 #include "lib/fs/file_system.h"
 #include "lib/fs/path.h"
+#include "lib/fs/recent_listings.h"
 #include "lib/glob/walk.h"
 
 namespace korvo::fs {
@@ -54,6 +55,7 @@ struct ScanWalk {
   std::vector<std::string> found;
   absl::flat_hash_set<std::string> visited;
   std::vector<std::pair<std::string, std::string>> pending;  // (link path, canonical target)
+  std::vector<RecentListing> listings;
 };
 
 Result<void> walk_root(ScanWalk& state, const std::string& root, const std::string& key) {
@@ -99,7 +101,11 @@ Result<void> walk_root(ScanWalk& state, const std::string& root, const std::stri
     return WalkControl::SkipChildren;
   };
   auto on_error = [](const glob::WalkError& error) { return error.kind() != glob::WalkErrorKind::Other; };
-  if (auto error = glob::walk_directory(root, on_entry, on_error)) return Error(error->message());
+  auto on_listing = [&state](std::string_view folder, const struct stat& before,
+                             std::span<const glob::ListedName> listed) {
+    if (auto listing = recent_listing_of(folder, before, listed)) state.listings.push_back(std::move(*listing));
+  };
+  if (auto error = glob::walk_directory(root, on_entry, on_error, on_listing)) return Error(error->message());
   return {};
 }
 
@@ -241,7 +247,7 @@ std::vector<std::string> collect_walk_roots(const CompiledScan& scan) {
 Result<std::vector<std::string>> scan_files(const CompiledScan& scan) {
   if (scan.includes.empty()) return std::vector<std::string>{};
   if (scan.error()) return *scan.error();
-  ScanWalk state{scan, {}, {}, {}};
+  ScanWalk state{scan, {}, {}, {}, {}};
   for (const std::string& root : collect_walk_roots(scan)) {
     auto canonical = canonicalize_path(root);
     if (!canonical) continue;
@@ -261,6 +267,8 @@ Result<std::vector<std::string>> scan_files(const CompiledScan& scan) {
   if (!std::is_sorted(state.found.begin(), state.found.end(), less)) {
     std::sort(state.found.begin(), state.found.end(), less);
   }
+  // The files found are parsed next, and their imports make the resolver read their folders.
+  keep_recent_listings(std::move(state.listings));
   return std::move(state.found);
 }
 

@@ -50,12 +50,15 @@ struct Frame {
 };
 
 // Reads the entries of `path` (NUL-terminated) into `frame`; errno on failure.
-int read_directory(const std::string& path, Frame& frame) {
+int read_directory(const std::string& path, Frame& frame, const ListingObserver* on_listing,
+                   std::vector<ListedName>& listed) {
   frame.names.clear();
   frame.children.clear();
   frame.next = 0;
   int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
+  struct stat before;
+  const bool observed = on_listing != nullptr && ::fstat(fd, &before) == 0;
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {
     int e = errno;
@@ -89,6 +92,11 @@ int read_directory(const std::string& path, Frame& frame) {
     if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
     return names.substr(a.name_offset, a.name_size) < names.substr(b.name_offset, b.name_size);
   });
+  if (observed && result == 0) {
+    listed.clear();
+    for (const Child& c : frame.children) listed.push_back({names.substr(c.name_offset, c.name_size), c.d_type});
+    (*on_listing)(path, before, listed);
+  }
   return result;
 }
 
@@ -102,9 +110,10 @@ WalkErrorKind WalkError::kind() const {
 
 std::string WalkError::message() const { return absl::StrFormat("cannot read `%s`: %s", path, std::strerror(code)); }
 
-std::optional<WalkError> walk_directory(std::string_view root,
-                                        absl::FunctionRef<WalkControl(const WalkEntry&)> on_entry,
-                                        absl::FunctionRef<bool(const WalkError&)> on_error) {
+namespace {
+
+std::optional<WalkError> walk(std::string_view root, absl::FunctionRef<WalkControl(const WalkEntry&)> on_entry,
+                              absl::FunctionRef<bool(const WalkError&)> on_error, const ListingObserver* on_listing) {
   std::string path(root);
   auto fail = [&](int code) -> std::optional<WalkError> {
     WalkError error{path, code};
@@ -122,11 +131,12 @@ std::optional<WalkError> walk_directory(std::string_view root,
   if (on_entry(entry) != WalkControl::Continue || entry.type != FileType::Directory) return std::nullopt;
 
   std::vector<Frame> frames;
+  std::vector<ListedName> listed;
   size_t top = 0;  // frames in use
   auto open_frame = [&](uint32_t depth) -> int {
     if (top == frames.size()) frames.emplace_back();
     Frame& f = frames[top];
-    int e = read_directory(path, f);
+    int e = read_directory(path, f, on_listing, listed);
     if (e != 0) return e;
     f.path_size = path.size();
     f.depth = depth;
@@ -173,6 +183,21 @@ std::optional<WalkError> walk_directory(std::string_view root,
     }
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<WalkError> walk_directory(std::string_view root,
+                                        absl::FunctionRef<WalkControl(const WalkEntry&)> on_entry,
+                                        absl::FunctionRef<bool(const WalkError&)> on_error) {
+  return walk(root, on_entry, on_error, nullptr);
+}
+
+std::optional<WalkError> walk_directory(std::string_view root,
+                                        absl::FunctionRef<WalkControl(const WalkEntry&)> on_entry,
+                                        absl::FunctionRef<bool(const WalkError&)> on_error,
+                                        ListingObserver on_listing) {
+  return walk(root, on_entry, on_error, &on_listing);
 }
 
 }  // namespace korvo::glob

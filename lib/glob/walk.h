@@ -4,8 +4,11 @@
 // It keeps one directory handle open at a time and has no depth limit.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -47,5 +50,22 @@ struct WalkError {
 std::optional<WalkError> walk_directory(std::string_view root,
                                         absl::FunctionRef<WalkControl(const WalkEntry&)> on_entry,
                                         absl::FunctionRef<bool(const WalkError&)> on_error);
+
+// An entry as its folder's listing gave it; `d_type` is readdir's.
+struct ListedName {
+  std::string_view name;
+  unsigned char d_type = 0;
+};
+
+// Hears each folder the walk reads whole, with the folder's own stat taken
+// before its entries were read; valid only during the call.
+using ListingObserver =
+    absl::FunctionRef<void(std::string_view folder, const struct stat& before, std::span<const ListedName> names)>;
+
+// As above, telling `on_listing` of every folder it reads.
+std::optional<WalkError> walk_directory(std::string_view root,
+                                        absl::FunctionRef<WalkControl(const WalkEntry&)> on_entry,
+                                        absl::FunctionRef<bool(const WalkError&)> on_error,
+                                        ListingObserver on_listing);
 
 }  // namespace korvo::glob

@@ -7,9 +7,20 @@
 #include <string_view>
 
 #include "lib/fs/file_system.h"
+#include "lib/fs/recent_listings.h"
 
 namespace korvo::resolver {
 namespace {
+
+EntryKind entry_kind_of(unsigned char d_type) {
+  switch (d_type) {
+    case DT_REG: return EntryKind::File;
+    case DT_DIR: return EntryKind::Directory;
+    case DT_LNK: return EntryKind::Link;
+    case DT_UNKNOWN: return EntryKind::Unknown;
+    default: return EntryKind::Other;
+  }
+}
 
 class OsFileSystem final : public FileSystem {
  public:
@@ -34,21 +45,21 @@ class OsFileSystem final : public FileSystem {
 
   std::optional<FolderEntries> list_folder(const std::string& path) const override {
     if (!fs::is_whole_path(path)) return std::nullopt;
+    FolderEntries entries;
+    // A folder the scan just read, and that has not changed since, need not be read again.
+    if (std::optional<fs::RecentListing> recent = fs::take_recent_listing(path)) {
+      entries.reserve(recent->entries.size());
+      for (const fs::RecentListing::Entry& entry : recent->entries) {
+        entries.emplace_back(std::string(recent->name(entry)), entry_kind_of(entry.d_type));
+      }
+      return entries;
+    }
     DIR* dir = ::opendir(path.c_str());
     if (dir == nullptr) return std::nullopt;
-    FolderEntries entries;
     while (const dirent* entry = ::readdir(dir)) {
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
-      EntryKind kind = EntryKind::Unknown;
-      switch (entry->d_type) {
-        case DT_REG: kind = EntryKind::File; break;
-        case DT_DIR: kind = EntryKind::Directory; break;
-        case DT_LNK: kind = EntryKind::Link; break;
-        case DT_UNKNOWN: break;
-        default: kind = EntryKind::Other; break;
-      }
-      entries.emplace_back(std::string(name), kind);
+      entries.emplace_back(std::string(name), entry_kind_of(entry->d_type));
     }
     ::closedir(dir);
     return entries;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "lib/fs/scan.h"
 #include "lib/resolver/test_tree.h"
 
 namespace korvo::resolver {
@@ -471,6 +472,32 @@ TEST_F(ResolverTest, AFactStatedBeforeItsFolderWasListedStillAnswersOverTheListi
     EXPECT_EQ(cached.kind(b), FileKind::Missing);
   }
   EXPECT_EQ(fs->kinds, 3);  // a, x, and b once the listing lacked it
+}
+
+TEST_F(ResolverTest, AFolderTheScanReadIsListedFromItsReadUnlessItChangedSince) {
+  for (int i = 0; i < 70; ++i) tree.file("src/f" + std::to_string(i) + ".ts");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // its timestamps settle
+  const auto scan = [&] { ASSERT_TRUE(fs::scan_files(fs::ScanOptions{tree.root(), {"src/*.ts"}, {}}).ok()); };
+  const auto list = [&](const Resolver& resolver) {
+    for (int i = 0; i < 3; ++i) resolver.kind(tree.path("src/f" + std::to_string(i) + ".ts"));
+  };
+  scan();
+  tree.remove("src/f5.ts");
+  tree.file("src/late.ts");
+  Resolver changed(typescript_options());
+  list(changed);
+  EXPECT_EQ(changed.kind(tree.path("src/f5.ts")), FileKind::Missing);
+  EXPECT_FALSE(changed.may_be_link(tree.path("src/late.ts")));
+  EXPECT_EQ(changed.kind(tree.path("src/late.ts")), FileKind::File);
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  scan();
+  Resolver unchanged(typescript_options());
+  list(unchanged);
+  EXPECT_EQ(unchanged.kind(tree.path("src/f5.ts")), FileKind::Missing);
+  EXPECT_EQ(unchanged.kind(tree.path("src/f6.ts")), FileKind::File);
+  EXPECT_EQ(unchanged.kind(tree.path("src/late.ts")), FileKind::File);
+  EXPECT_FALSE(unchanged.may_be_link(tree.path("src/f69.ts")));
 }
 
 TEST_F(ResolverTest, AListingAnswersOnlyForItsOwnResolverUntilItsCacheIsCleared) {

@@ -1,0 +1,84 @@
+#include "lib/fs/recent_listings.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "lib/fs/scan.h"
+
+namespace korvo::fs {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+class RecentListingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (stdfs::temp_directory_path() / "korvo-listings-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    root_ = stdfs::canonical(tmpl).string();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    stdfs::remove_all(root_, ec);
+  }
+  void files(const std::string& folder, int count) {
+    stdfs::create_directories(root_ + "/" + folder);
+    for (int i = 0; i < count; ++i) std::ofstream(root_ + "/" + folder + "/f" + std::to_string(i) + ".ts") << "x";
+  }
+  // Past the window in which a folder's timestamps could stay as they are across a change.
+  static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
+  size_t scan() {
+    auto found = scan_files(ScanOptions{root_, {"**/*.ts"}, {}});
+    EXPECT_TRUE(found.ok());
+    return found.ok() ? found->size() : 0;
+  }
+  std::string folder(const std::string& rel) const { return root_ + "/" + rel; }
+
+  std::string root_;
+};
+
+TEST_F(RecentListingsTest, AScannedFolderIsGivenOnceWithEveryEntryAndOnlyWhileItIsUnchanged) {
+  files("src", 70);
+  stdfs::create_directories(folder("src/sub"));
+  settle();
+  EXPECT_EQ(scan(), 70u);
+  std::optional<RecentListing> taken = take_recent_listing(folder("src"));
+  ASSERT_TRUE(taken.has_value());
+  std::set<std::string> names;
+  for (const RecentListing::Entry& entry : taken->entries) names.emplace(taken->name(entry));
+  EXPECT_EQ(names.size(), 71u);
+  EXPECT_TRUE(names.contains("f0.ts") && names.contains("f69.ts") && names.contains("sub"));
+  EXPECT_FALSE(take_recent_listing(folder("src")).has_value());  // given once
+
+  // Each change to the folder's entries after the scan read it makes the listing unusable.
+  for (const auto& change : {+[](const std::string& src) { std::ofstream(src + "/late.ts") << "x"; },
+                             +[](const std::string& src) { stdfs::remove(src + "/f3.ts"); },
+                             +[](const std::string& src) { stdfs::rename(src + "/f4.ts", src + "/g4.ts"); }}) {
+    settle();
+    scan();
+    change(folder("src"));
+    EXPECT_FALSE(take_recent_listing(folder("src")).has_value());
+  }
+}
+
+TEST_F(RecentListingsTest, SmallFoldersAndFoldersChangedJustBeforeTheScanAreNotKept) {
+  files("small", 10);
+  settle();
+  files("fresh", 70);  // changed within the window: a change to come could keep its stamp
+  scan();
+  EXPECT_FALSE(take_recent_listing(folder("small")).has_value());
+  EXPECT_FALSE(take_recent_listing(folder("fresh")).has_value());
+  settle();
+  scan();
+  EXPECT_TRUE(take_recent_listing(folder("fresh")).has_value());
+}
+
+}  // namespace
+}  // namespace korvo::fs
