@@ -115,12 +115,12 @@ IoRing* thread_ring() {
   if (t_ring.owner != pid) {
     t_ring.owner = pid;
     t_ring.ring = IoRing::create(kRingEntries);
+    if (t_ring.ring != nullptr && t_ring.ring->capacity() < kRingEntries) t_ring.ring.reset();
   }
   return t_ring.ring.get();
 }
 
-// A file's state between the ring's rounds; `fd` is ours to close until a
-// close is queued for it.
+// A file's state between the ring's rounds.
 struct RingFile {
   int fd = -1;
   bool sized = false;
@@ -161,7 +161,8 @@ bool read_through_ring(IoRing& ring, std::span<const std::string> paths, size_t 
       if (f.fd >= 0) ::close(f.fd);
     }
   };
-  const bool opened = ring.run([&](uint64_t i, int result) { files[i].fd = result; });
+  const auto nothing = [](uint64_t) {};
+  const bool opened = ring.run([&](uint64_t i, int result) { files[i].fd = result; }, nothing);
   for (const int fd : folders) {
     if (fd >= 0) ::close(fd);
   }
@@ -185,15 +186,18 @@ bool read_through_ring(IoRing& ring, std::span<const std::string> paths, size_t 
     } else {
       ring.queue_close(f.fd, 2 * i + 1);
     }
-    f.fd = -1;
   }
-  return ring.run([&](uint64_t tag, int result) {
-    RingFile& f = files[tag / 2];
-    if (tag % 2 == 0 && result >= 0 && static_cast<size_t>(result) < f.text.size()) {
-      f.text.resize(static_cast<size_t>(result));
-      f.read = true;
-    }
-  });
+  return ring.run(
+      [&](uint64_t tag, int result) {
+        RingFile& f = files[tag / 2];
+        if (tag % 2 == 0 && result >= 0 && static_cast<size_t>(result) < f.text.size()) {
+          f.text.resize(static_cast<size_t>(result));
+          f.read = true;
+        }
+      },
+      [&](uint64_t tag) {
+        if (tag % 2 == 1) ::close(files[tag / 2].fd);
+      });
 }
 
 }  // namespace

@@ -144,18 +144,18 @@ void IoRing::queue_close(int fd, uint64_t tag) {
   e->user_data = tag;
 }
 
-bool IoRing::run(absl::FunctionRef<void(uint64_t tag, int result)> done) {
+bool IoRing::run(absl::FunctionRef<void(uint64_t tag, int result)> done,
+                 absl::FunctionRef<void(uint64_t tag)> not_taken) {
   Mapped& m = *mapped_;
   const unsigned tail = *m.sq_tail + queued_;
   store_release(m.sq_tail, tail);
   unsigned waiting = queued_;
   queued_ = 0;
-  bool ok = true;
   while (waiting > 0) {
     const unsigned unsubmitted = tail - load_acquire(m.sq_head);
     if (ring_enter(fd_, unsubmitted, waiting) < 0 && errno != EINTR && errno != EAGAIN && errno != EBUSY) {
-      ok = false;
-      break;
+      for (unsigned at = load_acquire(m.sq_head); at != tail; ++at) not_taken(m.sqes[at & m.sq_mask].user_data);
+      return false;
     }
     unsigned head = *m.cq_head;
     const unsigned end = load_acquire(m.cq_tail);
@@ -165,7 +165,7 @@ bool IoRing::run(absl::FunctionRef<void(uint64_t tag, int result)> done) {
     }
     store_release(m.cq_head, head);
   }
-  return ok;
+  return true;
 }
 
 }  // namespace korvo::fs

@@ -1,6 +1,6 @@
 // A batch of file operations handed to the kernel in one system call through
-// its submission ring, so that many small files cost one entry into the
-// kernel instead of four each.
+// its submission ring: each entry into the kernel costs a sizeable part of
+// reading a small file, so many files share one.
 #pragma once
 
 #include <cstddef>
@@ -35,8 +35,10 @@ class IoRing {
   void queue_close(int fd, uint64_t tag);
 
   // Submits everything queued and waits until each operation has reported.
-  // False when the ring itself failed; it must not be used again.
-  bool run(absl::FunctionRef<void(uint64_t tag, int result)> done);
+  // False when the ring itself failed; it must not be used again. Then each
+  // operation the kernel never took is named to `not_taken` (it did not run),
+  // and those it took but did not report are lost.
+  bool run(absl::FunctionRef<void(uint64_t tag, int result)> done, absl::FunctionRef<void(uint64_t tag)> not_taken);
 
  private:
   struct Mapped;
