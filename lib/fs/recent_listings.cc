@@ -1,7 +1,5 @@
 #include "lib/fs/recent_listings.h"
 
-#include <time.h>
-
 #include <mutex>
 #include <utility>
 
@@ -31,19 +29,18 @@ struct Kept {
 };
 
 Kept& kept() {
-  static Kept* instance = new Kept();
-  return *instance;
+  static Kept instance;
+  return instance;
 }
 
 }  // namespace
 
 std::optional<RecentListing> recent_listing_of(std::string_view folder, const struct stat& before,
+                                               const struct timespec& stated_at,
                                                std::span<const glob::ListedName> names) {
   if (names.size() < kWorthKeeping || folder.empty() || folder[0] != '/') return std::nullopt;
-  struct timespec now;
-  if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
   const FolderStamp stamp = stamp_of(before);
-  const int64_t settled_before = nanoseconds(now) - kSettledNs;
+  const int64_t settled_before = nanoseconds(stated_at) - kSettledNs;
   if (stamp.modified_ns > settled_before || stamp.changed_ns > settled_before) return std::nullopt;
   RecentListing listing{std::string(folder), stamp, {}, {}};
   size_t bytes = 0;

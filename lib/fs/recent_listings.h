@@ -41,10 +41,11 @@ struct RecentListing {
   }
 };
 
-// The listing worth keeping of a folder read whole after `before` was taken;
-// none for a small folder, or one changed so lately that a change to come
-// could leave its stamp as it is.
+// The listing worth keeping of a folder read whole after `before` was taken
+// at `stated_at`; none for a small folder, or one changed so shortly before
+// that a change to come could leave its stamp as it is.
 std::optional<RecentListing> recent_listing_of(std::string_view folder, const struct stat& before,
+                                               const struct timespec& stated_at,
                                                std::span<const glob::ListedName> names);
 
 // Replaces the listings kept before.

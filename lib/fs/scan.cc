@@ -101,9 +101,11 @@ Result<void> walk_root(ScanWalk& state, const std::string& root, const std::stri
     return WalkControl::SkipChildren;
   };
   auto on_error = [](const glob::WalkError& error) { return error.kind() != glob::WalkErrorKind::Other; };
-  auto on_listing = [&state](std::string_view folder, const struct stat& before,
+  auto on_listing = [&state](std::string_view folder, const struct stat& before, const struct timespec& stated_at,
                              std::span<const glob::ListedName> listed) {
-    if (auto listing = recent_listing_of(folder, before, listed)) state.listings.push_back(std::move(*listing));
+    if (auto listing = recent_listing_of(folder, before, stated_at, listed)) {
+      state.listings.push_back(std::move(*listing));
+    }
   };
   if (auto error = glob::walk_directory(root, on_entry, on_error, on_listing)) return Error(error->message());
   return {};

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,7 +59,9 @@ int read_directory(const std::string& path, Frame& frame, const ListingObserver*
   int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat before;
-  const bool observed = on_listing != nullptr && ::fstat(fd, &before) == 0;
+  struct timespec stated_at;
+  const bool observed = on_listing != nullptr && ::fstat(fd, &before) == 0 &&
+                        ::clock_gettime(CLOCK_REALTIME, &stated_at) == 0;
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {
     int e = errno;
@@ -95,7 +98,7 @@ int read_directory(const std::string& path, Frame& frame, const ListingObserver*
   if (observed && result == 0) {
     listed.clear();
     for (const Child& c : frame.children) listed.push_back({names.substr(c.name_offset, c.name_size), c.d_type});
-    (*on_listing)(path, before, listed);
+    (*on_listing)(path, before, stated_at, listed);
   }
   return result;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <cstdint>
 #include <optional>
@@ -58,9 +59,10 @@ struct ListedName {
 };
 
 // Hears each folder the walk reads whole, with the folder's own stat taken
-// before its entries were read; valid only during the call.
-using ListingObserver =
-    absl::FunctionRef<void(std::string_view folder, const struct stat& before, std::span<const ListedName> names)>;
+// before its entries were read and the real-time clock's reading just after
+// it; valid only during the call.
+using ListingObserver = absl::FunctionRef<void(std::string_view folder, const struct stat& before,
+                                               const struct timespec& stated_at, std::span<const ListedName> names)>;
 
 // As above, telling `on_listing` of every folder it reads.
 std::optional<WalkError> walk_directory(std::string_view root,
