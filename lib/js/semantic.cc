@@ -790,9 +790,7 @@ class SemanticBuilder {
       case InertKinds::kProperty: {
         DepthGuard guard(depth_);
         if (depth_ > 8 * kMaxNestingDepth) return;
-        auto* p = cast<ObjectProperty>(c);
-        if (p->computed) visit(p->key);
-        visit(p->value);
+        visit_property(cast<ObjectProperty>(c));
         return;
       }
       case InertKinds::kMember: {
@@ -803,6 +801,13 @@ class SemanticBuilder {
       }
       default: visit_special(c); return;
     }
+  }
+
+  // A key is a name unless computed.
+  template <class Property>
+  [[gnu::always_inline]] void visit_property(Property* p) {
+    if (p->computed) visit(p->key);
+    visit(p->value);
   }
 
   [[gnu::noinline]] void visit_special(Node* n) {
@@ -921,18 +926,8 @@ class SemanticBuilder {
         visit(p->value);
         return;
       }
-      case NodeKind::ObjectProperty: {
-        auto* p = cast<ObjectProperty>(n);
-        if (p->computed) visit(p->key);
-        visit(p->value);
-        return;
-      }
-      case NodeKind::BindingProperty: {
-        auto* p = cast<BindingProperty>(n);
-        if (p->computed) visit(p->key);
-        visit(p->value);
-        return;
-      }
+      case NodeKind::ObjectProperty: visit_property(cast<ObjectProperty>(n)); return;
+      case NodeKind::BindingProperty: visit_property(cast<BindingProperty>(n)); return;
       case NodeKind::StaticMemberExpression: visit(cast<StaticMemberExpression>(n)->object); return;
       case NodeKind::MetaProperty: return;
       case NodeKind::AssignmentExpression: {
