@@ -1374,6 +1374,35 @@ void Lexer::next_jsx_attribute_value(Token& t) {
 }
 
 void Lexer::next_jsx_child(Token& t) {
+  // `{`, `<` and plain text up to one of them, with no call and no frame; the
+  // rest (comments waiting, the end, entities, non-ASCII text, errors) the long way.
+  if (unattached_ || pos_ >= len_) return next_jsx_child_slow(t);
+  const char* const p = src_ + pos_;
+  const char* q = p;
+  if (*p != '{' && *p != '<') {
+    q = run_end(p, src_ + len_, kJsxTextPlainBit);
+    if (q == src_ + len_ || (*q != '{' && *q != '<')) return next_jsx_child_slow(t);
+  }
+  t.newline_before = false;
+  t.escaped = false;
+  t.legacy_octal = false;
+  t.invalid_escape = false;
+  t.start = abs(pos_);
+  if (q == p) {
+    t.value = {};
+    t.raw = {};
+    t.kind = *p == '{' ? Tok::LBrace : Tok::Less;
+    ++pos_;
+  } else {
+    t.kind = Tok::JsxText;
+    t.raw = std::string_view(p, static_cast<size_t>(q - p));
+    t.value = t.raw;
+    pos_ = static_cast<uint32_t>(q - src_);
+  }
+  t.end = abs(pos_);
+}
+
+void Lexer::next_jsx_child_slow(Token& t) {
   t.newline_before = false;
   t.escaped = false;
   t.legacy_octal = false;

@@ -244,5 +244,37 @@ TEST(Lexer, CollectedTokensHoldOnlyTheTextsOfTheirKind) {
   }
 }
 
+// JSX children read as plain text up to `{` or `<` take a quick path; what
+// else can stand in a text takes the long one. Both must give the same tokens.
+TEST(Lexer, JsxChildrenOnBothPaths) {
+  const SourceType jsx = SourceType::javascript(ModuleKind::Module, true);
+  auto children = [&](std::string_view text) {
+    ParseOptions options;
+    options.collect_tokens = true;
+    const ParseResult r = parse(text, jsx, options);
+    if (!r.ok()) return "error: " + r.errors.front().message;
+    std::string out;
+    for (const Token& t : r.tokens) {
+      if (t.kind != Tok::JsxText && t.kind != Tok::LBrace && t.kind != Tok::Less) continue;
+      out += std::string(token_description(t.kind)) + "[" + std::to_string(t.start) + "," + std::to_string(t.end) +
+             ")";
+      if (t.kind == Tok::JsxText) out += "(" + std::string(t.value) + "|" + std::string(t.raw) + ")";
+      out += t.newline_before ? "^ " : " ";
+    }
+    return out;
+  };
+  const Case cases[] = {
+      {"<a>x{y}z</a>", "`<`[0,1) JSX text[3,4)(x|x) `{`[4,5) JSX text[7,8)(z|z) `<`[8,9) "},
+      {"<a>{y}<b/></a>", "`<`[0,1) `{`[3,4) `<`[6,7) `<`[10,11) "},
+      {"<a\n>{y}z</a>", "`<`[0,1) `{`[4,5) JSX text[7,8)(z|z) `<`[8,9) "},
+      {"<a>\n  x y\n</a>", "`<`[0,1) JSX text[3,10)(\n  x y\n|\n  x y\n) `<`[10,11) "},
+      {"<a>x &amp; y</a>", "`<`[0,1) JSX text[3,12)(x & y|x &amp; y) `<`[12,13) "},
+      {"<a>caf\xC3\xA9</a>", "`<`[0,1) JSX text[3,8)(caf\xC3\xA9|caf\xC3\xA9) `<`[8,9) "},
+      {"<a>x}</a>", "error: Unexpected token `}` in JSX text; write `{'}'}` or `&rbrace;`"},
+      {"<a>x", "error: Unexpected end of file inside a JSX element"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(children(c.text), c.tokens) << c.text;
+}
+
 }  // namespace
 }  // namespace korvo::js

@@ -428,7 +428,8 @@ class Parser {
   bool is_identifier_token(const Ahead& t) const { return is_identifier_kind(t.kind); }
   bool is_identifier_kind(Tok kind) const {
     if (kind == Tok::Identifier) return true;
-    return is_reserved_identifier_kind(kind);
+    // Only a keyword can be a name in some context: punctuators skip the call.
+    return is_keyword(kind) && is_reserved_identifier_kind(kind);
   }
   // The keywords that are identifiers in some contexts.
   bool is_reserved_identifier_kind(Tok kind) const;
