@@ -194,10 +194,10 @@ constexpr InertKinds kInert;
 
 inline bool inert(const Node* n) { return kInert.inert[static_cast<size_t>(n->kind)]; }
 
-// Resolution details kept in a reference's flags until it is resolved.
+// Resolution details kept in the flags of the walk's references (the full answers drop them).
 constexpr uint8_t kTypeMeaningBit = 1u << 7;
 constexpr uint8_t kAnyMeaningBit = 1u << 6;
-// A redeclaring write, whose symbol is known; the others hold their name's atom as symbol until resolved.
+// The symbol is known: a redeclaring write, or a write resolved as the walk ends.
 constexpr uint8_t kResolvedBit = 1u << 5;
 
 // Past this many declarations of one name, its bindings are also keyed by
