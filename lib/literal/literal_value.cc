@@ -297,9 +297,7 @@ LiteralValue LiteralValue::object(std::vector<LiteralEntry> entries) {
 }
 
 void LiteralValue::emplace_object(std::vector<LiteralEntry>&& entries) {
-  if (kind_ != Kind::Null) destroy();
-  new (&entries_) std::vector<LiteralEntry>(std::move(entries));
-  kind_ = Kind::Object;
+  emplace_plain_object(std::move(entries), 0);
   recompute_summary();
 }
 
