@@ -19,11 +19,15 @@ namespace {
 const SourceType kScript = SourceType::javascript(ModuleKind::Script, false);
 const SourceType kModule = SourceType::javascript(ModuleKind::Module, false);
 
-// "Identifier(a) Slash ..." for the tokens, or the first error's message.
-std::string tokens(std::string_view text, SourceType type = kScript) {
+ParseResult parse_with_tokens(std::string_view text, SourceType type) {
   ParseOptions options;
   options.collect_tokens = true;
-  const ParseResult r = parse(text, type, options);
+  return parse(text, type, options);
+}
+
+// "Identifier(a) Slash ..." for the tokens, or the first error's message.
+std::string tokens(std::string_view text, SourceType type = kScript) {
+  const ParseResult r = parse_with_tokens(text, type);
   if (!r.ok()) return "error: " + r.errors.front().message;
   std::string out;
   for (const Token& t : r.tokens) {
@@ -225,9 +229,7 @@ TEST(Lexer, CollectedTokensHoldOnlyTheTextsOfTheirKind) {
            {"a = <p>some text</p>; b", jsx, "some text|"},
            {"a = <p x=\"y\">{`u`} v</p>.w", jsx, "u| v|"},
        }) {
-    ParseOptions options;
-    options.collect_tokens = true;
-    const ParseResult r = parse(c.text, c.type, options);
+    const ParseResult r = parse_with_tokens(c.text, c.type);
     ASSERT_TRUE(r.ok()) << c.text;
     std::string raws;
     for (const Token& t : r.tokens) {
@@ -249,9 +251,7 @@ TEST(Lexer, CollectedTokensHoldOnlyTheTextsOfTheirKind) {
 TEST(Lexer, JsxChildrenOnBothPaths) {
   const SourceType jsx = SourceType::javascript(ModuleKind::Module, true);
   auto children = [&](std::string_view text) {
-    ParseOptions options;
-    options.collect_tokens = true;
-    const ParseResult r = parse(text, jsx, options);
+    const ParseResult r = parse_with_tokens(text, jsx);
     if (!r.ok()) return "error: " + r.errors.front().message;
     std::string out;
     for (const Token& t : r.tokens) {
