@@ -212,9 +212,9 @@ class Parser {
       record_token();
     lex_.next(tok_);
   }
-  // Out of line, so that advance() stays a few instructions.
-  // The lexer's quick paths leave the texts a token does not carry as the last
-  // token had them; the list holds them empty.
+  // Out of line, so that advance() stays a few instructions. The lexer's quick
+  // paths leave the texts a token does not carry as the last token had them;
+  // the list holds them empty.
   [[gnu::noinline]] void record_token() {
     Token& t = tokens_->emplace_back(tok_);
     if (!carries_raw(t.kind)) t.raw = {};
