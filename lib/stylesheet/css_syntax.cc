@@ -1,6 +1,7 @@
 #include "lib/stylesheet/css_syntax.h"
 
 #include <array>
+#include <optional>
 
 #include "lib/shared/text.h"
 #include "lib/shared/utf8.h"
@@ -124,7 +125,49 @@ std::optional<size_t> find_matching_bracket(std::string_view text, size_t pos) {
   return std::nullopt;
 }
 
+namespace {
+
+// The rule of an atom is a class, perhaps with pseudo-classes (".a\\:b:hover"):
+// read in one pass. With no string, comment, hex escape, space or argument the
+// scan below meets a colon only before a pseudo-class and the parser reads one
+// compound; None for any other text.
+std::optional<bool> plain_class_selector(std::string_view s) {
+  if (s.size() < 2 || s[0] != '.') return std::nullopt;
+  const auto escapable = [](char c) { return c > ' ' && c < 0x7F && !is_hex_digit(c); };
+  const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  if (!(lower(s[1]) || upper(s[1]) || s[1] == '_' || s[1] == '\\')) return std::nullopt;
+  size_t i = 1;
+  while (i < s.size() && s[i] != ':') {
+    const char c = s[i];
+    if (c == '\\') {
+      if (i + 1 >= s.size() || !escapable(s[i + 1])) return std::nullopt;
+      i += 2;
+    } else if (lower(c) || upper(c) || (c >= '0' && c <= '9') || c == '-' || c == '_') {
+      ++i;
+    } else {
+      return std::nullopt;
+    }
+  }
+  bool plain = true;
+  while (i < s.size()) {
+    const size_t start = ++i;
+    if (i >= s.size() || !lower(s[i])) return std::nullopt;
+    while (i < s.size() && (lower(s[i]) || s[i] == '-')) ++i;
+    if (i < s.size() && s[i] != ':') return std::nullopt;
+    const std::string_view name = s.substr(start, i - start);
+    if (!is_known_pseudo_class(name) || name.starts_with("before") || name.starts_with("after") ||
+        name.starts_with("first-line") || name.starts_with("first-letter")) {
+      plain = false;
+    }
+  }
+  return plain;
+}
+
+}  // namespace
+
 bool selector_is_plain(std::string_view selector) {
+  if (std::optional<bool> quick = plain_class_selector(selector)) return *quick;
   static constexpr std::array<std::string_view, 10> kNotPlain = {
       "has(",   "host(", "host-context(", "state(",      "nth-child(", "nth-last-child(",
       "before", "after", "first-line",    "first-letter"};

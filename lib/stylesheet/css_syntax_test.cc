@@ -82,6 +82,25 @@ TEST(SelectorIsPlain, RejectsPseudoElementsAndStructuralPseudoClasses) {
       {"&:hovera", false},  // no pseudo class CSS knows
       {".a, b >", false},   // no selector list at all
       {"", false},
+      // Atom classes, read in one pass, and their near misses.
+      {".a", true},
+      {".hover\\:c_red\\.500:hover", true},
+      {".a:hover:focus-visible", true},
+      {".a:after", false},
+      {".a:hover:first-line", false},
+      {".a:hover:befores", false},
+      {".a:hover:unknown", false},
+      {".a:Hover", true},
+      {".a:", false},
+      {".a:-moz-x", false},
+      {".\\:a", true},
+      {".a\\", false},
+      {".a\\31 b", true},
+      {".1a", false},
+      {".-a", true},
+      {".a\\ b:hover", true},
+      {".a:hover(", false},
+      {".a.b:hover", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(selector_is_plain(c.selector), c.plain) << c.selector;

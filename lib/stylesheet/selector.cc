@@ -62,6 +62,35 @@ bool balanced_prefix(std::string_view text, size_t end) {
   return backslashes % 2 == 0;
 }
 
+// The common case of nest_selector: one compound parent and one child with no
+// string, comment or escape. No byte of the parent can split it or combine, and
+// every byte of the child is read at the top level, so the general path would
+// replace each "&" by the parent with no wrapping; None when that is not known.
+std::optional<std::string> nest_single_selector(std::string_view child, std::string_view parent) {
+  if (parent.empty()) return std::nullopt;
+  for (char c : parent) {
+    if (c == ',' || c == '+' || c == '>' || c == '~' || is_css_whitespace(c)) return std::nullopt;
+  }
+  for (char c : child) {
+    if (c == ',' || c == '\\' || c == '"' || c == '\'' || c == '/') return std::nullopt;
+  }
+  std::string_view item = trim_css(child);
+  if (item.empty()) return std::nullopt;
+  std::string out;
+  size_t copied = 0;
+  for (size_t amp = item.find('&'); amp != std::string_view::npos; amp = item.find('&', copied)) {
+    out += item.substr(copied, amp - copied);
+    out += parent;
+    copied = amp + 1;
+  }
+  if (copied == 0) {
+    out += parent;
+    out += ' ';
+  }
+  out += item.substr(copied);
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string_view> split_selector_list(std::string_view text) {
@@ -82,6 +111,7 @@ std::vector<std::string_view> split_selector_list(std::string_view text) {
 }
 
 std::string nest_selector(std::string_view child, std::string_view parent) {
+  if (std::optional<std::string> quick = nest_single_selector(child, parent)) return std::move(*quick);
   std::vector<std::string_view> parents = split_selector_list(parent);
   std::vector<std::string_view> children = split_selector_list(child);
   std::string out;

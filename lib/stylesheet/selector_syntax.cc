@@ -261,11 +261,7 @@ class SelectorParser {
     const std::string_view name = ident_text();
     if (name.empty()) return false;
     if (peek() != '(') {
-      if (element || vendor) return true;
-      for (std::string_view known : kPseudoClasses) {
-        if (equals_ascii_ci(name, known)) return true;
-      }
-      return false;
+      return element || vendor || is_known_pseudo_class(name);
     }
     ++i_;  // (
     Argument argument = Argument::Other;
@@ -369,5 +365,12 @@ class SelectorParser {
 }  // namespace
 
 bool parses_as_selector_list(std::string_view text) { return SelectorParser(text).parse(); }
+
+bool is_known_pseudo_class(std::string_view name) {
+  for (std::string_view known : kPseudoClasses) {
+    if (equals_ascii_ci(name, known)) return true;
+  }
+  return false;
+}
 
 }  // namespace korvo::stylesheet

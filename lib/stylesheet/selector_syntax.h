@@ -13,4 +13,7 @@ namespace korvo::stylesheet {
 // are taken as written: they never share a list anyway.
 bool parses_as_selector_list(std::string_view text);
 
+// A pseudo-class without arguments that CSS defines, in any case.
+bool is_known_pseudo_class(std::string_view name);
+
 }  // namespace korvo::stylesheet

@@ -34,6 +34,13 @@ TEST(NestSelector, ResolvesEveryAmpersandAgainstEveryParentItem) {
       {"&:hover, &:focus", ".a", ".a:hover, .a:focus"},
       {"&", "", ""},
       {"", ".a", ""},
+      // One compound parent: each "&" becomes the parent as it stands.
+      {"  & &  ", ".a\\:b", ".a\\:b .a\\:b"},
+      {".dark &", "[x='a'].b:hover", ".dark [x='a'].b:hover"},
+      {"&:is(.x, .y)", ".a", ".a:is(.x, .y)"},
+      {"&:hover", ".a\\ b", ".a\\ b:hover"},
+      {"[x='&'], &", ".a", ".a [x='&'], .a"},
+      {"  ", ".a", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(nest_selector(c.child, c.parent), c.expected) << c.child << " in " << c.parent;
