@@ -105,7 +105,11 @@ void FileManifestIndex::clear() {
 void FileManifestIndex::compact() const {
   if (!paths_) paths_ = std::make_shared<const std::vector<std::string>>();
   if (absent_ == 0 && pending_.empty()) return;
-  std::vector<std::pair<std::string_view, Pending>> added(pending_.begin(), pending_.end());
+  // Each pending path is moved out of the map once its place is known rather
+  // than copied and then freed with the map.
+  std::vector<std::pair<std::string_view, PathMap<Pending>::iterator>> added;
+  added.reserve(pending_.size());
+  for (auto it = pending_.begin(); it != pending_.end(); ++it) added.emplace_back(it->first, it);
   sort_by_path(added);
   const std::vector<std::string>& old = *paths_;
   const size_t count = size();
@@ -124,9 +128,12 @@ void FileManifestIndex::compact() const {
       flags.push_back(flags_[next]);
     }
   };
-  for (const auto& [path, pending] : added) {
+  for (const auto& [path, place] : added) {
     take_old_before(&path);
-    paths->emplace_back(path);
+    const Pending pending = place->second;
+    // Extracting leaves the other slots where they are, so the views stay valid.
+    auto node = pending_.extract(place);
+    paths->push_back(std::move(node.key()));
     hashes.push_back(pending.hash);
     flags.push_back(kPresent | (pending.has_diagnostics ? kDiagnostics : 0));
   }
