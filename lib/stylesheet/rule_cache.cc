@@ -81,6 +81,19 @@ std::vector<CachedRule> flatten_rule_group(const RuleGroup& group) {
   return out;
 }
 
+CachedRule single_cached_rule(RuleScope scope, std::span<const PendingDeclaration> declarations) {
+  CachedRule cached;
+  cached.at_rules = std::move(scope.at_rules);
+  cached.rule.selector = std::move(scope.selector);
+  cached.rule.plain = scope.plain;
+  cached.rule.declarations.reserve(declarations.size());
+  for (const PendingDeclaration& d : declarations) {
+    cached.rule.declarations.push_back(Declaration{d.property, d.value, d.important});
+  }
+  cached.declarations_hash = declarations_hash(cached.rule.declarations);
+  return cached;
+}
+
 void insert_cached_rules(RuleGroup& root, const std::vector<CachedRule>& rules) {
   for (const CachedRule& cached : rules) {
     RuleGroup* node = &root;

@@ -144,5 +144,7 @@ class UtilityRuleCache {
 // The rules of a group in an order that, inserted again, rebuilds the group.
 std::vector<CachedRule> flatten_rule_group(const RuleGroup& group);
 void insert_cached_rules(RuleGroup& root, const std::vector<CachedRule>& rules);
+// What flatten_rule_group gives for a group holding only this rule.
+CachedRule single_cached_rule(RuleScope scope, std::span<const PendingDeclaration> declarations);
 
 }  // namespace korvo::stylesheet

@@ -486,7 +486,23 @@ std::optional<std::string> atom_class_selector(const WriterContext& context, con
 
 namespace {
 
-void atom_utility_rules(const WriterContext& context, const UtilityAtomEntry& entry, RuleGroup& group) {
+// An atom's rules under its scopes. For the cache (`flat`), an atom's only rule
+// skips the group that would be flattened right away; a later rule puts it back.
+void add_atom_rules(RuleGroup& group, std::vector<CachedRule>* flat, std::vector<RuleScope> scopes,
+                    std::span<const PendingDeclaration> declarations) {
+  if (flat != nullptr && scopes.size() == 1 && flat->empty() && group.empty()) {
+    flat->push_back(single_cached_rule(std::move(scopes.front()), declarations));
+    return;
+  }
+  if (flat != nullptr && !flat->empty()) {
+    insert_cached_rules(group, *flat);
+    flat->clear();
+  }
+  for (const RuleScope& scope : scopes) insert_rule(group, scope, declarations);
+}
+
+void atom_utility_rules(const WriterContext& context, const UtilityAtomEntry& entry, RuleGroup& group,
+                        std::vector<CachedRule>* flat = nullptr) {
   const Atom& atom = *entry.atom;
   auto targets_of = [&](const std::optional<std::string>& fragment) -> std::vector<RuleScope> {
     if (!fragment) return {};
@@ -495,7 +511,7 @@ void atom_utility_rules(const WriterContext& context, const UtilityAtomEntry& en
   auto targets = [&]() { return targets_of(atom_class_fragment(context, atom)); };
   if (const UtilityDeclarationMemo::Answer* known = context.utility_declarations.find(atom)) {
     if (known->declarations.empty()) return;
-    for (const RuleScope& scope : targets_of(known->class_fragment)) insert_rule(group, scope, known->declarations);
+    add_atom_rules(group, flat, targets_of(known->class_fragment), known->declarations);
     return;
   }
   std::optional<std::string_view> text = atom_value_text(atom.value);
@@ -529,15 +545,13 @@ void atom_utility_rules(const WriterContext& context, const UtilityAtomEntry& en
     declarations = styles_declarations(context, resolution.style, atom.important, raw);
   }
   if (context.guard.refusals() != refusals) {
-    if (!declarations.empty()) {
-      for (const RuleScope& scope : targets()) insert_rule(group, scope, declarations);
-    }
+    if (!declarations.empty()) add_atom_rules(group, flat, targets(), declarations);
     return;
   }
   const UtilityDeclarationMemo::Answer& made =
       context.utility_declarations.add(atom, {atom_class_fragment(context, atom), std::move(declarations)});
   if (made.declarations.empty()) return;
-  for (const RuleScope& scope : targets_of(made.class_fragment)) insert_rule(group, scope, made.declarations);
+  add_atom_rules(group, flat, targets_of(made.class_fragment), made.declarations);
 }
 
 }  // namespace
@@ -550,8 +564,9 @@ std::vector<CachedRule>& cached_rules(const WriterContext& context, const Utilit
   if (cached.reusable) return cached.rules;
   const uint64_t refusals = context.guard.refusals();
   RuleGroup own;
-  atom_utility_rules(context, entry, own);
-  cached.rules = flatten_rule_group(own);
+  std::vector<CachedRule> flat;
+  atom_utility_rules(context, entry, own, &flat);
+  cached.rules = flat.empty() ? flatten_rule_group(own) : std::move(flat);
   // What the guard left out is reported by each sheet that meets it.
   cached.reusable = context.guard.refusals() == refusals;
   return cached.rules;
@@ -602,9 +617,10 @@ void make_missing_rules(const WriterContext& context, std::span<const UtilityAto
         const size_t end = std::min(todo.size(), (task + 1) * kEntriesPerTask);
         for (size_t i = task * kEntriesPerTask; i < end; ++i) {
           RuleGroup group;
-          atom_utility_rules(own, *todo[i], group);
+          std::vector<CachedRule> flat;
+          atom_utility_rules(own, *todo[i], group, &flat);
           std::vector<CachedRule>& rules = todo[i]->cached->rules;
-          rules = flatten_rule_group(group);
+          rules = flat.empty() ? flatten_rule_group(group) : std::move(flat);
           if (!place) continue;
           for (CachedRule& rule : rules) rule.print_at(place->depth + rule.at_rules.size(), place->minify);
         }
