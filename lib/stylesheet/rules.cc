@@ -558,15 +558,20 @@ void atom_utility_rules(const WriterContext& context, const UtilityAtomEntry& en
 
 namespace {
 
+// The entry's rules as the cache keeps them.
+std::vector<CachedRule> made_cached_rules(const WriterContext& context, const UtilityAtomEntry& entry) {
+  RuleGroup group;
+  std::vector<CachedRule> flat;
+  atom_utility_rules(context, entry, group, &flat);
+  return flat.empty() ? flatten_rule_group(group) : std::move(flat);
+}
+
 // The entry's rules in the cache, made again unless the cache may replay them.
 std::vector<CachedRule>& cached_rules(const WriterContext& context, const UtilityAtomEntry& entry) {
   CachedUtility& cached = *entry.cached;
   if (cached.reusable) return cached.rules;
   const uint64_t refusals = context.guard.refusals();
-  RuleGroup own;
-  std::vector<CachedRule> flat;
-  atom_utility_rules(context, entry, own, &flat);
-  cached.rules = flat.empty() ? flatten_rule_group(own) : std::move(flat);
+  cached.rules = made_cached_rules(context, entry);
   // What the guard left out is reported by each sheet that meets it.
   cached.reusable = context.guard.refusals() == refusals;
   return cached.rules;
@@ -616,11 +621,8 @@ void make_missing_rules(const WriterContext& context, std::span<const UtilityAto
         const uint64_t before = own.guard.refusals();
         const size_t end = std::min(todo.size(), (task + 1) * kEntriesPerTask);
         for (size_t i = task * kEntriesPerTask; i < end; ++i) {
-          RuleGroup group;
-          std::vector<CachedRule> flat;
-          atom_utility_rules(own, *todo[i], group, &flat);
           std::vector<CachedRule>& rules = todo[i]->cached->rules;
-          rules = flat.empty() ? flatten_rule_group(group) : std::move(flat);
+          rules = made_cached_rules(own, *todo[i]);
           if (!place) continue;
           for (CachedRule& rule : rules) rule.print_at(place->depth + rule.at_rules.size(), place->minify);
         }
