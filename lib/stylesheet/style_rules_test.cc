@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/stylesheet/css_validity_testing.h"
+#include "lib/stylesheet/rule_cache.h"
 
 namespace korvo::stylesheet {
 namespace {
@@ -24,6 +25,25 @@ std::string printed(const RuleGroup& group, bool minify = false) {
   SheetWriter w = SheetWriter::native(minify);
   write_rule_group(w, group);
   return std::move(w).finish().value();
+}
+
+TEST(SingleCachedRule, IsWhatTheGroupOfItsOneRuleFlattensTo) {
+  const RuleScope scopes[] = {
+      {".a", {}, true},
+      {".b::before", {"@media a", "@supports b"}, false},
+      {".c", {"@media a", "@media a"}, true},
+  };
+  const std::vector<PendingDeclaration> declarations = {decl("color", "red"), decl("margin", "1px", 1, true)};
+  for (const RuleScope& scope : scopes) {
+    RuleGroup group;
+    insert_rule(group, scope, declarations);
+    const std::vector<CachedRule> flat = flatten_rule_group(group);
+    ASSERT_EQ(flat.size(), 1u);
+    const CachedRule single = single_cached_rule(scope, declarations);
+    EXPECT_EQ(single.at_rules, flat[0].at_rules) << scope.selector;
+    EXPECT_EQ(single.rule, flat[0].rule) << scope.selector;
+    EXPECT_EQ(single.declarations_hash, flat[0].declarations_hash) << scope.selector;
+  }
 }
 
 TEST(InsertRule, NestsUnderAtRulesInFirstInsertionOrder) {
