@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "absl/strings/str_format.h"
 #include "lib/fs/io_ring.h"
@@ -177,8 +178,10 @@ bool read_through_ring(IoRing& ring, std::span<const std::string> paths, size_t 
   for (size_t i = 0; i < files.size(); ++i) {
     RingFile& f = files[i];
     if (f.fd < 0) continue;
-    // One byte past the size shows a file that grew since; that one, and
-    // every kind or size the plain path refuses, is left to it.
+    // One byte past the size shows a file that grew since. That one, a read
+    // short of the size (a file that shrank, or a read some kernels cut short
+    // for a non-blocking descriptor), and every kind or size the plain path
+    // refuses are left to it.
     const auto size = static_cast<size_t>(f.info.st_size);
     if (f.sized && S_ISREG(f.info.st_mode) && size <= std::min(max_bytes, kMaxFileBytes)) {
       f.text.resize(size + 1);
@@ -190,7 +193,7 @@ bool read_through_ring(IoRing& ring, std::span<const std::string> paths, size_t 
   return ring.run(
       [&](uint64_t tag, int result) {
         RingFile& f = files[tag / 2];
-        if (tag % 2 == 0 && result >= 0 && static_cast<size_t>(result) < f.text.size()) {
+        if (tag % 2 == 0 && result >= 0 && static_cast<size_t>(result) + 1 == f.text.size()) {
           f.text.resize(static_cast<size_t>(result));
           f.read = true;
         }
@@ -198,6 +201,15 @@ bool read_through_ring(IoRing& ring, std::span<const std::string> paths, size_t 
       [&](uint64_t tag) {
         if (tag % 2 == 1) ::close(files[tag / 2].fd);
       });
+}
+
+// Buffers of chunks whose ring failed: reads the kernel took but never
+// reported may still write into them, so they are never freed.
+void abandon(std::vector<RingFile> files) {
+  static std::mutex mutex;
+  static auto* kept = new std::vector<std::vector<RingFile>>();
+  std::lock_guard<std::mutex> lock(mutex);
+  kept->push_back(std::move(files));
 }
 
 }  // namespace
@@ -213,6 +225,7 @@ std::vector<Result<std::string>> read_files(std::span<const std::string> paths, 
     if (ring != nullptr && !read_through_ring(*ring, chunk, max_bytes, files)) {
       t_ring.ring.reset();
       ring = nullptr;
+      abandon(std::move(files));
       files.assign(chunk.size(), RingFile{});
     }
     // Only after the chunk's descriptors are closed, so that a retry sees

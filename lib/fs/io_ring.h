@@ -37,7 +37,8 @@ class IoRing {
   // Submits everything queued and waits until each operation has reported.
   // False when the ring itself failed; it must not be used again. Then each
   // operation the kernel never took is named to `not_taken` (it did not run),
-  // and those it took but did not report are lost.
+  // and those it took but did not report are lost: their buffers must outlive
+  // the ring.
   bool run(absl::FunctionRef<void(uint64_t tag, int result)> done, absl::FunctionRef<void(uint64_t tag)> not_taken);
 
  private:

@@ -15,6 +15,8 @@ constexpr size_t kMostEntriesKept = size_t{1} << 16;
 // Folder timestamps may advance only once per clock tick: a folder changed
 // within this long before its read could change again under the same stamp.
 constexpr int64_t kSettledNs = 100'000'000;
+// The same for file systems that keep whole seconds (or two-second steps).
+constexpr int64_t kSettledCoarseNs = 2'000'000'000;
 
 int64_t nanoseconds(const struct timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
 
@@ -40,7 +42,8 @@ std::optional<RecentListing> recent_listing_of(std::string_view folder, const st
                                                std::span<const glob::ListedName> names) {
   if (names.size() < kWorthKeeping || folder.empty() || folder[0] != '/') return std::nullopt;
   const FolderStamp stamp = stamp_of(before);
-  const int64_t settled_before = nanoseconds(stated_at) - kSettledNs;
+  const bool coarse = before.st_mtim.tv_nsec == 0 && before.st_ctim.tv_nsec == 0;
+  const int64_t settled_before = nanoseconds(stated_at) - (coarse ? kSettledCoarseNs : kSettledNs);
   if (stamp.modified_ns > settled_before || stamp.changed_ns > settled_before) return std::nullopt;
   RecentListing listing{std::string(folder), stamp, {}, {}};
   size_t bytes = 0;

@@ -1,5 +1,6 @@
 #include "lib/fs/recent_listings.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +10,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "lib/fs/scan.h"
 
@@ -78,6 +80,30 @@ TEST_F(RecentListingsTest, SmallFoldersAndFoldersChangedJustBeforeTheScanAreNotK
   settle();
   scan();
   EXPECT_TRUE(take_recent_listing(folder("fresh")).has_value());
+}
+
+TEST(RecentListingOf, AFolderWithWholeSecondTimestampsMustHaveSettledForTwoSeconds) {
+  std::vector<std::string> owned;
+  for (int i = 0; i < 70; ++i) owned.push_back("f" + std::to_string(i));
+  std::vector<glob::ListedName> names;
+  for (const std::string& name : owned) names.push_back({name, DT_REG});
+  const struct timespec now = {1'000'000, 500'000'000};
+  struct Case {
+    time_t seconds_before;
+    long nanoseconds;  // of both stamps
+    bool kept;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {1, 0, false},  // whole seconds: the stamp's second may not be over
+           {3, 0, true},
+           {1, 5, true},  // nanosecond stamps settle within a tick
+       }) {
+    struct stat before {};
+    before.st_mtim = {now.tv_sec - c.seconds_before, c.nanoseconds};
+    before.st_ctim = before.st_mtim;
+    EXPECT_EQ(recent_listing_of("/some/folder", before, now, names).has_value(), c.kept)
+        << c.seconds_before << "s " << c.nanoseconds << "ns";
+  }
 }
 
 }  // namespace
