@@ -566,10 +566,9 @@ bool literal_only_at(const js::Node* node, uint32_t depth, LiteralValue& out) {
           replaced = true;
         } else {
           literal::LiteralEntry& entry = entries.emplace_back();
-          // Built from the view: assigning to the empty key costs assign's
+          // Moved in: assigning the view to the empty key costs assign's
           // aliasing and capacity checks.
-          std::destroy_at(&entry.key);
-          std::construct_at(&entry.key, key);
+          entry.key = std::string(key);
           // Most values are texts, built here without the call.
           if (p->value->kind == NodeKind::StringLiteral) {
             emplace_text(js::cast<js::StringLiteral>(p->value)->value, entry.value);
