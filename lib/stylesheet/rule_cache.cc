@@ -84,12 +84,7 @@ std::vector<CachedRule> flatten_rule_group(const RuleGroup& group) {
 CachedRule single_cached_rule(RuleScope scope, std::span<const PendingDeclaration> declarations) {
   CachedRule cached;
   cached.at_rules = std::move(scope.at_rules);
-  cached.rule.selector = std::move(scope.selector);
-  cached.rule.plain = scope.plain;
-  cached.rule.declarations.reserve(declarations.size());
-  for (const PendingDeclaration& d : declarations) {
-    cached.rule.declarations.push_back(Declaration{d.property, d.value, d.important});
-  }
+  cached.rule = make_style_rule(std::move(scope.selector), scope.plain, declarations);
   cached.declarations_hash = declarations_hash(cached.rule.declarations);
   return cached;
 }

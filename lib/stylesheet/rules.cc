@@ -486,17 +486,13 @@ std::optional<std::string> atom_class_selector(const WriterContext& context, con
 
 namespace {
 
-// An atom's rules under its scopes. For the cache (`flat`), an atom's only rule
-// skips the group that would be flattened right away; a later rule puts it back.
+// An atom's rules under its scopes, made in one call per atom. For the cache
+// (`flat`), an atom's only rule skips the group that would be flattened right away.
 void add_atom_rules(RuleGroup& group, std::vector<CachedRule>* flat, std::vector<RuleScope> scopes,
                     std::span<const PendingDeclaration> declarations) {
-  if (flat != nullptr && scopes.size() == 1 && flat->empty() && group.empty()) {
+  if (flat != nullptr && scopes.size() == 1) {
     flat->push_back(single_cached_rule(std::move(scopes.front()), declarations));
     return;
-  }
-  if (flat != nullptr && !flat->empty()) {
-    insert_cached_rules(group, *flat);
-    flat->clear();
   }
   for (const RuleScope& scope : scopes) insert_rule(group, scope, declarations);
 }

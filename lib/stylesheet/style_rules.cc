@@ -106,17 +106,21 @@ void RuleGroup::rebuild_index() {
   }
 }
 
-bool insert_rule(RuleGroup& root, const RuleScope& scope, std::span<const PendingDeclaration> declarations) {
-  RuleGroup* node = &root;
-  for (const std::string& at_rule : scope.at_rules) node = &node->child(at_rule);
+StyleRule make_style_rule(std::string selector, bool plain, std::span<const PendingDeclaration> declarations) {
   StyleRule rule;
-  rule.selector = scope.selector;
-  rule.plain = scope.plain;
+  rule.selector = std::move(selector);
+  rule.plain = plain;
   rule.declarations.reserve(declarations.size());
   for (const PendingDeclaration& d : declarations) {
     rule.declarations.push_back(Declaration{d.property, d.value, d.important});
   }
-  node->rules().push_back(std::move(rule));
+  return rule;
+}
+
+bool insert_rule(RuleGroup& root, const RuleScope& scope, std::span<const PendingDeclaration> declarations) {
+  RuleGroup* node = &root;
+  for (const std::string& at_rule : scope.at_rules) node = &node->child(at_rule);
+  node->rules().push_back(make_style_rule(scope.selector, scope.plain, declarations));
   return scope.plain;
 }
 

@@ -72,6 +72,9 @@ struct PendingDeclaration {
   bool important = false;
 };
 
+// A rule of `selector` holding the declarations.
+StyleRule make_style_rule(std::string selector, bool plain, std::span<const PendingDeclaration> declarations);
+
 // Appends one rule under the scope's at-rules; returns the scope's plain flag.
 bool insert_rule(RuleGroup& root, const RuleScope& scope, std::span<const PendingDeclaration> declarations);
 
