@@ -317,21 +317,12 @@ void append_ordered_atoms(std::vector<OrderedAtom>& target, std::vector<OrderedA
   }
 }
 
-namespace {
-
-// Sizes first: most texts that differ differ in size.
-bool same_text(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::char_traits<char>::compare(a.data(), b.data(), a.size()) == 0;
-}
-
-}  // namespace
-
 bool AtomEq::matches(const Atom& a, const AtomKey& k) {
-  if (a.hash != k.hash || a.important != k.important || !same_text(a.property, k.property)) return false;
+  if (a.hash != k.hash || a.important != k.important || a.property != k.property) return false;
   if (a.value.kind() != k.kind || !a.value.has_texts(k.path, k.text) || a.value.as_bool() != k.flag) return false;
   if (a.conditions.size() != k.conditions.size()) return false;
   for (size_t i = 0; i < k.conditions.size(); ++i) {
-    if (!same_text(a.conditions[i], k.conditions[i])) return false;
+    if (a.conditions[i] != k.conditions[i]) return false;
   }
   return true;
 }

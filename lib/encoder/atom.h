@@ -104,7 +104,7 @@ struct Atom {
   AtomConditions conditions;
   bool important = false;
   // Computed once by make_atom from the four fields above; serves hash
-  // tables only and is never compared or stored.
+  // tables and quick refusals of unequal atoms, and is never stored.
   uint64_t hash = 0;
 
   Atom() = default;

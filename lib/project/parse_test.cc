@@ -8,6 +8,7 @@
 #include "lib/project/file_index.h"
 #include "lib/project/file_operations.h"
 #include "lib/project/snapshots.h"
+#include "lib/project/style_diagnostics.h"
 #include "lib/project/test_support.h"
 
 namespace korvo::project::testing {
@@ -298,7 +299,9 @@ struct Encoding {
       : project(project_of(body)), state(*project.system, "f.ts", diagnostics) {}
 
   void run(std::vector<ExtractedCall> calls, std::vector<ExtractedJsx> usages = {}, TransformHooks hooks = {}) {
-    encode_file_usage(*project.system, state, calls, usages, lines, hooks);
+    Diagnostics checked;
+    const size_t leaves = collect_style_diagnostics(*project.system, calls, usages, lines, checked);
+    encode_file_usage(*project.system, state, calls, usages, lines, hooks, leaves);
     store_definitions(project, state.path, std::exchange(state.definitions, {}));
   }
   std::vector<std::string> atoms() const { return atom_texts(state.sink.set); }

@@ -223,8 +223,8 @@ struct Project {
   PathMap<Diagnostics> read_failures;
   // The atom index (keys) with its counts.
   AtomCounts atom_counts;
-  // Where the index last kept a node for an atom of each hash bucket: only
-  // prefetched, never followed, so a stale or foreign address is harmless.
+  // Where the index last kept a node for an atom of each hash bucket. The
+  // nodes are read through: every erase from `atom_counts` forgets its node first.
   AtomNodeHints atom_node_hints;
   UtilityStyleMap utility_styles;
   UtilityStyleCounts utility_style_counts;

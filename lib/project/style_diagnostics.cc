@@ -364,6 +364,8 @@ class TokenPass {
     }
   }
 
+  // `both` repeats, for css() calls, what style_entries, nested_style and
+  // style_value do with a style object: a change to one of them goes to it too.
   void style_entries(std::span<const LiteralEntry> entries, const WalkPolicy& policy) {
     DepthGuard guard(depth_);
     if (guard.exceeded()) return;

@@ -5,7 +5,6 @@
 
 #include "lib/project/style_diagnostics.h"
 #include "lib/recipes/recipe.h"
-#include "lib/shared/limits.h"
 #include "lib/system/atom_order.h"
 #include "lib/system/inline_recipe.h"
 #include "lib/system/recipe_usage.h"
@@ -34,41 +33,6 @@ std::string_view category_title(MatchCategory category) {
 
 const LiteralValue* argument(const ExtractedCall& call, size_t index) {
   return index < call.args.size() && call.args[index] ? &*call.args[index] : nullptr;
-}
-
-// The leaves of a style value, an upper bound of the atoms it makes; the walk
-// stops where encoding would (values nested past the bound make none).
-size_t leaf_count(const LiteralValue& value) {
-  if (value.depth() > kMaxNestingDepth) return 0;
-  switch (value.kind()) {
-    case LiteralValue::Kind::Object: {
-      size_t n = 0;
-      for (const literal::LiteralEntry& entry : value.entries()) n += leaf_count(entry.value);
-      return n;
-    }
-    case LiteralValue::Kind::Array: {
-      size_t n = 0;
-      for (const LiteralValue& item : value.items()) n += leaf_count(item);
-      return n;
-    }
-    case LiteralValue::Kind::Conditional: {
-      size_t n = 0;
-      for (const LiteralValue& branch : value.branches()) n += leaf_count(branch);
-      return n;
-    }
-    default: return 1;
-  }
-}
-
-size_t leaf_total(std::span<const ExtractedCall> calls, std::span<const ExtractedJsx> jsx) {
-  size_t n = 0;
-  for (const ExtractedCall& call : calls) {
-    for (const auto& arg : call.args) {
-      if (arg) n += leaf_count(*arg);
-    }
-  }
-  for (const ExtractedJsx& usage : jsx) n += leaf_count(usage.data);
-  return n;
 }
 
 // Sized once for every atom the file can make, so that the set does not grow
@@ -278,8 +242,8 @@ void store_definitions(Project& project, std::string_view path, FileDefinitions 
 
 void encode_file_usage(const system::System& system, EncodingState& state, std::vector<ExtractedCall>& calls,
                        std::span<const ExtractedJsx> jsx, const extractor::LineIndex& lines,
-                       const TransformHooks& hooks, std::optional<size_t> leaves) {
-  reserve_atoms(state.sink, leaves ? *leaves : leaf_total(calls, jsx));
+                       const TransformHooks& hooks, size_t leaves) {
+  reserve_atoms(state.sink, leaves);
   UsageEncoder encoder(system, state, lines, hooks);
   for (ExtractedCall& call : calls) encoder.call(call);
   for (const ExtractedJsx& usage : jsx) encoder.usage(usage);

@@ -73,10 +73,10 @@ struct EncodingState {
 // Every call in order, then every JSX usage, then the last nested-property
 // flush; the calls' arguments are consumed. Reads nothing but the System, so
 // files may be encoded on several threads at once. `leaves` is the count
-// collect_style_diagnostics gave for these calls and usages, when known.
+// collect_style_diagnostics gave for these calls and usages.
 void encode_file_usage(const system::System& system, EncodingState& state, std::vector<extractor::ExtractedCall>& calls,
                        std::span<const extractor::ExtractedJsx> jsx, const extractor::LineIndex& lines,
-                       const TransformHooks& hooks, std::optional<size_t> leaves = std::nullopt);
+                       const TransformHooks& hooks, size_t leaves);
 
 // Runs the utility transform over the sink's atoms: a failure drops the atom
 // with a diagnostic, an empty style drops it silently, a style is recorded
