@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -95,5 +97,23 @@ std::string join_token_path(std::string_view parent, std::string_view key);
 
 // Levenshtein distance in characters, for "did you mean" suggestions.
 size_t edit_distance(std::string_view a, std::string_view b);
+
+// A text of up to eight bytes as one word, exact with its length: two
+// four-byte loads cover every byte of four to eight, three bytes every byte of
+// a shorter one; the bytes not loaded stay 0.
+inline uint64_t pack_short_text(std::string_view text) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  if (n >= 4) {
+    uint32_t lo;
+    uint32_t hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    return uint64_t{lo} | (uint64_t{hi} << 32);
+  }
+  if (n == 0) return 0;
+  auto byte = [](char c) { return uint64_t{static_cast<unsigned char>(c)}; };
+  return byte(p[0]) | (byte(p[n / 2]) << 8) | (byte(p[n - 1]) << 16);
+}
 
 }  // namespace korvo

@@ -17,6 +17,7 @@
 #include "absl/container/flat_hash_set.h"
 #include "absl/hash/hash.h"
 #include "absl/strings/string_view.h"
+#include "lib/shared/text.h"
 
 namespace korvo {
 
@@ -91,22 +92,7 @@ class ShortTextTable {
     V value{};
   };
 
-  // With the length, exact: the two four-byte reads cover every byte of a
-  // text of four to eight, the three bytes every byte of a shorter one.
-  static uint64_t pack(std::string_view text) {
-    const char* p = text.data();
-    const size_t n = text.size();
-    if (n >= 4) {
-      uint32_t lo;
-      uint32_t hi;
-      std::memcpy(&lo, p, 4);
-      std::memcpy(&hi, p + n - 4, 4);
-      return uint64_t{lo} | (uint64_t{hi} << 32);
-    }
-    if (n == 0) return 0;
-    auto byte = [](char c) { return uint64_t{static_cast<unsigned char>(c)}; };
-    return byte(p[0]) | (byte(p[n / 2]) << 8) | (byte(p[n - 1]) << 16);
-  }
+  static uint64_t pack(std::string_view text) { return pack_short_text(text); }
   static size_t slot_of(uint64_t word, uint8_t size, size_t mask) {
     return static_cast<size_t>(((word + size) * 0x9e3779b97f4a7c15ULL) >> 40) & mask;
   }

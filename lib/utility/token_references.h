@@ -39,11 +39,6 @@ inline bool may_hold_token_reference(std::string_view text) {
   };
   const char* p = text.data();
   const size_t n = text.size();
-  auto load32 = [](const char* at) {
-    uint32_t v;
-    std::memcpy(&v, at, 4);
-    return uint64_t{v};
-  };
   if (n >= 8) {
     uint64_t w;
     for (size_t i = 0; i + 8 <= n; i += 8) {
@@ -54,14 +49,7 @@ inline bool may_hold_token_reference(std::string_view text) {
     return holds(w) != 0;
   }
   // The bytes not loaded stay 0, which matches neither character.
-  uint64_t w = 0;
-  if (n >= 4) {
-    w = load32(p) | (load32(p + n - 4) << 32);
-  } else if (n > 0) {
-    w = uint64_t{static_cast<unsigned char>(p[0])} | (uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) |
-        (uint64_t{static_cast<unsigned char>(p[n - 1])} << 16);
-  }
-  return holds(w) != 0;
+  return holds(pack_short_text(text)) != 0;
 }
 
 // The text with every reference replaced: in normal mode by the token's CSS
