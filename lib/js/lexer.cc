@@ -386,8 +386,8 @@ void Lexer::next(Token& t) {
   const uint32_t start = static_cast<uint32_t>(p - src_);
   pos_ = start;
   // Comments wait for this token: the long way. So do the end of the text (c
-  // is then 0 or white space) and the characters that may start trivia (`/`,
-  // `\r`, ...): no case below takes them.
+  // is then 0 or white space) and the characters that may start trivia (`\r`,
+  // a `/` that may start a comment, ...): no case below takes them.
   if (unattached_) return next_slow(t);
   if (is_id_start_ascii(c)) {
     const char* q = run_end(p + 1, end, kIdPartBit);

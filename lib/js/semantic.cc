@@ -1378,7 +1378,7 @@ const std::vector<UnresolvedName>& Semantic::unresolved() const {
 }
 
 // Built on first use, under a lock so that threads may share a finished
-// analysis: the extractor asks none of these.
+// analysis: extraction asks none of these unless it keeps details (transforms).
 [[gnu::noinline]] void Semantic::build_rare_answers_now() const {
   static std::mutex mutex;
   std::lock_guard<std::mutex> lock(mutex);
