@@ -566,9 +566,16 @@ bool literal_only_at(const js::Node* node, uint32_t depth, LiteralValue& out) {
           replaced = true;
         } else {
           literal::LiteralEntry& entry = entries.emplace_back();
-          // Moved in: assigning the view to the empty key costs assign's
-          // aliasing and capacity checks.
-          entry.key = std::string(key);
+          // Built from the view in place: assigning or moving into the empty
+          // key costs checks a fresh string does not need. A failed build
+          // leaves an empty key, so the entry is still freed once.
+          std::destroy_at(&entry.key);
+          try {
+            std::construct_at(&entry.key, key);
+          } catch (...) {
+            std::construct_at(&entry.key);
+            throw;
+          }
           // Most values are texts, built here without the call.
           if (p->value->kind == NodeKind::StringLiteral) {
             emplace_text(js::cast<js::StringLiteral>(p->value)->value, entry.value);
