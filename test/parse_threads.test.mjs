@@ -147,6 +147,39 @@ test('parseFiles on several threads returns the results of a large batch in orde
   for (const threads of [2, 8]) assert.deepEqual(results(threads), one, `${threads} threads`);
 });
 
+test('parseFiles hands back the path texts it read, whatever becomes of the caller array', () => {
+  const dir = project({ 'src/a.ts': `${cssImport}\nexport const s = css({ color: 'red' });\n` });
+  const real = path.join(dir, 'src/a.ts');
+  // Past one step of the array building; missing files keep it quick.
+  const given = Array.from({ length: 9000 }, (_, i) => (i % 1000 === 7 ? real : path.join(dir, `src/none/${i}.ts`)));
+  for (const threads of [1, 4]) {
+    const before = process.env.KORVO_THREADS;
+    process.env.KORVO_THREADS = String(threads);
+    try {
+      const got = compilerFor({ include: ['src/**/*.ts'] }).parseFiles([...given]);
+      assert.equal(got.length, given.length);
+      assert.ok(got.every((r, i) => r.path === given[i]), `${threads} threads`);
+      assert.equal(got[7].cssCalls, 1);
+      assert.equal(got[8].diagnostics[0].code, 'source_not_found');
+    } finally {
+      if (before === undefined) delete process.env.KORVO_THREADS;
+      else process.env.KORVO_THREADS = before;
+    }
+  }
+  // A callback that runs inside the batch empties the array, and an element
+  // read through a getter answers another text the second time.
+  const compiler = compilerFor({ include: ['src/**/*.ts'] });
+  const paths = [real, path.join(dir, 'src/none/x.ts'), real];
+  let reads = 0;
+  Object.defineProperty(paths, 1, { get: () => (reads++ === 0 ? path.join(dir, 'src/none/x.ts') : 'other'), enumerable: true });
+  compiler.registerSourceTransform('empties', undefined, () => {
+    paths.length = 0;
+  });
+  const got = compiler.parseFiles(paths);
+  assert.deepEqual(got.map((r) => r.path), [real, path.join(dir, 'src/none/x.ts'), real]);
+  assert.equal(got[2].cssCalls, 1);
+});
+
 test('parseFiles results are the ones parseFile gives, each with its own lists', () => {
   const files = {
     'src/plain.ts': `${cssImport}\nexport const s = css({ color: 'red' });\n`,

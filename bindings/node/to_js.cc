@@ -267,6 +267,33 @@ napi_status call_helper(napi_env env, napi_ref helper, std::span<napi_value> arg
   return status;
 }
 
+// The values as one array. Handed to a function as arguments, they are made an
+// array at once rather than set one by one; in steps, so that no call's
+// arguments come near the stack's limit.
+JsResult<napi_value> value_list_to_js(napi_env env, std::span<const napi_value> values) {
+  constexpr size_t kStep = 4096;
+  KORVO_JS_ASSIGN(const EnvData* data, env_data(env));
+  if (data->list_of == nullptr || values.empty()) {
+    KORVO_JS_ASSIGN(napi_value out, new_array(env, values.size()));
+    for (size_t i = 0; i < values.size(); ++i) {
+      KORVO_JS_CHECK(set_element(env, out, static_cast<uint32_t>(i), values[i]));
+    }
+    return out;
+  }
+  napi_value out = nullptr;
+  napi_status status = napi_get_undefined(env, &out);
+  std::vector<napi_value> args;
+  args.reserve(std::min(values.size(), kStep) + 1);
+  for (size_t at = 0; status == napi_ok && at < values.size(); at += kStep) {
+    args.assign(1, out);
+    const std::span<const napi_value> step = values.subspan(at, std::min(kStep, values.size() - at));
+    args.insert(args.end(), step.begin(), step.end());
+    status = call_helper(env, data->list_of, args, &out);
+  }
+  if (status != napi_ok) return create_failed(env, status, "an array");
+  return out;
+}
+
 JsResult<napi_value> u32_array_to_js(napi_env env, std::span<const uint32_t> numbers) {
   void* data = nullptr;
   napi_value buffer = nullptr;
@@ -740,36 +767,22 @@ void write_parse_file_result(JsonText& out, std::string_view path, const project
   out.end_object();
 }
 
-// Whether `value` is a string of exactly the characters of `text`. A text
-// holding U+FFFD may have been read from a lone surrogate, which its UTF-8
-// cannot tell apart, so it never matches.
-bool is_same_string(napi_env env, napi_value value, std::string_view text, std::string& buffer) {
-  if (text.find("\xEF\xBF\xBD") != std::string_view::npos) return false;
-  // Room for one more character of up to four bytes, so a longer string never
-  // reads back cut to the text's length.
-  buffer.resize(text.size() + 5);
-  size_t length = 0;
-  return napi_get_value_string_utf8(env, value, buffer.data(), buffer.size(), &length) == napi_ok &&
-         length == text.size() && std::memcmp(buffer.data(), text.data(), length) == 0;
-}
-
 // The result paths: the caller's own strings where they hold the same text,
-// so that no path is made again.
-JsResult<napi_value> result_paths_to_js(napi_env env, napi_value caller_paths,
+// so that no path is made again. The strings read at the call are reused,
+// not the array again: a callback may have changed it since. A text holding
+// U+FFFD may have been read from a lone surrogate, which its UTF-8 cannot
+// tell apart, so such a path is made anew.
+JsResult<napi_value> result_paths_to_js(napi_env env, std::span<const napi_value> caller_paths,
                                         std::span<const std::string_view> paths) {
-  KORVO_JS_ASSIGN(napi_value out, new_array(env, paths.size()));
-  bool is_array = false;
-  if (napi_is_array(env, caller_paths, &is_array) != napi_ok) is_array = false;
-  std::string buffer;
+  std::vector<napi_value> values(paths.size());
   for (size_t i = 0; i < paths.size(); ++i) {
-    napi_value value = nullptr;
-    if (!is_array || napi_get_element(env, caller_paths, static_cast<uint32_t>(i), &value) != napi_ok ||
-        !is_same_string(env, value, paths[i], buffer)) {
+    napi_value value = i < caller_paths.size() ? caller_paths[i] : nullptr;
+    if (value == nullptr || paths[i].find("\xEF\xBF\xBD") != std::string_view::npos) {
       KORVO_JS_ASSIGN(value, string_to_js(env, paths[i]));
     }
-    KORVO_JS_CHECK(set_element(env, out, static_cast<uint32_t>(i), value));
+    values[i] = value;
   }
-  return out;
+  return value_list_to_js(env, values);
 }
 
 // Keeps `values`, the strings of `texts`, for the next manifest; without a
@@ -801,7 +814,8 @@ JsResult<napi_value> parse_file_result_to_js(napi_env env, std::string_view path
   return parse_json_text(env, out.text());
 }
 
-JsResult<napi_value> parse_file_results_to_js(napi_env env, napi_value caller_paths, std::span<const std::string> paths,
+JsResult<napi_value> parse_file_results_to_js(napi_env env, std::span<const napi_value> caller_paths,
+                                              std::span<const std::string> paths,
                                               std::vector<project::ParseReport> reports) {
   ParseResultsText results;
   for (size_t i = 0; i < reports.size(); ++i) results.add(paths[i], std::move(reports[i]), {});
@@ -829,7 +843,7 @@ void ParseResultsText::add(std::string_view path, project::ParseReport report, s
   }
 }
 
-JsResult<napi_value> ParseResultsText::to_js(napi_env env, napi_value caller_paths) && {
+JsResult<napi_value> ParseResultsText::to_js(napi_env env, std::span<const napi_value> caller_paths) && {
   diagnostics_.end_array();
   KORVO_JS_ASSIGN(const EnvData* data, env_data(env));
   KORVO_JS_ASSIGN(napi_value paths, result_paths_to_js(env, caller_paths, paths_));

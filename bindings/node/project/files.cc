@@ -78,7 +78,8 @@ JsResult<napi_value> parse_file_source_body(napi_env env, napi_callback_info inf
 JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
-  KORVO_JS_ASSIGN(const std::vector<std::string> paths, path_list_from_js(env, args[0]));
+  std::vector<napi_value> path_values;
+  KORVO_JS_ASSIGN(const std::vector<std::string> paths, path_list_from_js(env, args[0], &path_values));
   const tracing::TracedCall traced;
   std::vector<project::ParseReport> reports;
   // Without registered transforms no JavaScript runs inside the batch, so
@@ -96,7 +97,7 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
           results.add(paths[i], std::move(report), written);
         },
         ParseResultsText::write);
-    return std::move(results).to_js(env, args[0]);
+    return std::move(results).to_js(env, path_values);
   }
   reports.reserve(paths.size());
   project::ParseBatch batch = project::begin_parse_batch(state->project, paths.size());
@@ -132,7 +133,7 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
     CallTransforms transforms(env, *state);
     reports.push_back(project::parse_listed_file(state->project, path, std::move(*read), batch, transforms.hooks()));
   }
-  return parse_file_results_to_js(env, args[0], paths, std::move(reports));
+  return parse_file_results_to_js(env, path_values, paths, std::move(reports));
 }
 
 JsResult<napi_value> refresh_file_body(napi_env env, napi_callback_info info) {
