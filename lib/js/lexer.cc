@@ -40,24 +40,39 @@ struct CharTable {
 };
 constexpr CharTable kChars;
 
-// Tokens of one character that never begin a longer token.
-struct SingleTable {
-  Tok kind[256] = {};
-  bool single[256] = {};
-  constexpr SingleTable() {
+// What next()'s quick path does with a token's first byte: a one-character
+// token that never begins a longer one is its own kind; the rest are classes.
+enum : uint8_t {
+  kSlowStart = 0,  // the long way: comments, numbers, templates, escapes, non-ASCII text, the end
+  kNameStart = 0xFF,
+  kQuoteStart = 0xFE,
+  kDotStart = 0xFD,
+  kOperatorStart = 0xFC,     // a punctuator of one to four characters
+  kHtmlSensitiveStart = 0xFB,  // `<` and `-`, which may start a comment in scripts
+  kSlashStart = 0xFA,
+};
+struct QuickTable {
+  uint8_t of[256] = {};
+  constexpr QuickTable() {
     const struct {
       char c;
       Tok t;
-    } entries[] = {{'{', Tok::LBrace},   {'}', Tok::RBrace},   {'(', Tok::LParen},    {')', Tok::RParen},
+    } singles[] = {{'{', Tok::LBrace},   {'}', Tok::RBrace},   {'(', Tok::LParen},    {')', Tok::RParen},
                    {'[', Tok::LBracket}, {']', Tok::RBracket}, {';', Tok::Semicolon}, {',', Tok::Comma},
                    {'~', Tok::Tilde},    {'@', Tok::At},       {':', Tok::Colon},     {'>', Tok::Greater}};
-    for (const auto& e : entries) {
-      kind[static_cast<unsigned char>(e.c)] = e.t;
-      single[static_cast<unsigned char>(e.c)] = true;
+    for (const auto& e : singles) of[static_cast<unsigned char>(e.c)] = static_cast<uint8_t>(e.t);
+    for (int c = 0; c < 128; ++c) {
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '$' || c == '_') of[c] = kNameStart;
     }
+    of['"'] = of['\''] = kQuoteStart;
+    of['.'] = kDotStart;
+    for (char c : {'=', '!', '+', '*', '%', '&', '|', '^', '?'}) of[static_cast<unsigned char>(c)] = kOperatorStart;
+    of['<'] = of['-'] = kHtmlSensitiveStart;
+    of['/'] = kSlashStart;
   }
 };
-constexpr SingleTable kSingle;
+constexpr QuickTable kQuick;
+static_assert(static_cast<uint8_t>(Tok::At) < kSlashStart, "token kinds and classes share the table");
 
 // For each first byte, the lengths of the keywords that start with it (a bit
 // per length; none for a byte that starts no keyword): most names fail this
@@ -358,76 +373,90 @@ void Lexer::next(Token& t) {
   const char* const end = src_ + len_;
   const char* p = src_ + pos_;
   unsigned char c = 0;
-  for (;;) {
-    if (p == end) break;
+  if (p != end) [[likely]] {
     c = static_cast<unsigned char>(*p);
-    if (c > ' ') break;  // most tokens follow another one directly
-    if (c == ' ' || c == '\t') {
-      ++p;
-      continue;
-    }
-    if (c != '\n') break;
-    ++p;
-    t.newline_before = true;
-    line_start_ = true;
-    comment_on_line_ = false;
-    // Indentation: eight spaces at a time.
-    while (end - p >= 8) {
-      uint64_t w;
-      std::memcpy(&w, p, 8);
-      const uint64_t diff = w ^ 0x2020202020202020ull;
-      if (diff) {
-        p += (std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff)) >> 3;
-        break;
+    // Most tokens follow another one directly; the loop stays off their way.
+    if (c <= ' ') {
+      for (;;) {
+        if (c == ' ' || c == '\t') {
+          ++p;
+        } else if (c == '\n') {
+          ++p;
+          t.newline_before = true;
+          // Indentation: eight spaces at a time.
+          while (end - p >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            const uint64_t diff = w ^ 0x2020202020202020ull;
+            if (diff) {
+              p += (std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff)) >> 3;
+              break;
+            }
+            p += 8;
+          }
+        } else {
+          break;
+        }
+        if (p == end) {
+          c = 0;
+          break;
+        }
+        c = static_cast<unsigned char>(*p);
+        if (c > ' ') break;
       }
-      p += 8;
+      // Set once here, not in the loop, where they would hold a register.
+      if (t.newline_before) {
+        line_start_ = true;
+        comment_on_line_ = false;
+      }
+      pos_ = static_cast<uint32_t>(p - src_);
     }
   }
-  const uint32_t start = static_cast<uint32_t>(p - src_);
-  pos_ = start;
   // Comments wait for this token: the long way. So do the end of the text (c
   // is then 0 or white space) and the characters that may start trivia (`\r`,
   // a `/` that may start a comment, ...): no case below takes them.
   if (unattached_) return next_slow(t);
-  if (is_id_start_ascii(c)) {
+  const uint8_t k = kQuick.of[c];
+  // Offsets are taken from where each token ends, so that nothing else stays
+  // live across the scans.
+  if (k == kNameStart) {
     const char* q = run_end(p + 1, end, kIdPartBit);
     if (q != end && (*q == '\\' || static_cast<unsigned char>(*q) >= 0x80)) return next_slow(t);
-    t.start = start + base_;
-    token_started();
-    t.value = std::string_view(p, static_cast<size_t>(q - p));
+    const size_t length = static_cast<size_t>(q - p);
     pos_ = static_cast<uint32_t>(q - src_);
     t.end = pos_ + base_;
+    t.start = t.end - static_cast<uint32_t>(length);
+    token_started();
+    t.value = std::string_view(p, length);
     t.kind = Tok::Identifier;
-    if (might_be_keyword(c, t.value.size())) return classify_word(t);
+    if (might_be_keyword(c, length)) return classify_word(t);
     return;
   }
-  // A `.` that starts neither `...` nor a number is one character too.
-  const bool dot = c == '.' && !(p + 1 != end && (p[1] == '.' || is_digit(static_cast<unsigned char>(p[1]))));
-  if (kSingle.single[c] || dot) {
-    t.start = start + base_;
-    token_started();
-    t.kind = dot ? Tok::Dot : kSingle.kind[c];
-    pos_ = start + 1;
-    t.end = t.start + 1;
-    return;
-  }
-  if (c == '"' || c == '\'') {
-    // A string without escapes, line breaks or non-ASCII text is a view of the source.
-    const char* q = run_end(p + 1, end, kStringPlainBit);
-    if (q == end || static_cast<unsigned char>(*q) != c) return next_slow(t);
-    t.start = start + base_;
-    token_started();
-    t.value = std::string_view(p + 1, static_cast<size_t>(q - p - 1));
-    t.kind = Tok::String;
-    pos_ = static_cast<uint32_t>(q + 1 - src_);
+  if (k < kSlashStart) {
+    if (k == kSlowStart) return next_slow(t);
+    pos_ = static_cast<uint32_t>(p + 1 - src_);
     t.end = pos_ + base_;
+    t.start = t.end - 1;
+    token_started();
+    t.kind = static_cast<Tok>(k);
+    return;
+  }
+  if (k == kQuoteStart) return next_string(t, c);
+  if (k == kDotStart) {
+    // A `.` that starts neither `...` nor a number is one character too.
+    if (p + 1 != end && (p[1] == '.' || is_digit(static_cast<unsigned char>(p[1])))) return next_slow(t);
+    pos_ = static_cast<uint32_t>(p + 1 - src_);
+    t.end = pos_ + base_;
+    t.start = t.end - 1;
+    token_started();
+    t.kind = Tok::Dot;
     return;
   }
   // Operators never start trivia here (`<!--` and `-->` are comments in scripts only).
-  if (is_operator_start(c) && (!html_comments_ || (c != '<' && c != '-'))) return next_operator(t, c);
+  if (k == kOperatorStart || (k == kHtmlSensitiveStart && !html_comments_)) return next_operator(t, c);
   // A `/` that starts no comment (`</` in JSX, divisions): the parser tells a
   // division from a regular expression.
-  if (c == '/' && p + 1 != end && p[1] != '/' && p[1] != '*') return next_operator(t, c);
+  if (k == kSlashStart && p + 1 != end && p[1] != '/' && p[1] != '*') return next_operator(t, c);
   return next_slow(t);
 }
 
@@ -435,6 +464,20 @@ void Lexer::next_operator(Token& t, unsigned char c) {
   t.start = abs(pos_);
   token_started();
   scan_punctuator(t, c);
+  t.end = abs(pos_);
+}
+
+void Lexer::next_string(Token& t, unsigned char quote) {
+  // A string without escapes, line breaks or non-ASCII text is a view of the source.
+  const char* const end = src_ + len_;
+  const char* p = src_ + pos_;
+  const char* q = run_end(p + 1, end, kStringPlainBit);
+  if (q == end || static_cast<unsigned char>(*q) != quote) return next_slow(t);
+  t.start = abs(pos_);
+  token_started();
+  t.value = std::string_view(p + 1, static_cast<size_t>(q - p - 1));
+  t.kind = Tok::String;
+  pos_ = static_cast<uint32_t>(q + 1 - src_);
   t.end = abs(pos_);
 }
 

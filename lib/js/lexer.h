@@ -78,6 +78,8 @@ class Lexer {
   void rescan_jsx_dashes(Token& t);
   // next_jsx_child() for what its quick path leaves.
   [[gnu::noinline]] void next_jsx_child_slow(Token& t);
+  // next() for a string that no trivia comes before.
+  [[gnu::noinline]] void next_string(Token& t, unsigned char quote);
   // next() for an operator that no trivia comes before.
   [[gnu::noinline]] void next_operator(Token& t, unsigned char c);
   // A token starts here: no longer at a line's start, and no comment on its line before it.

@@ -213,6 +213,23 @@ TEST(Lexer, QuickAndGeneralPathsReadTheSameToken) {
   }
 }
 
+// The quick path sorts a token by its first byte through a table: every byte,
+// directly or after spaces or a line break, must read as the general path reads it.
+TEST(Lexer, EveryFirstByteReadsAsTheGeneralPathReadsIt) {
+  for (int c = 1; c < 256; ++c) {
+    for (std::string_view before : {"", " ", "\n  "}) {
+      for (std::string_view after : {"", "a ", "=1", "..", "5"}) {
+        const std::string text = std::string(before) + static_cast<char>(c) + std::string(after);
+        const FirstToken quick = first_token(text);
+        FirstToken general = first_token("/**/" + text);
+        general.start -= 4;
+        general.end -= 4;
+        EXPECT_EQ(quick, general) << "byte " << c << " in `" << text << "`";
+      }
+    }
+  }
+}
+
 // The quick paths leave a token's texts as the token before had them when the
 // kind carries none: the list the parser hands out holds them empty.
 TEST(Lexer, CollectedTokensHoldOnlyTheTextsOfTheirKind) {
