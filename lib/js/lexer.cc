@@ -18,6 +18,7 @@ enum : uint8_t {
   kHexBit = 8,
   kStringPlainBit = 16,
   kTemplatePlainBit = 32,
+  kNameGoesOnBit = 64,  // `\` or non-ASCII: a name may go on through an escape or a letter
   kJsxTextPlainBit = 128,  // JSX text with nothing to check or decode
 };
 
@@ -34,6 +35,7 @@ struct CharTable {
       if (c < 0x80 && c != '"' && c != '\'' && c != '\\' && c != '\n' && c != '\r') b |= kStringPlainBit;
       if (c < 0x80 && c != '`' && c != '$' && c != '\\' && c != '\r') b |= kTemplatePlainBit;
       if (c < 0x80 && c != '{' && c != '<' && c != '>' && c != '}' && c != '&') b |= kJsxTextPlainBit;
+      if (c >= 0x80 || c == '\\') b |= kNameGoesOnBit;
       bits[c] = b;
     }
   }
@@ -72,6 +74,7 @@ struct QuickTable {
   }
 };
 constexpr QuickTable kQuick;
+constexpr uint8_t kAllSlow[256] = {};
 static_assert(static_cast<uint8_t>(Tok::At) < kSlashStart, "token kinds and classes share the table");
 
 // For each first byte, the lengths of the keywords that start with it (a bit
@@ -97,25 +100,6 @@ inline bool might_be_keyword(unsigned char c, size_t length) {
   return length < 32 && ((kKeywordLengths.by_first[c] >> length) & 1);
 }
 
-// The first characters of the punctuators of one to four characters that
-// scan_punctuator() reads, other than `.` and `/`.
-inline bool is_operator_start(unsigned char c) {
-  switch (c) {
-    case '=':
-    case '!':
-    case '+':
-    case '-':
-    case '*':
-    case '%':
-    case '&':
-    case '|':
-    case '^':
-    case '?':
-    case '<': return true;
-    default: return false;
-  }
-}
-
 inline bool is_id_start_ascii(unsigned char c) { return kChars.bits[c] & kIdStartBit; }
 inline bool is_id_part_ascii(unsigned char c) { return kChars.bits[c] & kIdPartBit; }
 inline bool is_digit(unsigned char c) { return kChars.bits[c] & kDigitBit; }
@@ -133,6 +117,17 @@ inline const char* run_end(const char* p, const char* end, uint8_t bit) {
   }
   while (p != end && in(*p)) ++p;
   return p;
+}
+// run_end() for name parts, without a bound check while sixteen bytes remain: most names are shorter.
+inline const char* name_end(const char* p, const char* end) {
+  if (end - p >= 16) {
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i) {
+      if (!(kChars.bits[static_cast<unsigned char>(p[i])] & kIdPartBit)) return p + i;
+    }
+    p += 16;
+  }
+  return run_end(p, end, kIdPartBit);
 }
 inline int hex_value(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -210,7 +205,18 @@ constexpr Entity kEntities[] = {
 }  // namespace
 
 Lexer::Lexer(std::string_view text, uint32_t base_offset, Arena& arena, std::vector<ParseError>& errors)
-    : src_(text.data()), len_(static_cast<uint32_t>(text.size())), base_(base_offset), arena_(arena), errors_(errors) {}
+    : src_(text.data()),
+      end_(text.data() + text.size()),
+      len_(static_cast<uint32_t>(text.size())),
+      base_(base_offset),
+      arena_(arena),
+      errors_(errors),
+      quick_(kQuick.of) {}
+
+void Lexer::set_unattached(bool on) {
+  unattached_ = on;
+  quick_ = on ? kAllSlow : kQuick.of;
+}
 
 void Lexer::error(uint32_t start, uint32_t end, std::string message) {
   if (errors_.size() > kMaxParseErrors) return;
@@ -233,7 +239,7 @@ void Lexer::add_comment(CommentKind kind, uint32_t start, uint32_t end) {
   c.starts_line = line_start_ && !comment_on_line_;
   comment_on_line_ = true;
   comments_.push_back(c);
-  unattached_ = true;
+  set_unattached(true);
 }
 
 void Lexer::skip_line_comment() {
@@ -350,7 +356,7 @@ void Lexer::skip_trivia(Token& t) {
 void Lexer::attach_comments(uint32_t to) {
   for (size_t i = pending_comments_; i < comments_.size(); ++i) comments_[i].attached_to = to;
   pending_comments_ = static_cast<uint32_t>(comments_.size());
-  unattached_ = false;
+  set_unattached(false);
 }
 
 namespace {
@@ -370,7 +376,7 @@ void Lexer::next(Token& t) {
   // plain string: most tokens end here. This path calls nothing (it only jumps
   // to next_slow(), next_operator() or classify_word()), which keeps it free of
   // register saves.
-  const char* const end = src_ + len_;
+  const char* const end = end_;
   const char* p = src_ + pos_;
   unsigned char c = 0;
   if (p != end) [[likely]] {
@@ -412,16 +418,15 @@ void Lexer::next(Token& t) {
       pos_ = static_cast<uint32_t>(p - src_);
     }
   }
-  // Comments wait for this token: the long way. So do the end of the text (c
-  // is then 0 or white space) and the characters that may start trivia (`\r`,
-  // a `/` that may start a comment, ...): no case below takes them.
-  if (unattached_) return next_slow(t);
-  const uint8_t k = kQuick.of[c];
+  // Comments wait for this token: quick_ sends every byte the long way. So do
+  // the end of the text (c is then 0 or white space) and the characters that
+  // may start trivia (`\r`, a `/` that may start a comment, ...).
+  const uint8_t k = quick_[c];
   // Offsets are taken from where each token ends, so that nothing else stays
   // live across the scans.
   if (k == kNameStart) {
-    const char* q = run_end(p + 1, end, kIdPartBit);
-    if (q != end && (*q == '\\' || static_cast<unsigned char>(*q) >= 0x80)) return next_slow(t);
+    const char* q = name_end(p + 1, end);
+    if (q != end && (kChars.bits[static_cast<unsigned char>(*q)] & kNameGoesOnBit)) return next_slow(t);
     const size_t length = static_cast<size_t>(q - p);
     pos_ = static_cast<uint32_t>(q - src_);
     t.end = pos_ + base_;
@@ -463,7 +468,7 @@ void Lexer::next(Token& t) {
 void Lexer::next_operator(Token& t, unsigned char c) {
   t.start = abs(pos_);
   token_started();
-  scan_punctuator(t, c);
+  scan_operator(t, c);
   t.end = abs(pos_);
 }
 
@@ -1057,7 +1062,7 @@ void Lexer::scan_template(Token& t, bool head) {
   }
 }
 
-inline void Lexer::scan_punctuator(Token& t, unsigned char c) {
+inline void Lexer::scan_operator(Token& t, unsigned char c) {
   auto next_is = [&](uint32_t offset, char ch) {
     return pos_ + offset < len_ && at(pos_ + offset) == static_cast<unsigned char>(ch);
   };
@@ -1066,26 +1071,10 @@ inline void Lexer::scan_punctuator(Token& t, unsigned char c) {
     pos_ += n;
   };
   switch (c) {
-    case '{': return take(Tok::LBrace, 1);
-    case '}': return take(Tok::RBrace, 1);
-    case '(': return take(Tok::LParen, 1);
-    case ')': return take(Tok::RParen, 1);
-    case '[': return take(Tok::LBracket, 1);
-    case ']': return take(Tok::RBracket, 1);
-    case ';': return take(Tok::Semicolon, 1);
-    case ',': return take(Tok::Comma, 1);
-    case '~': return take(Tok::Tilde, 1);
-    case '@': return take(Tok::At, 1);
-    case ':': return take(Tok::Colon, 1);
-    case '.':
-      if (pos_ + 1 < len_ && is_digit(at(pos_ + 1))) return scan_number(t);
-      if (next_is(1, '.') && next_is(2, '.')) return take(Tok::Ellipsis, 3);
-      return take(Tok::Dot, 1);
     case '<':
       if (next_is(1, '<')) return next_is(2, '=') ? take(Tok::ShlEq, 3) : take(Tok::Shl, 2);
       if (next_is(1, '=')) return take(Tok::LessEq, 2);
       return take(Tok::Less, 1);
-    case '>': return take(Tok::Greater, 1);
     case '=':
       if (next_is(1, '=')) return next_is(2, '=') ? take(Tok::Eq3, 3) : take(Tok::Eq2, 2);
       if (next_is(1, '>')) return take(Tok::Arrow, 2);
@@ -1122,11 +1111,51 @@ inline void Lexer::scan_punctuator(Token& t, unsigned char c) {
     case '^':
       if (next_is(1, '=')) return take(Tok::CaretEq, 2);
       return take(Tok::Caret, 1);
-    case '?':
+    default:  // `?`: scan_punctuator() sends only the characters above and this one
       if (next_is(1, '?')) return next_is(2, '=') ? take(Tok::Question2Eq, 3) : take(Tok::Question2, 2);
       // `a?.5:b` is a conditional, not an optional chain.
       if (next_is(1, '.') && !(pos_ + 2 < len_ && is_digit(at(pos_ + 2)))) return take(Tok::QuestionDot, 2);
       return take(Tok::Question, 1);
+  }
+}
+
+inline void Lexer::scan_punctuator(Token& t, unsigned char c) {
+  auto next_is = [&](uint32_t offset, char ch) {
+    return pos_ + offset < len_ && at(pos_ + offset) == static_cast<unsigned char>(ch);
+  };
+  auto take = [&](Tok kind, uint32_t n) {
+    t.kind = kind;
+    pos_ += n;
+  };
+  switch (c) {
+    case '{': return take(Tok::LBrace, 1);
+    case '}': return take(Tok::RBrace, 1);
+    case '(': return take(Tok::LParen, 1);
+    case ')': return take(Tok::RParen, 1);
+    case '[': return take(Tok::LBracket, 1);
+    case ']': return take(Tok::RBracket, 1);
+    case ';': return take(Tok::Semicolon, 1);
+    case ',': return take(Tok::Comma, 1);
+    case '~': return take(Tok::Tilde, 1);
+    case '@': return take(Tok::At, 1);
+    case ':': return take(Tok::Colon, 1);
+    case '>': return take(Tok::Greater, 1);
+    case '.':
+      if (pos_ + 1 < len_ && is_digit(at(pos_ + 1))) return scan_number(t);
+      if (next_is(1, '.') && next_is(2, '.')) return take(Tok::Ellipsis, 3);
+      return take(Tok::Dot, 1);
+    case '<':
+    case '=':
+    case '!':
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '%':
+    case '&':
+    case '|':
+    case '^':
+    case '?': return scan_operator(t, c);
     case '#':
       if (pos_ == 0 && next_is(1, '!')) {
         // A hashbang anywhere but the start is an error; the parser reads the one at the start.

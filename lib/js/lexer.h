@@ -58,7 +58,7 @@ class Lexer {
     pos_ = s.pos;
     comments_.resize(s.comment_count);
     pending_comments_ = s.pending_comments;
-    unattached_ = s.comment_count != s.pending_comments;
+    set_unattached(s.comment_count != s.pending_comments);
     line_start_ = s.line_start;
     comment_on_line_ = s.comment_on_line;
   }
@@ -87,6 +87,7 @@ class Lexer {
     line_start_ = false;
     comment_on_line_ = false;
   }
+  void set_unattached(bool on);
   void skip_trivia(Token& t);
   [[gnu::noinline]] void attach_comments(uint32_t to);
   void skip_line_comment();
@@ -100,8 +101,10 @@ class Lexer {
   void scan_template(Token& t, bool head);
   // Decodes the escape at pos_ (just after the backslash) into out; false when it is invalid.
   bool read_escape(std::string& out, bool in_template, Token& t, uint32_t backslash);
-  // Inlined into both its callers: the operators of next() are one table jump away.
-  [[gnu::always_inline]] void scan_punctuator(Token& t, unsigned char c);
+  void scan_punctuator(Token& t, unsigned char c);
+  // The punctuators that start with `<` `=` `!` `+` `-` `*` `/` `%` `&` `|` `^` `?`:
+  // it calls nothing, so next_operator() needs no frame.
+  [[gnu::always_inline]] void scan_operator(Token& t, unsigned char c);
   void scan_unicode(Token& t);
   void decode_entities(std::string_view raw, std::string& out);
 
@@ -112,6 +115,7 @@ class Lexer {
   std::string_view intern(const std::string& s) { return arena_.copy(s); }
 
   const char* src_;
+  const char* end_;  // src_ + len_, for the quick paths
   uint32_t len_;
   uint32_t base_;
   uint32_t pos_ = 0;
@@ -120,7 +124,9 @@ class Lexer {
   PooledVector<Comment> comments_pool_;
   std::vector<Comment>& comments_ = *comments_pool_;
   uint32_t pending_comments_ = 0;
-  bool unattached_ = false;       // comments wait for the token they lead
+  bool unattached_ = false;       // comments wait for the token they lead (set through set_unattached())
+  // How next() sorts a token's first byte: every byte the long way while comments wait.
+  const uint8_t* quick_;
   bool line_start_ = true;        // no token since the last line break (or the start)
   bool comment_on_line_ = false;  // a comment since the last line break
   bool html_comments_ = false;

@@ -230,6 +230,39 @@ TEST(Lexer, EveryFirstByteReadsAsTheGeneralPathReadsIt) {
   }
 }
 
+// A comment leads the token after it, also where the parser looked ahead over
+// it and came back (arrows, `async`, `let [`, type arguments, JSX attribute
+// values): the token read after the rewind must take it.
+TEST(Lexer, CommentsLeadTheTokenAfterThemAcrossLookahead) {
+  const SourceType tsx = SourceType::typescript(ModuleKind::Module, true);
+  for (std::string_view text : {
+           "(/*a*/ x /*b*/) /*c*/ => /*d*/ 1",
+           "(/*a*/ x, /*b*/ y) /*c*/;",
+           "async /*a*/ function f() {}",
+           "async /*a*/ (x) => x",
+           "let /*a*/ [a] = /*b*/ b;",
+           "f /*a*/ < /*b*/ T /*c*/ > /*d*/ (x);",
+           "a /*a*/ < /*b*/ b;",
+           "type /*a*/ A = /*b*/ 1;",
+           "<a b= /*a*/ {x} c= /*b*/ 'y' />;",
+           "x = /*a*/ y; // end",
+       }) {
+    const ParseResult r = parse_with_tokens(text, tsx);
+    ASSERT_TRUE(r.ok()) << text << ": " << r.errors.front().message;
+    ASSERT_FALSE(r.program->comments.empty()) << text;
+    for (const Comment& c : r.program->comments) {
+      uint32_t next = static_cast<uint32_t>(text.size());
+      for (const Token& t : r.tokens) {
+        if (t.start >= c.end) {
+          next = t.start;
+          break;
+        }
+      }
+      EXPECT_EQ(c.attached_to, next) << text << " at " << c.start;
+    }
+  }
+}
+
 // The quick paths leave a token's texts as the token before had them when the
 // kind carries none: the list the parser hands out holds them empty.
 TEST(Lexer, CollectedTokensHoldOnlyTheTextsOfTheirKind) {
