@@ -1,5 +1,6 @@
 #include "lib/encoder/encode.h"
 
+#include <cstring>
 #include <utility>
 
 #include "absl/container/flat_hash_map.h"
@@ -30,7 +31,11 @@ class Walker {
   // With `ordered`, atoms are numbered into it in walk order instead of
   // going to the sink's list or set.
   Walker(AtomSink& sink, const EncodeContext& context, std::vector<OrderedAtom>* ordered)
-      : sink_(sink), context_(context), resolve_(resolves_keys(context)), ordered_(ordered) {}
+      : sink_(sink),
+        context_(context),
+        resolve_(resolves_keys(context)),
+        ordered_(ordered),
+        memo_(sink.lookup != nullptr && ordered == nullptr && !sink.list ? sink.lookup->memo() : nullptr) {}
 
   void walk(const LiteralValue& value) {
     switch (value.kind()) {
@@ -108,6 +113,13 @@ class Walker {
 
   // The atom of a leaf under `property` and the open conditions.
   void atom(std::string_view property, const LiteralValue& value) {
+    const std::string_view written = memo_ != nullptr ? as_written(property, value) : std::string_view();
+    if (!written.empty()) {
+      if (void* held = memo_->find(written)) {
+        sink_.found.push_back(held);
+        return;
+      }
+    }
     AtomValueView v;
     if (!normalize_leaf(value, scratch_, v)) return;
     if (ordered_ != nullptr) {
@@ -123,11 +135,57 @@ class Walker {
     key.hash = atom_hash(property, v.kind, v.text, v.path, v.flag, conditions_, v.important);
     if (sink_.lookup != nullptr) {
       if (void* held = sink_.lookup->find(key)) {
+        if (!written.empty()) memo_->add(written, held);
         sink_.found.push_back(held);
         return;
       }
     }
     sink_.set.lazy_emplace(key, [&](const auto& construct) { construct(key); });
+  }
+
+  // The memo's key of a leaf: everything its atom is made of, as written,
+  // each part sized but the value's own bytes, which come last. Empty when
+  // the leaf is too large to keep or of a kind no leaf key covers.
+  std::string_view as_written(std::string_view property, const LiteralValue& value) {
+    std::string_view path, bytes;
+    char number[sizeof(double)];
+    switch (value.kind()) {
+      case LiteralValue::Kind::String: bytes = value.as_string(); break;
+      case LiteralValue::Kind::TokenValue:
+        path = value.token_path();
+        bytes = value.token_value();
+        break;
+      case LiteralValue::Kind::Number: {
+        const double x = value.as_number();
+        std::memcpy(number, &x, sizeof x);
+        bytes = std::string_view(number, sizeof number);
+        break;
+      }
+      case LiteralValue::Kind::Bool: bytes = value.as_bool() ? "1" : "0"; break;
+      case LiteralValue::Kind::Null: break;
+      default: return {};
+    }
+    constexpr size_t kPart = 255;  // a part's size is one byte
+    if (property.size() > kPart || path.size() > kPart || conditions_.size() > kPart) return {};
+    size_t total = 4 + property.size() + path.size() + bytes.size();
+    for (std::string_view c : conditions_) {
+      if (c.size() > kPart) return {};
+      total += 1 + c.size();
+    }
+    if (total > sizeof written_) return {};
+    char* out = written_;
+    const auto put = [&out](std::string_view part) {
+      *out++ = static_cast<char>(part.size());
+      std::memcpy(out, part.data(), part.size());
+      out += part.size();
+    };
+    *out++ = static_cast<char>(value.kind());
+    *out++ = static_cast<char>(conditions_.size());
+    put(property);
+    for (std::string_view c : conditions_) put(c);
+    put(path);
+    std::memcpy(out, bytes.data(), bytes.size());
+    return std::string_view(written_, total);
   }
 
   AtomConditions owned_conditions() const { return AtomConditions(conditions_.begin(), conditions_.end()); }
@@ -150,6 +208,8 @@ class Walker {
   absl::InlinedVector<std::string_view, 4> conditions_;  // condition keys but "base"
   uint32_t underscored_ = 0;                             // property keys that begin with "_"
   LeafScratch scratch_;
+  HeldAtomMemo* const memo_;
+  char written_[192];
 };
 
 // Finds an entry of an object being built by its key; linear for small

@@ -4,6 +4,7 @@
 // before they are merged.
 #pragma once
 
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "lib/encoder/atom.h"
 #include "lib/literal/literal_value.h"
+#include "lib/shared/text.h"
+#include "lib/shared/text_map.h"
 #include "lib/utility/condition_set.h"
 #include "lib/utility/registry.h"
 
@@ -67,6 +70,69 @@ struct NestedKeyReport {
   bool operator==(const NestedKeyReport&) const = default;
 };
 
+// A quick hash of a leaf's memo key, word by word: the keys are short, and
+// the general text hash costs more than the probe it serves.
+struct WrittenLeafHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const {
+    const char* p = s.data();
+    const size_t n = s.size();
+    uint64_t h = n * 0x9e3779b97f4a7c15ull;
+    if (n < 8) return static_cast<size_t>(mix(h ^ pack_short_text(s)));
+    for (size_t i = 0; i + 8 < n; i += 8) h = mix(h ^ word(p + i));
+    return static_cast<size_t>(mix(h ^ word(p + n - 8)));
+  }
+  static uint64_t word(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  }
+  static uint64_t mix(uint64_t x) {
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+  }
+};
+
+// The handles a lookup gave, by the leaf they came from as written (its
+// property, open conditions and literal value): most leaves recur across
+// files, and one met again costs a probe instead of its normalisation, atom
+// hash and lookup. Its owner clears it whenever a handle may stop naming a
+// held atom; a copy names none.
+class HeldAtomMemo {
+ public:
+  // Bounds what a project of many distinct leaves keeps.
+  static constexpr size_t kMaxEntries = size_t{1} << 16;
+
+  HeldAtomMemo() = default;
+  HeldAtomMemo(const HeldAtomMemo&) {}
+  HeldAtomMemo& operator=(const HeldAtomMemo&) {
+    clear();
+    return *this;
+  }
+  HeldAtomMemo(HeldAtomMemo&& other) noexcept : map_(std::move(other.map_)) { other.clear(); }
+  HeldAtomMemo& operator=(HeldAtomMemo&& other) noexcept {
+    map_ = std::move(other.map_);
+    other.clear();
+    return *this;
+  }
+
+  void* find(std::string_view leaf) const {
+    const auto it = map_.find(leaf);
+    return it == map_.end() ? nullptr : it->second;
+  }
+  void add(std::string_view leaf, void* handle) {
+    if (map_.size() < kMaxEntries) map_.try_emplace(leaf, handle);
+  }
+  void clear() {
+    if (!map_.empty()) map_.clear();
+  }
+  size_t size() const { return map_.size(); }
+
+ private:
+  absl::flat_hash_map<std::string, void*, WrittenLeafHash, TextEq> map_;
+};
+
 // Atoms already held elsewhere (a store's index): a walk into a set refers to
 // them by the holder's own handle instead of building a copy to be matched
 // and freed again.
@@ -75,6 +141,8 @@ class AtomLookup {
   virtual ~AtomLookup() = default;
   // Null when the atom is not held.
   virtual void* find(const AtomKey& key) const = 0;
+  // Where the handles found may be remembered across walks; none by default.
+  virtual HeldAtomMemo* memo() const { return nullptr; }
 };
 
 struct AtomSink {

@@ -178,6 +178,82 @@ TEST(EncodeAtoms, OwnedConditionSetsWorkLikeBorrowedOnes) {
   EXPECT_FALSE(copy.list);
 }
 
+// Holds the atoms it is given; the memo, when given, is the walks' own.
+class HeldAtoms final : public AtomLookup {
+ public:
+  HeldAtoms(const AtomSet& atoms, HeldAtomMemo* memo) : atoms_(atoms), memo_(memo) {}
+  void* find(const AtomKey& key) const override {
+    ++finds;
+    const auto it = atoms_.find(key);
+    return it == atoms_.end() ? nullptr : const_cast<Atom*>(&*it);
+  }
+  HeldAtomMemo* memo() const override { return memo_; }
+  mutable int finds = 0;
+
+ private:
+  const AtomSet& atoms_;
+  HeldAtomMemo* memo_;
+};
+
+TEST(EncodeAtoms, ALeafMetAgainFindsTheHandleOfItsOwnAtom) {
+  Fixture f;
+  // Leaves whose parts would run together in a key without sizes, one atom
+  // written several ways, kinds a text may look like, and a leaf too long
+  // to remember.
+  std::vector<LiteralValue> values = {
+      style(R"({"ab": "c"})"),
+      style(R"({"a": "bc"})"),
+      style(R"({"_hover": {"md": {"color": "red"}}, "md": {"_hover": {"color": "red"}}})"),
+      style(R"({"color": "red", "base": {"color": "red"}, "_hover": {"color": "red"}})"),
+      style(R"({"color": "  red ", "margin": "red !important", "padding": "red!important"})"),
+      style(R"({"zIndex": 1, "order": "1", "flex": "01", "opacity": 0.5, "gap": "0.50"})"),
+      style(R"({"opacity": 1, "order": true})"),
+      style(R"({"opacity": 0.25})"),
+      style(R"({"display": true, "float": "true", "clear": null, "top": "null"})"),
+      style(R"({"width": [null, "1px", "2px"], "height": {"sm": "1px"}})"),
+      LiteralValue::object({LiteralEntry{"color", LiteralValue::token("colors.red", "#f00")}}),
+      LiteralValue::object({LiteralEntry{"color", LiteralValue::token("colors.re", "d#f00")}}),
+      LiteralValue::object({LiteralEntry{"color", LiteralValue::string("#f00")}}),
+      LiteralValue::object({LiteralEntry{"content", LiteralValue::string(std::string(300, 'x'))}}),
+  };
+  AtomSink all{.conditions = ConditionNames::borrow(f.conditions)};
+  for (const LiteralValue& v : values) encode_atoms(all, v, f.context);
+  const AtomSet held = take_encoded_atoms(std::move(all));
+
+  auto found = [&](HeldAtoms& lookup, const LiteralValue& value) {
+    AtomSink sink{.conditions = ConditionNames::borrow(f.conditions), .lookup = &lookup};
+    encode_atoms(sink, value, f.context);
+    EXPECT_THAT(sink.set, IsEmpty());
+    return sink.found;
+  };
+  HeldAtoms plain(held, nullptr);
+  HeldAtomMemo memo;
+  HeldAtoms remembering(held, &memo);
+  int first_pass = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const LiteralValue& v : values) EXPECT_EQ(found(remembering, v), found(plain, v)) << pass;
+    if (pass == 0) first_pass = remembering.finds;
+  }
+  EXPECT_LT(first_pass, plain.finds / 2);  // "red" under "base" is the plain one again
+  // The second pass asked the lookup only for the leaf too long to keep.
+  EXPECT_EQ(remembering.finds, first_pass + 1);
+
+  // An atom the lookup does not hold is built, and nothing is remembered of it.
+  const size_t kept = memo.size();
+  AtomSink sink{.conditions = ConditionNames::borrow(f.conditions), .lookup = &remembering};
+  encode_atoms(sink, style(R"({"color": "blue"})"), f.context);
+  encode_atoms(sink, style(R"({"color": "blue"})"), f.context);
+  EXPECT_EQ(sink.set.size(), 1u);
+  EXPECT_THAT(sink.found, IsEmpty());
+  EXPECT_EQ(memo.size(), kept);
+
+  // A copy names no handle; a move leaves none behind.
+  EXPECT_EQ(HeldAtomMemo(memo).size(), 0u);
+  HeldAtomMemo moved(std::move(memo));
+  EXPECT_EQ(moved.size(), kept);
+  EXPECT_EQ(memo.size(), 0u);
+}
+
 LiteralValue nested_objects(size_t depth) {
   LiteralValue v = LiteralValue::string("red");
   for (size_t i = 0; i < depth; ++i) v = LiteralValue::object({LiteralEntry{"&:hover", std::move(v)}});

@@ -59,6 +59,7 @@ void count_out(Project& project, FileEntry& entry) {
     if (--it->second > 0) continue;
     project.atom_snapshot.note_removed(atom);
     project.atom_node_hints.forget(&*it);
+    project.held_atom_memo.clear();
     project.atom_counts.erase(it);
   }
   entry.atoms.clear();
@@ -117,6 +118,8 @@ void* IndexAtomLookup::find(const encoder::AtomKey& key) const {
   }
   return node;
 }
+
+encoder::HeldAtomMemo* IndexAtomLookup::memo() const { return &project_.held_atom_memo; }
 
 std::optional<FileEntry> take_file_entry(Project& project, std::string_view path) {
   forget_affected(project.dependencies, path);

@@ -32,6 +32,7 @@ class IndexAtomLookup final : public encoder::AtomLookup {
  public:
   explicit IndexAtomLookup(Project& project) : project_(project) {}
   void* find(const encoder::AtomKey& key) const override;
+  encoder::HeldAtomMemo* memo() const override;
 
  private:
   Project& project_;

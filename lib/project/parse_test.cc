@@ -230,6 +230,24 @@ TEST(ParsePipeline, AtomsTheIndexHoldsAreReferredToOnceEach) {
   EXPECT_THAT(invariant_violations(p), IsEmpty());
 }
 
+// A leaf remembered with its index node must not reach that node once the
+// last file holding it is gone.
+TEST(ParsePipeline, ALeafWhoseAtomLeftTheIndexIsEncodedAgain) {
+  Project p = project_of(kConfig);
+  parse_file(p, "a.ts", css_file(R"({ color: "red" })"), {});
+  parse_file(p, "b.ts", css_file(R"({ color: "red" })"), {});
+  EXPECT_GT(p.held_atom_memo.size(), 0u);
+  remove_file(p, "a.ts");
+  remove_file(p, "b.ts");
+  EXPECT_EQ(p.held_atom_memo.size(), 0u);
+  parse_file(p, "c.ts", css_file(R"({ margin: "1px" })"), {});
+  parse_file(p, "d.ts", css_file(R"({ color: "red", margin: "1px" })"), {});
+  EXPECT_THAT(index_texts(p), ElementsAre("color:red", "margin:1px"));
+  EXPECT_EQ(p.atom_counts.at(atom("color", "red")), 1u);
+  for (const Atom& held : p.files.at("d.ts").atoms) EXPECT_EQ(&held, &p.atom_counts.find(held)->first);
+  EXPECT_THAT(invariant_violations(p), IsEmpty());
+}
+
 // Random edits, refreshes, removals and failed reads of a few files: after
 // each, the combined indexes equal what the stored files hold.
 TEST(ParsePipeline, IndexesStayExactThroughAnySequenceOfOperations) {

@@ -97,6 +97,7 @@ void clear_project(Project& project) {
   project.manifest_index.clear();
   project.read_failures.clear();
   project.atom_node_hints.clear();
+  project.held_atom_memo.clear();
   project.atom_counts.clear();
   project.utility_styles.clear();
   project.utility_style_counts.clear();

@@ -226,6 +226,9 @@ struct Project {
   // Where the index last kept a node for an atom of each hash bucket. The
   // nodes are read through: every erase from `atom_counts` forgets its node first.
   AtomNodeHints atom_node_hints;
+  // The index's nodes by the leaves that found them; emptied at every erase
+  // from `atom_counts`.
+  encoder::HeldAtomMemo held_atom_memo;
   UtilityStyleMap utility_styles;
   UtilityStyleCounts utility_style_counts;
   system::RecipeUsageIndex recipe_usage;
