@@ -53,7 +53,8 @@ void note_cut(CrossFileContext& context) {
   if (context.state != nullptr && context.state->ledger != nullptr) context.state->ledger->order_dependent = true;
 }
 
-// A lookup takes `record` for `path`.
+}  // namespace
+
 void note_used(CrossFileContext& context, std::string_view path, const std::shared_ptr<const ModuleRecord>& record) {
   if (!record->order_independent) note_cut(context);
   CrossFileLedger* ledger = context.state->ledger;
@@ -62,6 +63,8 @@ void note_used(CrossFileContext& context, std::string_view path, const std::shar
   if (!ledger->used.empty() && ledger->used.back().second == record && ledger->used.back().first == path) return;
   ledger->used.emplace_back(std::string(path), record);
 }
+
+namespace {
 
 // "importer\0specifier", built in one buffer per thread.
 const std::string& resolution_key(std::string_view importer, std::string_view specifier) {
@@ -73,12 +76,20 @@ const std::string& resolution_key(std::string_view importer, std::string_view sp
   return key;
 }
 
+// `importer` and `specifier` must live as long as `answer` is remembered.
 void remember_last(CrossFileState& state, std::string_view importer, std::string_view specifier,
                    const std::shared_ptr<const std::string>& answer) {
   CrossFileState::LastResolution& last = state.last_resolution;
-  last.importer.assign(importer);
-  last.specifier.assign(specifier);
+  last.importer = importer;
+  last.specifier = specifier;
   last.answer = &answer;
+}
+
+// The memo's key holds both halves, and stays put with its entry.
+void remember_entry(CrossFileState& state, size_t importer_size,
+                    const std::pair<const std::string, std::shared_ptr<const std::string>>& entry) {
+  const std::string_view key = entry.first;
+  remember_last(state, key.substr(0, importer_size), key.substr(importer_size + 1), entry.second);
 }
 
 // Moves the noted answers into the memo, where entries already there stand.
@@ -115,7 +126,7 @@ const std::shared_ptr<const std::string>& resolve_in_state(ModuleHost& host, Cro
   if (it == state.resolved_imports.end()) {
     it = state.resolved_imports.emplace(key, host.resolve_import_path(importer, specifier)).first;
   }
-  remember_last(state, importer, specifier, it->second);
+  remember_entry(state, importer.size(), *it);
   return it->second;
 }
 
@@ -127,13 +138,13 @@ void note_resolved_file(CrossFileState& state, std::string_view importer, std::s
   if (!state.resolved_imports.empty()) {
     if (auto it = state.resolved_imports.find(resolution_key(importer, specifier));
         it != state.resolved_imports.end()) {
-      remember_last(state, importer, specifier, it->second);
+      remember_entry(state, importer.size(), *it);
       return;
     }
   }
   if (generation == 0 || !resolver::is_absolute_path(importer) || importer.find('\0') != std::string_view::npos) {
     auto it = state.resolved_imports.try_emplace(resolution_key(importer, specifier), std::move(path)).first;
-    remember_last(state, importer, specifier, it->second);
+    remember_entry(state, importer.size(), *it);
     return;
   }
   state.noted_generation = generation;
@@ -141,7 +152,9 @@ void note_resolved_file(CrossFileState& state, std::string_view importer, std::s
   state.noted_text.append(importer);
   state.noted_text.append(specifier);
   state.noted.push_back({offset, importer.size(), specifier.size(), std::move(path)});
-  remember_last(state, importer, specifier, state.noted.back().answer);
+  // The text only grows here, and is cleared with the answer, so views stay valid while remembered.
+  const std::string_view noted = std::string_view(state.noted_text).substr(offset);
+  remember_last(state, noted.substr(0, importer.size()), noted.substr(importer.size()), state.noted.back().answer);
 }
 
 std::optional<std::string_view> parent_directory(std::string_view path) {
@@ -445,6 +458,21 @@ namespace {
 
 }  // namespace
 
+const CrossFileState::AlikeModule* repeated_alike_module(const CrossFileContext& context, std::string_view importer,
+                                                         std::string_view specifier) {
+  const CrossFileState& state = *context.state;
+  const CrossFileState::LastResolution& last = state.last_resolution;
+  const CrossFileState::AlikeModule& alike = state.alike_module;
+  // The import the last lookups asked for, its module unchanged: what
+  // resolve_module would find without a search.
+  if (alike.record && alike.version == state.version && last.answer != nullptr && *last.answer == alike.path &&
+      state.failed_resolutions.empty() && last.importer == importer && last.specifier == specifier &&
+      importer.find_first_not_of('/') != std::string_view::npos) {
+    return &alike;
+  }
+  return nullptr;
+}
+
 CrossFileResolution lookup_export(ModuleHost& host, CrossFileContext& context, const LookupRequest& request) {
   DepthGuard guard(context.depth);
   if (guard.exceeded()) {
@@ -452,13 +480,8 @@ CrossFileResolution lookup_export(ModuleHost& host, CrossFileContext& context, c
     return CrossFileResolution{};
   }
   CrossFileState& state = *context.state;
-  const CrossFileState::LastResolution& last = state.last_resolution;
   CrossFileState::AlikeModule& alike = state.alike_module;
-  // The import the last lookups asked for, its module unchanged: what
-  // resolve_module would find without a search.
-  if (alike.record && alike.version == state.version && last.answer != nullptr && *last.answer == alike.path &&
-      state.failed_resolutions.empty() && last.importer == request.importer && last.specifier == request.specifier &&
-      request.importer.find_first_not_of('/') != std::string_view::npos) {
+  if (repeated_alike_module(context, request.importer, request.specifier) != nullptr) {
     note_used(context, *alike.path, alike.record);
     CrossFileResolution answer = lookup_module_export(alike.path, *alike.record, request.export_name);
     answer.alike = true;

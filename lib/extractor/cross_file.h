@@ -190,6 +190,13 @@ ModuleExports analyze_module_exports(const js::Program& program, ScopeTables* ta
 // ---------------------------------------------------------------- lookup
 
 CrossFileResolution lookup_export(ModuleHost& host, CrossFileContext& context, const LookupRequest& request);
+// The module lookup_export answers (importer, specifier) from without a search:
+// the one the state's last lookups took, alike for every name; null when a
+// lookup would search.
+const CrossFileState::AlikeModule* repeated_alike_module(const CrossFileContext& context, std::string_view importer,
+                                                         std::string_view specifier);
+// A lookup takes `record` for `path`: the ledger and the cut count see it.
+void note_used(CrossFileContext& context, std::string_view path, const std::shared_ptr<const ModuleRecord>& record);
 
 struct StarIndexBuild {
   std::shared_ptr<const StarExportIndex> index;

@@ -106,6 +106,9 @@ class CrossFileHost {
   // module loading's resolution answer alike for an absolute importer path. 0: the host
   // cannot tell.
   virtual uint64_t resolution_generation() { return 0; }
+  // Whether lookup_export is extractor::lookup_export over this host, so that a
+  // caller may answer a lookup from the state as that function would.
+  virtual bool looks_up_in_state() const { return false; }
   virtual size_t host_cache_len() = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "absl/container/node_hash_map.h"
 #include "lib/extractor/cross_file_host.h"
 #include "lib/extractor/matchers.h"
+#include "lib/js/source_type.h"
 
 namespace korvo::extractor {
 
@@ -56,11 +58,13 @@ struct CrossFileState {
   // "importer\0specifier" -> the path it resolved to (null: none), asked of the
   // host once. Nodes stay put, so an answer may be read while more are added.
   absl::node_hash_map<std::string, std::shared_ptr<const std::string>, TextHash, TextEq> resolved_imports;
-  // The last entry read from `resolved_imports`: a file's lookups mostly ask
-  // for one import after another. A copied or moved state starts without it.
+  // The last entry read from `resolved_imports` or `noted`: a file's lookups
+  // mostly ask for one import after another. The views are into the entry's
+  // key or `noted_text`, read only while `answer` is set. A copied or moved
+  // state starts without it.
   struct LastResolution {
-    std::string importer;
-    std::string specifier;
+    std::string_view importer;
+    std::string_view specifier;
     const std::shared_ptr<const std::string>* answer = nullptr;
     LastResolution() = default;
     LastResolution(const LastResolution&) {}
@@ -91,6 +95,15 @@ struct CrossFileState {
     std::shared_ptr<const std::string> path;
   };
   Unmatched last_unmatched;
+  // The text of the last import declaration whose module, as written, matched
+  // no category and whose specifiers were worth resolving, with the settings
+  // it was matched against and the language it was parsed as.
+  struct WorthResolving {
+    const ExtractorConfig* config = nullptr;
+    js::SourceType source_type;
+    std::string text;
+  };
+  WorthResolving last_worth_resolving;
 };
 
 // One per extracted program; nested module analyses of the same extraction share it.

@@ -627,6 +627,73 @@ TEST_F(ExtractAcrossFilesTest, ModulesAreParsedOncePerContent) {
   EXPECT_NE(cached("src/tokens.ts"), record);
 }
 
+// What an extraction found through other modules, as one text.
+std::string cross_file_facts(const FileExtraction& out) {
+  std::string text;
+  for (const MatchedImport& m : out.matched) text += "match " + m.module + " " + m.name + " " + m.alias + "\n";
+  for (const ExtractedCall& call : out.calls) {
+    for (const auto& arg : call.args) text += "arg " + testing::Fixture::json(arg) + "\n";
+  }
+  for (const FileDependency& d : out.file_dependencies) {
+    text += "dep " + d.path + " " + (d.content_hash ? std::to_string(*d.content_hash) : "none") + "\n";
+  }
+  for (const UnresolvedImport& u : out.unresolved_imports) text += "unresolved " + u.importer + " " + u.specifier + "\n";
+  return text;
+}
+
+// Files of one batch share a state, and their imports mostly repeat the last
+// file's text: what each finds must be what a fresh extraction finds, in
+// every folder and after the module, the folder or the package changes.
+TEST_F(ExtractAcrossFilesTest, RepeatedImportsAnswerAsAFreshExtractionDoes) {
+  const std::string app =
+      "import { useThing, useOther, css as style } from 'ui-kit';\n"
+      "useThing(); useOther(); useThing();\nstyle({ color: 'red' });\n";
+  tree.file("node_modules/ui-kit/package.json", R"({"main": "index.js"})");
+  tree.file("node_modules/ui-kit/index.js", "module.exports = {};\n");
+  // From here `ui-kit` resolves into a folder that the style matcher names.
+  tree.file("src/b/node_modules/ui-kit/package.json", R"({"main": "doduda-vezovi/css.js"})");
+  tree.file("src/b/node_modules/ui-kit/doduda-vezovi/css.js", "module.exports = {};\n");
+  const std::vector<std::string> files = {"src/a/one.tsx", "src/a/two.tsx", "src/b/one.tsx",
+                                          "src/b/two.tsx", "src/a/three.tsx"};
+  // One file declares its import after more bindings than the answers' inline words hold.
+  std::string late = "useThing(); useOther(); useThing();\nstyle({ color: 'red' });\n";
+  for (int i = 0; i < 140; ++i) late += "const v" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  late += "import { useThing, useOther, css as style } from 'ui-kit';\n";
+  const std::vector<std::string> texts = {app, app, app, app, late};
+  for (size_t i = 0; i < files.size(); ++i) tree.file(files[i], texts[i]);
+  // As the project's, which makes the hooks' calls ask for other modules' recipes.
+  RecipeRawCallback recipe_raw = [](std::string_view, const literal::LiteralValue&, const literal::LiteralValue&) {
+    return std::optional<literal::LiteralValue>();
+  };
+  auto check_batch = [&](std::string_view step) {
+    CrossFileState batch;
+    batch.host = host.get();
+    for (size_t i = 0; i < files.size(); ++i) {
+      const std::string& file = files[i];
+      const std::string& text = texts[i];
+      const std::string path = tree.path(file);
+      const ExtractOptions shared{
+          .cross_file = &batch, .host = host.get(), .recipe_raw = &recipe_raw, .keep_matched = true};
+      const std::string cached = cross_file_facts(extract(text, path, config, shared));
+      ResolverHost fresh_host;
+      const ExtractOptions fresh{.host = &fresh_host, .recipe_raw = &recipe_raw, .keep_matched = true};
+      EXPECT_EQ(cached, cross_file_facts(extract(text, path, config, fresh))) << step << ": " << file;
+      EXPECT_THAT(cached, ::testing::HasSubstr("dep ")) << step << ": " << file;
+    }
+  };
+  check_batch("first");
+  tree.file("node_modules/ui-kit/index.js", "module.exports = { useThing: 1 };\n");
+  check_batch("module changed");
+  tree.file("src/a/node_modules/ui-kit/package.json", R"({"main": "doduda-vezovi/css.js"})");
+  tree.file("src/a/node_modules/ui-kit/doduda-vezovi/css.js", "module.exports = {};\n");
+  host->clear_resolver_cache();
+  check_batch("folder changed");
+  tree.file("src/b/node_modules/ui-kit/package.json", R"({"main": "other.js"})");
+  tree.file("src/b/node_modules/ui-kit/other.js", "module.exports = {};\n");
+  host->clear_resolver_cache();
+  check_batch("package changed");
+}
+
 TEST_F(ExtractAcrossFilesTest, WithoutAHostNothingIsFollowed) {
   tree.file("src/tokens.ts", "export const gap = 2;");
   const std::string app =

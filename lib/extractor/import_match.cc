@@ -61,6 +61,12 @@ std::shared_ptr<const std::string> resolve_with_host(std::string_view importer, 
   return path;
 }
 
+// The module of an import that no category takes as written, resolved, and
+// its specifiers matched against the resolved path. `views` gives them.
+template <class Views>
+void match_resolved(const ExtractorConfig& config, std::string_view importer, std::string_view module,
+                    CrossFileState* cross_file, Views&& views, std::vector<MatchedImport>& out);
+
 void match_specifiers(const ExtractorConfig& config, std::string_view module,
                       std::span<const ImportSpecifierView> specifiers, const Candidates& candidates,
                       std::vector<MatchedImport>& out) {
@@ -83,24 +89,43 @@ void match_specifiers(const ExtractorConfig& config, std::string_view module,
   }
 }
 
+template <class Views>
+void match_resolved(const ExtractorConfig& config, std::string_view importer, std::string_view module,
+                    CrossFileState* cross_file, Views&& views, std::vector<MatchedImport>& out) {
+  std::shared_ptr<const std::string> path = resolve_with_host(importer, module, cross_file);
+  if (!path) return;
+  CrossFileState::Unmatched& unmatched = cross_file->last_unmatched;
+  if (path == unmatched.path && unmatched.config == &config) return;
+  const Candidates candidates = candidates_for(config, *path);
+  if (candidates.empty()) {
+    unmatched = {&config, std::move(path)};
+    return;
+  }
+  match_specifiers(config, module, views(), candidates, out);
+}
+
 // One declaration that is not type-only, importing `specifiers` from `module`.
-void match_declaration(const ExtractorConfig& config, std::string_view importer, std::string_view module,
+// True when no category takes the module as written and the specifiers were
+// worth resolving it for.
+bool match_declaration(const ExtractorConfig& config, std::string_view importer, std::string_view module,
                        std::span<const ImportSpecifierView> specifiers, bool resolve, CrossFileState* cross_file,
                        std::vector<MatchedImport>& out) {
-  Candidates candidates = candidates_for(config, module);
-  if (candidates.empty()) {
-    if (!resolve || !worth_resolving(config, specifiers)) return;
-    std::shared_ptr<const std::string> path = resolve_with_host(importer, module, cross_file);
-    if (!path) return;
-    CrossFileState::Unmatched& unmatched = cross_file->last_unmatched;
-    if (path == unmatched.path && unmatched.config == &config) return;
-    candidates = candidates_for(config, *path);
-    if (candidates.empty()) {
-      unmatched = {&config, std::move(path)};
-      return;
-    }
+  const Candidates candidates = candidates_for(config, module);
+  if (!candidates.empty()) {
+    match_specifiers(config, module, specifiers, candidates, out);
+    return false;
   }
-  match_specifiers(config, module, specifiers, candidates, out);
+  if (!resolve || !worth_resolving(config, specifiers)) return false;
+  match_resolved(config, importer, module, cross_file, [&] { return specifiers; }, out);
+  return true;
+}
+
+// Both halves of that answer depend only on the settings and on what the
+// declaration's text parses to, so the same text answers alike.
+bool repeats_worth_resolving(const CrossFileState& state, const ExtractorConfig& config, const js::Program& program,
+                             std::string_view text) {
+  const CrossFileState::WorthResolving& last = state.last_worth_resolving;
+  return last.config == &config && last.text == text && last.source_type == program.source_type;
 }
 
 }  // namespace
@@ -112,12 +137,22 @@ std::vector<MatchedImport> match_program_imports(const ExtractorConfig& config, 
   for (const js::Node* statement : program.body) {
     const auto* declaration = js::dyn_cast<js::ImportDeclaration>(statement);
     if (!declaration || declaration->type_only) continue;
-    views.clear();
-    for (const js::Node* specifier : declaration->specifiers) {
-      if (std::optional<ImportSpecifierView> view = import_specifier_view(specifier)) views.push_back(*view);
-    }
     const std::string_view module = declaration->source ? declaration->source->value : std::string_view();
-    match_declaration(config, importer_path, module, views, true, cross_file, out);
+    const auto collect_views = [&]() -> std::span<const ImportSpecifierView> {
+      views.clear();
+      for (const js::Node* specifier : declaration->specifiers) {
+        if (std::optional<ImportSpecifierView> view = import_specifier_view(specifier)) views.push_back(*view);
+      }
+      return views;
+    };
+    const std::string_view text = program.text_of(declaration);
+    if (cross_file && repeats_worth_resolving(*cross_file, config, program, text)) {
+      match_resolved(config, importer_path, module, cross_file, collect_views, out);
+      continue;
+    }
+    if (match_declaration(config, importer_path, module, collect_views(), true, cross_file, out) && cross_file) {
+      cross_file->last_worth_resolving = {&config, program.source_type, std::string(text)};
+    }
   }
   return out;
 }

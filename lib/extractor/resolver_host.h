@@ -40,6 +40,7 @@ class ResolverHost final : public CrossFileHost, public ModuleHost {
                                                                std::string_view specifier) override;
   void clear_resolver_cache() override;
   uint64_t resolution_generation() override { return resolver_.cache_epoch(); }
+  bool looks_up_in_state() const override { return true; }
   size_t host_cache_len() override;
 
   std::optional<std::string> read_module_text(std::string_view path) override;

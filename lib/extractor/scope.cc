@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "lib/extractor/arg_shapes.h"
+#include "lib/extractor/cross_file.h"
 #include "lib/extractor/cross_file_state.h"
 #include "lib/extractor/destructure.h"
 #include "lib/extractor/evaluate.h"
@@ -452,6 +453,18 @@ std::optional<ExportValue> look_up_imported_binding(ScopeTables& tables, uint32_
     record_import_dependency(tables, alike.path, alike.hash);
     return std::nullopt;
   }
+  // The first name of an import the last file's lookups answered alike: the
+  // host's answer, read from the state without building it.
+  if (state.host->looks_up_in_state() && context->depth < kMaxNestingDepth) {
+    const CrossFileState::AlikeModule* module =
+        repeated_alike_module(*context, *tables.importer_path(), declaration->source->value);
+    if (module && module->record->dependencies.empty() && module->record->unresolved.empty()) {
+      note_used(*context, *module->path, module->record);
+      alike = {declaration->source, state.version, context->depth, module->path, module->record->content_hash};
+      record_import_dependency(tables, alike.path, alike.hash);
+      return std::nullopt;
+    }
+  }
   LookupRequest request;
   request.importer = *tables.importer_path();
   request.specifier = declaration->source->value;
@@ -474,15 +487,17 @@ std::optional<ExportValue> look_up_imported_binding(ScopeTables& tables, uint32_
 }  // namespace
 
 const ExportValue* resolve_imported_binding(ScopeTables& tables, uint32_t symbol) {
-  std::vector<bool>& without = tables.imports_without_answer;
-  if (symbol < without.size() && without[symbol]) return nullptr;
+  absl::InlinedVector<uint64_t, 2>& without = tables.imports_without_answer;
+  const size_t word = symbol / 64;
+  const uint64_t bit = uint64_t{1} << (symbol % 64);
+  if (word < without.size() && (without[word] & bit) != 0) return nullptr;
   if (!tables.import_answers.empty()) {
     if (auto it = tables.import_answers.find(symbol); it != tables.import_answers.end()) return &it->second;
   }
   std::optional<ExportValue> answer = look_up_imported_binding(tables, symbol);
   if (!answer) {
-    if (symbol >= without.size()) without.resize(std::max(symbol + 1, tables.semantic().symbol_count()));
-    without[symbol] = true;
+    if (word >= without.size()) without.resize(word + 1, 0);
+    without[word] |= bit;
     return nullptr;
   }
   return &tables.import_answers.emplace(symbol, std::move(*answer)).first->second;

@@ -16,6 +16,7 @@
 
 #include "absl/container/flat_hash_map.h"
 #include "absl/container/flat_hash_set.h"
+#include "absl/container/inlined_vector.h"
 #include "absl/container/node_hash_map.h"
 #include "lib/extractor/binding_value.h"
 #include "lib/extractor/cross_file_host.h"
@@ -132,8 +133,9 @@ class ScopeTables {
   // read them and further lookups add entries.
   absl::node_hash_map<uint32_t, ExportValue> import_answers;
   // Most imports a file reads have no value another module could give: per
-  // symbol, whether its lookup found none. Sized at the first such lookup.
-  std::vector<bool> imports_without_answer;
+  // symbol, a bit set when its lookup found none. Imports are declared first,
+  // so their bits mostly fit in the inline words.
+  absl::InlinedVector<uint64_t, 2> imports_without_answer = {0, 0};
   absl::flat_hash_set<uint32_t> binding_in_progress;
   // The module whose path and hash the latest dependency record wrote, as of
   // that record: the file's next binding from it writes nothing new.
