@@ -95,7 +95,7 @@ AtomSet upsert_file_entry(Project& project, std::string path, FileEntry&& given,
   const bool resolves_now = record_dependencies(project, key, entry.edges, std::move(dependencies), pending);
   invalidate_derived_caches(project);
   AtomSet owned = count_in(project, entry, linked, held);
-  project.manifest_index.set(key, entry.content_hash, !entry.diagnostics.empty());
+  project.manifest_index.set(key, entry.content_hash, !entry.diagnostics.empty(), added);
   if (!added) {
     // Counting the old version out keeps the indexes exact even for a caller
     // that did not remove it first.

@@ -41,7 +41,7 @@ void sort_by_path(std::vector<Entry>& entries) {
   for (size_t i = 0; i < entries.size(); ++i) keyed.push_back({path_word(entries[i].first, shared), static_cast<uint32_t>(i)});
   std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
     if (a.word != b.word) return a.word < b.word;
-    return entries[a.at].first.substr(shared) < entries[b.at].first.substr(shared);
+    return std::string_view(entries[a.at].first).substr(shared) < std::string_view(entries[b.at].first).substr(shared);
   });
   std::vector<Entry> sorted;
   sorted.reserve(entries.size());
@@ -60,7 +60,7 @@ size_t FileManifestIndex::find(std::string_view path) const {
   return static_cast<size_t>(it - paths.begin());
 }
 
-void FileManifestIndex::set(std::string_view path, uint64_t hash, bool has_diagnostics) {
+void FileManifestIndex::set(std::string_view path, uint64_t hash, bool has_diagnostics, bool new_path) {
   if (const size_t at = find(path); at != std::string_view::npos) {
     const uint8_t flags = flags_[at];
     if ((flags & kPresent) == 0) {
@@ -70,7 +70,10 @@ void FileManifestIndex::set(std::string_view path, uint64_t hash, bool has_diagn
     }
     hashes_[at] = hash;
     flags_[at] = kPresent | (has_diagnostics ? kDiagnostics : 0);
+  } else if (new_path) {
+    appended_.emplace_back(std::string(path), Pending{hash, has_diagnostics});
   } else {
+    index_appended();
     auto [it, inserted] = pending_.try_emplace(path);
     if (!inserted && it->second.has_diagnostics) --with_diagnostics_;
     it->second = Pending{hash, has_diagnostics};
@@ -87,6 +90,7 @@ void FileManifestIndex::erase(std::string_view path) {
     ++absent_;
     return;
   }
+  index_appended();
   if (auto it = pending_.find(path); it != pending_.end()) {
     if (it->second.has_diagnostics) --with_diagnostics_;
     pending_.erase(it);
@@ -100,17 +104,29 @@ void FileManifestIndex::clear() {
   absent_ = 0;
   with_diagnostics_ = 0;
   pending_.clear();
+  appended_.clear();
+}
+
+void FileManifestIndex::index_appended() const {
+  if (appended_.empty()) return;
+  pending_.reserve(pending_.size() + appended_.size());
+  for (auto& [path, pending] : appended_) pending_.try_emplace(std::move(path), pending);
+  appended_.clear();
 }
 
 void FileManifestIndex::compact() const {
   if (!paths_) paths_ = std::make_shared<const std::vector<std::string>>();
-  if (absent_ == 0 && pending_.empty()) return;
+  if (absent_ == 0 && pending_.empty() && appended_.empty()) return;
+  // One sorted list of the waiting paths: the listed ones alone, as a batch
+  // of new files leaves them, or all of them through the side table.
+  if (!pending_.empty()) index_appended();
   // Each pending path is moved out of the map once its place is known rather
   // than copied and then freed with the map.
   std::vector<std::pair<std::string_view, PathMap<Pending>::iterator>> added;
   added.reserve(pending_.size());
   for (auto it = pending_.begin(); it != pending_.end(); ++it) added.emplace_back(it->first, it);
   sort_by_path(added);
+  sort_by_path(appended_);
   const std::vector<std::string>& old = *paths_;
   const size_t count = size();
   auto paths = std::make_shared<std::vector<std::string>>();
@@ -128,14 +144,22 @@ void FileManifestIndex::compact() const {
       flags.push_back(flags_[next]);
     }
   };
+  auto take_new = [&](std::string&& path, const Pending& pending) {
+    paths->push_back(std::move(path));
+    hashes.push_back(pending.hash);
+    flags.push_back(kPresent | (pending.has_diagnostics ? kDiagnostics : 0));
+  };
   for (const auto& [path, place] : added) {
     take_old_before(&path);
     const Pending pending = place->second;
     // Extracting leaves the other slots where they are, so the views stay valid.
     auto node = pending_.extract(place);
-    paths->push_back(std::move(node.key()));
-    hashes.push_back(pending.hash);
-    flags.push_back(kPresent | (pending.has_diagnostics ? kDiagnostics : 0));
+    take_new(std::move(node.key()), pending);
+  }
+  for (auto& [path, pending] : appended_) {
+    const std::string_view bound = path;
+    take_old_before(&bound);
+    take_new(std::move(path), pending);
   }
   take_old_before(nullptr);
   paths_ = std::move(paths);
@@ -143,6 +167,7 @@ void FileManifestIndex::compact() const {
   flags_ = std::move(flags);
   absent_ = 0;
   pending_.clear();
+  appended_.clear();
 }
 
 FileManifest FileManifestIndex::manifest() const {

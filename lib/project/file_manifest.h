@@ -72,16 +72,18 @@ class FileManifest {
 
 // The sorted paths with each one's hash and whether its entry holds
 // diagnostics. A change of a known path costs a binary search; a path new to
-// the sorted list waits in a side table and a removed one is only marked,
-// until the next manifest merges both in.
+// the sorted list waits in a side table (or a list, when new to the project)
+// and a removed one is only marked, until the next manifest merges them in.
 class FileManifestIndex {
  public:
-  // The path is stored (again) with this hash.
-  void set(std::string_view path, uint64_t hash, bool has_diagnostics);
+  // The path is stored (again) with this hash. `new_path`: the index holds no
+  // version of it (the file table has just gained it), so it waits in a list
+  // instead of a table, as a batch's new paths do one after another.
+  void set(std::string_view path, uint64_t hash, bool has_diagnostics, bool new_path = false);
   void erase(std::string_view path);
   void clear();
 
-  size_t size() const { return paths_ ? paths_->size() - absent_ + pending_.size() : pending_.size(); }
+  size_t size() const { return (paths_ ? paths_->size() - absent_ : 0) + pending_.size() + appended_.size(); }
   FileManifest manifest() const;
   // The stored paths whose entries hold diagnostics, in byte order.
   std::vector<std::string_view> paths_with_diagnostics() const;
@@ -95,7 +97,9 @@ class FileManifestIndex {
   static constexpr uint8_t kDiagnostics = 2;
 
   size_t find(std::string_view path) const;  // the place in `paths_`, or npos
-  // Merges the side table in and drops the removed paths.
+  // Moves the listed new paths into the side table, for a path to be found there.
+  void index_appended() const;
+  // Merges the waiting paths in and drops the removed ones.
   void compact() const;
 
   // Shared with the manifests made from it, so never changed once made.
@@ -105,6 +109,8 @@ class FileManifestIndex {
   mutable size_t absent_ = 0;
   mutable size_t with_diagnostics_ = 0;
   mutable PathMap<Pending> pending_;
+  // Waiting too, none of them in `pending_`.
+  mutable std::vector<std::pair<std::string, Pending>> appended_;
 };
 
 }  // namespace korvo::project

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,6 +48,48 @@ TEST(FileManifestIndex, ListsPathsInByteOrderWhateverTheyShare) {
         const size_t given = std::find(shuffled.begin(), shuffled.end(), manifest.path(i)) - shuffled.begin();
         EXPECT_EQ(manifest.hash(i), given) << manifest.path(i);
       }
+    }
+  }
+}
+
+// Stores, restores and removals in any order, new paths told apart as a file
+// table tells them, against a plain sorted map; manifests are asked between
+// steps at random, so paths wait listed, in the side table and merged.
+TEST(FileManifestIndex, AgreesWithASortedMapThroughAnyEdits) {
+  const std::vector<std::string> pool = {"/p/src/a.ts", "/p/src/b.ts", "/p/src/c/d.ts", "/p/src/c/e.ts",
+                                         "/p/src/f.ts", "/p/x.ts",     "/p/src/a.tsx",  "/q.ts"};
+  std::mt19937 random(11);
+  for (int run = 0; run < 200; ++run) {
+    FileManifestIndex index;
+    std::map<std::string, std::pair<uint64_t, bool>> model;
+    for (int step = 0; step < 40; ++step) {
+      const std::string& path = pool[random() % pool.size()];
+      const uint32_t op = random() % 8;
+      if (op < 5) {
+        const uint64_t hash = random();
+        const bool diagnostics = random() % 3 == 0;
+        index.set(path, hash, diagnostics, !model.contains(path));
+        model[path] = {hash, diagnostics};
+      } else if (op < 7) {
+        index.erase(path);
+        model.erase(path);
+      } else {
+        index.manifest();
+      }
+      ASSERT_EQ(index.size(), model.size()) << run << " " << step;
+      if (random() % 4 != 0) continue;
+      const FileManifest manifest = index.manifest();
+      std::vector<std::string_view> with_diagnostics;
+      size_t i = 0;
+      for (const auto& [want, entry] : model) {
+        ASSERT_LT(i, manifest.size());
+        EXPECT_EQ(manifest.path(i), want);
+        EXPECT_EQ(manifest.hash(i), entry.first);
+        if (entry.second) with_diagnostics.push_back(want);
+        ++i;
+      }
+      EXPECT_EQ(manifest.size(), model.size());
+      EXPECT_EQ(index.paths_with_diagnostics(), with_diagnostics) << run << " " << step;
     }
   }
 }
