@@ -58,6 +58,19 @@ test('path helpers', () => {
   assert.equal(compiler.resolvePath('a.ts', '/base'), '/base/a.ts');
 });
 
+test('strings come in whole at every length, whatever characters end them', () => {
+  const compiler = compilerFor();
+  // Around the size a string is first converted into, with characters of one
+  // to four bytes (and a lone surrogate, read as U+FFFD) at the end.
+  for (const tail of ['a', '\u00e9', '\u65e5', '\u{1F600}', '\uD800']) {
+    for (let length = 236; length <= 264; length++) {
+      const text = '/' + 'x'.repeat(length) + tail.repeat(3);
+      assert.equal(compiler.resolvePath(text), text.replace(/\uD800/g, '\uFFFD'), `${length} ${tail.codePointAt(0)}`);
+    }
+  }
+  assert.equal(compiler.resolvePath('/'), '/');
+});
+
 test('resolveSourcePath maps other spellings of a path to the stored text', () => {
   const dir = project({ 'real/src/a.tsx': `${cssImport}css({ color: 'red' });` });
   fs.symlinkSync(path.join(dir, 'real'), path.join(dir, 'link'));

@@ -69,8 +69,15 @@ JsResult<CallData> read_call_data(napi_env env, napi_callback_info info) {
 }
 
 JsResult<std::string> string_from_js(napi_env env, napi_value value) {
+  // Most strings fit a small buffer and are converted once; a longer one is
+  // measured first. A text with room for one more character of up to four
+  // bytes was not cut short.
+  char small[256];
   size_t length = 0;
-  napi_status status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);
+  napi_status status = napi_get_value_string_utf8(env, value, small, sizeof(small), &length);
+  if (status != napi_ok) return expected(env, status, "a string", value);
+  if (length + 5 < sizeof(small)) return std::string(small, length);
+  status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);
   if (status != napi_ok) return expected(env, status, "a string", value);
   std::string out(length, '\0');
   if (length > 0) {
