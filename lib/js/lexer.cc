@@ -372,52 +372,61 @@ void Lexer::next(Token& t) {
   t.legacy_octal = false;
   t.invalid_escape = false;
   t.lone_surrogates = false;
-  // Spaces, tabs and line feeds, then a name, a one-character punctuator or a
-  // plain string: most tokens end here. This path calls nothing (it only jumps
-  // to next_slow(), next_operator() or classify_word()), which keeps it free of
-  // register saves.
-  const char* const end = end_;
+  // A name, a one-character punctuator or a plain string, directly or after
+  // one space: most tokens end here. This path calls nothing (it only jumps to
+  // next_spaced(), next_slow(), next_operator() or classify_word()), which
+  // keeps it free of register saves.
   const char* p = src_ + pos_;
   unsigned char c = 0;
-  if (p != end) [[likely]] {
+  if (p != end_) [[likely]] {
     c = static_cast<unsigned char>(*p);
-    // Most tokens follow another one directly; the loop stays off their way.
     if (c <= ' ') {
-      for (;;) {
-        if (c == ' ' || c == '\t') {
-          ++p;
-        } else if (c == '\n') {
-          ++p;
-          t.newline_before = true;
-          // Indentation: eight spaces at a time.
-          while (end - p >= 8) {
-            uint64_t w;
-            std::memcpy(&w, p, 8);
-            const uint64_t diff = w ^ 0x2020202020202020ull;
-            if (diff) {
-              p += (std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff)) >> 3;
-              break;
-            }
-            p += 8;
-          }
-        } else {
-          break;
-        }
-        if (p == end) {
-          c = 0;
-          break;
-        }
-        c = static_cast<unsigned char>(*p);
-        if (c > ' ') break;
-      }
-      // Set once here, not in the loop, where they would hold a register.
-      if (t.newline_before) {
-        line_start_ = true;
-        comment_on_line_ = false;
-      }
+      if (c != ' ' || end_ - p < 2 || static_cast<unsigned char>(p[1]) <= ' ') return next_spaced(t, p);
+      c = static_cast<unsigned char>(*++p);
       pos_ = static_cast<uint32_t>(p - src_);
     }
   }
+  return quick_token(t, p, c);
+}
+
+void Lexer::next_spaced(Token& t, const char* p) {
+  const char* const end = end_;
+  unsigned char c = static_cast<unsigned char>(*p);
+  for (;;) {
+    if (c == ' ' || c == '\t') {
+      ++p;
+    } else if (c == '\n') {
+      ++p;
+      t.newline_before = true;
+      line_start_ = true;
+      comment_on_line_ = false;
+      // Indentation: eight spaces at a time.
+      while (end - p >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        const uint64_t diff = w ^ 0x2020202020202020ull;
+        if (diff) {
+          p += (std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff)) >> 3;
+          break;
+        }
+        p += 8;
+      }
+    } else {
+      break;
+    }
+    if (p == end) {
+      c = 0;
+      break;
+    }
+    c = static_cast<unsigned char>(*p);
+    if (c > ' ') break;
+  }
+  pos_ = static_cast<uint32_t>(p - src_);
+  return quick_token(t, p, c);
+}
+
+inline void Lexer::quick_token(Token& t, const char* p, unsigned char c) {
+  const char* const end = end_;
   // Comments wait for this token: quick_ sends every byte the long way. So do
   // the end of the text (c is then 0 or white space) and the characters that
   // may start trivia (`\r`, a `/` that may start a comment, ...).
@@ -434,7 +443,7 @@ void Lexer::next(Token& t) {
     token_started();
     t.value = std::string_view(p, length);
     t.kind = Tok::Identifier;
-    if (might_be_keyword(c, length)) return classify_word(t);
+    if (might_be_keyword(static_cast<unsigned char>(*p), length)) return classify_word(t);
     return;
   }
   if (k < kSlashStart) {

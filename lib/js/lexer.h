@@ -78,6 +78,10 @@ class Lexer {
   void rescan_jsx_dashes(Token& t);
   // next_jsx_child() for what its quick path leaves.
   [[gnu::noinline]] void next_jsx_child_slow(Token& t);
+  // next() after white space other than one space before a token.
+  [[gnu::noinline]] void next_spaced(Token& t, const char* p);
+  // next() from the token's first byte c at p (pos_ is there).
+  [[gnu::always_inline]] void quick_token(Token& t, const char* p, unsigned char c);
   // next() for a string that no trivia comes before.
   [[gnu::noinline]] void next_string(Token& t, unsigned char quote);
   // next() for an operator that no trivia comes before.

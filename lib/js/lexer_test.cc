@@ -192,7 +192,7 @@ TEST(Lexer, QuickAndGeneralPathsReadTheSameToken) {
                                  "<<=", "-", "--", "?.", "?.5", "&&=", "'plain'", "\"two\"", "'a\\nb'", "'say \"hi\"'",
                                  "'caf\xC3\xA9'", "caf\xC3\xA9", "a\\u0062", "'open"}) {
     const std::string text(token);
-    for (std::string_view before : {"", "  \t", "\n        ", "\n\t"}) {
+    for (std::string_view before : {"", " ", "  \t", "\n        ", "\n\t"}) {
       const FirstToken quick = first_token(std::string(before) + text);
       const FirstToken general = first_token(std::string(before) + "/**/" + text);
       FirstToken expected = quick;
