@@ -97,7 +97,8 @@ constexpr KeywordLengths kKeywordLengths;
 
 // Whether a name that starts with `c` may be a keyword.
 inline bool might_be_keyword(unsigned char c, size_t length) {
-  return length < 32 && ((kKeywordLengths.by_first[c] >> length) & 1);
+  // Longer names wrap round to a shorter length's bit: keyword_kind() still tells them apart.
+  return (kKeywordLengths.by_first[c] >> (length & 31)) & 1;
 }
 
 inline bool is_id_start_ascii(unsigned char c) { return kChars.bits[c] & kIdStartBit; }
@@ -118,16 +119,17 @@ inline const char* run_end(const char* p, const char* end, uint8_t bit) {
   while (p != end && in(*p)) ++p;
   return p;
 }
-// run_end() for name parts, without a bound check while sixteen bytes remain: most names are shorter.
-inline const char* name_end(const char* p, const char* end) {
+// run_end() without a bound check while sixteen bytes remain: most names and
+// strings are shorter.
+inline const char* short_run_end(const char* p, const char* end, uint8_t bit) {
   if (end - p >= 16) {
 #pragma GCC unroll 16
     for (int i = 0; i < 16; ++i) {
-      if (!(kChars.bits[static_cast<unsigned char>(p[i])] & kIdPartBit)) return p + i;
+      if (!(kChars.bits[static_cast<unsigned char>(p[i])] & bit)) return p + i;
     }
     p += 16;
   }
-  return run_end(p, end, kIdPartBit);
+  return run_end(p, end, bit);
 }
 inline int hex_value(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -434,7 +436,7 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c) {
   // Offsets are taken from where each token ends, so that nothing else stays
   // live across the scans.
   if (k == kNameStart) {
-    const char* q = name_end(p + 1, end);
+    const char* q = short_run_end(p + 1, end, kIdPartBit);
     if (q != end && (kChars.bits[static_cast<unsigned char>(*q)] & kNameGoesOnBit)) return next_slow(t);
     const size_t length = static_cast<size_t>(q - p);
     pos_ = static_cast<uint32_t>(q - src_);
@@ -455,7 +457,7 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c) {
     t.kind = static_cast<Tok>(k);
     return;
   }
-  if (k == kQuoteStart) return next_string(t, c);
+  if (k == kQuoteStart) return next_string(t, p);
   if (k == kDotStart) {
     // A `.` that starts neither `...` nor a number is one character too.
     if (p + 1 != end && (p[1] == '.' || is_digit(static_cast<unsigned char>(p[1])))) return next_slow(t);
@@ -481,18 +483,16 @@ void Lexer::next_operator(Token& t, unsigned char c) {
   t.end = abs(pos_);
 }
 
-void Lexer::next_string(Token& t, unsigned char quote) {
+void Lexer::next_string(Token& t, const char* p) {
   // A string without escapes, line breaks or non-ASCII text is a view of the source.
-  const char* const end = src_ + len_;
-  const char* p = src_ + pos_;
-  const char* q = run_end(p + 1, end, kStringPlainBit);
-  if (q == end || static_cast<unsigned char>(*q) != quote) return next_slow(t);
-  t.start = abs(pos_);
-  token_started();
+  const char* q = short_run_end(p + 1, end_, kStringPlainBit);
+  if (q == end_ || *q != *p) return next_slow(t);
   t.value = std::string_view(p + 1, static_cast<size_t>(q - p - 1));
-  t.kind = Tok::String;
   pos_ = static_cast<uint32_t>(q + 1 - src_);
-  t.end = abs(pos_);
+  t.end = pos_ + base_;
+  t.start = t.end - static_cast<uint32_t>(q + 1 - p);
+  token_started();
+  t.kind = Tok::String;
 }
 
 void Lexer::next_slow(Token& t) {
@@ -1072,66 +1072,60 @@ void Lexer::scan_template(Token& t, bool head) {
 }
 
 inline void Lexer::scan_operator(Token& t, unsigned char c) {
-  auto next_is = [&](uint32_t offset, char ch) {
-    return pos_ + offset < len_ && at(pos_ + offset) == static_cast<unsigned char>(ch);
-  };
   auto take = [&](Tok kind, uint32_t n) {
     t.kind = kind;
     pos_ += n;
   };
   switch (c) {
     case '<':
-      if (next_is(1, '<')) return next_is(2, '=') ? take(Tok::ShlEq, 3) : take(Tok::Shl, 2);
-      if (next_is(1, '=')) return take(Tok::LessEq, 2);
+      if (byte_ahead_is(1, '<')) return byte_ahead_is(2, '=') ? take(Tok::ShlEq, 3) : take(Tok::Shl, 2);
+      if (byte_ahead_is(1, '=')) return take(Tok::LessEq, 2);
       return take(Tok::Less, 1);
     case '=':
-      if (next_is(1, '=')) return next_is(2, '=') ? take(Tok::Eq3, 3) : take(Tok::Eq2, 2);
-      if (next_is(1, '>')) return take(Tok::Arrow, 2);
+      if (byte_ahead_is(1, '=')) return byte_ahead_is(2, '=') ? take(Tok::Eq3, 3) : take(Tok::Eq2, 2);
+      if (byte_ahead_is(1, '>')) return take(Tok::Arrow, 2);
       return take(Tok::Eq, 1);
     case '!':
-      if (next_is(1, '=')) return next_is(2, '=') ? take(Tok::NotEq2, 3) : take(Tok::NotEq, 2);
+      if (byte_ahead_is(1, '=')) return byte_ahead_is(2, '=') ? take(Tok::NotEq2, 3) : take(Tok::NotEq, 2);
       return take(Tok::Bang, 1);
     case '+':
-      if (next_is(1, '+')) return take(Tok::Plus2, 2);
-      if (next_is(1, '=')) return take(Tok::PlusEq, 2);
+      if (byte_ahead_is(1, '+')) return take(Tok::Plus2, 2);
+      if (byte_ahead_is(1, '=')) return take(Tok::PlusEq, 2);
       return take(Tok::Plus, 1);
     case '-':
-      if (next_is(1, '-')) return take(Tok::Minus2, 2);
-      if (next_is(1, '=')) return take(Tok::MinusEq, 2);
+      if (byte_ahead_is(1, '-')) return take(Tok::Minus2, 2);
+      if (byte_ahead_is(1, '=')) return take(Tok::MinusEq, 2);
       return take(Tok::Minus, 1);
     case '*':
-      if (next_is(1, '*')) return next_is(2, '=') ? take(Tok::Star2Eq, 3) : take(Tok::Star2, 2);
-      if (next_is(1, '=')) return take(Tok::StarEq, 2);
+      if (byte_ahead_is(1, '*')) return byte_ahead_is(2, '=') ? take(Tok::Star2Eq, 3) : take(Tok::Star2, 2);
+      if (byte_ahead_is(1, '=')) return take(Tok::StarEq, 2);
       return take(Tok::Star, 1);
     case '/':
-      if (next_is(1, '=')) return take(Tok::SlashEq, 2);
+      if (byte_ahead_is(1, '=')) return take(Tok::SlashEq, 2);
       return take(Tok::Slash, 1);
     case '%':
-      if (next_is(1, '=')) return take(Tok::PercentEq, 2);
+      if (byte_ahead_is(1, '=')) return take(Tok::PercentEq, 2);
       return take(Tok::Percent, 1);
     case '&':
-      if (next_is(1, '&')) return next_is(2, '=') ? take(Tok::Amp2Eq, 3) : take(Tok::Amp2, 2);
-      if (next_is(1, '=')) return take(Tok::AmpEq, 2);
+      if (byte_ahead_is(1, '&')) return byte_ahead_is(2, '=') ? take(Tok::Amp2Eq, 3) : take(Tok::Amp2, 2);
+      if (byte_ahead_is(1, '=')) return take(Tok::AmpEq, 2);
       return take(Tok::Amp, 1);
     case '|':
-      if (next_is(1, '|')) return next_is(2, '=') ? take(Tok::Pipe2Eq, 3) : take(Tok::Pipe2, 2);
-      if (next_is(1, '=')) return take(Tok::PipeEq, 2);
+      if (byte_ahead_is(1, '|')) return byte_ahead_is(2, '=') ? take(Tok::Pipe2Eq, 3) : take(Tok::Pipe2, 2);
+      if (byte_ahead_is(1, '=')) return take(Tok::PipeEq, 2);
       return take(Tok::Pipe, 1);
     case '^':
-      if (next_is(1, '=')) return take(Tok::CaretEq, 2);
+      if (byte_ahead_is(1, '=')) return take(Tok::CaretEq, 2);
       return take(Tok::Caret, 1);
     default:  // `?`: scan_punctuator() sends only the characters above and this one
-      if (next_is(1, '?')) return next_is(2, '=') ? take(Tok::Question2Eq, 3) : take(Tok::Question2, 2);
+      if (byte_ahead_is(1, '?')) return byte_ahead_is(2, '=') ? take(Tok::Question2Eq, 3) : take(Tok::Question2, 2);
       // `a?.5:b` is a conditional, not an optional chain.
-      if (next_is(1, '.') && !(pos_ + 2 < len_ && is_digit(at(pos_ + 2)))) return take(Tok::QuestionDot, 2);
+      if (byte_ahead_is(1, '.') && !(pos_ + 2 < len_ && is_digit(at(pos_ + 2)))) return take(Tok::QuestionDot, 2);
       return take(Tok::Question, 1);
   }
 }
 
 inline void Lexer::scan_punctuator(Token& t, unsigned char c) {
-  auto next_is = [&](uint32_t offset, char ch) {
-    return pos_ + offset < len_ && at(pos_ + offset) == static_cast<unsigned char>(ch);
-  };
   auto take = [&](Tok kind, uint32_t n) {
     t.kind = kind;
     pos_ += n;
@@ -1151,7 +1145,7 @@ inline void Lexer::scan_punctuator(Token& t, unsigned char c) {
     case '>': return take(Tok::Greater, 1);
     case '.':
       if (pos_ + 1 < len_ && is_digit(at(pos_ + 1))) return scan_number(t);
-      if (next_is(1, '.') && next_is(2, '.')) return take(Tok::Ellipsis, 3);
+      if (byte_ahead_is(1, '.') && byte_ahead_is(2, '.')) return take(Tok::Ellipsis, 3);
       return take(Tok::Dot, 1);
     case '<':
     case '=':
@@ -1166,7 +1160,7 @@ inline void Lexer::scan_punctuator(Token& t, unsigned char c) {
     case '^':
     case '?': return scan_operator(t, c);
     case '#':
-      if (pos_ == 0 && next_is(1, '!')) {
+      if (pos_ == 0 && byte_ahead_is(1, '!')) {
         // A hashbang anywhere but the start is an error; the parser reads the one at the start.
         error(abs(pos_), abs(pos_ + 2), "Unexpected hashbang");
         take(Tok::Identifier, 2);
@@ -1281,26 +1275,23 @@ void Lexer::rescan_template_continuation(Token& t) {
 
 void Lexer::rescan_greater(Token& t) {
   pos_ = t.start - base_ + 1;
-  auto next_is = [&](uint32_t offset, char ch) {
-    return pos_ + offset < len_ && at(pos_ + offset) == static_cast<unsigned char>(ch);
-  };
-  if (next_is(0, '>')) {
-    if (next_is(1, '>')) {
-      if (next_is(2, '=')) {
+  if (byte_ahead_is(0, '>')) {
+    if (byte_ahead_is(1, '>')) {
+      if (byte_ahead_is(2, '=')) {
         t.kind = Tok::UShrEq;
         pos_ += 3;
       } else {
         t.kind = Tok::UShr;
         pos_ += 2;
       }
-    } else if (next_is(1, '=')) {
+    } else if (byte_ahead_is(1, '=')) {
       t.kind = Tok::ShrEq;
       pos_ += 2;
     } else {
       t.kind = Tok::Shr;
       pos_ += 1;
     }
-  } else if (next_is(0, '=')) {
+  } else if (byte_ahead_is(0, '=')) {
     t.kind = Tok::GreaterEq;
     pos_ += 1;
   }

@@ -83,7 +83,7 @@ class Lexer {
   // next() from the token's first byte c at p (pos_ is there).
   [[gnu::always_inline]] void quick_token(Token& t, const char* p, unsigned char c);
   // next() for a string that no trivia comes before.
-  [[gnu::noinline]] void next_string(Token& t, unsigned char quote);
+  [[gnu::noinline]] void next_string(Token& t, const char* p);
   // next() for an operator that no trivia comes before.
   [[gnu::noinline]] void next_operator(Token& t, unsigned char c);
   // A token starts here: no longer at a line's start, and no comment on its line before it.
@@ -116,6 +116,10 @@ class Lexer {
   uint32_t abs(uint32_t local) const { return local + base_; }
   unsigned char at(uint32_t i) const { return static_cast<unsigned char>(src_[i]); }
   bool has(uint32_t n) const { return pos_ + n <= len_; }
+  // Whether the byte `offset` places after pos_ is `c`.
+  bool byte_ahead_is(uint32_t offset, char c) const {
+    return pos_ + offset < len_ && at(pos_ + offset) == static_cast<unsigned char>(c);
+  }
   std::string_view intern(const std::string& s) { return arena_.copy(s); }
 
   const char* src_;
