@@ -180,6 +180,24 @@ inline bool may_start_with_operator(Tok k) {
   }
 }
 
+// Tokens whose operand parse_unary() hands straight to parse_primary().
+inline bool starts_plain_operand(Tok k) {
+  switch (k) {
+    case Tok::LBrace:
+    case Tok::LBracket:
+    case Tok::LParen:
+    case Tok::String:
+    case Tok::Number:
+    case Tok::True:
+    case Tok::False:
+    case Tok::Null:
+    case Tok::This:
+    case Tok::NoSubstitutionTemplate:
+    case Tok::TemplateHead: return true;
+    default: return false;
+  }
+}
+
 Node* skip_parens(Node* n) {
   while (n && n->kind == NodeKind::ParenthesizedExpression) n = cast<ParenthesizedExpression>(n)->expression;
   return n;
@@ -404,24 +422,8 @@ Expression* Parser::parse_full_assignment() {
       break;
     case Tok::Less:
       if (ts_ && !arrow_failed_at(tok_.start)) {
-        bool candidate = true;
-        if (jsx_) {
-          // In TSX `<T>` opens an element; `<T,>`, `<T = U>` and `<T extends U>` start an arrow.
-          // Two tokens settle an element, the common case; a third and fourth are read only when needed.
-          Tok ahead[4];
-          peek_kinds(ahead, 2);
-          if (ahead[0] == Tok::Const || ahead[1] == Tok::Extends) peek_kinds(ahead, 4);
-          const int i = ahead[0] == Tok::Const ? 1 : 0;
-          candidate = false;
-          if (ahead[i] == Tok::Identifier || is_keyword(ahead[i])) {
-            if (ahead[i + 1] == Tok::Comma || ahead[i + 1] == Tok::Eq) {
-              candidate = true;
-            } else if (ahead[i + 1] == Tok::Extends) {
-              const Tok fourth = ahead[i + 2];
-              candidate = fourth != Tok::Eq && fourth != Tok::Greater && fourth != Tok::Slash;
-            }
-          }
-        }
+        // In TSX `<T>` opens an element; `<T,>`, `<T = U>` and `<T extends U>` start an arrow.
+        const bool candidate = !jsx_ || (!at_plain_jsx_tag() && tsx_arrow_candidate_from_tokens());
         if (candidate) {
           if (Expression* arrow = try_parse_arrow(false, start)) return arrow;
         }
@@ -491,6 +493,12 @@ Expression* Parser::parse_full_assignment() {
   if (at(Tok::Identifier)) {
     // A name, maybe called or the object of a member, without the operand layers.
     left = parse_identifier_reference();
+    if (!ends_operand(tok_.kind)) left = parse_call_tail(left, start, false);
+    if ((at(Tok::Plus2) || at(Tok::Minus2)) && !tok_.newline_before) left = parse_postfix_update(left, start);
+  } else if (starts_plain_operand(tok_.kind) || (jsx_ && at(Tok::Less))) {
+    // No prefix operator, `new`, `super` or `import` can start it: the operand
+    // layers would only pass it on to parse_primary().
+    left = parse_primary();
     if (!ends_operand(tok_.kind)) left = parse_call_tail(left, start, false);
     if ((at(Tok::Plus2) || at(Tok::Minus2)) && !tok_.newline_before) left = parse_postfix_update(left, start);
   } else {
@@ -1447,6 +1455,22 @@ TemplateLiteral* Parser::parse_template_parts(bool tagged, bool types) {
   t->quasis = List<TemplateElement>(reinterpret_cast<TemplateElement* const*>(q), quasis);
   t->expressions = List<Expression>(e, n - quasis);
   return finish(t);
+}
+
+bool Parser::tsx_arrow_candidate_from_tokens() {
+  // Two tokens settle an element, the common case; a third and fourth are read only when needed.
+  Tok ahead[4];
+  peek_kinds(ahead, 2);
+  if (ahead[0] == Tok::Const || ahead[1] == Tok::Extends) peek_kinds(ahead, 4);
+  const int i = ahead[0] == Tok::Const ? 1 : 0;
+  if (ahead[i] == Tok::Identifier || is_keyword(ahead[i])) {
+    if (ahead[i + 1] == Tok::Comma || ahead[i + 1] == Tok::Eq) return true;
+    if (ahead[i + 1] == Tok::Extends) {
+      const Tok fourth = ahead[i + 2];
+      return fourth != Tok::Eq && fourth != Tok::Greater && fourth != Tok::Slash;
+    }
+  }
+  return false;
 }
 
 bool Parser::can_follow_type_arguments_in_expression() const {

@@ -10,6 +10,12 @@ namespace korvo::js::detail {
 // ---------------------------------------------------------------- arrows
 
 Parser::Tri Parser::arrow_lookahead() {
+  Tri quick;
+  if (arrow_lookahead_from_bytes(quick)) return quick;
+  return arrow_lookahead_from_tokens();
+}
+
+Parser::Tri Parser::arrow_lookahead_from_tokens() {
   // tok_ is "(".
   const Lexer::State s = lex_.save();
   const size_t errors = errors_.size();
@@ -61,6 +67,67 @@ Parser::Tri Parser::arrow_lookahead() {
   lex_.restore(s);
   errors_.resize(errors);
   return result;
+}
+
+bool Parser::arrow_lookahead_from_bytes(Tri& result) const {
+  // The answer arrow_lookahead() gives for `()`, `(<`, `(name)`, `(name,`,
+  // `(name:` and their like, read from the bytes where no comment, escape or
+  // other text can make the tokens differ from what the bytes show.
+  const std::string_view text = lex_.text();
+  const size_t size = text.size();
+  size_t at = tok_.end - options_.base_offset;
+  auto skip_spaces = [&] {
+    while (at < size && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
+    return at < size ? text[at] : '\0';
+  };
+  auto byte_after = [&](size_t i) { return i + 1 < size ? text[i + 1] : '\0'; };
+  const char first = skip_spaces();
+  if (first == ')') {
+    result = Tri::True;
+    return true;
+  }
+  if (first == '<') {
+    if (byte_after(at) == '!') return false;  // maybe `<!--`
+    result = Tri::False;
+    return true;
+  }
+  if (kAsciiName.of[static_cast<unsigned char>(first)] != 1) return false;
+  const size_t name = at;
+  while (++at < size && kAsciiName.of[static_cast<unsigned char>(text[at])]) {
+  }
+  if (at >= size || static_cast<unsigned char>(text[at]) >= 0x80 || text[at] == '\\') return false;
+  const Tok k = keyword_kind(text.substr(name, at - name));
+  if (!(is_identifier_kind(k) || k == Tok::This || k == Tok::Yield || k == Tok::Await ||
+        (ts_ && is_contextual_keyword(k)))) {
+    result = Tri::False;
+    return true;
+  }
+  // `(public x) =>` and the other parameter modifiers take the long way.
+  if (ts_ && (k == Tok::Public || k == Tok::Private || k == Tok::Protected || k == Tok::Readonly)) return false;
+  switch (skip_spaces()) {
+    case ':': result = ts_ ? Tri::True : Tri::False; return true;
+    case ',': result = Tri::Unknown; return true;
+    case '=': {
+      const char c = byte_after(at);
+      result = c == '=' || c == '>' ? Tri::False : Tri::Unknown;
+      return true;
+    }
+    case ')': {
+      ++at;
+      const char c = skip_spaces();
+      if (c == '=' && byte_after(at) == '>') {
+        result = Tri::True;
+      } else if (c == ':') {
+        result = ts_ ? Tri::Unknown : Tri::False;
+      } else if (c == '.' || c == ',' || c == ';' || c == ')' || c == ']' || c == '}' || c == '?') {
+        result = Tri::False;
+      } else {
+        return false;
+      }
+      return true;
+    }
+    default: return false;
+  }
 }
 
 Parser::Tri Parser::object_pattern_lookahead() {

@@ -90,6 +90,17 @@ struct NextByteTable {
 };
 inline constexpr NextByteTable kNextByte;
 
+// 1 for the bytes that can start an ASCII name, 2 for those that can only go on one.
+struct AsciiNameTable {
+  unsigned char of[256] = {};
+  constexpr AsciiNameTable() {
+    for (int c = 'a'; c <= 'z'; ++c) of[c] = of[c - 'a' + 'A'] = 1;
+    of[static_cast<unsigned char>('_')] = of[static_cast<unsigned char>('$')] = 1;
+    for (int c = '0'; c <= '9'; ++c) of[c] = 2;
+  }
+};
+inline constexpr AsciiNameTable kAsciiName;
+
 // The stack of list items being built. push_back takes its value by copy and
 // grows out of line, which keeps the frames of the recursive functions small.
 // Its buffer comes from a per-thread pool and is never cleared: a slot is
@@ -522,7 +533,13 @@ class Parser {
 
   // Arrow functions and functions.
   enum class Tri { False, True, Unknown };
+  // Whether the "(" at tok_ starts arrow parameters; Unknown when only parsing them tells.
   Tri arrow_lookahead();
+  // The common shapes read from the bytes; false when they do not settle it.
+  bool arrow_lookahead_from_bytes(Tri& result) const;
+  Tri arrow_lookahead_from_tokens();
+  // Whether the `<` at tok_ in TSX may start type parameters rather than an element.
+  bool tsx_arrow_candidate_from_tokens();
   // Whether the "(" at tok_ starts a function type rather than a parenthesized one.
   Tri function_type_lookahead();
   Tri object_pattern_lookahead();
@@ -617,6 +634,9 @@ class Parser {
   Node* parse_jsx_expression_child();
   void parse_jsx_children(List<Node>& out);
   bool at_jsx_closing_tag();
+  // The `<` at tok_ is followed by a plain tag name and `>` or a plain attribute
+  // name other than `extends`: an element, never type parameters.
+  bool at_plain_jsx_tag() const;
   void finish_jsx_tag(bool in_children);
   Expression* parse_jsx_fragment(uint32_t start, bool in_children);
   JSXOpeningElement* parse_jsx_opening_element(uint32_t start);

@@ -226,7 +226,27 @@ bool Parser::at_jsx_closing_tag() {
   const std::string_view text = lex_.text();
   const size_t i = tok_.end - options_.base_offset;
   if (i < text.size() && text[i] == '/') return i + 1 >= text.size() || (text[i + 1] != '/' && text[i + 1] != '*');
+  // A child element's name or a fragment's `>` right after `<` is no `/`.
+  if (i < text.size() && (kAsciiName.of[static_cast<unsigned char>(text[i])] == 1 || text[i] == '>')) return false;
   return peek().kind == Tok::Slash;
+}
+
+bool Parser::at_plain_jsx_tag() const {
+  // Read from the bytes as the lexer would, for ASCII names only. A name
+  // starting with a letter other than `e` cannot be `extends`, escaped or not.
+  const std::string_view text = lex_.text();
+  const size_t size = text.size();
+  const size_t tag = tok_.end - options_.base_offset;
+  if (tag >= size || kAsciiName.of[static_cast<unsigned char>(text[tag])] != 1) return false;
+  size_t tag_end = tag + 1;
+  while (tag_end < size && kAsciiName.of[static_cast<unsigned char>(text[tag_end])]) ++tag_end;
+  if (tag_end >= size) return false;
+  if (text[tag_end] == '>') return true;
+  if (text[tag_end] != ' ' && text[tag_end] != '\t') return false;
+  if (text.substr(tag, tag_end - tag) == "const") return false;
+  size_t attribute = tag_end + 1;
+  while (attribute < size && (text[attribute] == ' ' || text[attribute] == '\t')) ++attribute;
+  return attribute < size && kAsciiName.of[static_cast<unsigned char>(text[attribute])] == 1 && text[attribute] != 'e';
 }
 
 void Parser::parse_jsx_children(List<Node>& out) {

@@ -8,6 +8,7 @@
 #include "gtest/gtest.h"
 #include "lib/js/children.h"
 #include "lib/js/dump.h"
+#include "lib/js/parser_impl.h"
 #include "lib/js/semantic.h"
 #include "lib/js/visitor.h"
 
@@ -873,6 +874,75 @@ TEST(Parser, ShortFormsReadTheQuickWayAsTheLongWay) {
                 "(JSXIdentifier A-b))))"},
                {"<A-b></A-c>", "error: Expected the closing tag `</A-b>`"}},
               kJs);
+}
+
+// A parser standing at the first token of `text`, as inside a script or a module.
+struct ParserAtStart {
+  Arena arena;
+  std::vector<ParseError> errors;
+  detail::Parser p;
+  ParserAtStart(std::string_view text, SourceType type, bool module)
+      : p(text, type, ParseOptions{}, arena, errors, nullptr) {
+    p.ctx_ = module ? detail::kModuleGoal | detail::kStrict | detail::kAwait : 0;
+    p.lex_.set_html_comments(!module && !type.is_typescript());
+    p.advance();
+  }
+};
+
+// Whether "(" starts arrow parameters and whether a TSX `<` opens an element
+// are read from the bytes for the usual shapes; wherever the bytes answer,
+// the answer must be the one the tokens give.
+TEST(Parser, LookaheadFromTheBytesAgreesWithTheTokens) {
+  const char* parens[] = {
+      "()", "( )", "(\n)", "() => 1", "(<a/>)", "(<!-- x\n)", "(<T>(x))", "(a)", "(a) => a", "(a)=>a",
+      "(a) \n=> a", "(a)/**/=> a", "(a) == b", "(a) = b", "(a): T => a", "(a).b", "(a), b", "(a);", "(a))",
+      "(a)]", "(a)}", "(a) ? b : c", "(a)?.b", "(a) + b", "(a)(b)", "(a) <!-- c\n=> 1", "(a, b) => 1", "(a,b)",
+      "(a = 1) => a", "(a == 1)", "(a => 1)", "(a === b)", "(a: number) => a", "(a ? b : c)", "(a?: T) => a",
+      "(a?.b)", "(a ?? b)", "(a. b)", "(a b)", "(a\\u0062) => 1", "(\\u0061) => 1", "(\xC3\xA9) => 1",
+      "(a\xC3\xA9) => 1", "(this)", "(this) => 1", "(true)", "(null) => 1", "(typeof a)", "(new a)",
+      "(yield) => 1", "(await) => 1", "(let) => 1", "(static) => 1", "(implements) => 1", "(type) => 1",
+      "(async) => 1", "(of) => 1", "(public x) => 1", "(readonly)", "(private, x)", "(a /* c */)",
+      "(a // c\n) => 1", "(/**/a) => 1", "(1)", "('a')", "(`a`)", "(!a)", "(-a)", "(\n--> x\n)", "({a}) => 1",
+      "([a]) => 1", "(...a) => 1", "(@d)", "(#x in y)", "(a", "(", "(a)", "(a) ", "(a\t,\tb)",
+  };
+  const SourceType types[] = {kScript, kModule, kTs, kTsx};
+  int answered = 0;
+  for (const char* text : parens) {
+    for (const SourceType& type : types) {
+      for (const bool module : {false, true}) {
+        ParserAtStart quick(text, type, module);
+        ParserAtStart tokens(text, type, module);
+        detail::Parser::Tri from_bytes;
+        if (!quick.p.arrow_lookahead_from_bytes(from_bytes)) continue;
+        ++answered;
+        EXPECT_EQ(from_bytes, tokens.p.arrow_lookahead_from_tokens()) << text << " ts " << type.is_typescript()
+                                                                       << " module " << module;
+      }
+    }
+  }
+  EXPECT_GT(answered, 300);
+  for (const char* text : {"()", "(a) => a", "(a, b) => 1", "(<a/>)", "(a: T) => a"}) {
+    ParserAtStart at(text, kTsx, true);
+    detail::Parser::Tri ignored;
+    EXPECT_TRUE(at.p.arrow_lookahead_from_bytes(ignored)) << text;
+  }
+
+  const char* tags[] = {
+      "<a>", "<a b>", "<a b={c}>", "<a\tb>", "<T,>(x) => x", "<T extends U>(x) => x", "<T extends>",
+      "<T  extends U>(x) => x", "<const T>(x) => x", "<const>", "<const a>", "<a extends={1}>", "<a e>",
+      "<a \\u0065xtends U>(x) => x", "<a\\u0062>", "<\xC3\xA9 b>", "<a\xC3\xA9 b>", "<a /**/ b>",
+      "<a  b>", "<a-b c>", "<a.b c>", "<a:b c>", "<T = U>(x) => x", "<T>(x) => x", "<a b/>", "<A\n b>", "<a $b>",
+      "<a _b>", "<a 1>", "<a", "<a ", "<T, U>(x) => x", "<section className={x}>", "<li key={k}>",
+  };
+  int elements = 0;
+  for (const char* text : tags) {
+    ParserAtStart quick(text, kTsx, true);
+    ParserAtStart tokens(text, kTsx, true);
+    if (!quick.p.at_plain_jsx_tag()) continue;
+    ++elements;
+    EXPECT_FALSE(tokens.p.tsx_arrow_candidate_from_tokens()) << text;
+  }
+  EXPECT_GE(elements, 12);
 }
 
 // Each character that starts no token is reported and skipped; long runs of
