@@ -1,5 +1,6 @@
 #include "lib/encoder/encode.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -209,7 +210,7 @@ class Walker {
   uint32_t underscored_ = 0;                             // property keys that begin with "_"
   LeafScratch scratch_;
   HeldAtomMemo* const memo_;
-  char written_[192];
+  char written_[HeldAtomMemo::kKeyRoom];
 };
 
 // Finds an entry of an object being built by its key; linear for small
@@ -317,6 +318,31 @@ void run_walk(AtomSink& sink, const LiteralValue& value, const EncodeContext& co
 }
 
 }  // namespace
+
+void HeldAtomMemo::add(std::string_view leaf, void* handle) {
+  if (leaf.size() > kKeyRoom || handle == nullptr || size_ >= kMaxEntries || find(leaf) != nullptr) return;
+  // At most half full, so that a probe that misses stops soon.
+  if ((size_ + 1) * 2 > slots_.size()) {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<size_t>(64, slots_.size() * 2)));
+    mask_ = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.handle != nullptr) place(slot);
+    }
+  }
+  Slot slot;
+  slot.hash = WrittenLeafHash{}(leaf);
+  slot.handle = handle;
+  slot.size = static_cast<uint8_t>(leaf.size());
+  std::memcpy(slot.key, leaf.data(), leaf.size());
+  place(slot);
+  ++size_;
+}
+
+void HeldAtomMemo::place(const Slot& slot) {
+  size_t at = slot.hash & mask_;
+  while (slots_[at].handle != nullptr) at = (at + 1) & mask_;
+  slots_[at] = slot;
+}
 
 void encode_atoms(AtomSink& sink, const LiteralValue& value, const EncodeContext& context) {
   run_walk(sink, value, context, nullptr);

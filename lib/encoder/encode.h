@@ -13,7 +13,6 @@
 #include "lib/encoder/atom.h"
 #include "lib/literal/literal_value.h"
 #include "lib/shared/text.h"
-#include "lib/shared/text_map.h"
 #include "lib/utility/condition_set.h"
 #include "lib/utility/registry.h"
 
@@ -101,8 +100,11 @@ struct WrittenLeafHash {
 // held atom; a copy names none.
 class HeldAtomMemo {
  public:
-  // Bounds what a project of many distinct leaves keeps.
-  static constexpr size_t kMaxEntries = size_t{1} << 16;
+  // Bounds what a project of many distinct leaves keeps (2 MiB of slots).
+  static constexpr size_t kMaxEntries = size_t{1} << 14;
+  // A key is kept in its slot, so that a probe reads one cache line; longer
+  // keys (rare) are not kept.
+  static constexpr size_t kKeyRoom = 47;
 
   HeldAtomMemo() = default;
   HeldAtomMemo(const HeldAtomMemo&) {}
@@ -110,27 +112,50 @@ class HeldAtomMemo {
     clear();
     return *this;
   }
-  HeldAtomMemo(HeldAtomMemo&& other) noexcept : map_(std::move(other.map_)) { other.clear(); }
+  HeldAtomMemo(HeldAtomMemo&& other) noexcept
+      : slots_(std::move(other.slots_)), mask_(other.mask_), size_(other.size_) {
+    other.clear();
+  }
   HeldAtomMemo& operator=(HeldAtomMemo&& other) noexcept {
-    map_ = std::move(other.map_);
+    slots_ = std::move(other.slots_);
+    mask_ = other.mask_;
+    size_ = other.size_;
     other.clear();
     return *this;
   }
 
   void* find(std::string_view leaf) const {
-    const auto it = map_.find(leaf);
-    return it == map_.end() ? nullptr : it->second;
+    if (size_ == 0) return nullptr;
+    const uint64_t hash = WrittenLeafHash{}(leaf);
+    for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      const Slot& slot = slots_[at];
+      if (slot.handle == nullptr) return nullptr;
+      if (slot.hash == hash && slot.size == leaf.size() && std::memcmp(slot.key, leaf.data(), leaf.size()) == 0) {
+        return slot.handle;
+      }
+    }
   }
-  void add(std::string_view leaf, void* handle) {
-    if (map_.size() < kMaxEntries) map_.try_emplace(leaf, handle);
-  }
+  // A leaf already kept keeps its first handle.
+  void add(std::string_view leaf, void* handle);
   void clear() {
-    if (!map_.empty()) map_.clear();
+    if (!slots_.empty()) slots_ = {};
+    mask_ = 0;
+    size_ = 0;
   }
-  size_t size() const { return map_.size(); }
+  size_t size() const { return size_; }
 
  private:
-  absl::flat_hash_map<std::string, void*, WrittenLeafHash, TextEq> map_;
+  struct alignas(64) Slot {
+    uint64_t hash = 0;
+    void* handle = nullptr;  // null: an empty slot
+    uint8_t size = 0;
+    char key[kKeyRoom];
+  };
+  void place(const Slot& slot);
+
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  size_t size_ = 0;
 };
 
 // Atoms already held elsewhere (a store's index): a walk into a set refers to
