@@ -19,6 +19,7 @@ namespace korvo::extractor {
 namespace {
 
 using js::NodeKind;
+using literal::LiteralEntryBlock;
 using literal::LiteralValue;
 using literal::Tristate;
 using Tree = std::optional<EvalValue>;
@@ -521,10 +522,24 @@ void emplace_text(std::string_view text, LiteralValue& out) {
   }
 }
 
-// Builds the value into `out` (Null on entry), each entry in its place: a
-// style argument holds many small values, and moving each through optionals
-// and temporaries cost more than building it.
-bool literal_only_at(const js::Node* node, uint32_t depth, LiteralValue& out) {
+// The entries of every object `literal_only_at` may build under `node`: the
+// room its block needs.
+size_t literal_only_entries(const js::Node* node, uint32_t depth) {
+  const auto* object = js::dyn_cast<js::ObjectExpression>(node);
+  if (!object || depth >= kLiteralOnlyDepth || object->properties.size() > kLiteralOnlyWidth) return 0;
+  size_t count = object->properties.size();
+  for (const js::Node* member : object->properties) {
+    const auto* p = js::dyn_cast<js::ObjectProperty>(member);
+    if (p && p->value && p->value->kind == NodeKind::ObjectExpression) count += literal_only_entries(p->value, depth + 1);
+  }
+  return count;
+}
+
+// Builds the value into `out` (Null on entry), each entry in its place in
+// `block`: a style argument holds many small values, and moving each through
+// optionals and temporaries, or allocating each object, cost more than
+// building it.
+bool literal_only_at(const js::Node* node, uint32_t depth, LiteralEntryBlock& block, LiteralValue& out) {
   switch (node->kind) {
     case NodeKind::StringLiteral: emplace_text(js::cast<js::StringLiteral>(node)->value, out); return true;
     case NodeKind::NumericLiteral: out = LiteralValue::number(js::cast<js::NumericLiteral>(node)->value); return true;
@@ -533,8 +548,12 @@ bool literal_only_at(const js::Node* node, uint32_t depth, LiteralValue& out) {
     case NodeKind::ObjectExpression: {
       const auto& members = js::cast<js::ObjectExpression>(node)->properties;
       if (depth >= kLiteralOnlyDepth || members.size() > kLiteralOnlyWidth) return false;
-      std::vector<literal::LiteralEntry> entries;
-      entries.reserve(members.size());
+      if (members.empty()) {
+        out.emplace_plain_object({}, 0);
+        return true;
+      }
+      const std::span<literal::LiteralEntry> room = block.take(members.size());
+      size_t size = 0;
       // Nothing built here is a Conditional, so the depth is the whole summary.
       uint32_t deepest = 0;
       bool replaced = false;
@@ -553,7 +572,7 @@ bool literal_only_at(const js::Node* node, uint32_t depth, LiteralValue& out) {
         }
         // A repeated key keeps its first place and takes the last value.
         literal::LiteralEntry* same = nullptr;
-        for (literal::LiteralEntry& e : entries) {
+        for (literal::LiteralEntry& e : room.first(size)) {
           if (std::string_view(e.key) == key) {
             same = &e;
             break;
@@ -561,11 +580,11 @@ bool literal_only_at(const js::Node* node, uint32_t depth, LiteralValue& out) {
         }
         if (same != nullptr) {
           LiteralValue value;
-          if (!literal_only_at(p->value, depth + 1, value)) return false;
+          if (!literal_only_at(p->value, depth + 1, block, value)) return false;
           same->value = std::move(value);
           replaced = true;
         } else {
-          literal::LiteralEntry& entry = entries.emplace_back();
+          literal::LiteralEntry& entry = room[size++];
           // Built from the view in place: assigning or moving into the empty
           // key costs checks a fresh string does not need. A failed build
           // leaves an empty key, so the entry is still freed once.
@@ -581,16 +600,17 @@ bool literal_only_at(const js::Node* node, uint32_t depth, LiteralValue& out) {
             emplace_text(js::cast<js::StringLiteral>(p->value)->value, entry.value);
             continue;
           }
-          if (!literal_only_at(p->value, depth + 1, entry.value)) return false;
+          if (!literal_only_at(p->value, depth + 1, block, entry.value)) return false;
           deepest = std::max(deepest, entry.value.depth());
         }
       }
+      const std::span<literal::LiteralEntry> entries = room.first(size);
       // A replaced value may have been the deepest.
       if (replaced) {
-        out.emplace_object(std::move(entries));
-      } else {
-        out.emplace_plain_object(std::move(entries), deepest);
+        deepest = 0;
+        for (const literal::LiteralEntry& e : entries) deepest = std::max(deepest, e.value.depth());
       }
+      out.emplace_block_object(entries, deepest);
       return true;
     }
     default: return false;
@@ -608,7 +628,11 @@ auto with_tree_evaluator(ScopeTables* scope, F&& f) {
 }  // namespace
 
 bool literal_only_value_into(const js::Node* expression, LiteralValue& out) {
-  return expression != nullptr && literal_only_at(expression, 0, out);
+  if (expression == nullptr) return false;
+  LiteralEntryBlock block(literal_only_entries(expression, 0));
+  if (!literal_only_at(expression, 0, block, out)) return false;
+  out.adopt_block(std::move(block));
+  return true;
 }
 
 std::optional<LiteralValue> literal_only_value(const js::Node* expression) {

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -197,10 +198,27 @@ TEST(EvalTest, LiteralOnlyValuesMatchTheEvaluators) {
       R"(probe({ a: "\u0041\n\tb" }))",
       R"(probe({ n: 0x10, m: 1e3, k: .5 }))",
       R"(probe({}))",
+      R"(probe({ a: {}, b: { c: {}, d: { e: "a text longer than fifteen bytes" } }, f: 1 }))",
+      R"(probe({ a: { x: "a text longer than fifteen bytes" }, b: 1, a: { y: { z: 1 } } }))",
       R"(probe("  spaced   text "))",
       R"(probe(12))",
   };
-  for (const char* source : same) {
+  auto nested = [](int levels) {
+    std::string source = "probe(";
+    for (int i = 0; i < levels; ++i) source += "{ a: ";
+    return source + "1" + std::string(levels, '}') + ")";
+  };
+  // Trees past the sizes whose room is kept for the next file, and at the depth bound.
+  std::string wide = "probe({";
+  for (int i = 0; i < 20; ++i) {
+    wide += "k" + std::to_string(i) + R"(: { a: "1", b: "2", c: { d: "a text longer than fifteen bytes" } }, )";
+  }
+  wide += "})";
+  std::vector<std::string> sources(std::begin(same), std::end(same));
+  sources.push_back(wide);
+  sources.push_back(nested(32));
+  for (const std::string& text : sources) {
+    const char* source = text.c_str();
     Fixture f(source);
     std::optional<literal::LiteralValue> shortcut = literal_only_value(f.probe());
     ASSERT_TRUE(shortcut.has_value()) << source;
@@ -224,8 +242,13 @@ TEST(EvalTest, LiteralOnlyValuesMatchTheEvaluators) {
       "probe({ c })",
       R"(probe(["red"]))",
       R"(probe({ a: -1 }))",
+      R"(probe({ a: { b: { c: "a text longer than fifteen bytes" } }, d: e }))",
+      R"(probe({ a: { x: "a text longer than fifteen bytes" }, a: { y: z } }))",
   };
-  for (const char* source : declined) {
+  std::vector<std::string> refused(std::begin(declined), std::end(declined));
+  refused.push_back(nested(33));
+  for (const std::string& text : refused) {
+    const char* source = text.c_str();
     Fixture f(source);
     EXPECT_FALSE(literal_only_value(f.probe()).has_value()) << source;
   }

@@ -1,6 +1,7 @@
 #include "lib/extractor/scope.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "lib/extractor/arg_shapes.h"
@@ -356,11 +357,55 @@ std::vector<UnresolvedImport> ScopeTables::take_unresolved_imports() {
   return out;
 }
 
-void ScopeTablesDeleter::operator()(ScopeTables* tables) const { delete tables; }
+namespace {
+
+// Files come one after another on a thread: the room of the last file's
+// tables serves the next, without the general allocator each time.
+struct SpareTablesRoom {
+  void* room = nullptr;
+};
+
+thread_local SpareTablesRoom* live_tables_room = nullptr;
+
+// None once the thread is ending: tables freed after that free their room.
+SpareTablesRoom* spare_tables_room() {
+  struct Holder {
+    SpareTablesRoom spare;
+    Holder() { live_tables_room = &spare; }
+    ~Holder() {
+      live_tables_room = nullptr;
+      ::operator delete(spare.room, sizeof(ScopeTables));
+    }
+  };
+  thread_local Holder holder;
+  return live_tables_room;
+}
+
+static_assert(alignof(ScopeTables) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+}  // namespace
+
+void ScopeTablesDeleter::operator()(ScopeTables* tables) const {
+  tables->~ScopeTables();
+  SpareTablesRoom* spare = spare_tables_room();
+  if (spare && spare->room == nullptr) {
+    spare->room = tables;
+  } else {
+    ::operator delete(tables, sizeof(ScopeTables));
+  }
+}
 
 ScopeTablesPtr build_scope_tables(const ScopeTablesInput& input) {
   if (!input.program) return nullptr;
-  return ScopeTablesPtr(new ScopeTables(input));
+  SpareTablesRoom* spare = spare_tables_room();
+  void* room = spare ? std::exchange(spare->room, nullptr) : nullptr;
+  if (room == nullptr) room = ::operator new(sizeof(ScopeTables));
+  try {
+    return ScopeTablesPtr(new (room) ScopeTables(input));
+  } catch (...) {
+    ::operator delete(room, sizeof(ScopeTables));
+    throw;
+  }
 }
 
 void push_scope_diagnostic(ScopeTables& tables, uint32_t start, uint32_t end, std::string code, std::string message) {

@@ -24,9 +24,9 @@ constexpr uint32_t kShallowDepth = 64;
 
 // Internal mutable access for the algorithms of this file.
 struct LiteralAccess {
-  static std::vector<LiteralEntry>& entries(LiteralValue& v) { return v.entries_; }
+  static std::vector<LiteralEntry>& entries(LiteralValue& v) { return v.owned_entries(); }
   static std::vector<LiteralValue>& items(LiteralValue& v) { return v.items_; }
-  static const std::vector<LiteralEntry>& entries(const LiteralValue& v) { return v.entries_; }
+  static std::span<const LiteralEntry> entries(const LiteralValue& v) { return v.entries(); }
   static const std::vector<LiteralValue>& items(const LiteralValue& v) { return v.items_; }
   static void recompute(LiteralValue& v) { v.recompute_summary(); }
 
@@ -38,7 +38,7 @@ struct LiteralAccess {
       case Kind::Object:
         out.kind_ = Kind::Object;
         new (&out.entries_) std::vector<LiteralEntry>();
-        out.entries_.reserve(v.entries_.size());
+        out.entries_.reserve(v.entries().size());
         break;
       case Kind::Array:
       case Kind::Conditional:
@@ -62,8 +62,9 @@ struct LiteralAccess {
   static LiteralValue copy_except(const LiteralValue& v, size_t skip) {
     LiteralValue out = shell_of(v);
     if (v.kind_ == Kind::Object) {
-      for (size_t i = 0; i < v.entries_.size(); ++i) {
-        const LiteralEntry& e = v.entries_[i];
+      const std::span<const LiteralEntry> entries = v.entries();
+      for (size_t i = 0; i < entries.size(); ++i) {
+        const LiteralEntry& e = entries[i];
         out.entries_.push_back(LiteralEntry{e.key, i == skip ? LiteralValue() : e.value});
       }
     } else {
@@ -301,6 +302,102 @@ void LiteralValue::emplace_object(std::vector<LiteralEntry>&& entries) {
   recompute_summary();
 }
 
+void LiteralValue::adopt_block(LiteralEntryBlock&& block) noexcept {
+  if (!in_block_ || block_.block != nullptr || block_.data != block.data_) return;
+  block_.block = block.data_;
+  block_.used = block.used_;
+  block_.capacity = block.capacity_;
+  block.data_ = nullptr;
+  block.capacity_ = 0;
+  block.used_ = 0;
+}
+
+namespace {
+
+// Blocks are made and freed once per style argument, a file's worth at a
+// time: each thread keeps a few freed ones of each size for the next file
+// rather than going through the general allocator each time.
+constexpr uint32_t kBlockStep = 8;
+constexpr uint32_t kKeptSizes = 8;
+constexpr uint32_t kKeptPerSize = 16;
+
+struct KeptBlocks {
+  LiteralEntry* blocks[kKeptSizes][kKeptPerSize];
+  uint32_t count[kKeptSizes] = {};
+};
+
+thread_local KeptBlocks* live_kept_blocks = nullptr;
+
+// None once the thread is ending: a value torn down after that frees its block.
+KeptBlocks* kept_blocks() {
+  struct Holder {
+    KeptBlocks kept;
+    Holder() { live_kept_blocks = &kept; }
+    ~Holder() {
+      live_kept_blocks = nullptr;
+      for (uint32_t size = 0; size < kKeptSizes; ++size) {
+        for (uint32_t i = 0; i < kept.count[size]; ++i) {
+          std::allocator<LiteralEntry>().deallocate(kept.blocks[size][i], (size + 1) * kBlockStep);
+        }
+      }
+    }
+  };
+  thread_local Holder holder;
+  return live_kept_blocks;
+}
+
+uint32_t rounded_capacity(size_t capacity) {
+  return static_cast<uint32_t>((capacity + kBlockStep - 1) / kBlockStep * kBlockStep);
+}
+
+LiteralEntry* allocate_block(uint32_t capacity) {
+  const uint32_t size = capacity / kBlockStep - 1;
+  if (size < kKeptSizes) {
+    KeptBlocks* kept = kept_blocks();
+    if (kept && kept->count[size] > 0) return kept->blocks[size][--kept->count[size]];
+  }
+  return std::allocator<LiteralEntry>().allocate(capacity);
+}
+
+// `block` holds `capacity` entries, all torn down.
+void free_block(LiteralEntry* block, uint32_t capacity) noexcept {
+  const uint32_t size = capacity / kBlockStep - 1;
+  if (size < kKeptSizes) {
+    KeptBlocks* kept = kept_blocks();
+    if (kept && kept->count[size] < kKeptPerSize) {
+      kept->blocks[size][kept->count[size]++] = block;
+      return;
+    }
+  }
+  std::allocator<LiteralEntry>().deallocate(block, capacity);
+}
+
+}  // namespace
+
+LiteralEntryBlock::LiteralEntryBlock(size_t capacity) {
+  if (capacity == 0) return;
+  capacity_ = rounded_capacity(capacity);
+  data_ = allocate_block(capacity_);
+}
+
+LiteralEntryBlock::~LiteralEntryBlock() {
+  if (data_ == nullptr) return;
+  std::destroy_n(data_, used_);
+  free_block(data_, capacity_);
+}
+
+// Entries that may change: a tree whose entries sit in a block is copied out
+// of it first (no value inside the block is ever handed out as mutable, so
+// the copy is all that reads it).
+std::vector<LiteralEntry>& LiteralValue::owned_entries() {
+  if (in_block_) {
+    LiteralValue copy = deep_copy(*this);
+    destroy();
+    move_from(copy);
+  }
+  return entries_;
+}
+
 LiteralValue LiteralValue::array(std::vector<LiteralValue> items) { return list(Kind::Array, std::move(items)); }
 
 LiteralValue LiteralValue::conditional(std::vector<LiteralValue> branches) {
@@ -323,7 +420,7 @@ void LiteralValue::recompute_summary() {
     conditional = conditional || child.has_conditional_;
   };
   if (kind_ == Kind::Object) {
-    for (const LiteralEntry& e : entries_) see(e.value);
+    for (const LiteralEntry& e : entries()) see(e.value);
   } else if (kind_ == Kind::Array || kind_ == Kind::Conditional) {
     for (const LiteralValue& item : items_) see(item);
   } else {
@@ -372,10 +469,18 @@ void LiteralValue::move_from(LiteralValue& other) noexcept {
     case Kind::Number: num_ = other.num_; break;
     case Kind::Bool: bool_ = other.bool_; break;
     case Kind::Null: break;
-    case Kind::Object: new (&entries_) std::vector<LiteralEntry>(std::move(other.entries_)); break;
+    case Kind::Object:
+      if (other.in_block_) {
+        block_ = other.block_;
+        other.block_.block = nullptr;  // the block, if owned, moves here
+      } else {
+        new (&entries_) std::vector<LiteralEntry>(std::move(other.entries_));
+      }
+      break;
     case Kind::Array:
     case Kind::Conditional: new (&items_) std::vector<LiteralValue>(std::move(other.items_)); break;
   }
+  in_block_ = other.in_block_;
   kind_ = other.kind_;
   depth_ = other.depth_;
   has_conditional_ = other.has_conditional_;
@@ -384,7 +489,7 @@ void LiteralValue::move_from(LiteralValue& other) noexcept {
 }
 
 void LiteralValue::destroy() noexcept {
-  if (depth_ > kShallowDepth) {
+  if (depth_ > kShallowDepth && !in_block_) {
     // Flatten the tree onto a heap stack so that no destructor recurses more
     // than one level.
     std::vector<LiteralValue> pending;
@@ -398,11 +503,20 @@ void LiteralValue::destroy() noexcept {
   switch (kind_) {
     case Kind::String: str_.~basic_string(); break;
     case Kind::TokenValue: tok_.~TokenText(); break;
-    case Kind::Object: entries_.~vector(); break;
+    case Kind::Object:
+      if (!in_block_) {
+        entries_.~vector();
+      } else if (block_.block != nullptr) {
+        // Every object of the tree lives in the block: one pass frees them all.
+        std::destroy_n(block_.block, block_.used);
+        free_block(block_.block, block_.capacity);
+      }
+      break;
     case Kind::Array:
     case Kind::Conditional: items_.~vector(); break;
     default: break;
   }
+  in_block_ = false;
   kind_ = Kind::Null;
   depth_ = 0;
   has_conditional_ = false;
@@ -432,6 +546,7 @@ std::string_view LiteralValue::token_value() const {
 
 std::span<const LiteralEntry> LiteralValue::entries() const {
   if (kind_ != Kind::Object) return {};
+  if (in_block_) return {block_.data, block_.size};
   return entries_;
 }
 
@@ -447,7 +562,7 @@ std::span<const LiteralValue> LiteralValue::branches() const {
 
 const LiteralValue* LiteralValue::find(std::string_view key) const {
   if (kind_ != Kind::Object) return nullptr;
-  for (const LiteralEntry& e : entries_) {
+  for (const LiteralEntry& e : entries()) {
     if (e.key == key) return &e.value;
   }
   return nullptr;
@@ -455,7 +570,7 @@ const LiteralValue* LiteralValue::find(std::string_view key) const {
 
 std::vector<LiteralEntry> LiteralValue::take_entries() && {
   std::vector<LiteralEntry> out;
-  if (kind_ == Kind::Object) out = std::move(entries_);
+  if (kind_ == Kind::Object) out = std::move(owned_entries());
   destroy();
   return out;
 }

@@ -20,6 +20,7 @@ namespace korvo::literal {
 enum class Tristate : uint8_t { False = 0, True = 1, Undecided = 2 };
 
 struct LiteralEntry;
+class LiteralEntryBlock;
 
 // A tagged union of eight kinds. Values are immutable once built, except
 // through the two object insertions below, which is what lets every value
@@ -69,6 +70,20 @@ class LiteralValue {
     depth_ = deepest == UINT32_MAX ? deepest : deepest + 1;
     has_conditional_ = false;
   }
+  // The same with the entries in a block that every object of one tree
+  // shares (one allocation for the tree, not one per object). The tree's
+  // outermost value then takes the block over with `adopt_block`; readers see
+  // no difference, and anything that changes the entries first makes the
+  // tree own its entries again.
+  void emplace_block_object(std::span<LiteralEntry> entries, uint32_t deepest) {
+    if (kind_ != Kind::Null) destroy();
+    block_ = BlockEntries{entries.data(), static_cast<uint32_t>(entries.size()), 0, nullptr, 0};
+    kind_ = Kind::Object;
+    in_block_ = true;
+    depth_ = deepest == UINT32_MAX ? deepest : deepest + 1;
+    has_conditional_ = false;
+  }
+  void adopt_block(LiteralEntryBlock&& block) noexcept;
 
   LiteralValue(const LiteralValue& other);
   LiteralValue(LiteralValue&& other) noexcept;
@@ -135,7 +150,19 @@ class LiteralValue {
     size_t value_size;
   };
 
+  // Entries of an object that live in a shared block; `block` is set only in
+  // the value that owns the block (room for `capacity`, the first `used`
+  // constructed).
+  struct BlockEntries {
+    LiteralEntry* data;
+    uint32_t size;
+    uint32_t used;
+    LiteralEntry* block;
+    uint32_t capacity;
+  };
+
   static LiteralValue list(Kind kind, std::vector<LiteralValue> items);
+  std::vector<LiteralEntry>& owned_entries();
   void destroy() noexcept;
   void move_from(LiteralValue& other) noexcept;
   LiteralValue& move_assign(LiteralValue& other) noexcept;
@@ -148,15 +175,42 @@ class LiteralValue {
     bool bool_;
     std::vector<LiteralEntry> entries_;
     std::vector<LiteralValue> items_;  // Array and Conditional
+    BlockEntries block_;               // an Object whose `in_block_` is set
   };
   uint32_t depth_ = 0;
   Kind kind_;
   bool has_conditional_ = false;
+  bool in_block_ = false;
 };
 
 struct LiteralEntry {
   std::string key;
   LiteralValue value;
+};
+
+// Room for the entries of every object of one tree, made at once and handed
+// out in order. Every entry handed out starts as an empty key and Null; what
+// no value takes over is torn down with the block.
+class LiteralEntryBlock {
+ public:
+  explicit LiteralEntryBlock(size_t capacity);  // at most UINT32_MAX
+  LiteralEntryBlock(const LiteralEntryBlock&) = delete;
+  LiteralEntryBlock& operator=(const LiteralEntryBlock&) = delete;
+  ~LiteralEntryBlock();
+
+  // The next `count` entries; the caller keeps within the capacity.
+  std::span<LiteralEntry> take(size_t count) {
+    LiteralEntry* at = data_ + used_;
+    std::uninitialized_value_construct_n(at, count);
+    used_ += static_cast<uint32_t>(count);
+    return {at, count};
+  }
+
+ private:
+  friend class LiteralValue;
+  LiteralEntry* data_ = nullptr;
+  uint32_t capacity_ = 0;
+  uint32_t used_ = 0;
 };
 
 // Deep copy (the same as the copy constructor).

@@ -124,6 +124,62 @@ TEST(LiteralValue, EmplacingReplacesEveryKindOfTarget) {
   }
 }
 
+// {a: {b: <long text>, c: 1}, d: "x"} with both objects in one block.
+LiteralValue block_tree(size_t capacity) {
+  LiteralEntryBlock block(capacity);
+  std::span<LiteralEntry> outer = block.take(2);
+  std::span<LiteralEntry> inner = block.take(2);
+  inner[0].key = "b";
+  inner[0].value.emplace_string("a long text that does not fit inline");
+  inner[1].key = "c";
+  inner[1].value = N(1);
+  outer[0].key = "a";
+  outer[0].value.emplace_block_object(inner, 0);
+  outer[1].key = "d";
+  outer[1].value.emplace_string("x");
+  LiteralValue root;
+  root.emplace_block_object(outer, 1);
+  root.adopt_block(std::move(block));
+  return root;
+}
+
+TEST(LiteralValue, BlockObjectsActLikeOwnedOnes) {
+  const LiteralValue owned = Obj({{"a", Obj({{"b", S("a long text that does not fit inline")}, {"c", N(1)}})}, {"d", S("x")}});
+  // Readers see the same value.
+  LiteralValue tree = block_tree(4);
+  EXPECT_THAT(tree, Lit(owned));
+  EXPECT_EQ(tree.depth(), owned.depth());
+  EXPECT_FALSE(tree.has_conditional());
+  ASSERT_NE(tree.find("a"), nullptr);
+  EXPECT_THAT(*tree.find("a")->find("b"), Lit(S("a long text that does not fit inline")));
+  EXPECT_EQ(literal_to_json_value(tree), literal_to_json_value(owned));
+  EXPECT_THAT(*get_property(tree, "a"), Lit(owned.entries()[0].value));
+
+  // Copies own their entries and outlive the tree; moves take the block along.
+  LiteralValue copy = literal_value_clone(tree);
+  LiteralValue moved = std::move(tree);
+  EXPECT_TRUE(tree.is_null());  // NOLINT: moved-from state is part of the contract
+  moved = LiteralValue();
+  EXPECT_THAT(copy, Lit(owned));
+
+  // Taking the entries, or changing them, leaves nothing reading the block.
+  std::vector<LiteralEntry> entries = block_tree(4).take_entries();
+  EXPECT_THAT(Obj(std::move(entries)), Lit(owned));
+  LiteralValue changed = block_tree(4);
+  literal_object_insert(changed, "d", N(2));
+  literal_object_insert(changed, "e", Cond({N(1), N(2)}));
+  EXPECT_THAT(changed, Lit(Obj({owned.entries()[0], {"d", N(2)}, {"e", Cond({N(1), N(2)})}})));
+  EXPECT_TRUE(changed.has_conditional());
+
+  // Room left over, blocks of every kept size and beyond, and a block no
+  // value took over are all freed.
+  for (size_t capacity : {size_t{4}, size_t{9}, size_t{63}, size_t{64}, size_t{65}, size_t{500}}) {
+    for (int round = 0; round < 20; ++round) EXPECT_THAT(block_tree(capacity), Lit(owned));
+  }
+  LiteralEntryBlock unused(16);
+  unused.take(3)[1].value.emplace_string("a long text that does not fit inline");
+}
+
 TEST(LiteralValueEq, StructuralWithIeeeNumbers) {
   EXPECT_TRUE(literal_value_eq(N(0), N(-0.0)));
   EXPECT_FALSE(literal_value_eq(N(kNaN), N(kNaN)));
