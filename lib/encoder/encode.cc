@@ -177,7 +177,8 @@ class Walker {
     char* out = written_;
     const auto put = [&out](std::string_view part) {
       *out++ = static_cast<char>(part.size());
-      std::memcpy(out, part.data(), part.size());
+      // An empty view may hold no pointer, which memcpy must never be given.
+      if (!part.empty()) std::memcpy(out, part.data(), part.size());
       out += part.size();
     };
     *out++ = static_cast<char>(value.kind());
@@ -185,7 +186,7 @@ class Walker {
     put(property);
     for (std::string_view c : conditions_) put(c);
     put(path);
-    std::memcpy(out, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
     return std::string_view(written_, total);
   }
 
