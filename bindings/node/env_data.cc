@@ -63,7 +63,7 @@ constexpr std::string_view kPickList =
 constexpr std::string_view kListOf =
     "(function (into, ...items) {\n"
     "  if (into === undefined) return items;\n"
-    "  into.push(...items);\n"
+    "  for (let i = 0, at = into.length; i < items.length; i++) into[at + i] = items[i];\n"
     "  return into;\n"
     "})";
 

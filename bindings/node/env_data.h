@@ -46,7 +46,8 @@ struct EnvData {
   // or the next of `missing` where places[i] is 0xffffffff.
   napi_ref pick_list = nullptr;
   // (into, ...items) => the items as a new array when `into` is undefined,
-  // else `into` with them pushed: many values made an array by one call.
+  // else `into` with them appended: many values made an array by one call,
+  // through nothing a caller could have replaced on Array.prototype.
   napi_ref list_of = nullptr;
   // (text) => the text split at each NUL: many strings made by one conversion,
   // sharing the text's storage.
