@@ -14,6 +14,7 @@
 #include "lib/extractor/pure_function_compile.h"
 #include "lib/extractor/value_tree.h"
 #include "lib/shared/limits.h"
+#include "lib/shared/thread_keep.h"
 
 namespace korvo::extractor {
 namespace {
@@ -363,23 +364,10 @@ namespace {
 // tables serves the next, without the general allocator each time.
 struct SpareTablesRoom {
   void* room = nullptr;
+  ~SpareTablesRoom() { ::operator delete(room, sizeof(ScopeTables)); }
 };
 
-thread_local SpareTablesRoom* live_tables_room = nullptr;
-
-// None once the thread is ending: tables freed after that free their room.
-SpareTablesRoom* spare_tables_room() {
-  struct Holder {
-    SpareTablesRoom spare;
-    Holder() { live_tables_room = &spare; }
-    ~Holder() {
-      live_tables_room = nullptr;
-      ::operator delete(spare.room, sizeof(ScopeTables));
-    }
-  };
-  thread_local Holder holder;
-  return live_tables_room;
-}
+SpareTablesRoom* spare_tables_room() { return thread_keep<SpareTablesRoom>(); }
 
 static_assert(alignof(ScopeTables) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 

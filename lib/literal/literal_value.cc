@@ -11,6 +11,7 @@
 #include "absl/container/flat_hash_map.h"
 #include "lib/shared/limits.h"
 #include "lib/shared/text.h"
+#include "lib/shared/thread_keep.h"
 
 namespace korvo::literal {
 
@@ -324,27 +325,16 @@ constexpr uint32_t kKeptPerSize = 16;
 struct KeptBlocks {
   LiteralEntry* blocks[kKeptSizes][kKeptPerSize];
   uint32_t count[kKeptSizes] = {};
-};
-
-thread_local KeptBlocks* live_kept_blocks = nullptr;
-
-// None once the thread is ending: a value torn down after that frees its block.
-KeptBlocks* kept_blocks() {
-  struct Holder {
-    KeptBlocks kept;
-    Holder() { live_kept_blocks = &kept; }
-    ~Holder() {
-      live_kept_blocks = nullptr;
-      for (uint32_t size = 0; size < kKeptSizes; ++size) {
-        for (uint32_t i = 0; i < kept.count[size]; ++i) {
-          std::allocator<LiteralEntry>().deallocate(kept.blocks[size][i], (size + 1) * kBlockStep);
-        }
+  ~KeptBlocks() {
+    for (uint32_t size = 0; size < kKeptSizes; ++size) {
+      for (uint32_t i = 0; i < count[size]; ++i) {
+        std::allocator<LiteralEntry>().deallocate(blocks[size][i], (size + 1) * kBlockStep);
       }
     }
-  };
-  thread_local Holder holder;
-  return live_kept_blocks;
-}
+  }
+};
+
+KeptBlocks* kept_blocks() { return thread_keep<KeptBlocks>(); }
 
 uint32_t rounded_capacity(size_t capacity) {
   return static_cast<uint32_t>((capacity + kBlockStep - 1) / kBlockStep * kBlockStep);
