@@ -166,27 +166,25 @@ class Walker {
       case LiteralValue::Kind::Null: break;
       default: return {};
     }
-    constexpr size_t kPart = 255;  // a part's size is one byte
-    if (property.size() > kPart || path.size() > kPart || conditions_.size() > kPart) return {};
+    // Within the room every size fits its one byte.
     size_t total = 4 + property.size() + path.size() + bytes.size();
-    for (std::string_view c : conditions_) {
-      if (c.size() > kPart) return {};
-      total += 1 + c.size();
-    }
+    for (std::string_view c : conditions_) total += 1 + c.size();
     if (total > sizeof written_) return {};
     char* out = written_;
-    const auto put = [&out](std::string_view part) {
-      *out++ = static_cast<char>(part.size());
-      // An empty view may hold no pointer, which memcpy must never be given.
-      if (!part.empty()) std::memcpy(out, part.data(), part.size());
+    const auto copy = [&out](std::string_view part) {
+      if (!part.empty()) std::memcpy(out, part.data(), part.size());  // an empty view may hold no pointer
       out += part.size();
+    };
+    const auto put = [&out, &copy](std::string_view part) {
+      *out++ = static_cast<char>(part.size());
+      copy(part);
     };
     *out++ = static_cast<char>(value.kind());
     *out++ = static_cast<char>(conditions_.size());
     put(property);
     for (std::string_view c : conditions_) put(c);
     put(path);
-    if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
+    copy(bytes);
     return std::string_view(written_, total);
   }
 
@@ -321,7 +319,7 @@ void run_walk(AtomSink& sink, const LiteralValue& value, const EncodeContext& co
 }  // namespace
 
 void HeldAtomMemo::add(std::string_view leaf, void* handle) {
-  if (leaf.size() > kKeyRoom || handle == nullptr || size_ >= kMaxEntries || find(leaf) != nullptr) return;
+  if (leaf.empty() || leaf.size() > kKeyRoom || handle == nullptr || size_ >= kMaxEntries || find(leaf) != nullptr) return;
   // At most half full, so that a probe that misses stops soon.
   if ((size_ + 1) * 2 > slots_.size()) {
     std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<size_t>(64, slots_.size() * 2)));
