@@ -49,7 +49,7 @@ enum : uint8_t {
   kNameStart = 0xFF,
   kQuoteStart = 0xFE,
   kDotStart = 0xFD,
-  kOperatorStart = 0xFC,     // a punctuator of one to four characters
+  kOperatorStart = 0xFC,     // a punctuator of one to three characters
   kHtmlSensitiveStart = 0xFB,  // `<` and `-`, which may start a comment in scripts
   kSlashStart = 0xFA,
 };
@@ -64,7 +64,7 @@ struct QuickTable {
                    {'~', Tok::Tilde},    {'@', Tok::At},       {':', Tok::Colon},     {'>', Tok::Greater}};
     for (const auto& e : singles) of[static_cast<unsigned char>(e.c)] = static_cast<uint8_t>(e.t);
     for (int c = 0; c < 128; ++c) {
-      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '$' || c == '_') of[c] = kNameStart;
+      if (kChars.bits[c] & kIdStartBit) of[c] = kNameStart;
     }
     of['"'] = of['\''] = kQuoteStart;
     of['.'] = kDotStart;
@@ -376,8 +376,8 @@ void Lexer::next(Token& t) {
   t.lone_surrogates = false;
   // A name, a one-character punctuator or a plain string, directly or after
   // one space: most tokens end here. This path calls nothing (it only jumps to
-  // next_spaced(), next_slow(), next_operator() or classify_word()), which
-  // keeps it free of register saves.
+  // next_spaced(), next_slow(), next_operator(), next_string() or
+  // classify_word()), which keeps it free of register saves.
   const char* p = src_ + pos_;
   unsigned char c = 0;
   if (p != end_) [[likely]] {
@@ -430,8 +430,9 @@ void Lexer::next_spaced(Token& t, const char* p) {
 inline void Lexer::quick_token(Token& t, const char* p, unsigned char c) {
   const char* const end = end_;
   // Comments wait for this token: quick_ sends every byte the long way. So do
-  // the end of the text (c is then 0 or white space) and the characters that
-  // may start trivia (`\r`, a `/` that may start a comment, ...).
+  // the end of the text (c is then 0, or `\r`, `\v` or `\f`, which
+  // next_spaced() leaves) and the characters that may start trivia (`\r`, a
+  // `/` that may start a comment, ...).
   const uint8_t k = quick_[c];
   // Offsets are taken from where each token ends, so that nothing else stays
   // live across the scans.
@@ -1117,7 +1118,7 @@ inline void Lexer::scan_operator(Token& t, unsigned char c) {
     case '^':
       if (byte_ahead_is(1, '=')) return take(Tok::CaretEq, 2);
       return take(Tok::Caret, 1);
-    default:  // `?`: scan_punctuator() sends only the characters above and this one
+    default:  // `?`: its callers send only the characters above and this one
       if (byte_ahead_is(1, '?')) return byte_ahead_is(2, '=') ? take(Tok::Question2Eq, 3) : take(Tok::Question2, 2);
       // `a?.5:b` is a conditional, not an optional chain.
       if (byte_ahead_is(1, '.') && !(pos_ + 2 < len_ && is_digit(at(pos_ + 2)))) return take(Tok::QuestionDot, 2);

@@ -28,8 +28,7 @@ Parser::Tri Parser::arrow_lookahead_from_tokens() {
     result = object_pattern_lookahead();
   } else if (t1.kind == Tok::LBracket || t1.kind == Tok::At) {
     result = Tri::Unknown;
-  } else if (is_identifier_token(t1) || t1.kind == Tok::This || t1.kind == Tok::Yield || t1.kind == Tok::Await ||
-             (ts_ && is_contextual_keyword(t1.kind))) {
+  } else if (may_name_arrow_parameter(t1.kind)) {
     lex_.next(t2);
     switch (t2.kind) {
       case Tok::Colon: result = ts_ ? Tri::True : Tri::False; break;
@@ -55,9 +54,7 @@ Parser::Tri Parser::arrow_lookahead_from_tokens() {
         break;
       default:
         // `(public x) =>` and other TypeScript parameter modifiers.
-        if (ts_ &&
-            (t1.kind == Tok::Public || t1.kind == Tok::Private || t1.kind == Tok::Protected ||
-             t1.kind == Tok::Readonly) &&
+        if (ts_ && is_parameter_modifier(t1.kind) &&
             (t2.kind == Tok::Identifier || t2.kind == Tok::LBrace || t2.kind == Tok::LBracket)) {
           result = Tri::Unknown;
         }
@@ -70,7 +67,7 @@ Parser::Tri Parser::arrow_lookahead_from_tokens() {
 }
 
 bool Parser::arrow_lookahead_from_bytes(Tri& result) const {
-  // The answer arrow_lookahead() gives for `()`, `(<`, `(name)`, `(name,`,
+  // The answer arrow_lookahead_from_tokens() gives for `()`, `(<`, `(name)`, `(name,`,
   // `(name:` and their like, read from the bytes where no comment, escape or
   // other text can make the tokens differ from what the bytes show.
   const std::string_view text = lex_.text();
@@ -97,13 +94,12 @@ bool Parser::arrow_lookahead_from_bytes(Tri& result) const {
   }
   if (at >= size || static_cast<unsigned char>(text[at]) >= 0x80 || text[at] == '\\') return false;
   const Tok k = keyword_kind(text.substr(name, at - name));
-  if (!(is_identifier_kind(k) || k == Tok::This || k == Tok::Yield || k == Tok::Await ||
-        (ts_ && is_contextual_keyword(k)))) {
+  if (!may_name_arrow_parameter(k)) {
     result = Tri::False;
     return true;
   }
   // `(public x) =>` and the other parameter modifiers take the long way.
-  if (ts_ && (k == Tok::Public || k == Tok::Private || k == Tok::Protected || k == Tok::Readonly)) return false;
+  if (ts_ && is_parameter_modifier(k)) return false;
   switch (skip_spaces()) {
     case ':': result = ts_ ? Tri::True : Tri::False; return true;
     case ',': result = Tri::Unknown; return true;

@@ -437,6 +437,15 @@ class Parser {
   // The token can be the name of a binding or a reference here.
   bool is_identifier_token(const Token& t) const { return is_identifier_kind(t.kind); }
   bool is_identifier_token(const Ahead& t) const { return is_identifier_kind(t.kind); }
+  // The first token after `(` may begin an arrow's parameter list as a name;
+  // both ways of looking ahead ask this, so that they cannot drift apart.
+  bool may_name_arrow_parameter(Tok k) const {
+    return is_identifier_kind(k) || k == Tok::This || k == Tok::Yield || k == Tok::Await ||
+           (ts_ && is_contextual_keyword(k));
+  }
+  static bool is_parameter_modifier(Tok k) {
+    return k == Tok::Public || k == Tok::Private || k == Tok::Protected || k == Tok::Readonly;
+  }
   bool is_identifier_kind(Tok kind) const {
     if (kind == Tok::Identifier) return true;
     // Only a keyword can be a name in some context: punctuators skip the call.
@@ -635,7 +644,8 @@ class Parser {
   void parse_jsx_children(List<Node>& out);
   bool at_jsx_closing_tag();
   // The `<` at tok_ is followed by a plain tag name and `>` or a plain attribute
-  // name other than `extends`: an element, never type parameters.
+  // name that does not begin with `e` (which might be `extends`): an element,
+  // never type parameters.
   bool at_plain_jsx_tag() const;
   void finish_jsx_tag(bool in_children);
   Expression* parse_jsx_fragment(uint32_t start, bool in_children);
