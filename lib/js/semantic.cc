@@ -7,6 +7,7 @@
 #include "lib/js/children.h"
 #include "lib/js/pool.h"
 #include "lib/shared/limits.h"
+#include "lib/shared/thread_keep.h"
 
 namespace korvo::js {
 namespace {
@@ -1209,21 +1210,9 @@ Semantic Semantic::analyze(const Program& program) {
   return s;
 }
 
-namespace {
-// Set while this thread's spare lives: a Semantic that outlives it (one held
-// by a static, destroyed at exit) finds null rather than a destroyed spare.
-thread_local Semantic* live_spare = nullptr;
-}  // namespace
-
-Semantic* Semantic::thread_spare() {
-  struct Holder {
-    Semantic spare;
-    Holder() { live_spare = &spare; }
-    ~Holder() { live_spare = nullptr; }
-  };
-  thread_local Holder holder;
-  return live_spare;
-}
+// Null once the thread is ending: a Semantic that outlives the spare (one
+// held by a static, destroyed at exit) finds none rather than a destroyed one.
+Semantic* Semantic::thread_spare() { return thread_keep<Semantic>(); }
 
 // Files come one after another on a thread: the buffers of the last analysis
 // serve the next, without fresh memory for each.
