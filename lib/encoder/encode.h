@@ -72,7 +72,6 @@ struct NestedKeyReport {
 // A quick hash of a leaf's memo key, word by word: the keys are short, and
 // the general text hash costs more than the probe it serves.
 struct WrittenLeafHash {
-  using is_transparent = void;
   size_t operator()(std::string_view s) const {
     const char* p = s.data();
     const size_t n = s.size();

@@ -1,5 +1,9 @@
 #include "lib/encoder/encode.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -326,6 +330,42 @@ TEST(ExpandStyleShorthands, ValuesDeeperThanTheBoundComeBackUnchanged) {
   deep = LiteralValue::object({LiteralEntry{"bg", std::move(deep)}});
   const LiteralValue out = expand_style_shorthands(context, deep);
   EXPECT_TRUE(literal::literal_value_eq(out, deep));
+}
+
+// Past its first sizes and up to its cap: every key kept is found with its
+// own handle, a key longer than a slot is refused, the cap holds, and a clear
+// at the cap leaves a table that works again.
+TEST(HeldAtomMemoTable, GrowsToItsCapAndStartsAgainAfterAClear) {
+  HeldAtomMemo memo;
+  std::vector<std::string> keys;
+  std::vector<int> handles(20000);
+  for (size_t i = 0; i < handles.size(); ++i) {
+    const size_t length = 1 + i % 48;
+    std::string key = std::to_string(i);
+    key.resize(std::max(length, key.size()), 'k');
+    keys.push_back(key);
+    memo.add(key, &handles[i]);
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    void* found = memo.find(keys[i]);
+    if (keys[i].size() > HeldAtomMemo::kKeyRoom) {
+      EXPECT_EQ(found, nullptr) << keys[i];
+    } else if (found != nullptr) {
+      EXPECT_EQ(found, &handles[i]) << keys[i];
+      ++kept;
+    }
+  }
+  EXPECT_EQ(kept, HeldAtomMemo::kMaxEntries);
+  EXPECT_EQ(memo.size(), HeldAtomMemo::kMaxEntries);
+  int late = 0;
+  memo.add("late", &late);
+  EXPECT_EQ(memo.find("late"), nullptr);
+  memo.clear();
+  EXPECT_EQ(memo.find(keys[0]), nullptr);
+  memo.add("late", &late);
+  EXPECT_EQ(memo.find("late"), &late);
+  EXPECT_EQ(memo.size(), 1u);
 }
 
 }  // namespace
