@@ -47,7 +47,7 @@ struct EnvData {
   napi_ref pick_list = nullptr;
   // (into, ...items) => the items as a new array when `into` is undefined,
   // else `into` with them appended: many values made an array by one call,
-  // through nothing a caller could have replaced on Array.prototype.
+  // through no method a caller could replace (such as push).
   napi_ref list_of = nullptr;
   // (text) => the text split at each NUL: many strings made by one conversion,
   // sharing the text's storage.

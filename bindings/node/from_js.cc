@@ -127,17 +127,12 @@ JsResult<std::string> path_arg(napi_env env, napi_value value, std::string_view 
 }
 
 JsResult<std::vector<std::string>> path_list_from_js(napi_env env, napi_value value,
-                                                     std::vector<napi_value>* elements) {
-  std::vector<std::string> paths;
-  if (elements == nullptr) {
-    KORVO_JS_ASSIGN(paths, string_list_from_js(env, value));
-  } else {
-    elements->clear();
-    KORVO_JS_ASSIGN(paths, list_from_js(env, value, [&](napi_env e, napi_value element) {
-                      elements->push_back(element);
-                      return string_from_js(e, element);
-                    }));
-  }
+                                                     std::vector<napi_value>& elements) {
+  elements.clear();
+  KORVO_JS_ASSIGN(std::vector<std::string> paths, list_from_js(env, value, [&](napi_env e, napi_value element) {
+                    elements.push_back(element);
+                    return string_from_js(e, element);
+                  }));
   for (const std::string& path : paths) KORVO_JS_CHECK(check_whole_path(path));
   return paths;
 }

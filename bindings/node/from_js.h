@@ -66,10 +66,10 @@ JsResult<std::string> string_arg(napi_env env, napi_value value, std::string_vie
 // A path that names a file to read, store or write: a string without a NUL,
 // at which the system would cut it short and name another file.
 JsResult<std::string> path_arg(napi_env env, napi_value value, std::string_view argument);
-// With `elements`, the strings read are kept there too, in order, so that a
+// The strings read are kept in `elements` too, in order, so that a
 // result can hand a path back without making it again.
 JsResult<std::vector<std::string>> path_list_from_js(napi_env env, napi_value value,
-                                                     std::vector<napi_value>* elements = nullptr);
+                                                     std::vector<napi_value>& elements);
 JsResult<void> check_whole_path(std::string_view path);
 
 // The path and the source text of the extraction functions, path first.

@@ -108,7 +108,8 @@ JsResult<napi_value> css_files_to_js(napi_env env, std::vector<stylesheet::CssFi
 // {path, cssCalls, cvaCalls, svaCalls, jsxUsages, diagnostics}, the counts
 // saturated to 32 bits; a batch's results as one array, converted in one step.
 // `caller_paths` are the strings the batch's paths were read from, in order:
-// a result's path is the caller's own string wherever it holds the same text.
+// a result's path is the caller's own string, but for a text holding U+FFFD,
+// which is made anew.
 JsResult<napi_value> parse_file_result_to_js(napi_env env, std::string_view path, project::ParseReport report);
 JsResult<napi_value> parse_file_results_to_js(napi_env env, std::span<const napi_value> caller_paths,
                                               std::span<const std::string> paths,

@@ -151,7 +151,11 @@ std::vector<MatchedImport> match_program_imports(const ExtractorConfig& config, 
       continue;
     }
     if (match_declaration(config, importer_path, module, collect_views(), true, cross_file, out) && cross_file) {
-      cross_file->last_worth_resolving = {&config, program.source_type, std::string(text)};
+      // The text's room is kept for the next one.
+      CrossFileState::WorthResolving& last = cross_file->last_worth_resolving;
+      last.config = &config;
+      last.source_type = program.source_type;
+      last.text.assign(text);
     }
   }
   return out;

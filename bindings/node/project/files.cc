@@ -79,7 +79,7 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerUse state, use_compiler(env, args.self));
   std::vector<napi_value> path_values;
-  KORVO_JS_ASSIGN(const std::vector<std::string> paths, path_list_from_js(env, args[0], &path_values));
+  KORVO_JS_ASSIGN(const std::vector<std::string> paths, path_list_from_js(env, args[0], path_values));
   const tracing::TracedCall traced;
   std::vector<project::ParseReport> reports;
   // Without registered transforms no JavaScript runs inside the batch, so
