@@ -77,6 +77,11 @@ struct LiteralAccess {
   }
 
   static bool is_container(const LiteralValue& v) { return v.is_container(); }
+  // The entries of an object in a block, writable: only for a tree whose
+  // owner is being taken apart, which nothing else can read.
+  static std::span<LiteralEntry> block_entries(LiteralValue& v) {
+    return v.in_block_ ? std::span<LiteralEntry>(v.block_.data, v.block_.size) : std::span<LiteralEntry>(v.entries_);
+  }
   static void set_depth(LiteralValue& v, uint32_t d) { v.depth_ = d; }
 };
 
@@ -119,6 +124,36 @@ LiteralValue deep_copy(const LiteralValue& src) {
       const auto& from = A::items(*s);
       auto& to = A::items(*d);
       for (const LiteralValue& item : from) to.push_back(A::shell_of(item));
+      for (size_t i = 0; i < from.size(); ++i) {
+        if (A::is_container(from[i])) work.emplace_back(&from[i], &to[i]);
+      }
+    }
+  }
+  return root;
+}
+
+// The tree of `src`, which owns the block its entries sit in, in owned
+// vectors: keys and scalars are moved out of the block rather than copied,
+// since the block is torn down right after and nothing else reads it.
+LiteralValue move_out_of_block(LiteralValue& src) {
+  auto take = [](LiteralValue& v) { return A::is_container(v) ? A::shell_of(v) : std::move(v); };
+  LiteralValue root = A::shell_of(src);
+  std::vector<std::pair<LiteralValue*, LiteralValue*>> work{{&src, &root}};
+  while (!work.empty()) {
+    auto [s, d] = work.back();
+    work.pop_back();
+    // As in deep_copy, each destination list is filled before pointers into it are taken.
+    if (s->is_object()) {
+      const std::span<LiteralEntry> from = A::block_entries(*s);
+      auto& to = A::entries(*d);
+      for (LiteralEntry& e : from) to.push_back(LiteralEntry{std::move(e.key), take(e.value)});
+      for (size_t i = 0; i < from.size(); ++i) {
+        if (A::is_container(from[i].value)) work.emplace_back(&from[i].value, &to[i].value);
+      }
+    } else {
+      auto& from = A::items(*s);
+      auto& to = A::items(*d);
+      for (LiteralValue& item : from) to.push_back(take(item));
       for (size_t i = 0; i < from.size(); ++i) {
         if (A::is_container(from[i])) work.emplace_back(&from[i], &to[i]);
       }
@@ -376,12 +411,12 @@ LiteralEntryBlock::~LiteralEntryBlock() {
   free_block(data_, capacity_);
 }
 
-// Entries that may change: a tree whose entries sit in a block is copied out
+// Entries that may change: a tree whose entries sit in a block is taken out
 // of it first (no value inside the block is ever handed out as mutable, so
-// the copy is all that reads it).
+// the new tree is all that reads it); the block's owner moves its contents.
 std::vector<LiteralEntry>& LiteralValue::owned_entries() {
   if (in_block_) {
-    LiteralValue copy = deep_copy(*this);
+    LiteralValue copy = block_.block != nullptr ? move_out_of_block(*this) : deep_copy(*this);
     destroy();
     move_from(copy);
   }

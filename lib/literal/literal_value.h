@@ -133,7 +133,7 @@ class LiteralValue {
   // The value of the first entry named `key` of an Object, without a copy.
   const LiteralValue* find(std::string_view key) const;
 
-  // The contents, moved out (copied out of a block); Null is left behind.
+  // Moves the contents out and leaves Null behind.
   std::vector<LiteralEntry> take_entries() &&;
   std::vector<LiteralValue> take_items() &&;  // Array items or Conditional branches
 

@@ -171,6 +171,32 @@ TEST(LiteralValue, BlockObjectsActLikeOwnedOnes) {
   EXPECT_THAT(changed, Lit(Obj({owned.entries()[0], {"d", N(2)}, {"e", Cond({N(1), N(2)})}})));
   EXPECT_TRUE(changed.has_conditional());
 
+  // The owner's entries are moved out of its block, through arrays too: every
+  // text, key and nested object reads the same afterwards.
+  {
+    LiteralEntryBlock block(3);
+    std::span<LiteralEntry> outer = block.take(2);
+    std::span<LiteralEntry> inner = block.take(1);
+    inner[0].key = "a key that does not fit inline either";
+    inner[0].value.emplace_string("a long text that does not fit inline");
+    std::vector<LiteralValue> items(2);
+    items[0].emplace_block_object(inner, 0);
+    items[1] = Tok("colors.red", "a token value that does not fit inline");
+    outer[0].key = "list";
+    outer[0].value = Arr(std::move(items));
+    outer[1].key = "d";
+    outer[1].value.emplace_string("x");
+    LiteralValue root;
+    root.emplace_block_object(outer, 2);
+    root.adopt_block(std::move(block));
+    const LiteralValue expected =
+        Obj({{"list", Arr({Obj({{"a key that does not fit inline either", S("a long text that does not fit inline")}}),
+                           Tok("colors.red", "a token value that does not fit inline")})},
+             {"d", S("x")}});
+    EXPECT_THAT(root, Lit(expected));
+    EXPECT_THAT(Obj(std::move(root).take_entries()), Lit(expected));
+  }
+
   // Room left over, blocks of every kept size and beyond, and a block no
   // value took over are all freed.
   for (size_t capacity : {size_t{4}, size_t{9}, size_t{63}, size_t{64}, size_t{65}, size_t{500}}) {
