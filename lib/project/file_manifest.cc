@@ -117,15 +117,13 @@ void FileManifestIndex::index_appended() const {
 void FileManifestIndex::compact() const {
   if (!paths_) paths_ = std::make_shared<const std::vector<std::string>>();
   if (absent_ == 0 && pending_.empty() && appended_.empty()) return;
-  // One sorted list of the waiting paths: the listed ones alone, as a batch
-  // of new files leaves them, or all of them through the side table.
-  if (!pending_.empty()) index_appended();
-  // Each pending path is moved out of the map once its place is known rather
-  // than copied and then freed with the map.
-  std::vector<std::pair<std::string_view, PathMap<Pending>::iterator>> added;
-  added.reserve(pending_.size());
-  for (auto it = pending_.begin(); it != pending_.end(); ++it) added.emplace_back(it->first, it);
-  sort_by_path(added);
+  // One sorted list of the waiting paths: the side table's join the listed
+  // ones (a path waits in one of them only), each moved out of the map, not copied.
+  appended_.reserve(appended_.size() + pending_.size());
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    auto node = pending_.extract(it++);
+    appended_.emplace_back(std::move(node.key()), node.mapped());
+  }
   sort_by_path(appended_);
   const std::vector<std::string>& old = *paths_;
   const size_t count = size();
@@ -149,13 +147,6 @@ void FileManifestIndex::compact() const {
     hashes.push_back(pending.hash);
     flags.push_back(kPresent | (pending.has_diagnostics ? kDiagnostics : 0));
   };
-  for (const auto& [path, place] : added) {
-    take_old_before(&path);
-    const Pending pending = place->second;
-    // Extracting leaves the other slots where they are, so the views stay valid.
-    auto node = pending_.extract(place);
-    take_new(std::move(node.key()), pending);
-  }
   for (auto& [path, pending] : appended_) {
     const std::string_view bound = path;
     take_old_before(&bound);
