@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "absl/container/flat_hash_map.h"
@@ -104,26 +105,50 @@ void move_out_containers(LiteralValue& v, std::vector<LiteralValue>& pending) {
   A::set_depth(v, 1);
 }
 
-LiteralValue deep_copy(const LiteralValue& src) {
+// The tree of `src` in owned vectors. With `kMove`, `src` owns the block its
+// entries sit in, which is torn down right after and read by nothing else:
+// keys and scalars are moved out of it rather than copied.
+template <bool kMove>
+LiteralValue owned_tree(std::conditional_t<kMove, LiteralValue, const LiteralValue>& src) {
+  using Source = std::conditional_t<kMove, LiteralValue, const LiteralValue>;
+  auto element = [](Source& v) -> LiteralValue {
+    if constexpr (kMove) {
+      if (!A::is_container(v)) return std::move(v);
+    }
+    return A::shell_of(v);
+  };
+  auto key = [](auto& e) -> std::string {
+    if constexpr (kMove) {
+      return std::move(e.key);
+    } else {
+      return e.key;
+    }
+  };
   LiteralValue root = A::shell_of(src);
   if (!A::is_container(src)) return root;
-  std::vector<std::pair<const LiteralValue*, LiteralValue*>> work{{&src, &root}};
+  std::vector<std::pair<Source*, LiteralValue*>> work{{&src, &root}};
   while (!work.empty()) {
     auto [s, d] = work.back();
     work.pop_back();
     // Each destination list is filled completely before pointers into it are
     // taken, so they stay valid.
     if (s->is_object()) {
-      const auto& from = A::entries(*s);
+      const auto from = [&] {
+        if constexpr (kMove) {
+          return A::block_entries(*s);
+        } else {
+          return A::entries(*s);
+        }
+      }();
       auto& to = A::entries(*d);
-      for (const LiteralEntry& e : from) to.push_back(LiteralEntry{e.key, A::shell_of(e.value)});
+      for (auto& e : from) to.push_back(LiteralEntry{key(e), element(e.value)});
       for (size_t i = 0; i < from.size(); ++i) {
         if (A::is_container(from[i].value)) work.emplace_back(&from[i].value, &to[i].value);
       }
     } else {
-      const auto& from = A::items(*s);
+      auto& from = A::items(*s);
       auto& to = A::items(*d);
-      for (const LiteralValue& item : from) to.push_back(A::shell_of(item));
+      for (auto& item : from) to.push_back(element(item));
       for (size_t i = 0; i < from.size(); ++i) {
         if (A::is_container(from[i])) work.emplace_back(&from[i], &to[i]);
       }
@@ -132,35 +157,7 @@ LiteralValue deep_copy(const LiteralValue& src) {
   return root;
 }
 
-// The tree of `src`, which owns the block its entries sit in, in owned
-// vectors: keys and scalars are moved out of the block rather than copied,
-// since the block is torn down right after and nothing else reads it.
-LiteralValue move_out_of_block(LiteralValue& src) {
-  auto take = [](LiteralValue& v) { return A::is_container(v) ? A::shell_of(v) : std::move(v); };
-  LiteralValue root = A::shell_of(src);
-  std::vector<std::pair<LiteralValue*, LiteralValue*>> work{{&src, &root}};
-  while (!work.empty()) {
-    auto [s, d] = work.back();
-    work.pop_back();
-    // As in deep_copy, each destination list is filled before pointers into it are taken.
-    if (s->is_object()) {
-      const std::span<LiteralEntry> from = A::block_entries(*s);
-      auto& to = A::entries(*d);
-      for (LiteralEntry& e : from) to.push_back(LiteralEntry{std::move(e.key), take(e.value)});
-      for (size_t i = 0; i < from.size(); ++i) {
-        if (A::is_container(from[i].value)) work.emplace_back(&from[i].value, &to[i].value);
-      }
-    } else {
-      auto& from = A::items(*s);
-      auto& to = A::items(*d);
-      for (LiteralValue& item : from) to.push_back(take(item));
-      for (size_t i = 0; i < from.size(); ++i) {
-        if (A::is_container(from[i])) work.emplace_back(&from[i], &to[i]);
-      }
-    }
-  }
-  return root;
-}
+LiteralValue deep_copy(const LiteralValue& src) { return owned_tree<false>(src); }
 
 // A canonical array index: optional "+", then ASCII digits only.
 std::optional<uint64_t> parse_index(std::string_view key) {
@@ -416,7 +413,7 @@ LiteralEntryBlock::~LiteralEntryBlock() {
 // the new tree is all that reads it); the block's owner moves its contents.
 std::vector<LiteralEntry>& LiteralValue::owned_entries() {
   if (in_block_) {
-    LiteralValue copy = block_.block != nullptr ? move_out_of_block(*this) : deep_copy(*this);
+    LiteralValue copy = block_.block != nullptr ? owned_tree<true>(*this) : deep_copy(*this);
     destroy();
     move_from(copy);
   }
