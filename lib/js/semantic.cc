@@ -1346,6 +1346,11 @@ uint32_t Semantic::find_binding(uint32_t scope, std::string_view name) const {
   return a == kNoId ? kNoId : binding_in(scope, a);
 }
 
+uint32_t Semantic::sole_symbol(std::string_view name) const {
+  const uint32_t a = atom_of(name);
+  return a < names_.size() && names_[a].count == 1 ? names_[a].latest : kNoId;
+}
+
 uint32_t Semantic::lookup(uint32_t scope, std::string_view name) const {
   const uint32_t a = atom_of(name);
   if (a == kNoId) return kNoId;

@@ -148,6 +148,11 @@ class Semantic {
 
   // The symbol an identifier resolves to: a reference's symbol, a binding's own.
   uint32_t symbol_of(const Identifier* id) const;
+  // The symbol named `name` when the program declares exactly one, else kNoId.
+  // One in the root scope that has both meanings (an import, a class, an enum,
+  // a namespace) is what every recorded reference of that name resolves to,
+  // so a caller asking about many such references can skip symbol_of().
+  uint32_t sole_symbol(std::string_view name) const;
 
   // Names used but never declared, in order of first use.
   const std::vector<UnresolvedName>& unresolved() const;

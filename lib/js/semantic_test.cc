@@ -531,6 +531,53 @@ TEST(Semantic, ReferencesAnsweredAloneAgreeWithTheFullResolution) {
   EXPECT_FALSE(w.semantic.is_written(kNoId));
 }
 
+// A name declared once answers alone; an import, class, enum or namespace of the
+// root scope is then what every reference of the name resolves to.
+TEST(Semantic, SoleSymbolsAnswerEveryReferenceOfTheirName) {
+  std::string many;
+  for (int i = 0; i < 20; ++i) many += "function f" + std::to_string(i) + "() { let css = 1; css; }\n";
+  const std::vector<std::string> sources = {
+      "import { css, cx as cva } from 'x'; import type { T } from 'y'; import * as ns from 'z';\n"
+      "function C() { const style = css({}); return () => css(cva(ns.a), style) as T; }\n"
+      "let x: T = css(); type U = typeof css; export { css, T }; <css.Box a={css()} />;",
+      // Shadowed in one function, redeclared in one scope, a type beside a value.
+      "import { css } from 'x'; css(); function f(css) { css(); } var v = 1; var v = 2; v;\n"
+      "interface I {} const I = 1; I; class K {} let k: K = new K(); enum E { A } E.A; namespace N {} N;",
+      "import { css } from 'x';\n" + many + "css();",
+      "css(); undeclared(); function g() { return css; }",
+  };
+  for (const std::string& text : sources) {
+    SCOPED_TRACE(text);
+    Analyzed a = analyze(text);
+    const Semantic& s = a.semantic;
+    for (const Node* n : s.program().nodes) {
+      if (n->kind != NodeKind::IdentifierReference && n->kind != NodeKind::BindingIdentifier) continue;
+      const std::string_view name = cast<Identifier>(n)->name;
+      uint32_t only = kNoId;
+      int count = 0;
+      for (uint32_t i = 0; i < s.symbol_count(); ++i) {
+        if (s.symbol(i).name == name && count++ == 0) only = i;
+      }
+      const uint32_t sole = s.sole_symbol(name);
+      EXPECT_EQ(sole, count == 1 ? only : kNoId) << name;
+      if (sole == kNoId || n->kind != NodeKind::IdentifierReference || s.symbol(sole).scope != s.root_scope() ||
+          !(s.symbol(sole).flags & (kSymbolImport | kSymbolClass | kSymbolEnum | kSymbolNamespace))) {
+        continue;
+      }
+      EXPECT_EQ(s.symbol_of(cast<Identifier>(n)), sole) << name << " at " << n->start;
+    }
+  }
+  Analyzed first = analyze(sources[0]);
+  EXPECT_EQ(first.semantic.sole_symbol("css"), first.symbol("css"));
+  EXPECT_EQ(first.semantic.sole_symbol("cva"), first.symbol("cva"));
+  EXPECT_EQ(first.semantic.sole_symbol("cx"), kNoId);
+  Analyzed shadowed = analyze(sources[1]);
+  EXPECT_EQ(shadowed.semantic.sole_symbol("css"), kNoId);
+  EXPECT_EQ(shadowed.semantic.sole_symbol("v"), shadowed.symbol("v"));
+  EXPECT_EQ(analyze(sources[2]).semantic.sole_symbol("css"), kNoId);
+  EXPECT_EQ(analyze(sources[3]).semantic.sole_symbol("undeclared"), kNoId);
+}
+
 // Analyses on one thread reuse each other's buffers: nothing of one may show in the next.
 TEST(Semantic, AnalysesInARowKeepNothingOfTheOneBefore) {
   std::string big;
