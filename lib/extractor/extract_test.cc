@@ -10,6 +10,49 @@ namespace {
 
 using namespace testing;
 
+// What a file's calls say, argument by argument.
+std::string calls_text(const FileExtraction& out) {
+  std::string text;
+  for (const ExtractedCall& call : out.calls) {
+    text += call.name + "@" + std::to_string(call.start) + "-" + std::to_string(call.end) + "(";
+    for (const std::optional<literal::LiteralValue>& arg : call.args) {
+      text += arg ? literal::literal_to_json_value(*arg).dump() : "-";
+      text += ";";
+    }
+    text += ")\n";
+  }
+  return text;
+}
+
+TEST(ExtractDriver, AFileTakesNothingButRoomFromTheFilesFreedBeforeIt) {
+  const ExtractorConfig config = design_system_config(false);
+  const std::string wide =
+      "import { css, cx } from '../doduda-vezovi/css';\n"
+      "const a = css({ color: 'red' }, { margin: 1 }, { padding: 2 });\n"
+      "const b = css({ color: 'blue' }, dynamic, { p: '1' }, { m: '2' });\n"
+      "const c = css(...rest);\n"
+      "const d = [1, 2, 3, 4, 5, 6, 7, 8, 9].map((n) => css({ zIndex: n }, { top: 'auto' }));\n";
+  const std::vector<std::string> later = {
+      "import { css } from '../doduda-vezovi/css';\ncss({ color: 'green' });\n",
+      "import { css } from '../doduda-vezovi/css';\ncss();\ncss({}, { a: 'b' });\n",
+      "import { css } from '../doduda-vezovi/css';\nconst x = 1;\n",
+  };
+  for (const std::string& source : later) {
+    const std::string alone = calls_text(extract(source, "b.tsx", config, {}));
+    // The wide file's lists are freed still holding their arguments.
+    extract(wide, "a.tsx", config, {});
+    EXPECT_EQ(calls_text(extract(source, "b.tsx", config, {})), alone) << source;
+    {
+      const FileExtraction first = extract(wide, "a.tsx", config, {});
+      FileExtraction moved = extract(wide, "a.tsx", config, {});
+      const FileExtraction kept = std::move(moved);
+      EXPECT_EQ(calls_text(extract(source, "b.tsx", config, {})), alone) << source;
+      EXPECT_EQ(calls_text(kept), calls_text(first));
+    }
+    EXPECT_EQ(calls_text(extract(source, "b.tsx", config, {})), alone) << source;
+  }
+}
+
 TEST(ExtractDriver, AFileWithoutStyleImportsStillReportsExportsAndParseErrors) {
   const ExtractorConfig config = design_system_config(false);
   const FileExtraction out = extract("import x from 'react';\nexport const a = 1;\nconst = ;\n", "a.ts", config, {});

@@ -122,6 +122,22 @@ struct FileExtraction {
   uint32_t import_insert_offset = 0;               // with `keep_details`
   bool needs_frontmatter = false;                  // with `keep_details`: an Astro file without frontmatter
   bool details_complete = false;
+
+  FileExtraction() = default;
+  FileExtraction(FileExtraction&&) = default;
+  FileExtraction& operator=(FileExtraction&&) = default;
+  FileExtraction(const FileExtraction&) = default;
+  FileExtraction& operator=(const FileExtraction&) = default;
+  // Leaves the room of the call list and of its argument lists to the next
+  // file on this thread (see reserve_call_list).
+  ~FileExtraction();
 };
+
+// Files are extracted and freed one after another on a thread, each with a
+// few calls of an argument or two: their lists take the room a freed
+// extraction left on the thread instead of a trip through the allocator each.
+// Both leave the list empty with room for at least `count`.
+void reserve_call_list(std::vector<ExtractedCall>& calls, size_t count);
+void reserve_call_args(std::vector<std::optional<literal::LiteralValue>>& args, size_t count);
 
 }  // namespace korvo::extractor

@@ -227,9 +227,9 @@ class CallCollector {
     if (!sites_ && !detailed_) {
       // A file with one style call usually has several: room for them at
       // once saves moving each call as the list grows.
-      if (out_.calls.capacity() == 0) out_.calls.reserve(kFirstCallsReserved);
+      if (out_.calls.capacity() == 0) reserve_call_list(out_.calls, kFirstCallsReserved);
       ExtractedCall& kept = out_.calls.emplace_back();
-      kept.args.reserve(count);
+      reserve_call_args(kept.args, count);
       if (all_literal_only(call, kept.args)) {
         if (!records(match, kept.args)) {
           out_.calls.pop_back();
@@ -242,7 +242,7 @@ class CallCollector {
       out_.calls.pop_back();
     }
     ExtractedCall record;
-    record.args.reserve(count);
+    reserve_call_args(record.args, count);
     std::vector<std::optional<EvalValue>> values;
     values.reserve(count);
     for (const js::Node* argument : call.arguments) {
@@ -274,7 +274,7 @@ class CallCollector {
 
     if (detailed_) fill_details(call, match, std::move(values), record.details);
     if (sites_) push_property_sites(call);
-    if (out_.calls.capacity() == 0) out_.calls.reserve(kFirstCallsReserved);
+    if (out_.calls.capacity() == 0) reserve_call_list(out_.calls, kFirstCallsReserved);
     fill_call(call, std::move(match), out_.calls.emplace_back(std::move(record)));
   }
 
