@@ -300,7 +300,47 @@ JSXOpeningElement* Parser::parse_jsx_opening_element(uint32_t start) {
   return open;
 }
 
+JSXClosingElement* Parser::closing_element_from_bytes(const JSXOpeningElement* open) {
+  const Node* name = open->name;
+  if (tokens_) return nullptr;
+  if (name->kind != NodeKind::JSXIdentifier && name->kind != NodeKind::IdentifierReference) return nullptr;
+  const std::string_view text = lex_.text();
+  const size_t base = options_.base_offset;
+  const size_t slash = tok_.end - base;
+  const size_t from = name->start - base;
+  const size_t length = name->end - name->start;
+  if (slash + 1 + length >= text.size() || text[slash] != '/' || text[slash + 1 + length] != '>') return nullptr;
+  // Byte for byte the opening's name, and no escape or non-ASCII text in it:
+  // the tokens would read the same name, so the two names match.
+  const char* const at = text.data() + slash + 1;
+  const char* const opening = text.data() + from;
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(at[i]);
+    if (c != static_cast<unsigned char>(opening[i]) || (kAsciiName.of[c] == 0 && c != '-')) return nullptr;
+  }
+  auto* close = make<JSXClosingElement>(NodeKind::JSXClosingElement, tok_.start);
+  const uint32_t name_start = tok_.end + 1;
+  const uint32_t name_end = name_start + static_cast<uint32_t>(length);
+  if (name->kind == NodeKind::JSXIdentifier) {
+    auto* id = make<JSXIdentifier>(NodeKind::JSXIdentifier, name_start);
+    id->end = name_end;
+    id->name = std::string_view(at, length);
+    close->name = id;
+  } else {
+    auto* id = make<Identifier>(NodeKind::IdentifierReference, name_start);
+    id->end = name_end;
+    id->name = std::string_view(at, length);
+    close->name = id;
+  }
+  prev_end_ = name_end;
+  lex_.take_tag_end(tok_, name_end);
+  close->end = tok_.end;
+  adopt(close);
+  return close;
+}
+
 JSXClosingElement* Parser::parse_jsx_closing_element(const JSXOpeningElement* open) {
+  if (JSXClosingElement* close = closing_element_from_bytes(open)) return close;
   auto* close = make<JSXClosingElement>(NodeKind::JSXClosingElement, tok_.start);
   advance();  // <
   advance();  // /

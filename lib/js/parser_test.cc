@@ -945,6 +945,57 @@ TEST(Parser, LookaheadFromTheBytesAgreesWithTheTokens) {
   EXPECT_GE(elements, 12);
 }
 
+// Everything a parse answers except the tokens: the tree with spans, every
+// node's place and parent, and the errors.
+std::string parse_answers(std::string_view text, SourceType type, ParseOptions options) {
+  const ParseResult r = parse(text, type, options);
+  expect_well_formed(r);
+  std::string out = dump(r.program, true);
+  for (const Node* n : r.program->nodes) {
+    out += ' ' + std::to_string(n->parent ? n->parent->node_id : kNoId);
+  }
+  for (const ParseError& e : r.errors) {
+    out += " | " + e.message;
+    for (const ErrorLabel& l : e.labels) out += " " + std::to_string(l.span.start) + "-" + std::to_string(l.span.end);
+  }
+  return out;
+}
+
+// A closing tag that repeats its opening's plain name is read from the bytes;
+// collecting tokens reads every tag through the tokens. Both must answer the same.
+TEST(Parser, ClosingTagsFromTheBytesReadAsFromTheTokens) {
+  const char* texts[] = {
+      "<a></a>", "<a>x</a>;", "<div><span>{x}</span>\n</div>", "<A-b></A-b>", "<A></A>", "<Foo.Bar></Foo.Bar>",
+      "<a:b></a:b>", "<this></this>", "<this-x></this-x>", "<a></b>", "<ab></a>", "<a></ab>", "<a></a >",
+      "<a></ a>", "<a><//**/a>", "<a></a", "<a></", "<a>x</a>y", "<\\u0061></\\u0061>", "<\xC3\xA9></\xC3\xA9>",
+      "<a\xC3\xA9></a\xC3\xA9>", "<a1$_-2></a1$_-2>", "<class></class>", "<a b={c}>{/* c */}</a>",
+      "x = <a></a>\n--> c\ny", "x = <a></a>--> c", "x = <a></a>/* c */\n+ 1", "f(<a></a>, <B></B>)",
+      "<a><a><a></a></a></a>", "<a>\n  <b-c>t</b-c>\n</a>", "<a></a-b>", "<a-b></a>", "<Foo<T>></Foo>",
+  };
+  const SourceType types[] = {SourceType::javascript(ModuleKind::Script, true), kJs, kTsx};
+  for (const char* text : texts) {
+    for (const SourceType& type : types) {
+      for (const uint32_t base : {0u, 7u}) {
+        ParseOptions quick;
+        quick.base_offset = base;
+        ParseOptions tokens = quick;
+        tokens.collect_tokens = true;
+        EXPECT_EQ(parse_answers(text, type, quick), parse_answers(text, type, tokens))
+            << text << " ts " << type.is_typescript() << " base " << base;
+      }
+    }
+  }
+  // The usual shapes do take the bytes.
+  for (const char* text : {"<a>x</a>", "<Box>x</Box>", "<my-el>x</my-el>"}) {
+    ParserAtStart at(text, kTsx, true);
+    at.p.advance();
+    JSXOpeningElement* open = at.p.parse_jsx_opening_element(0);
+    at.p.advance_jsx_child();
+    at.p.advance_jsx_child();
+    EXPECT_NE(at.p.closing_element_from_bytes(open), nullptr) << text;
+  }
+}
+
 // Each character that starts no token is reported and skipped; long runs of
 // them, with or without white space between, must not exhaust the stack.
 TEST(Parser, LongRunsOfInvalidCharactersAreSkipped) {
