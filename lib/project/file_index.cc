@@ -1,5 +1,7 @@
 #include "lib/project/file_index.h"
 
+#include <cstdint>
+#include <span>
 #include <utility>
 
 #include "lib/project/dependency_index.h"
@@ -9,7 +11,12 @@ namespace {
 
 // The entry's atoms (or the linked ones) become references to the index's
 // keys; its own copies are returned.
-AtomSet count_in(Project& project, FileEntry& entry, const LinkedAtoms* linked, std::span<void* const> held) {
+// A file's leaves may find one node several times. The count's top bit marks
+// a node already taken for the file while its handles are walked: cheaper
+// than sorting them, and no count comes near it.
+constexpr uint32_t kTakenForFile = uint32_t{1} << 31;
+
+AtomSet count_in(Project& project, FileEntry& entry, const LinkedAtoms* linked, std::span<void*> held) {
   std::vector<const Atom*> refs;
   if (linked != nullptr) {
     for (const Atom*& atom : linked->atoms) {
@@ -19,9 +26,17 @@ AtomSet count_in(Project& project, FileEntry& entry, const LinkedAtoms* linked, 
     }
     refs = std::move(linked->atoms);
   } else {
-    refs.reserve(held.size() + entry.atoms.size());
+    size_t distinct = 0;
     for (void* handle : held) {
       auto* node = static_cast<AtomCounts::value_type*>(handle);
+      if ((node->second & kTakenForFile) != 0) continue;
+      node->second |= kTakenForFile;
+      held[distinct++] = handle;
+    }
+    refs.reserve(distinct + entry.atoms.size());
+    for (void* handle : held.first(distinct)) {
+      auto* node = static_cast<AtomCounts::value_type*>(handle);
+      node->second &= ~kTakenForFile;
       if (node->second++ == 0) project.atom_snapshot.note_added(node->first);
       refs.push_back(&node->first);
     }
@@ -82,7 +97,7 @@ void count_out(Project& project, FileEntry& entry) {
 
 AtomSet upsert_file_entry(Project& project, std::string path, FileEntry&& given,
                           std::vector<FileDependency> dependencies, std::span<const PendingImport> pending,
-                          const LinkedAtoms* linked, std::span<void* const> held) {
+                          const LinkedAtoms* linked, std::span<void*> held) {
   // A new path's entry is moved once, into its node; an entry replacing
   // another is counted in before the old one is counted out.
   auto [stored, added] = project.files.try_emplace(std::move(path), std::move(given));

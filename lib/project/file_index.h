@@ -20,10 +20,11 @@ namespace korvo::project {
 // Returns the atoms the entry owned, which it now finds in the atom index.
 // With `linked`, those are the entry's atoms, and its own are none; the
 // linked list becomes the stored entry's references.
-// `held` are further atoms of the entry, as IndexAtomLookup found them.
+// `held` are further atoms of the entry, as IndexAtomLookup found them, each
+// as often as a leaf found it (the list is reordered).
 AtomSet upsert_file_entry(Project& project, std::string path, FileEntry&& entry,
                           std::vector<FileDependency> dependencies, std::span<const PendingImport> pending,
-                          const LinkedAtoms* linked = nullptr, std::span<void* const> held = {});
+                          const LinkedAtoms* linked = nullptr, std::span<void*> held = {});
 
 // The index's atoms for a file being encoded, to be stored right after on
 // the same thread: nothing may take an atom out of the index in between (no

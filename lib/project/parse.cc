@@ -151,10 +151,7 @@ PreparedFile prepare_file(const system::System& system, std::string_view path, s
   }
 
   entry.source = std::move(text);
-  std::vector<void*>& found = state.sink.found;
-  std::sort(found.begin(), found.end());
-  found.erase(std::unique(found.begin(), found.end()), found.end());
-  out.held_atoms = std::move(found);
+  out.held_atoms = std::move(state.sink.found);
   // Not shrunk: storing a file, or handing it over from a worker, turns its
   // own atoms into references at once, so rehashing them would only cost.
   entry.atoms = encoder::take_encoded_atoms(std::move(state.sink));

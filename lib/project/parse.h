@@ -39,7 +39,7 @@ struct PreparedFile {
   ParseReport report;
   // The atoms as a batch's copies, when a batch took them out of the entry.
   std::vector<const encoder::Atom*> batch_atoms;
-  // The atoms a lookup found in the index, once each, beside the entry's own.
+  // The atoms a lookup found in the index, once per leaf, beside the entry's own.
   std::vector<void*> held_atoms;
 };
 

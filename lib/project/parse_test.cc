@@ -222,6 +222,17 @@ TEST(ParsePipeline, AtomsTheIndexHoldsAreReferredToOnceEach) {
   EXPECT_EQ(b.atoms.size(), 3u);
   for (const Atom& held : b.atoms) EXPECT_EQ(&held, &p.atom_counts.find(held)->first);
 
+  // Held atoms found again after others in between.
+  parse_file(p, "c.ts",
+             "import { css } from \"@ds/css\";\ncss({ color: \"red\" });\ncss({ color: \"red\", margin: \"1px\" });\n"
+             "css({ padding: \"2px\", margin: \"1px\" });\n",
+             {});
+  EXPECT_THAT(atom_texts(p.files.at("c.ts").atoms.copy()), ElementsAre("color:red", "margin:1px", "padding:2px"));
+  EXPECT_EQ(p.atom_counts.at(atom("color", "red")), 2u);
+  EXPECT_EQ(p.atom_counts.at(atom("margin", "1px")), 3u);
+  EXPECT_EQ(p.atom_counts.at(atom("padding", "2px")), 2u);
+  remove_file(p, "c.ts");
+
   remove_file(p, "a.ts");
   EXPECT_THAT(index_texts(p), ElementsAre("_hover/margin:1px", "margin:1px", "padding:2px"));
   EXPECT_EQ(p.atom_counts.at(atom("margin", "1px")), 1u);
