@@ -175,7 +175,7 @@ PreparedFile prepare_file(const system::System& system, std::string_view path, s
   return out;
 }
 
-ParseReport store_prepared_file(Project& project, const std::string& path, PreparedFile&& prepared, bool in_place,
+ParseReport store_prepared_file(Project& project, std::string path, PreparedFile&& prepared, bool in_place,
                                 BatchAtomLinks* links) {
   if (!in_place) remove_file_entry(project, path);
   store_definitions(project, path, std::move(prepared.definitions));
@@ -184,7 +184,7 @@ ParseReport store_prepared_file(Project& project, const std::string& path, Prepa
   if (stored == project.files.end()) {
     const std::optional<LinkedAtoms> linked =
         links != nullptr ? std::optional<LinkedAtoms>(LinkedAtoms{prepared.batch_atoms, *links}) : std::nullopt;
-    prepared.entry.atoms = upsert_file_entry(project, path, std::move(prepared.entry),
+    prepared.entry.atoms = upsert_file_entry(project, std::move(path), std::move(prepared.entry),
                                              std::move(prepared.dependencies), prepared.unresolved,
                                              linked ? &*linked : nullptr, prepared.held_atoms);
   } else {
@@ -201,8 +201,9 @@ ParseReport store_prepared_file(Project& project, const std::string& path, Prepa
 ParseReport file_parse(Project& project, std::string_view path_text, std::string_view source, uint64_t hash,
                        extractor::CrossFileState* cross_file, const TransformHooks& hooks, bool keep_in_place,
                        std::shared_ptr<const std::string> held) {
-  // Owned copies: callbacks run below, and nothing here may borrow what they could change.
-  const std::string path(path_text);
+  // Owned copies: callbacks run below, and nothing here may borrow what they
+  // could change. The path's becomes the stored entry's key.
+  std::string path(path_text);
   const SharedSystem system_ref = project.system;
   const uint64_t generation = project.transform_generation;
 
@@ -239,7 +240,7 @@ ParseReport file_parse(Project& project, std::string_view path_text, std::string
   const IndexAtomLookup lookup(project);
   PreparedFile prepared = prepare_file(*system_ref, path, std::move(text), hash, generation, cross_file, hooks,
                                        refer ? &lookup : nullptr);
-  return store_prepared_file(project, path, std::move(prepared), in_place);
+  return store_prepared_file(project, std::move(path), std::move(prepared), in_place);
 }
 
 }  // namespace korvo::project

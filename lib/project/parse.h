@@ -61,7 +61,7 @@ std::optional<ParseReport> reuse_stored_file(Project& project, std::string_view 
 // store does not keep stays in `prepared` (its entry's atoms, once they are
 // in the index, and the failed imports), for the caller to free.
 // `links` finds the atoms of a file whose atoms are a batch's copies.
-ParseReport store_prepared_file(Project& project, const std::string& path, PreparedFile&& prepared, bool in_place,
+ParseReport store_prepared_file(Project& project, std::string path, PreparedFile&& prepared, bool in_place,
                                 BatchAtomLinks* links = nullptr);
 
 // The pipeline proper, once the hash is known and dependents are marked.
