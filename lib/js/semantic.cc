@@ -368,8 +368,10 @@ class SemanticBuilder {
 
   uint32_t declare(Identifier* id, uint32_t flags, Node* declaration, uint32_t scope) {
     if (!id || id->name.empty()) return kNoId;
+    const uint32_t names = s_.atoms_.size();
     const uint32_t name = atom(id->name);
-    const uint32_t existing = s_.binding_in(scope, name);
+    // A name met for the first time has no binding anywhere yet.
+    const uint32_t existing = name == names ? kNoId : s_.binding_in(scope, name);
     if (existing == kNoId) {
       const uint32_t sym = static_cast<uint32_t>(s_.symbols_.size());
       s_.symbols_.push_back({id->name, id->span(), flags, scope, declaration, id});
@@ -449,7 +451,7 @@ class SemanticBuilder {
   }
 
   void declare_pattern(Node* pattern, uint32_t flags, Node* declaration, uint32_t scope, bool writes) {
-    walk_pattern(pattern, [&](Node* n) {
+    auto leaf = [&](Node* n) {
       if (n->kind != NodeKind::BindingIdentifier) {
         visit(n);
         return;
@@ -460,7 +462,13 @@ class SemanticBuilder {
       if (writes && sym != kNoId && s_.symbols_.size() == before && s_.symbols_[sym].binding != id) {
         redeclaration_write(id);
       }
-    });
+    };
+    // Most parameters and declarators are a plain name.
+    if (pattern && pattern->kind == NodeKind::BindingIdentifier) {
+      leaf(pattern);
+      return;
+    }
+    walk_pattern(pattern, leaf);
   }
 
   // ------------------------------------------------------------ references
@@ -1323,15 +1331,20 @@ uint32_t Semantic::binding_in(uint32_t scope, uint32_t atom) const {
   return kNoId;
 }
 
-void Semantic::add_binding(uint32_t atom, uint32_t symbol) {
+inline void Semantic::add_binding(uint32_t atom, uint32_t symbol) {
   // Room for names yet to come: an entry of no symbols answers as no entry does.
   if (atom >= names_.size()) [[unlikely]]
     names_.resize(std::max<size_t>(size_t{atom} + 1, 2 * names_.size() + 16));
   NameSymbols& n = names_[atom];
   earlier_.push_back(n.latest);
   n.latest = symbol;
-  ++n.count;
+  if (++n.count > kNameChainLimit) [[unlikely]]
+    key_bindings(atom, symbol);
+}
+
+[[gnu::noinline]] void Semantic::key_bindings(uint32_t atom, uint32_t symbol) {
   // Past the limit a name's bindings are looked up by key: all of them once, then each new one.
+  const NameSymbols& n = names_[atom];
   if (n.count == kNameChainLimit + 1) {
     for (uint32_t sym = symbol; sym != kNoId; sym = earlier_[sym]) {
       bindings_.emplace(binding_key(symbols_[sym].scope, atom), sym);
