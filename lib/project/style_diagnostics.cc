@@ -348,13 +348,20 @@ class TokenPass {
       }
       for (const LiteralEntry& e : value.entries()) {
         findings.entry(e);
-        Reach next = reach;
-        if (reach == Reach::Nested) next = is_condition(e.key) ? Reach::Nested : Reach::Value;
-        // Most values are leaves: met here, without a call for each.
+        // Most values are leaves: met here, without a call for each. A leaf's
+        // key is classified only for a text that may hold a reference, since
+        // nothing else about the leaf depends on it.
         if (!e.value.is_container()) {
-          leaf(e.value, next, child, counting, findings);
+          findings.leaf(counting);
+          if (reach == Reach::None || child > kMaxNestingDepth || !e.value.is_string()) continue;
+          const std::string_view text = e.value.as_string();
+          if (!utility::may_hold_token_reference(text)) continue;
+          if (reach == Reach::Nested && is_condition(e.key)) continue;
+          check(text);
           continue;
         }
+        Reach next = reach;
+        if (reach == Reach::Nested) next = is_condition(e.key) ? Reach::Nested : Reach::Value;
         both(e.value, next, child, counting, findings);
       }
     } else {
