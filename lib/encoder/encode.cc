@@ -42,13 +42,26 @@ class Walker {
     switch (value.kind()) {
       case LiteralValue::Kind::Object:
         for (const LiteralEntry& entry : value.entries()) {
+          // A leaf with no property open that the memo knows by its key as
+          // written needs neither the key's resolution nor its class: only
+          // such a leaf that made an atom is remembered that way.
+          std::string_view written;
+          if (memo_ != nullptr && properties_.empty() && !entry.value.is_container()) {
+            written = as_written(entry.key, entry.value, resolve_ ? kAsWrittenResolved : kAsWritten);
+            if (!written.empty()) {
+              if (void* held = memo_->find(written)) {
+                sink_.found.push_back(held);
+                continue;
+              }
+            }
+          }
           std::string_view key = entry.key;
           if (resolve_) key = utility::resolve_shorthand(*context_.registry, key);
           const bool is_condition = is_condition_key(sink_.conditions, key);
           // Most leaves sit right under their property: no frame is needed
           // for what such a leaf reads (a "_" property names nothing).
           if (!is_condition && properties_.empty() && !entry.value.is_container()) {
-            if (!key.starts_with('_')) atom(key, entry.value);
+            if (!key.starts_with('_')) atom(key, entry.value, written);
             continue;
           }
           push(key, is_condition);
@@ -109,18 +122,20 @@ class Walker {
     }
     // A "_" key that is no known condition names nothing: its styles are dropped.
     if (underscored_ > 0 || properties_.empty()) return;
-    atom(stack_[properties_[0]].key, value);
-  }
-
-  // The atom of a leaf under `property` and the open conditions.
-  void atom(std::string_view property, const LiteralValue& value) {
-    const std::string_view written = memo_ != nullptr ? as_written(property, value) : std::string_view();
+    const std::string_view property = stack_[properties_[0]].key;
+    const std::string_view written = memo_ != nullptr ? as_written(property, value, kResolved) : std::string_view();
     if (!written.empty()) {
       if (void* held = memo_->find(written)) {
         sink_.found.push_back(held);
         return;
       }
     }
+    atom(property, value, written);
+  }
+
+  // The atom of a leaf under `property` and the open conditions; `written`
+  // is the memo's key it is remembered by, when it has one.
+  void atom(std::string_view property, const LiteralValue& value, std::string_view written) {
     AtomValueView v;
     if (!normalize_leaf(value, scratch_, v)) return;
     if (ordered_ != nullptr) {
@@ -144,10 +159,16 @@ class Walker {
     sink_.set.lazy_emplace(key, [&](const auto& construct) { construct(key); });
   }
 
+  // How a memo key names the leaf's property: after resolution, or as
+  // written in a walk that resolves shorthands or in one that does not.
+  static constexpr char kResolved = 0;
+  static constexpr char kAsWrittenResolved = 0x40;
+  static constexpr char kAsWritten = static_cast<char>(0x80);
+
   // The memo's key of a leaf: everything its atom is made of, as written,
   // each part sized but the value's own bytes, which come last. Empty when
   // the leaf is too large to keep or of a kind no leaf key covers.
-  std::string_view as_written(std::string_view property, const LiteralValue& value) {
+  std::string_view as_written(std::string_view property, const LiteralValue& value, char naming) {
     std::string_view path, bytes;
     char number[sizeof(double)];
     switch (value.kind()) {
@@ -179,7 +200,7 @@ class Walker {
       *out++ = static_cast<char>(part.size());
       copy(part);
     };
-    *out++ = static_cast<char>(value.kind());
+    *out++ = static_cast<char>(static_cast<char>(value.kind()) | naming);
     *out++ = static_cast<char>(conditions_.size());
     put(property);
     for (std::string_view c : conditions_) put(c);

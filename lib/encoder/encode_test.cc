@@ -258,6 +258,49 @@ TEST(EncodeAtoms, ALeafMetAgainFindsTheHandleOfItsOwnAtom) {
   EXPECT_EQ(memo.size(), 0u);
 }
 
+// Where no property is open a leaf is remembered by its key as written, so
+// the memo must keep apart walks that resolve shorthands and walks that do
+// not: here "md" is a breakpoint in one and a margin in the other.
+TEST(EncodeAtoms, ALeafRememberedByItsKeyAsWrittenKeepsItsWalksResolution) {
+  Fixture f;
+  utility::UtilityRegistry registry = utility::testing::registry_from_json(
+      R"({"utilities": {"backgroundColor": {"shorthand": "bg"}, "margin": {"shorthand": "md"}}})");
+  registry.shorthands_enabled = false;
+  const EncodeContext as_written{kBreakpoints, &registry, false};
+  const EncodeContext resolving{kBreakpoints, &registry, true};
+  const std::vector<LiteralValue> values = {
+      style(R"({"bg": "red", "md": "1", "_hover": {"bg": "red", "md": "2"}})"),
+      style(R"({"backgroundColor": "red", "margin": "1", "md": {"bg": "red"}})"),
+  };
+  AtomSink all{.conditions = ConditionNames::borrow(f.conditions)};
+  for (const LiteralValue& v : values) {
+    encode_atoms(all, v, as_written);
+    encode_atoms(all, v, resolving);
+  }
+  const AtomSet held = take_encoded_atoms(std::move(all));
+
+  auto found = [&](HeldAtoms& lookup, const LiteralValue& value, const EncodeContext& context) {
+    AtomSink sink{.conditions = ConditionNames::borrow(f.conditions), .lookup = &lookup};
+    encode_atoms(sink, value, context);
+    EXPECT_THAT(sink.set, IsEmpty());
+    return sink.found;
+  };
+  HeldAtoms plain(held, nullptr);
+  EXPECT_NE(found(plain, values[0], as_written), found(plain, values[0], resolving));
+  HeldAtomMemo memo;
+  HeldAtoms remembering(held, &memo);
+  int first_pass = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const EncodeContext* context : {&as_written, &resolving, &as_written}) {
+      for (const LiteralValue& v : values) {
+        EXPECT_EQ(found(remembering, v, *context), found(plain, v, *context)) << pass << v.depth();
+      }
+    }
+    if (pass == 0) first_pass = remembering.finds;
+  }
+  EXPECT_EQ(remembering.finds, first_pass);
+}
+
 LiteralValue nested_objects(size_t depth) {
   LiteralValue v = LiteralValue::string("red");
   for (size_t i = 0; i < depth; ++i) v = LiteralValue::object({LiteralEntry{"&:hover", std::move(v)}});
