@@ -124,6 +124,16 @@ std::optional<CalleeMatch> classify_named_call(const js::CallExpression& call, c
                                                const ExtractState& state);
 
 constexpr size_t kFirstCallsReserved = 8;
+// Past this many import bindings, comparing a callee with each costs more
+// than resolving it.
+constexpr size_t kComparedImportNames = 16;
+
+enum class Once : uint8_t { Unknown, Yes, No };
+struct ImportName {
+  std::string_view name;
+  uint32_t symbol;
+  Once once = Once::Unknown;  // whether no other declaration has the name
+};
 
 // Every call of the tree, an outer call before the calls in its callee and arguments.
 class CallCollector {
@@ -161,9 +171,25 @@ class CallCollector {
     ScopeTables* scope = state_.scope;
     std::optional<uint32_t> symbol;
     if (scope) {
-      symbol = scope->symbol_of(&callee);
-      // A local binding's name calls neither.
-      if (symbol && !scope->is_import(*symbol)) return;
+      ImportName* import = nullptr;
+      if (list_import_names(*scope)) {
+        for (ImportName& named : import_names_) {
+          if (named.name == callee.name) {
+            import = &named;
+            break;
+          }
+        }
+        // A callee no import is named after is a local binding or a global:
+        // it calls a style function only by a matched import's name.
+        if (import == nullptr && matched_by_local(state_, callee.name) == nullptr) return;
+      }
+      if (import != nullptr && callee.semantic_id != js::kNoId && declared_once(*import, *scope)) {
+        symbol = import->symbol;
+      } else {
+        symbol = scope->symbol_of(&callee);
+        // A local binding's name calls neither.
+        if (symbol && !scope->is_import(*symbol)) return;
+      }
     }
     const MatchedImport* m = matched_by_local(state_, callee.name);
     if (!m) {
@@ -370,12 +396,48 @@ class CallCollector {
     details.raw = match.raw;
   }
 
+  // The file's import bindings, listed on its first named callee: a few
+  // names to compare, where resolving each callee hashes its name and walks
+  // its scopes. False when there are too many to compare.
+  bool list_import_names(const ScopeTables& scope) {
+    if (!import_names_listed_) {
+      import_names_listed_ = true;
+      const js::Semantic& semantic = scope.semantic();
+      for (uint32_t id = 0, count = semantic.symbol_count(); id < count; ++id) {
+        const js::Symbol& symbol = semantic.symbol(id);
+        if ((symbol.flags & js::kSymbolImport) == 0) continue;
+        if (import_names_.size() == kComparedImportNames) {
+          import_names_.clear();
+          import_names_too_many_ = true;
+          break;
+        }
+        import_names_.push_back({symbol.name, id});
+      }
+    }
+    return !import_names_too_many_;
+  }
+
+  // Every reference of a name that only a module-scope import declares
+  // resolves to that import.
+  static bool declared_once(ImportName& import, const ScopeTables& scope) {
+    if (import.once == Once::Unknown) {
+      const js::Semantic& semantic = scope.semantic();
+      const bool once = semantic.symbol(import.symbol).scope == semantic.root_scope() &&
+                        semantic.sole_symbol(import.name) == import.symbol;
+      import.once = once ? Once::Yes : Once::No;
+    }
+    return import.once == Once::Yes;
+  }
+
   const ExtractState& state_;
   CallStageOutput& out_;
   const LineIndex* line_index_;
   bool token_sites_;
   SiteCollector* sites_;
   bool detailed_;
+  absl::InlinedVector<ImportName, kComparedImportNames> import_names_;
+  bool import_names_listed_ = false;
+  bool import_names_too_many_ = false;
 };
 
 bool usable(const MatchedImport& m, const ExtractorConfig& config) {

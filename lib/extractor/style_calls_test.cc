@@ -82,6 +82,40 @@ TEST(StyleCallDetection, CalleeForms) {
   }
 }
 
+// Callees are answered by comparing the file's import names while it has a
+// few; past that, by resolving each through its scopes. Both must agree.
+TEST(StyleCallDetection, CalleesMatchedByImportNameAsByTheirScopes) {
+  std::string many = "\nimport { ";
+  for (int i = 0; i < 17; ++i) many += "pad" + std::to_string(i) + ", ";
+  many += "padEnd } from './pad';\n";
+  const std::string_view bodies[] = {
+      "css({ color: 'red' }); c({ color: 'blue' }); cva({ base: {} })",
+      "function f(css) { css({ a: 1 }) } css({ b: 1 })",
+      "{ const css = (x) => x; css({ a: 1 }) } css({ b: 1 })",
+      "function g() { return c({ a: 1 }); function c() {} } c({ b: 1 })",
+      "try {} catch (css) { css({ a: 1 }) } for (const c of list) c({ b: 1 }); c({ d: 1 })",
+      "class K { m() { css({ a: 1 }) } } const h = () => c({ b: 1 })",
+      "undeclared({ a: 1 }); local({ b: 1 }); function local() {} stack({ gap: 2 })",
+      "namespace N { export const css = 1; } css({ a: 1 })",
+      "button({ size: 'sm' }); b({}); const r = button; r({})",
+      "pad0({ a: 1 }); css({ b: 1 }, pad1)",
+  };
+  for (const ExtractOptions& options : kPlainAndDetailed) {
+    for (std::string_view body : bodies) {
+      auto calls = [&](const std::string& source) {
+        std::vector<std::string> out;
+        for (const ExtractedCall& call : run(source, false, options).calls) {
+          out.push_back(describe(call) + " " + std::to_string(call.start) + " " + ::testing::PrintToString(args_of(call)));
+        }
+        return out;
+      };
+      const std::vector<std::string> compared = calls(std::string(body));
+      EXPECT_EQ(compared, calls(std::string(body) + many)) << body;
+      EXPECT_FALSE(compared.empty()) << body;
+    }
+  }
+}
+
 TEST(StyleCallDetection, OuterCallsComeBeforeTheCallsInTheirArguments) {
   const FileExtraction out = run("css({ a: 1, b: css({ c: 1 }) })");
   ASSERT_EQ(out.calls.size(), 2u);
