@@ -219,26 +219,23 @@ Diagnostic scope_diagnostic(const ScopeTables& tables, DiagnosticSeverity severi
 ScopeTables::ScopeTables(const ScopeTablesInput& input)
     : program_(input.program),
       semantic_(js::Semantic::analyze(*input.program)),
+      importer_path_(input.importer_path),
+      name_prefix_(input.name_prefix),
       config_(input.config),
       tokens_(input.tokens),
       cross_file_(input.cross_file),
       line_index_(input.line_index),
       pattern_raw_(input.pattern_raw),
       recipe_raw_(input.recipe_raw) {
-  if (input.importer_path) importer_path_ = std::string(*input.importer_path);
-  if (input.name_prefix) name_prefix_ = std::string(*input.name_prefix);
-  imports_by_local_.reserve(input.matched.size());
-  for (const MatchedImport& m : input.matched) imports_by_local_[m.alias] = &m;
+  for (const MatchedImport& m : input.matched) imports_by_local_.insert_or_assign(m.alias, &m);
 }
 
 const MatchedImport* ScopeTables::import_by_local(std::string_view local) const {
-  auto it = imports_by_local_.find(local);
-  return it == imports_by_local_.end() ? nullptr : it->second;
+  return imports_by_local_.find(local);
 }
 
 bool ScopeTables::imports_category(MatchCategory category) const {
-  return std::any_of(imports_by_local_.begin(), imports_by_local_.end(),
-                     [&](const auto& entry) { return entry.second->category == category; });
+  return imports_by_local_.any([&](const MatchedImport& m) { return m.category == category; });
 }
 
 std::optional<uint32_t> ScopeTables::symbol_of(const js::Node* identifier) const {

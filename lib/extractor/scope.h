@@ -27,6 +27,7 @@
 #include "lib/extractor/raw_callbacks.h"
 #include "lib/extractor/scope_records.h"
 #include "lib/extractor/source.h"
+#include "lib/extractor/stage_state.h"
 #include "lib/extractor/value_budget.h"
 #include "lib/js/ast.h"
 #include "lib/js/semantic.h"
@@ -40,6 +41,7 @@ class DesignTokenDictionary;
 
 namespace korvo::extractor {
 
+// The tables keep views of the texts and of `matched`: they must outlive them.
 struct ScopeTablesInput {
   const js::Program* program = nullptr;
   std::optional<std::string_view> importer_path;  // none disables cross-file resolution
@@ -69,8 +71,8 @@ class ScopeTables {
   const tokens::DesignTokenDictionary* token_dictionary() const { return tokens_; }
   CrossFileContext* cross_file() const { return cross_file_; }
   const LineIndex* line_index() const { return line_index_; }
-  const std::optional<std::string>& importer_path() const { return importer_path_; }
-  const std::optional<std::string>& name_prefix() const { return name_prefix_; }
+  std::optional<std::string_view> importer_path() const { return importer_path_; }
+  std::optional<std::string_view> name_prefix() const { return name_prefix_; }
   PatternRawCallback* pattern_raw() const { return pattern_raw_; }
   RecipeRawCallback* recipe_raw() const { return recipe_raw_; }
 
@@ -165,9 +167,9 @@ class ScopeTables {
 
   const js::Program* program_;
   js::Semantic semantic_;
-  std::optional<std::string> importer_path_;
-  std::optional<std::string> name_prefix_;
-  absl::flat_hash_map<std::string_view, const MatchedImport*, TextHash, TextEq> imports_by_local_;
+  std::optional<std::string_view> importer_path_;
+  std::optional<std::string_view> name_prefix_;
+  MatchedByLocal imports_by_local_;
   const ExtractorConfig* config_;
   const tokens::DesignTokenDictionary* tokens_;
   CrossFileContext* cross_file_;

@@ -270,6 +270,39 @@ TEST(ScopeTest, PureFunctionsCompileToSlotsAndRefuseTheRest) {
 namespace korvo::extractor {
 namespace {
 
+// A few matched imports are compared by name, many are hashed: either way a
+// later import of a local name replaces the earlier one, for the lookup and
+// for the categories the file imports.
+TEST(ScopeTest, TheLaterOfTwoMatchedImportsOfOneNameIsHeld) {
+  const std::string source = "probe(1);";
+  js::ParseResult parsed = js::parse(source, js::SourceType::typescript());
+  for (const size_t others : {size_t{0}, size_t{12}}) {
+    std::vector<MatchedImport> matched;
+    for (size_t i = 0; i < others; ++i) {
+      matched.push_back({"m", "n" + std::to_string(i), "n" + std::to_string(i), ImportSpecifierKind::Named,
+                         MatchCategory::Css});
+    }
+    matched.push_back({"a", "token", "t", ImportSpecifierKind::Named, MatchCategory::Tokens});
+    matched.push_back({"b", "stack", "t", ImportSpecifierKind::Named, MatchCategory::Pattern});
+    matched.push_back({"c", "*", "r", ImportSpecifierKind::Namespace, MatchCategory::Recipe});
+    const std::string importer = "src/" + std::string(40, 'x') + ".tsx";
+    ScopeTablesInput input;
+    input.program = parsed.program;
+    input.matched = matched;
+    input.importer_path = importer;
+    ScopeTablesPtr tables = build_scope_tables(input);
+    ASSERT_NE(tables->import_by_local("t"), nullptr);
+    EXPECT_EQ(tables->import_by_local("t")->name, "stack") << others;
+    EXPECT_EQ(tables->import_by_local("r")->module, "c") << others;
+    EXPECT_EQ(tables->import_by_local("x"), nullptr) << others;
+    EXPECT_FALSE(tables->imports_category(MatchCategory::Tokens)) << others;
+    EXPECT_TRUE(tables->imports_category(MatchCategory::Pattern)) << others;
+    EXPECT_TRUE(tables->imports_category(MatchCategory::Recipe)) << others;
+    EXPECT_EQ(tables->imports_category(MatchCategory::Css), others > 0) << others;
+    EXPECT_EQ(tables->importer_path(), std::optional<std::string_view>(importer)) << others;
+  }
+}
+
 TEST(ScopeTest, AProgramCanBeGivenTablesTwice) {
   const std::string source = "function f(n) { return n * 2 } const a = { b: [1, f(2)] }; probe(a.b[1]);";
   js::ParseResult parsed = js::parse(source, js::SourceType::typescript());

@@ -48,6 +48,17 @@ class MatchedByLocal {
     }
     hashed_.insert_or_assign(local, matched);
   }
+  // Whether the import held under some name passes `test`.
+  template <class Test>
+  bool any(Test&& test) const {
+    for (const auto& [name, matched] : few_) {
+      if (test(*matched)) return true;
+    }
+    for (const auto& [name, matched] : hashed_) {
+      if (test(*matched)) return true;
+    }
+    return false;
+  }
 
  private:
   static constexpr size_t kCompared = 8;
