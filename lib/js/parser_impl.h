@@ -651,7 +651,7 @@ class Parser {
   Expression* parse_jsx_fragment(uint32_t start, bool in_children);
   JSXOpeningElement* parse_jsx_opening_element(uint32_t start);
   [[gnu::noinline]] JSXClosingElement* parse_jsx_closing_element(const JSXOpeningElement* open);
-  // `</name>` written with the opening's plain ASCII name and nothing between
+  // `</name>` repeating the opening's name byte for byte, with nothing between
   // its parts, read from the bytes; null when the tokens must tell.
   JSXClosingElement* closing_element_from_bytes(const JSXOpeningElement* open);
   JSXIdentifier* parse_jsx_identifier();

@@ -1,4 +1,7 @@
 // JSX elements, fragments and their parts.
+#include <bit>
+#include <cstring>
+
 #include "lib/js/parser_impl.h"
 
 namespace korvo::js::detail {
@@ -302,40 +305,56 @@ JSXOpeningElement* Parser::parse_jsx_opening_element(uint32_t start) {
 
 JSXClosingElement* Parser::closing_element_from_bytes(const JSXOpeningElement* open) {
   const Node* name = open->name;
-  if (tokens_) return nullptr;
-  if (name->kind != NodeKind::JSXIdentifier && name->kind != NodeKind::IdentifierReference) return nullptr;
+  std::string_view opening;
+  if (name->kind == NodeKind::JSXIdentifier) {
+    opening = cast<JSXIdentifier>(name)->name;
+  } else if (name->kind == NodeKind::IdentifierReference) {
+    opening = cast<Identifier>(name)->name;
+  } else {
+    return nullptr;
+  }
   const std::string_view text = lex_.text();
-  const size_t base = options_.base_offset;
-  const size_t slash = tok_.end - base;
-  const size_t from = name->start - base;
-  const size_t length = name->end - name->start;
-  if (slash + 1 + length >= text.size() || text[slash] != '/' || text[slash + 1 + length] != '>') return nullptr;
-  // Byte for byte the opening's name, and no escape or non-ASCII text in it:
-  // the tokens would read the same name, so the two names match.
+  const size_t slash = tok_.end - options_.base_offset;
+  const size_t length = opening.size();
+  // The opening's name is its own bytes, no escape decoded: the same bytes
+  // read as the same name.
+  if (tokens_ || opening.data() != text.data() + (name->start - options_.base_offset) ||
+      length != name->end - name->start || slash + 1 + length >= text.size() || text[slash] != '/' ||
+      text[slash + 1 + length] != '>')
+    return nullptr;
   const char* const at = text.data() + slash + 1;
-  const char* const opening = text.data() + from;
-  for (size_t i = 0; i < length; ++i) {
-    const unsigned char c = static_cast<unsigned char>(at[i]);
-    if (c != static_cast<unsigned char>(opening[i]) || (kAsciiName.of[c] == 0 && c != '-')) return nullptr;
+  // The opening comes first: where eight bytes follow the closing name's
+  // start, eight follow the opening's too.
+  if (length - 1 < 8 && text.size() - (slash + 1) >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, at, 8);
+    std::memcpy(&b, opening.data(), 8);
+    // Only the name's own bytes count.
+    const uint64_t diff = a ^ b;
+    const unsigned rest = 8 * static_cast<unsigned>(8 - length);
+    if (std::endian::native == std::endian::little ? diff << rest : diff >> rest) return nullptr;
+  } else if (std::memcmp(at, opening.data(), length) != 0) {
+    return nullptr;
   }
   auto* close = make<JSXClosingElement>(NodeKind::JSXClosingElement, tok_.start);
   const uint32_t name_start = tok_.end + 1;
   const uint32_t name_end = name_start + static_cast<uint32_t>(length);
+  Node* id;
   if (name->kind == NodeKind::JSXIdentifier) {
-    auto* id = make<JSXIdentifier>(NodeKind::JSXIdentifier, name_start);
-    id->end = name_end;
-    id->name = std::string_view(at, length);
-    close->name = id;
+    auto* j = make<JSXIdentifier>(NodeKind::JSXIdentifier, name_start);
+    j->name = std::string_view(at, length);
+    id = j;
   } else {
-    auto* id = make<Identifier>(NodeKind::IdentifierReference, name_start);
-    id->end = name_end;
-    id->name = std::string_view(at, length);
-    close->name = id;
+    auto* r = make<Identifier>(NodeKind::IdentifierReference, name_start);
+    r->name = std::string_view(at, length);
+    id = r;
   }
+  id->end = name_end;
+  id->parent = close;
+  close->name = id;
   prev_end_ = name_end;
   lex_.take_tag_end(tok_, name_end);
   close->end = tok_.end;
-  adopt(close);
   return close;
 }
 

@@ -971,6 +971,8 @@ TEST(Parser, ClosingTagsFromTheBytesReadAsFromTheTokens) {
       "<a\xC3\xA9></a\xC3\xA9>", "<a1$_-2></a1$_-2>", "<class></class>", "<a b={c}>{/* c */}</a>",
       "x = <a></a>\n--> c\ny", "x = <a></a>--> c", "x = <a></a>/* c */\n+ 1", "f(<a></a>, <B></B>)",
       "<a><a><a></a></a></a>", "<a>\n  <b-c>t</b-c>\n</a>", "<a></a-b>", "<a-b></a>", "<Foo<T>></Foo>",
+      "<ab></ac>", "<Ab></Ac>", "<ab></ab>", "<abcdefgh></abcdefgh>;", "<abcdefgh></abcdefgx>;",
+      "<abcdefghij></abcdefghij>;", "<abcdefghij></abcdefghik>;", "<\\u0061-b></\\u0061-b>", "<a-b></a-c>",
   };
   const SourceType types[] = {SourceType::javascript(ModuleKind::Script, true), kJs, kTsx};
   for (const char* text : texts) {
