@@ -44,19 +44,19 @@ class Lexer {
   // Reads the token after "=" in a JSX attribute: a string without escapes, or any token.
   void next_jsx_attribute_value(Token& t);
 
-  // The parser read a closing tag up to its `>` at `gt` (an offset with the
-  // base) from the bytes, with no trivia in it: `t` becomes that `>`, as
+  // The parser read the one-byte punctuator `kind` at `at` (an offset with the
+  // base) from the bytes, with no trivia before it: `t` becomes that token, as
   // next() would have read it.
-  void take_tag_end(Token& t, uint32_t gt) {
+  void take_punctuator(Token& t, Tok kind, uint32_t at) {
     t.newline_before = false;
     t.escaped = false;
     t.legacy_octal = false;
     t.invalid_escape = false;
     t.lone_surrogates = false;
-    t.kind = Tok::Greater;
-    t.start = gt;
-    t.end = gt + 1;
-    pos_ = gt + 1 - base_;
+    t.kind = kind;
+    t.start = at;
+    t.end = at + 1;
+    pos_ = at + 1 - base_;
     token_started();
   }
 

@@ -638,6 +638,8 @@ class Parser {
   Expression* parse_jsx(uint32_t start, bool in_children);
   Node* parse_jsx_element_name();
   Node* parse_jsx_attribute();
+  // From the `=` at tok_.
+  Node* parse_jsx_attribute_value(JSXAttribute* a);
   Node* parse_jsx_child();
   [[gnu::noinline]] Node* parse_jsx_text();
   Node* parse_jsx_expression_child();

@@ -131,6 +131,19 @@ Node* Parser::parse_jsx_attribute() {
     return finish(s);
   }
   auto* a = make<JSXAttribute>(NodeKind::JSXAttribute, start);
+  // `name={` and `name="`, the usual shapes: the `=` is read from the bytes.
+  const std::string_view text = lex_.text();
+  const size_t eq = tok_.end - options_.base_offset;
+  if (is_identifier_name(tok_.kind) && !tokens_ && eq + 1 < text.size() && text[eq] == '=' &&
+      (text[eq + 1] == '{' || text[eq + 1] == '"' || text[eq + 1] == '\'')) {
+    auto* name = make<JSXIdentifier>(NodeKind::JSXIdentifier, start);
+    name->end = tok_.end;
+    name->name = tok_.value;
+    a->name = name;
+    prev_end_ = tok_.end;
+    lex_.take_punctuator(tok_, Tok::Eq, tok_.end);
+    return parse_jsx_attribute_value(a);
+  }
   JSXIdentifier* name = parse_jsx_identifier();
   if (at(Tok::Colon)) {
     auto* ns = make<JSXNamespacedName>(NodeKind::JSXNamespacedName, start);
@@ -143,6 +156,10 @@ Node* Parser::parse_jsx_attribute() {
     a->name = name;
   }
   if (!at(Tok::Eq)) return finish(a);
+  return parse_jsx_attribute_value(a);
+}
+
+Node* Parser::parse_jsx_attribute_value(JSXAttribute* a) {
   prev_end_ = tok_.end;
   if (tokens_) record_token();
   lex_.next_jsx_attribute_value(tok_);
@@ -316,8 +333,8 @@ JSXClosingElement* Parser::closing_element_from_bytes(const JSXOpeningElement* o
   const std::string_view text = lex_.text();
   const size_t slash = tok_.end - options_.base_offset;
   const size_t length = opening.size();
-  // The opening's name is its own bytes, no escape decoded: the same bytes
-  // read as the same name.
+  // The opening's name is its own bytes in the text (no escape decoded), which
+  // the eight-byte read below relies on.
   if (tokens_ || opening.data() != text.data() + (name->start - options_.base_offset) ||
       length != name->end - name->start || slash + 1 + length >= text.size() || text[slash] != '/' ||
       text[slash + 1 + length] != '>')
@@ -353,7 +370,7 @@ JSXClosingElement* Parser::closing_element_from_bytes(const JSXOpeningElement* o
   id->parent = close;
   close->name = id;
   prev_end_ = name_end;
-  lex_.take_tag_end(tok_, name_end);
+  lex_.take_punctuator(tok_, Tok::Greater, name_end);
   close->end = tok_.end;
   return close;
 }

@@ -961,9 +961,10 @@ std::string parse_answers(std::string_view text, SourceType type, ParseOptions o
   return out;
 }
 
-// A closing tag that repeats its opening's plain name is read from the bytes;
-// collecting tokens reads every tag through the tokens. Both must answer the same.
-TEST(Parser, ClosingTagsFromTheBytesReadAsFromTheTokens) {
+// A closing tag that repeats its opening's name, and an attribute's `=` before
+// `{` or a quote, are read from the bytes; collecting tokens reads them through
+// the tokens. Both must answer the same.
+TEST(Parser, JsxPartsFromTheBytesReadAsFromTheTokens) {
   const char* texts[] = {
       "<a></a>", "<a>x</a>;", "<div><span>{x}</span>\n</div>", "<A-b></A-b>", "<A></A>", "<Foo.Bar></Foo.Bar>",
       "<a:b></a:b>", "<this></this>", "<this-x></this-x>", "<a></b>", "<ab></a>", "<a></ab>", "<a></a >",
@@ -971,19 +972,26 @@ TEST(Parser, ClosingTagsFromTheBytesReadAsFromTheTokens) {
       "<a\xC3\xA9></a\xC3\xA9>", "<a1$_-2></a1$_-2>", "<class></class>", "<a b={c}>{/* c */}</a>",
       "x = <a></a>\n--> c\ny", "x = <a></a>--> c", "x = <a></a>/* c */\n+ 1", "f(<a></a>, <B></B>)",
       "<a><a><a></a></a></a>", "<a>\n  <b-c>t</b-c>\n</a>", "<a></a-b>", "<a-b></a>", "<Foo<T>></Foo>",
-      "<ab></ac>", "<Ab></Ac>", "<ab></ab>", "<abcdefgh></abcdefgh>;", "<abcdefgh></abcdefgx>;",
+      "<ab></ac>", "<Ab></Ac>", "<ab>xxxxx</ac>xxxxx", "<ab></ab>", "<abcdefgh></abcdefgh>;", "<abcdefgh></abcdefgx>;",
       "<abcdefghij></abcdefghij>;", "<abcdefghij></abcdefghik>;", "<\\u0061-b></\\u0061-b>", "<a-b></a-c>",
+      "<a b={c} d=\"e\" f='g' h = {i} j={k}/>", "<a b=>x</a>", "<a b==c/>", "<a b=-c/>", "<a b={c}d={e}/>",
+      "<a data-x={1} aria-label=\"y\" x:y={z}/>", "<a \\u0062={c}/>", "<a b=/**/{c}/>", "<a b=\n{c}/>",
+      "<a b=<c/>/>", "<a class={c} for=\"x\" this='y'/>", "<a b='&amp;' c=\"\xC3\xA9\"/>", "<a b={}/>",
+      "<a b=\"c/>", "<a b={", "<a b=", "<a\nb={c}\n/>", "<a {...b} c={d}/>",
   };
   const SourceType types[] = {SourceType::javascript(ModuleKind::Script, true), kJs, kTsx};
-  for (const char* text : texts) {
-    for (const SourceType& type : types) {
-      for (const uint32_t base : {0u, 7u}) {
-        ParseOptions quick;
-        quick.base_offset = base;
-        ParseOptions tokens = quick;
-        tokens.collect_tokens = true;
-        EXPECT_EQ(parse_answers(text, type, quick), parse_answers(text, type, tokens))
-            << text << " ts " << type.is_typescript() << " base " << base;
+  for (const char* shape : texts) {
+    // Alone, and with enough text after it for the word-wide comparisons.
+    for (const std::string& text : {std::string(shape), std::string(shape) + "\n;x = 0x12345678;"}) {
+      for (const SourceType& type : types) {
+        for (const uint32_t base : {0u, 7u}) {
+          ParseOptions quick;
+          quick.base_offset = base;
+          ParseOptions tokens = quick;
+          tokens.collect_tokens = true;
+          EXPECT_EQ(parse_answers(text, type, quick), parse_answers(text, type, tokens))
+              << text << " ts " << type.is_typescript() << " base " << base;
+        }
       }
     }
   }
