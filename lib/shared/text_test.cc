@@ -333,4 +333,23 @@ TEST(Utf8, FindsTheFirstByteThatBeginsNoCharacter) {
   }
 }
 
+// Long ASCII runs are skipped in blocks: a character or a bad byte at any
+// place of a block, or just past one, is still seen.
+TEST(Utf8, LongTextsAreCheckedAtEveryPlace) {
+  for (size_t size : {63u, 64u, 65u, 130u, 200u}) {
+    for (size_t at = 0; at < size; ++at) {
+      std::string text(size, 'a');
+      text[at] = '\x80';
+      EXPECT_EQ(first_invalid_utf8(text), at) << size << " " << at;
+      if (at + 1 < size) {
+        text[at] = '\xC3';
+        text[at + 1] = '\xA9';
+        EXPECT_EQ(first_invalid_utf8(text), std::nullopt) << size << " " << at;
+        text.append("\xE2\x82");
+        EXPECT_EQ(first_invalid_utf8(text), size) << size << " " << at;
+      }
+    }
+  }
+}
+
 }  // namespace korvo

@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvo {
 
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
@@ -66,7 +70,17 @@ inline std::optional<size_t> first_invalid_utf8(std::string_view text) {
   size_t i = 0;
   const size_t n = text.size();
   while (i < n) {
-    // Eight ASCII bytes at a time: source files are mostly ASCII.
+    // Source files are mostly ASCII and come through here whole: sixty-four
+    // bytes a step while no high bit shows, then eight.
+#if defined(__SSE2__)
+    while (i + 64 <= n) {
+      const auto* block = reinterpret_cast<const __m128i*>(text.data() + i);
+      const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(block), _mm_loadu_si128(block + 1)),
+                                       _mm_or_si128(_mm_loadu_si128(block + 2), _mm_loadu_si128(block + 3)));
+      if (_mm_movemask_epi8(any) != 0) break;
+      i += 64;
+    }
+#endif
     while (i + 8 <= n) {
       uint64_t word;
       std::memcpy(&word, text.data() + i, 8);
