@@ -640,6 +640,8 @@ class Parser {
   Node* parse_jsx_attribute();
   // From the `=` at tok_.
   Node* parse_jsx_attribute_value(JSXAttribute* a);
+  // From the value's first token.
+  Node* parse_jsx_attribute_rest(JSXAttribute* a);
   Node* parse_jsx_child();
   [[gnu::noinline]] Node* parse_jsx_text();
   Node* parse_jsx_expression_child();

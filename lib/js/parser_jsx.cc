@@ -136,12 +136,19 @@ Node* Parser::parse_jsx_attribute() {
   const size_t eq = tok_.end - options_.base_offset;
   if (is_identifier_name(tok_.kind) && !tokens_ && eq + 1 < text.size() && text[eq] == '=' &&
       (text[eq + 1] == '{' || text[eq + 1] == '"' || text[eq + 1] == '\'')) {
+    const uint32_t name_end = tok_.end;
     auto* name = make<JSXIdentifier>(NodeKind::JSXIdentifier, start);
-    name->end = tok_.end;
+    name->end = name_end;
     name->name = tok_.value;
     a->name = name;
-    prev_end_ = tok_.end;
-    lex_.take_punctuator(tok_, Tok::Eq, tok_.end);
+    if (text[eq + 1] == '{') {
+      // Nothing joins a `{`: it is the value's first token.
+      prev_end_ = name_end + 1;
+      lex_.take_punctuator(tok_, Tok::LBrace, name_end + 1);
+      return parse_jsx_attribute_rest(a);
+    }
+    prev_end_ = name_end;
+    lex_.take_punctuator(tok_, Tok::Eq, name_end);
     return parse_jsx_attribute_value(a);
   }
   JSXIdentifier* name = parse_jsx_identifier();
@@ -163,6 +170,10 @@ Node* Parser::parse_jsx_attribute_value(JSXAttribute* a) {
   prev_end_ = tok_.end;
   if (tokens_) record_token();
   lex_.next_jsx_attribute_value(tok_);
+  return parse_jsx_attribute_rest(a);
+}
+
+Node* Parser::parse_jsx_attribute_rest(JSXAttribute* a) {
   switch (tok_.kind) {
     case Tok::String: {
       auto* s = make<StringLiteral>(NodeKind::StringLiteral, tok_.start);
