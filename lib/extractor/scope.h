@@ -41,7 +41,7 @@ class DesignTokenDictionary;
 
 namespace korvo::extractor {
 
-// The tables keep views of the texts and of `matched`: they must outlive them.
+// The tables keep views of these texts and of `matched`, which must outlive them.
 struct ScopeTablesInput {
   const js::Program* program = nullptr;
   std::optional<std::string_view> importer_path;  // none disables cross-file resolution
