@@ -95,8 +95,10 @@ struct WrittenLeafHash {
 // The handles a lookup gave, by the leaf they came from as written (its
 // property, open conditions and literal value): most leaves recur across
 // files, and one met again costs a probe instead of its normalisation, atom
-// hash and lookup. Its owner clears it whenever a handle may stop naming a
-// held atom; a copy names none.
+// hash and lookup. Where no property is open the key is the leaf's own, not
+// yet resolved, so every walk it serves must read keys with the same
+// registry and condition names (a project's). Its owner clears it whenever a
+// handle may stop naming a held atom; a copy names none.
 class HeldAtomMemo {
  public:
   // Bounds what a project of many distinct leaves keeps (2 MiB of slots).
