@@ -9,13 +9,13 @@
 namespace korvo::project {
 namespace {
 
-// The entry's atoms (or the linked ones) become references to the index's
-// keys; its own copies are returned.
 // A file's leaves may find one node several times. The count's top bit marks
 // a node already taken for the file while its handles are walked: cheaper
 // than sorting them, and no count comes near it.
 constexpr uint32_t kTakenForFile = uint32_t{1} << 31;
 
+// The entry's atoms (or the linked ones) become references to the index's
+// keys; its own copies are returned.
 AtomSet count_in(Project& project, FileEntry& entry, const LinkedAtoms* linked, std::span<void*> held) {
   std::vector<const Atom*> refs;
   if (linked != nullptr) {

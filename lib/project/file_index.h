@@ -21,7 +21,7 @@ namespace korvo::project {
 // With `linked`, those are the entry's atoms, and its own are none; the
 // linked list becomes the stored entry's references.
 // `held` are further atoms of the entry, as IndexAtomLookup found them, each
-// as often as a leaf found it (the list is reordered).
+// as often as a leaf found it; the list is left in no useful order.
 AtomSet upsert_file_entry(Project& project, std::string path, FileEntry&& entry,
                           std::vector<FileDependency> dependencies, std::span<const PendingImport> pending,
                           const LinkedAtoms* linked = nullptr, std::span<void*> held = {});
