@@ -36,6 +36,55 @@ void sort_candidates(std::vector<PendingCandidate>& candidates) {
 
 }  // namespace
 
+uint32_t ImporterPaths::take(std::string_view path) {
+  live_bytes_ += path.size();
+  if (!free_.empty()) {
+    const uint32_t number = free_.back();
+    free_.pop_back();
+    Span& span = spans_[number];
+    if ((*this)[number] == path) return number;
+    if (path.size() <= span.size) {
+      text_.replace(span.offset, path.size(), path);
+      span.size = static_cast<uint32_t>(path.size());
+      return number;
+    }
+    span = {static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(path.size())};
+    text_.append(path);
+    return number;
+  }
+  spans_.push_back({static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(path.size())});
+  text_.append(path);
+  return static_cast<uint32_t>(spans_.size() - 1);
+}
+
+void ImporterPaths::give_back(uint32_t number) {
+  live_bytes_ -= spans_[number].size;
+  free_.push_back(number);
+  // Texts left behind by numbers taken for longer paths.
+  if (text_.size() > 65536 && text_.size() > 2 * live_bytes_) compact();
+}
+
+void ImporterPaths::compact() {
+  std::vector<bool> free(spans_.size(), false);
+  for (uint32_t number : free_) free[number] = true;
+  std::string text;
+  text.reserve(live_bytes_);
+  for (size_t number = 0; number < spans_.size(); ++number) {
+    Span& span = spans_[number];
+    const std::string_view path = free[number] ? std::string_view() : (*this)[static_cast<uint32_t>(number)];
+    span = {static_cast<uint32_t>(text.size()), static_cast<uint32_t>(path.size())};
+    text.append(path);
+  }
+  text_ = std::move(text);
+}
+
+void ImporterPaths::clear() {
+  text_.clear();
+  spans_.clear();
+  free_.clear();
+  live_bytes_ = 0;
+}
+
 std::optional<std::pair<std::string_view, std::string_view>> split_parent(std::string_view path) {
   size_t end = path.size();
   while (end > 1 && is_separator(path[end - 1])) --end;
@@ -77,11 +126,12 @@ void remove_importer_edges(DependencyIndex& index, std::string_view importer, Im
   for (const FileDependency& dependency : edges.dependencies) {
     auto it = index.importers_by_dependency.find(dependency.path);
     if (it == index.importers_by_dependency.end()) continue;
-    it->second.erase(importer);
+    it->second.erase(edges.importer);
     if (!it->second.empty()) continue;
     index.importers_by_dependency.erase(it);
     uncount_key_name(index, dependency.path);
   }
+  if (edges.importer != kNoImporter) index.importer_paths.give_back(edges.importer);
   for (const PendingKey& key : edges.pending_keys) {
     auto it = index.pending.find(key);
     if (it == index.pending.end()) continue;
@@ -100,10 +150,11 @@ bool record_dependencies(Project& project, std::string_view importer, ImporterEd
   DependencyIndex& index = project.dependencies;
   remove_importer_edges(index, importer, edges);
   bool resolves_now = false;
+  if (!dependencies.empty()) edges.importer = index.importer_paths.take(importer);
   for (const FileDependency& dependency : dependencies) {
     auto [keyed, added] = index.importers_by_dependency.try_emplace(dependency.path);
     if (added) ++index.key_names[resolver::file_name(dependency.path)];
-    keyed->second.insert_or_assign(importer, dependency.content_hash);
+    keyed->second.insert_or_assign(edges.importer, dependency.content_hash);
   }
   edges.dependencies = std::move(dependencies);
   for (const PendingImport& import : pending) {
@@ -153,10 +204,11 @@ namespace {
   DependencyIndex& index = project.dependencies;
   PathSet stale;
   if (auto it = index.importers_by_dependency.find(key); it != index.importers_by_dependency.end()) {
-    for (const auto& [importer, recorded] : it->second) {
+    for (const auto& [number, recorded] : it->second) {
+      const std::string_view importer = index.importer_paths[number];
       if (importer == path) continue;
       const bool saw_other = exists ? (!recorded || *recorded != content_hash) : recorded.has_value();
-      if (saw_other) stale.insert(importer);
+      if (saw_other) stale.emplace(importer);
     }
   }
   mark_stale_and_affected(project, std::move(stale));

@@ -23,7 +23,7 @@ namespace korvo::project {
 // resolves already.
 bool record_dependencies(Project& project, std::string_view importer, ImporterEdges& edges,
                          std::vector<FileDependency> dependencies, std::span<const PendingImport> pending);
-// Takes the importer's edges out of the index and empties them.
+// Takes the importer's edges out of the index, gives its number back, and empties them.
 void remove_importer_edges(DependencyIndex& index, std::string_view importer, ImporterEdges& edges);
 void forget_affected(DependencyIndex& index, std::string_view importer);
 

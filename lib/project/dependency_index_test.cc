@@ -1,5 +1,7 @@
 #include "lib/project/dependency_index.h"
 
+#include <set>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -121,6 +123,60 @@ TEST(DependencyIndex, AnImporterReplacedRemovedAndStoredAgainIsMarkedExactly) {
   mark_affected(p, "/src/dep.ts", true, 2, false);
   EXPECT_THAT(affected(p), ElementsAre("/src/a.ts", "/src/b.ts"));
   EXPECT_THAT(invariant_violations(copy), IsEmpty());
+}
+
+TEST(ImporterPaths, NumbersGivenBackAreTakenAgainWithTheirNewPath) {
+  ImporterPaths paths;
+  const uint32_t a = paths.take("/src/a.ts");
+  const uint32_t b = paths.take("/src/bb.ts");
+  EXPECT_NE(a, b);
+  paths.give_back(a);
+  EXPECT_EQ(paths.take("/src/a.ts"), a);  // the same importer, its text kept
+  paths.give_back(a);
+  EXPECT_EQ(paths.take("/s/c.ts"), a);  // shorter: written over
+  EXPECT_EQ(paths[a], "/s/c.ts");
+  paths.give_back(a);
+  EXPECT_EQ(paths.take("/src/a-much-longer-name.ts"), a);  // longer: written anew
+  EXPECT_EQ(paths[a], "/src/a-much-longer-name.ts");
+  EXPECT_EQ(paths[b], "/src/bb.ts");
+}
+
+// Importers come and go with paths of every length, enough to leave most of
+// the packed text behind more than once: every mark names exactly the
+// importers stored with the dependency, by their own paths.
+TEST(DependencyIndex, ImportersComingAndGoingKeepTheirOwnPaths) {
+  Project p = project_of();
+  const FileDependency dep{1, "/src/dep.ts"};
+  std::set<std::string> model;
+  auto path_of = [](int i, int round) {
+    return "/src/" + std::string(static_cast<size_t>((i * 37 + round * 11) % 400), 'x') + std::to_string(i) + ".ts";
+  };
+  for (int round = 0; round < 6; ++round) {
+    for (int i = 0; i < 300; ++i) {
+      const std::string path = path_of(i, round);
+      if ((i + round) % 3 == 0) {
+        if (round > 0) {
+          const std::string old = path_of(i, round - 1);
+          if (remove_file(p, old)) model.erase(old);
+        }
+        stored_importer(p, path, {dep});
+        model.insert(path);
+      } else if ((i + round) % 3 == 1 && round > 0) {
+        const std::string old = path_of(i, round - 1);
+        if (remove_file(p, old)) model.erase(old);
+      }
+    }
+    mark_affected(p, "/src/dep.ts", true, 2 + static_cast<uint64_t>(round), false);
+    const std::vector<std::string> marked = affected(p);
+    EXPECT_EQ(std::set<std::string>(marked.begin(), marked.end()), model) << "round " << round;
+    EXPECT_THAT(invariant_violations(p), IsEmpty()) << "round " << round;
+    // Stored again with the hash they now saw, so the next round marks afresh.
+    for (const std::string& path : model) stored_importer(p, path, {dep});
+  }
+  Project copy = p;
+  EXPECT_TRUE(remove_file(p, *model.begin()));
+  mark_affected(copy, "/src/dep.ts", true, 100, false);
+  EXPECT_EQ(affected(copy).size(), model.size());
 }
 
 TEST(DependencyIndex, ImportersInOneFolderShareAPendingEntry) {

@@ -71,7 +71,9 @@ std::vector<std::string> stored(const Project& project, const std::vector<std::s
   }
   for (const FileHash& file : file_manifest(project)) out.push_back(file.path + "#" + std::to_string(file.hash));
   for (const auto& [dependency, importers] : project.dependencies.importers_by_dependency) {
-    for (const auto& [importer, hash] : importers) out.push_back(importer + "->" + dependency);
+    for (const auto& [importer, hash] : importers) {
+      out.push_back(std::string(project.dependencies.importer_paths[importer]) + "->" + dependency);
+    }
   }
   std::sort(out.begin() + static_cast<std::ptrdiff_t>(paths.size()), out.end());
   return out;

@@ -113,6 +113,7 @@ void clear_project(Project& project) {
   project.build_info_files.clear();
   DependencyIndex& index = project.dependencies;
   index.importers_by_dependency.clear();
+  index.importer_paths.clear();
   index.key_names.clear();
   index.pending.clear();
   index.pending_by_watched_path.clear();

@@ -93,12 +93,16 @@ struct PendingResolution {
   PathSet importers;
 };
 
+inline constexpr uint32_t kNoImporter = UINT32_MAX;
+
 // What a stored file's entry holds of the index: the keys it was recorded
 // under, so that taking it out finds them without a map of its own.
 struct ImporterEdges {
   // As the extraction reported them; their paths are the dependency keys.
   std::vector<FileDependency> dependencies;
   std::vector<PendingKey> pending_keys;
+  // The importer's number in the dependency index while it has dependencies.
+  uint32_t importer = kNoImporter;
 };
 
 struct FileEntry {
@@ -148,9 +152,38 @@ struct StaticUtilityStyles {
   bool with_transform = false;
 };
 
+// The paths of the importers in the dependency index by number, packed in
+// one text: a cold build adds one per file. A number given back is taken
+// again first, mostly by the same importer storing a new version.
+class ImporterPaths {
+ public:
+  uint32_t take(std::string_view path);
+  void give_back(uint32_t number);
+  std::string_view operator[](uint32_t number) const {
+    const Span& span = spans_[number];
+    return std::string_view(text_).substr(span.offset, span.size);
+  }
+  void clear();
+
+ private:
+  struct Span {
+    uint32_t offset = 0;
+    uint32_t size = 0;
+  };
+  void compact();
+
+  std::string text_;
+  std::vector<Span> spans_;
+  std::vector<uint32_t> free_;
+  size_t live_bytes_ = 0;
+};
+
 struct DependencyIndex {
-  // Dependency -> importer -> the content hash it saw (none: it read no text).
-  PathMap<PathMap<std::optional<uint64_t>>> importers_by_dependency;
+  // Dependency -> importer number -> the content hash it saw (none: it read
+  // no text). Most dependencies have an importer in every file, and a number
+  // is hashed and kept without a copy of the importer's path.
+  PathMap<absl::flat_hash_map<uint32_t, std::optional<uint64_t>>> importers_by_dependency;
+  ImporterPaths importer_paths;
   // Last path component -> the dependency keys that end in it.
   PathMap<uint32_t> key_names;
   absl::flat_hash_map<PendingKey, PendingResolution, PendingKeyHash> pending;

@@ -279,7 +279,9 @@ inline std::vector<std::string> invariant_violations(Project& p) {
   for (const auto& [importer, entry] : p.files) {
     for (const FileDependency& dependency : entry.edges.dependencies) {
       auto it = p.dependencies.importers_by_dependency.find(dependency.path);
-      if (it == p.dependencies.importers_by_dependency.end() || !it->second.contains(importer)) {
+      const uint32_t number = entry.edges.importer;
+      if (it == p.dependencies.importers_by_dependency.end() || !it->second.contains(number) ||
+          p.dependencies.importer_paths[number] != importer) {
         out.push_back("dependency edge");
       }
     }
