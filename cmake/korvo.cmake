@@ -19,6 +19,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   endif()
 endif()
 
+# Profile flags for the module's own code: the build scripts set them for the
+# Release module, first to count how it runs, then to optimise from the counts.
+# Tests and tools build without them and keep their cached objects.
+set(KORVO_PROFILE_FLAGS "" CACHE STRING "Profile flags for the libraries and the module (set by the build scripts)")
+separate_arguments(KORVO_PROFILE_OPTIONS UNIX_COMMAND "${KORVO_PROFILE_FLAGS}")
+
 if(KORVO_SANITIZE)
   string(REPLACE "," ";" _korvo_san_list "${KORVO_SANITIZE}")
   set(_korvo_san_flags "")
@@ -38,7 +44,7 @@ function(korvo_library area)
   if(ARG_SOURCES)
     add_library(${target} STATIC ${ARG_SOURCES})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_compile_options(${target} PRIVATE ${KORVO_WARNINGS})
+    target_compile_options(${target} PRIVATE ${KORVO_WARNINGS} ${KORVO_PROFILE_OPTIONS})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   else()
     add_library(${target} INTERFACE)

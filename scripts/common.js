@@ -86,7 +86,7 @@ function jobs() {
 }
 
 // Configures (once) and builds one build tree. A second call rebuilds only what changed.
-function build({ dir = 'build', type = 'Release', options = {}, targets = [] } = {}) {
+function cmakeBuild({ dir = 'build', type = 'Release', options = {}, targets = [] } = {}) {
   const buildDir = path.join(root, dir);
   const cache = path.join(buildDir, 'CMakeCache.txt');
   const defs = {
@@ -107,6 +107,101 @@ function build({ dir = 'build', type = 'Release', options = {}, targets = [] } =
   for (const t of targets) args.push('--target', t);
   must('cmake', args);
   return buildDir;
+}
+
+// The Release module in build/ is optimised with a profile of how it runs:
+// built once instrumented in build-pgo/, run on a training workload
+// (scripts/pgo_train.js), then built again from the counts it left, which
+// decide inlining, branch layout and which code is kept apart as cold.
+// KORVO_PGO=0 skips it, for quicker rebuilds while working on the C++.
+function profileWanted(dir, type) {
+  if (dir !== 'build' || type !== 'Release' || process.env.KORVO_PGO === '0') return false;
+  // The flags are GCC's; another compiler builds without a profile.
+  const r = spawnSync(process.env.CXX || 'c++', ['--version'], { encoding: 'utf8' });
+  return r.status === 0 && /Free Software Foundation/.test(r.stdout || '');
+}
+
+// Builds the instrumented module and trains it when it changed; the profile
+// folder and whether it is new, or null when the training failed (the build
+// then goes on without).
+function trainProfile() {
+  const genDir = 'build-pgo';
+  const gen = path.join(root, genDir);
+  const profile = path.join(gen, 'profile');
+  cmakeBuild({
+    dir: genDir,
+    targets: ['korvo_node'],
+    options: {
+      KORVO_TESTS: 'OFF',
+      KORVO_BENCH: 'OFF',
+      // File names relative to the build folder, so the other build finds them.
+      KORVO_PROFILE_FLAGS: `-fprofile-generate=${profile} -fprofile-update=prefer-atomic -fprofile-prefix-path=${gen}`,
+    },
+  });
+  const module = path.join(gen, 'korvo.node');
+  const stamp = path.join(profile, '.trained');
+  if (fs.existsSync(stamp) && fs.statSync(stamp).mtimeMs >= fs.statSync(module).mtimeMs) return { profile, fresh: false };
+  fs.rmSync(profile, { recursive: true, force: true });
+  const env = { ...process.env, KORVO_NATIVE_PATH: module, KORVO_THREADS: '1' };
+  const train = [path.join(__dirname, 'pgo_train.js'), path.join(gen, 'train')];
+  // Without address randomisation most hash tables probe alike from run to
+  // run, so most files' counts repeat and a compiler cache can reuse them.
+  const status = hasProgram('setarch') && os.machine
+    ? run('setarch', [os.machine(), '-R', process.execPath, ...train], { env })
+    : run(process.execPath, train, { env });
+  if (status !== 0 || !fs.existsSync(profile)) {
+    console.warn('korvo: the profile run failed; building the module without a profile');
+    return null;
+  }
+  fs.writeFileSync(stamp, '');
+  return { profile, fresh: true };
+}
+
+// Ninja does not see a profile change: the objects that read the profile are
+// removed so that they are compiled from the new counts (a compiler cache
+// serves those whose counts did not move).
+function dropProfiledObjects(dir) {
+  const drop = (folder) => {
+    if (!fs.existsSync(folder)) return;
+    for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
+      const file = path.join(folder, entry.name);
+      if (entry.isDirectory()) drop(file);
+      else if (entry.name.endsWith('.o')) fs.rmSync(file);
+    }
+  };
+  const lib = path.join(root, dir, 'lib');
+  for (const area of fs.existsSync(lib) ? fs.readdirSync(lib) : []) {
+    const targets = path.join(lib, area, 'CMakeFiles');
+    if (!fs.existsSync(targets)) continue;
+    for (const target of fs.readdirSync(targets)) {
+      if (target === `korvo_${area}.dir`) drop(path.join(targets, target));
+    }
+  }
+  drop(path.join(root, dir, 'bindings', 'node', 'CMakeFiles', 'korvo_node.dir'));
+}
+
+// Configures (once) and builds one build tree; the Release module with a profile.
+function build(args = {}) {
+  const { dir = 'build', type = 'Release', options = {} } = args;
+  // The cache keeps a setting until it is given again: an empty one clears it.
+  const plain = () => cmakeBuild({ ...args, options: { ...options, KORVO_PROFILE_FLAGS: '' } });
+  if (!profileWanted(dir, type)) return plain();
+  const trained = trainProfile();
+  if (!trained) return plain();
+  const { profile, fresh } = trained;
+  if (fresh) dropProfiledObjects(dir);
+  const flags = [
+    `-fprofile-use=${profile}`,
+    `-fprofile-prefix-path=${path.join(root, dir)}`,
+    // Code the training never ran is optimised as if there were no profile.
+    '-fprofile-partial-training',
+    // Code the training never loaded has no counts at all.
+    '-Wno-missing-profile',
+    // A file edited and rebuilt outside these scripts has stale counts: GCC
+    // then drops them for what changed instead of failing the build.
+    '-Wno-coverage-mismatch',
+  ];
+  return cmakeBuild({ ...args, options: { ...options, KORVO_PROFILE_FLAGS: flags.join(' ') } });
 }
 
 module.exports = { root, run, must, ensureDebianPackages, ensureChromium, findChromium, build, jobs };
