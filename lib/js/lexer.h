@@ -45,8 +45,8 @@ class Lexer {
   void next_jsx_attribute_value(Token& t);
 
   // The parser read the one-byte punctuator `kind` at `at` (an offset with the
-  // base) from the bytes, with no trivia before it: `t` becomes that token, as
-  // next() would have read it.
+  // base) from the bytes, with no trivia before it and no comment waiting: `t`
+  // becomes that token, as next() would have read it.
   void take_punctuator(Token& t, Tok kind, uint32_t at) {
     t.newline_before = false;
     t.escaped = false;

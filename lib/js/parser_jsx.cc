@@ -147,7 +147,6 @@ Node* Parser::parse_jsx_attribute() {
       lex_.take_punctuator(tok_, Tok::LBrace, name_end + 1);
       return parse_jsx_attribute_rest(a);
     }
-    prev_end_ = name_end;
     lex_.take_punctuator(tok_, Tok::Eq, name_end);
     return parse_jsx_attribute_value(a);
   }
@@ -345,10 +344,11 @@ JSXClosingElement* Parser::closing_element_from_bytes(const JSXOpeningElement* o
   const size_t slash = tok_.end - options_.base_offset;
   const size_t length = opening.size();
   // The opening's name is its own bytes in the text (no escape decoded), which
-  // the eight-byte read below relies on.
+  // the eight-byte read below relies on. A `\` left in it is an escape the
+  // lexer reported: the token path reports it again for the closing name.
   if (tokens_ || opening.data() != text.data() + (name->start - options_.base_offset) ||
       length != name->end - name->start || slash + 1 + length >= text.size() || text[slash] != '/' ||
-      text[slash + 1 + length] != '>')
+      text[slash + 1 + length] != '>' || std::memchr(opening.data(), '\\', length) != nullptr)
     return nullptr;
   const char* const at = text.data() + slash + 1;
   // The opening comes first: where eight bytes follow the closing name's

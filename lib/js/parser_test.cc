@@ -978,6 +978,8 @@ TEST(Parser, JsxPartsFromTheBytesReadAsFromTheTokens) {
       "<a data-x={1} aria-label=\"y\" x:y={z}/>", "<a \\u0062={c}/>", "<a b=/**/{c}/>", "<a b=\n{c}/>",
       "<a b=<c/>/>", "<a class={c} for=\"x\" this='y'/>", "<a b='&amp;' c=\"\xC3\xA9\"/>", "<a b={}/>",
       "<a b=\"c/>", "<a b={", "<a b=", "<a\nb={c}\n/>", "<a {...b} c={d}/>",
+      // Escapes the lexer reports without decoding them.
+      "<a\\x></a\\x>", "<a\\></a\\>", "<\\u0020-b></\\u0020-b>",
   };
   const SourceType types[] = {SourceType::javascript(ModuleKind::Script, true), kJs, kTsx};
   for (const char* shape : texts) {

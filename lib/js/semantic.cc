@@ -1349,7 +1349,7 @@ inline void Semantic::add_binding(uint32_t atom, uint32_t symbol) {
     for (uint32_t sym = symbol; sym != kNoId; sym = earlier_[sym]) {
       bindings_.emplace(binding_key(symbols_[sym].scope, atom), sym);
     }
-  } else if (n.count > kNameChainLimit + 1) {
+  } else {
     bindings_.emplace(binding_key(symbols_[symbol].scope, atom), symbol);
   }
 }

@@ -197,7 +197,7 @@ class Semantic {
   // The symbol name `atom` has in exactly `scope`, or kNoId.
   uint32_t binding_in(uint32_t scope, uint32_t atom) const;
   // Records `symbol`, the latest symbols_ entry, as the binding of `atom` in its scope.
-  void add_binding(uint32_t atom, uint32_t symbol);
+  inline void add_binding(uint32_t atom, uint32_t symbol);
   // Out of the way of add_binding: only names declared in very many scopes get keys.
   void key_bindings(uint32_t atom, uint32_t symbol);
 
