@@ -136,7 +136,7 @@ struct FileExtraction {
 // Files are extracted and freed one after another on a thread, each with a
 // few calls of an argument or two: their lists take the room a freed
 // extraction left on the thread instead of a trip through the allocator each.
-// Both leave the list empty with room for at least `count`.
+// Each takes an empty list and leaves it empty with room for at least `count`.
 void reserve_call_list(std::vector<ExtractedCall>& calls, size_t count);
 void reserve_call_args(std::vector<std::optional<literal::LiteralValue>>& args, size_t count);
 

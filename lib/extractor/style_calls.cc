@@ -169,6 +169,7 @@ class CallCollector {
   // functions and the recipes of other files.
   void visit_named_call(const js::CallExpression& call, const js::Identifier& callee) {
     ScopeTables* scope = state_.scope;
+    const MatchedImport* m = matched_by_local(state_, callee.name);
     std::optional<uint32_t> symbol;
     if (scope) {
       ImportName* import = nullptr;
@@ -181,7 +182,7 @@ class CallCollector {
         }
         // A callee no import is named after is a local binding or a global:
         // it calls a style function only by a matched import's name.
-        if (import == nullptr && matched_by_local(state_, callee.name) == nullptr) return;
+        if (import == nullptr && m == nullptr) return;
       }
       if (import != nullptr && callee.semantic_id != js::kNoId && declared_once(*import, *scope)) {
         symbol = import->symbol;
@@ -191,7 +192,6 @@ class CallCollector {
         if (symbol && !scope->is_import(*symbol)) return;
       }
     }
-    const MatchedImport* m = matched_by_local(state_, callee.name);
     if (!m) {
       // Only a binding imported from no style module can be another file's
       // recipe (the scope tables hold the same matched imports).
@@ -250,6 +250,8 @@ class CallCollector {
     // Arguments written as plain literals need no value tree, unless its
     // details or dynamic sites are asked for. Such a call is built where it
     // is kept, and taken back when it records nothing.
+    // The room taken for literal arguments serves evaluated ones just as well.
+    decltype(ExtractedCall::args) room;
     if (!sites_ && !detailed_) {
       // A file with one style call usually has several: room for them at
       // once saves moving each call as the list grows.
@@ -265,9 +267,12 @@ class CallCollector {
         fill_call(call, std::move(match), kept);
         return;
       }
+      room = std::move(kept.args);
+      room.clear();
       out_.calls.pop_back();
     }
     ExtractedCall record;
+    record.args = std::move(room);
     reserve_call_args(record.args, count);
     std::vector<std::optional<EvalValue>> values;
     values.reserve(count);

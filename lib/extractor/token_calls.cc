@@ -115,7 +115,7 @@ std::optional<LiteralValue> generated_name_call(ScopeTables& tables, const js::C
   if (call.arguments.empty() || call.arguments[0]->kind == js::NodeKind::SpreadElement) return std::nullopt;
   std::optional<LiteralValue> value = evaluate_in_scope(call.arguments[0], &tables);
   if (!value) return std::nullopt;
-  const std::string_view prefix = tables.name_prefix() ? std::string_view(*tables.name_prefix()) : std::string_view();
+  const std::string_view prefix = tables.name_prefix().value_or(std::string_view());
   if (!keyframes && value->is_string()) return LiteralValue::string(position_try_named(value->as_string(), prefix));
   if (value->is_object()) {
     const HashedNameKind kind = keyframes ? HashedNameKind::Keyframes : HashedNameKind::PositionTry;
