@@ -2,6 +2,7 @@
 // text functions that count or classify characters rather than bytes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -84,7 +85,11 @@ inline std::optional<size_t> first_invalid_utf8(std::string_view text) {
     while (i + 8 <= n) {
       uint64_t word;
       std::memcpy(&word, text.data() + i, 8);
-      if ((word & 0x8080808080808080ULL) != 0) break;
+      if (const uint64_t high = word & 0x8080808080808080ULL) {
+        // Straight to the first high byte: the ASCII before it needs no look.
+        if constexpr (std::endian::native == std::endian::little) i += std::countr_zero(high) >> 3;
+        break;
+      }
       i += 8;
     }
     if (i >= n) break;
