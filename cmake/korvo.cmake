@@ -19,11 +19,15 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   endif()
 endif()
 
-# Profile flags for the module's own code: the build scripts set them for the
-# Release module, first to count how it runs, then to optimise from the counts.
-# Tests and tools build without them and keep their cached objects.
+# Profile flags for the libraries and the module: the build scripts set them
+# in the Release build, first to count how the module runs, then to optimise
+# from the counts. The tests' and tools' own sources build without them. The
+# flags are GCC's; another compiler ignores them.
 set(KORVO_PROFILE_FLAGS "" CACHE STRING "Profile flags for the libraries and the module (set by the build scripts)")
-separate_arguments(KORVO_PROFILE_OPTIONS UNIX_COMMAND "${KORVO_PROFILE_FLAGS}")
+set(KORVO_PROFILE_OPTIONS "")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  separate_arguments(KORVO_PROFILE_OPTIONS UNIX_COMMAND "${KORVO_PROFILE_FLAGS}")
+endif()
 
 if(KORVO_SANITIZE)
   string(REPLACE "," ";" _korvo_san_list "${KORVO_SANITIZE}")

@@ -134,8 +134,10 @@ function trainProfile() {
     options: {
       KORVO_TESTS: 'OFF',
       KORVO_BENCH: 'OFF',
+      // Only its counts are kept: a warning here must not stop the build.
+      KORVO_WERROR: 'OFF',
       // File names relative to the build folder, so the other build finds them.
-      KORVO_PROFILE_FLAGS: `-fprofile-generate=${profile} -fprofile-update=prefer-atomic -fprofile-prefix-path=${gen}`,
+      KORVO_PROFILE_FLAGS: `-fprofile-generate="${profile}" -fprofile-update=prefer-atomic -fprofile-prefix-path="${gen}"`,
     },
   });
   const module = path.join(gen, 'korvo.node');
@@ -145,10 +147,11 @@ function trainProfile() {
   const env = { ...process.env, KORVO_NATIVE_PATH: module, KORVO_THREADS: '1' };
   const train = [path.join(__dirname, 'pgo_train.js'), path.join(gen, 'train')];
   // Without address randomisation most hash tables probe alike from run to
-  // run, so most files' counts repeat and a compiler cache can reuse them.
-  const status = hasProgram('setarch') && os.machine
-    ? run('setarch', [os.machine(), '-R', process.execPath, ...train], { env })
-    : run(process.execPath, train, { env });
+  // run, so most files' counts repeat. Where it is refused (some container
+  // sandboxes), the run goes on with it.
+  let status = 1;
+  if (hasProgram('setarch') && os.machine) status = run('setarch', [os.machine(), '-R', process.execPath, ...train], { env });
+  if (status !== 0) status = run(process.execPath, train, { env });
   if (status !== 0 || !fs.existsSync(profile)) {
     console.warn('korvo: the profile run failed; building the module without a profile');
     return null;
@@ -158,8 +161,7 @@ function trainProfile() {
 }
 
 // Ninja does not see a profile change: the objects that read the profile are
-// removed so that they are compiled from the new counts (a compiler cache
-// serves those whose counts did not move).
+// removed so that they are compiled from the new counts.
 function dropProfiledObjects(dir) {
   const drop = (folder) => {
     if (!fs.existsSync(folder)) return;
@@ -191,15 +193,18 @@ function build(args = {}) {
   const { profile, fresh } = trained;
   if (fresh) dropProfiledObjects(dir);
   const flags = [
-    `-fprofile-use=${profile}`,
-    `-fprofile-prefix-path=${path.join(root, dir)}`,
+    `-fprofile-use="${profile}"`,
+    `-fprofile-prefix-path="${path.join(root, dir)}"`,
     // Code the training never ran is optimised as if there were no profile.
     '-fprofile-partial-training',
     // Code the training never loaded has no counts at all.
     '-Wno-missing-profile',
     // A file edited and rebuilt outside these scripts has stale counts: GCC
-    // then drops them for what changed instead of failing the build.
+    // drops them for what changed and warns in ways no flag turns off, so
+    // warnings stay warnings here (the plain and sanitizer builds keep
+    // failing on them).
     '-Wno-coverage-mismatch',
+    '-Wno-error',
   ];
   return cmakeBuild({ ...args, options: { ...options, KORVO_PROFILE_FLAGS: flags.join(' ') } });
 }

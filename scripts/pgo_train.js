@@ -148,4 +148,13 @@ for (let n = 0; n < count; n++) {
 
 const { build } = require('./demo');
 build({ dir: app });
+// The same files again in a fresh compiler without the demo's callbacks: its
+// pattern transform keeps a build on the JavaScript thread and away from the
+// stored atoms' lookups, which a build without transforms goes through.
+const korvo = require('../index.js');
+const config = JSON.parse(fs.readFileSync(path.join(app, 'korvo.config.json'), 'utf8'));
+config.cwd = app;
+const compiler = korvo.Compiler.fromConfig(JSON.stringify(config));
+compiler.parseFiles(compiler.scan());
+compiler.compile();
 fs.rmSync(scratch, { recursive: true, force: true });
