@@ -153,8 +153,9 @@ struct StaticUtilityStyles {
 };
 
 // The paths of the importers in the dependency index by number, packed in
-// one text: a cold build adds one per file. A number given back is taken
-// again first, mostly by the same importer storing a new version.
+// one text: a cold build adds one per file that has dependencies. A number
+// given back is taken again first, mostly by the same importer storing a new
+// version.
 class ImporterPaths {
  public:
   uint32_t take(std::string_view path);
@@ -180,8 +181,8 @@ class ImporterPaths {
 
 struct DependencyIndex {
   // Dependency -> importer number -> the content hash it saw (none: it read
-  // no text). Most dependencies have an importer in every file, and a number
-  // is hashed and kept without a copy of the importer's path.
+  // no text). A module such as `react` is imported by most files: each of
+  // them costs a number here, not a copy of its path.
   PathMap<absl::flat_hash_map<uint32_t, std::optional<uint64_t>>> importers_by_dependency;
   ImporterPaths importer_paths;
   // Last path component -> the dependency keys that end in it.
