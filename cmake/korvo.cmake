@@ -24,10 +24,20 @@ endif()
 # from the counts. The tests' and tools' own sources build without them. The
 # flags are GCC's; another compiler ignores them.
 set(KORVO_PROFILE_FLAGS "" CACHE STRING "Profile flags for the libraries and the module (set by the build scripts)")
+# A file the scripts touch after each training: the objects that read the
+# profile depend on it, since ninja cannot see the counts change.
+set(KORVO_PROFILE_STAMP "" CACHE STRING "File touched when the profile changes (set by the build scripts)")
 set(KORVO_PROFILE_OPTIONS "")
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   separate_arguments(KORVO_PROFILE_OPTIONS UNIX_COMMAND "${KORVO_PROFILE_FLAGS}")
 endif()
+
+# Makes the given sources of the calling folder take the profile.
+function(korvo_profiled_sources)
+  if(KORVO_PROFILE_OPTIONS AND KORVO_PROFILE_STAMP)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY OBJECT_DEPENDS "${KORVO_PROFILE_STAMP}")
+  endif()
+endfunction()
 
 if(KORVO_SANITIZE)
   string(REPLACE "," ";" _korvo_san_list "${KORVO_SANITIZE}")
@@ -49,6 +59,7 @@ function(korvo_library area)
     add_library(${target} STATIC ${ARG_SOURCES})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${target} PRIVATE ${KORVO_WARNINGS} ${KORVO_PROFILE_OPTIONS})
+    korvo_profiled_sources(${ARG_SOURCES})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   else()
     add_library(${target} INTERFACE)

@@ -122,8 +122,8 @@ function profileWanted(dir, type) {
 }
 
 // Builds the instrumented module and trains it when it changed; the profile
-// folder and whether it is new, or null when the training failed (the build
-// then goes on without).
+// folder and the stamp touched after each training, or null when the training
+// failed (the build then goes on without).
 function trainProfile() {
   const genDir = 'build-pgo';
   const gen = path.join(root, genDir);
@@ -142,7 +142,7 @@ function trainProfile() {
   });
   const module = path.join(gen, 'korvo.node');
   const stamp = path.join(profile, '.trained');
-  if (fs.existsSync(stamp) && fs.statSync(stamp).mtimeMs >= fs.statSync(module).mtimeMs) return { profile, fresh: false };
+  if (fs.existsSync(stamp) && fs.statSync(stamp).mtimeMs >= fs.statSync(module).mtimeMs) return { profile, stamp };
   fs.rmSync(profile, { recursive: true, force: true });
   const env = { ...process.env, KORVO_NATIVE_PATH: module, KORVO_THREADS: '1' };
   const train = [path.join(__dirname, 'pgo_train.js'), path.join(gen, 'train')];
@@ -157,41 +157,18 @@ function trainProfile() {
     return null;
   }
   fs.writeFileSync(stamp, '');
-  return { profile, fresh: true };
-}
-
-// Ninja does not see a profile change: the objects that read the profile are
-// removed so that they are compiled from the new counts.
-function dropProfiledObjects(dir) {
-  const drop = (folder) => {
-    if (!fs.existsSync(folder)) return;
-    for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
-      const file = path.join(folder, entry.name);
-      if (entry.isDirectory()) drop(file);
-      else if (entry.name.endsWith('.o')) fs.rmSync(file);
-    }
-  };
-  const lib = path.join(root, dir, 'lib');
-  for (const area of fs.existsSync(lib) ? fs.readdirSync(lib) : []) {
-    const targets = path.join(lib, area, 'CMakeFiles');
-    if (!fs.existsSync(targets)) continue;
-    for (const target of fs.readdirSync(targets)) {
-      if (target === `korvo_${area}.dir`) drop(path.join(targets, target));
-    }
-  }
-  drop(path.join(root, dir, 'bindings', 'node', 'CMakeFiles', 'korvo_node.dir'));
+  return { profile, stamp };
 }
 
 // Configures (once) and builds one build tree; the Release module with a profile.
 function build(args = {}) {
   const { dir = 'build', type = 'Release', options = {} } = args;
   // The cache keeps a setting until it is given again: an empty one clears it.
-  const plain = () => cmakeBuild({ ...args, options: { ...options, KORVO_PROFILE_FLAGS: '' } });
+  const plain = () => cmakeBuild({ ...args, options: { ...options, KORVO_PROFILE_FLAGS: '', KORVO_PROFILE_STAMP: '' } });
   if (!profileWanted(dir, type)) return plain();
   const trained = trainProfile();
   if (!trained) return plain();
-  const { profile, fresh } = trained;
-  if (fresh) dropProfiledObjects(dir);
+  const { profile, stamp } = trained;
   const flags = [
     `-fprofile-use="${profile}"`,
     `-fprofile-prefix-path="${path.join(root, dir)}"`,
@@ -206,7 +183,7 @@ function build(args = {}) {
     '-Wno-coverage-mismatch',
     '-Wno-error',
   ];
-  return cmakeBuild({ ...args, options: { ...options, KORVO_PROFILE_FLAGS: flags.join(' ') } });
+  return cmakeBuild({ ...args, options: { ...options, KORVO_PROFILE_FLAGS: flags.join(' '), KORVO_PROFILE_STAMP: stamp } });
 }
 
 module.exports = { root, run, must, ensureDebianPackages, ensureChromium, findChromium, build, jobs };
