@@ -9,7 +9,7 @@
 // core and then free on all of them, at each size; the tools alternate so
 // that the machine's load falls on both alike. Prints medians, ratios against
 // the goals, peak memory, and the cost of the react import to Korvo's parse.
-//   node bench/tailwind_compare.js [--processes N] [--rebuilds N] [--sizes 2000,8000] [--modes one,all]
+//   node bench/tailwind_compare.js [--processes N] [--rebuilds N] [--sizes 2000,8000] [--modes one,all] [--import-pairs N]
 const { spawnSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
@@ -326,6 +326,7 @@ function main() {
   const rebuilds = Number(option('--rebuilds', 20));
   const sizes = option('--sizes', '2000,8000').split(',').map(Number);
   const modes = option('--modes', 'one,all').split(',');
+  const importPairs = Number(option('--import-pairs', 2));
   const core = String(Math.max(0, os.cpus().length - 1));
   const [load1] = os.loadavg();
   console.log(`${os.cpus().length} cores, load average ${load1.toFixed(1)} at the start; ${processes} fresh processes per tool and case, ${rebuilds} one-file rebuilds each`);
@@ -337,10 +338,16 @@ function main() {
     console.log(`\n${count} components, ${(bytes / 1e6).toFixed(2)} MB of TSX (${(bytes / count / 1024).toFixed(2)} KB each)`);
     for (const mode of modes) {
       const pin = mode === 'one' ? core : null;
-      const runs = { korvo: [], tailwind: [], bare: [] };
+      const runs = { korvo: [], tailwind: [], bare: [], imported: [] };
       for (let p = 0; p < processes; p++) {
         for (const tool of ['korvo', 'tailwind']) runs[tool].push(spawnWorker(tool, apps[tool], rebuilds, pin));
         if (mode === 'one') runs.bare.push(spawnWorker('bare', apps.bare, 1, pin));
+        // The import's cost is a few percent of a parse that swings by more
+        // from one process to the next: more pairs, each run back to back.
+        for (let q = 0; mode === 'one' && q < importPairs; q++) {
+          runs.imported.push(spawnWorker('korvo', apps.korvo, 1, pin));
+          runs.bare.push(spawnWorker('bare', apps.bare, 1, pin));
+        }
       }
       const k = summarise(runs.korvo);
       const t = summarise(runs.tailwind);
@@ -355,8 +362,9 @@ function main() {
       let importRatio = '';
       if (mode === 'one') {
         const b = summarise(runs.bare);
-        importRatio = (k.phases.parseFiles / b.phases.parseFiles).toFixed(2);
-        console.log(`    korvo parseFiles with the react import ${k.phases.parseFiles.toFixed(1)} ms, without ${b.phases.parseFiles.toFixed(1)} ms: ratio ${importRatio} (goal <= 1.1)`);
+        const i = summarise([...runs.korvo, ...runs.imported]);
+        importRatio = (i.phases.parseFiles / b.phases.parseFiles).toFixed(2);
+        console.log(`    korvo parseFiles with the react import ${i.phases.parseFiles.toFixed(1)} ms, without ${b.phases.parseFiles.toFixed(1)} ms (medians of ${runs.korvo.length + runs.imported.length} and ${runs.bare.length} processes): ratio ${importRatio} (goal <= 1.1)`);
       }
       table.push(`| ${count} | ${mode === 'one' ? 'one core' : 'all cores'} | ${k.cold.toFixed(0)} / ${t.cold.toFixed(0)} = ${(k.cold / t.cold).toFixed(2)} | ${k.rebuild.toFixed(2)} / ${t.rebuild.toFixed(1)} = ${(k.rebuild / t.rebuild).toFixed(3)} | ${k.maxRssMb.toFixed(0)} / ${t.maxRssMb.toFixed(0)} = ${(k.maxRssMb / t.maxRssMb).toFixed(2)} | ${importRatio} |`);
     }
