@@ -3,6 +3,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "lib/js/unicode.h"
@@ -52,6 +53,7 @@ enum : uint8_t {
   kOperatorStart = 0xFC,     // a punctuator of one to three characters
   kHtmlSensitiveStart = 0xFB,  // `<` and `-`, which may start a comment in scripts
   kSlashStart = 0xFA,
+  kNumberStart = 0xF9,  // a digit
 };
 struct QuickTable {
   uint8_t of[256] = {};
@@ -71,11 +73,12 @@ struct QuickTable {
     for (char c : {'=', '!', '+', '*', '%', '&', '|', '^', '?'}) of[static_cast<unsigned char>(c)] = kOperatorStart;
     of['<'] = of['-'] = kHtmlSensitiveStart;
     of['/'] = kSlashStart;
+    for (int c = '0'; c <= '9'; ++c) of[c] = kNumberStart;
   }
 };
 constexpr QuickTable kQuick;
 constexpr uint8_t kAllSlow[256] = {};
-static_assert(static_cast<uint8_t>(Tok::At) < kSlashStart, "token kinds and classes share the table");
+static_assert(static_cast<uint8_t>(Tok::At) < kNumberStart, "token kinds and classes share the table");
 
 // For each first byte, the lengths of the keywords that start with it (a bit
 // per length; none for a byte that starts no keyword): most names fail this
@@ -366,18 +369,34 @@ namespace {
 // Out of line and reached by a jump, so that next() needs no stack frame.
 [[gnu::noinline, gnu::flatten]] void classify_word(Token& t) { t.kind = keyword_kind(t.value); }
 
+// The flags of a token after a line break, as set_kind() takes them.
+constexpr uint64_t kNewlineFlag = 1u << 8;
+
+// A token's kind and its five flags in one store (with the padding after
+// them): `flags` is kNewlineFlag or 0, the other flags are all clear.
+inline void set_kind(Token& t, Tok kind, uint64_t flags) {
+  if constexpr (std::endian::native == std::endian::little) {
+    static_assert(offsetof(Token, kind) == 0 && offsetof(Token, newline_before) == 1 &&
+                  offsetof(Token, lone_surrogates) == 5 && offsetof(Token, start) == 8);
+    const uint64_t head = static_cast<uint64_t>(kind) | flags;
+    std::memcpy(static_cast<void*>(&t), &head, sizeof head);
+  } else {
+    t.kind = kind;
+    t.newline_before = flags != 0;
+    t.escaped = false;
+    t.legacy_octal = false;
+    t.invalid_escape = false;
+    t.lone_surrogates = false;
+  }
+}
+
 }  // namespace
 
 void Lexer::next(Token& t) {
-  t.newline_before = false;
-  t.escaped = false;
-  t.legacy_octal = false;
-  t.invalid_escape = false;
-  t.lone_surrogates = false;
-  // A name, a one-character punctuator or a plain string, directly or after
-  // one space: most tokens end here. This path calls nothing (it only jumps to
-  // next_spaced(), next_slow(), next_operator(), next_string() or
-  // classify_word()), which keeps it free of register saves.
+  // A name, a one-character punctuator, a plain string or a short integer,
+  // directly or after one space: most tokens end here. This path calls
+  // nothing (it only jumps to next_spaced(), next_slow_at(), next_operator(),
+  // next_string() or classify_word()), which keeps it free of register saves.
   const char* p = src_ + pos_;
   unsigned char c = 0;
   if (p != end_) [[likely]] {
@@ -385,23 +404,21 @@ void Lexer::next(Token& t) {
     if (c <= ' ') {
       if (c != ' ' || end_ - p < 2 || static_cast<unsigned char>(p[1]) <= ' ') return next_spaced(t, p);
       c = static_cast<unsigned char>(*++p);
-      pos_ = static_cast<uint32_t>(p - src_);
     }
   }
-  return quick_token(t, p, c);
+  return quick_token(t, p, c, 0);
 }
 
 void Lexer::next_spaced(Token& t, const char* p) {
   const char* const end = end_;
   unsigned char c = static_cast<unsigned char>(*p);
+  uint64_t flags = 0;
   for (;;) {
     if (c == ' ' || c == '\t') {
       ++p;
     } else if (c == '\n') {
       ++p;
-      t.newline_before = true;
-      line_start_ = true;
-      comment_on_line_ = false;
+      flags = kNewlineFlag;
       // Indentation: eight spaces at a time.
       while (end - p >= 8) {
         uint64_t w;
@@ -423,11 +440,25 @@ void Lexer::next_spaced(Token& t, const char* p) {
     c = static_cast<unsigned char>(*p);
     if (c > ' ') break;
   }
-  pos_ = static_cast<uint32_t>(p - src_);
-  return quick_token(t, p, c);
+  return quick_token(t, p, c, flags);
 }
 
-inline void Lexer::quick_token(Token& t, const char* p, unsigned char c) {
+void Lexer::next_slow_at(Token& t, const char* p, bool newline) {
+  pos_ = static_cast<uint32_t>(p - src_);
+  t.newline_before = newline;
+  t.escaped = false;
+  t.legacy_octal = false;
+  t.invalid_escape = false;
+  t.lone_surrogates = false;
+  if (newline) {
+    line_start_ = true;
+    comment_on_line_ = false;
+  }
+  next_slow(t);
+}
+
+inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_t flags) {
+  const bool newline = flags != 0;
   const char* const end = end_;
   // Comments wait for this token: quick_ sends every byte the long way. So do
   // the end of the text (c is then 0, or `\r`, `\v` or `\f`, which
@@ -438,46 +469,80 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c) {
   // live across the scans.
   if (k == kNameStart) {
     const char* q = short_run_end(p + 1, end, kIdPartBit);
-    if (q != end && (kChars.bits[static_cast<unsigned char>(*q)] & kNameGoesOnBit)) return next_slow(t);
+    if (q != end && (kChars.bits[static_cast<unsigned char>(*q)] & kNameGoesOnBit)) return next_slow_at(t, p, newline);
     const size_t length = static_cast<size_t>(q - p);
     pos_ = static_cast<uint32_t>(q - src_);
     t.end = pos_ + base_;
     t.start = t.end - static_cast<uint32_t>(length);
     token_started();
     t.value = std::string_view(p, length);
-    t.kind = Tok::Identifier;
+    set_kind(t, Tok::Identifier, flags);
     if (might_be_keyword(static_cast<unsigned char>(*p), length)) return classify_word(t);
     return;
   }
-  if (k < kSlashStart) {
-    if (k == kSlowStart) return next_slow(t);
+  if (k < kNumberStart) {
+    if (k == kSlowStart) return next_slow_at(t, p, newline);
     pos_ = static_cast<uint32_t>(p + 1 - src_);
     t.end = pos_ + base_;
     t.start = t.end - 1;
     token_started();
-    t.kind = static_cast<Tok>(k);
+    set_kind(t, static_cast<Tok>(k), flags);
     return;
   }
-  if (k == kQuoteStart) return next_string(t, p);
+  if (k == kQuoteStart) {
+    set_kind(t, Tok::String, flags);
+    return next_string(t, p);
+  }
   if (k == kDotStart) {
     // A `.` that starts neither `...` nor a number is one character too.
-    if (p + 1 != end && (p[1] == '.' || is_digit(static_cast<unsigned char>(p[1])))) return next_slow(t);
+    if (p + 1 != end && (p[1] == '.' || is_digit(static_cast<unsigned char>(p[1])))) {
+      return next_slow_at(t, p, newline);
+    }
     pos_ = static_cast<uint32_t>(p + 1 - src_);
     t.end = pos_ + base_;
     t.start = t.end - 1;
     token_started();
-    t.kind = Tok::Dot;
+    set_kind(t, Tok::Dot, flags);
     return;
   }
   // Operators never start trivia here (`<!--` and `-->` are comments in scripts only).
-  if (k == kOperatorStart || (k == kHtmlSensitiveStart && !html_comments_)) return next_operator(t, c);
+  if (k == kOperatorStart || (k == kHtmlSensitiveStart && !html_comments_)) {
+    set_kind(t, Tok::EndOfFile, flags);
+    return next_operator(t, p, c);
+  }
+  if (k == kNumberStart) {
+    // A decimal integer short enough to be exact in a double, which no
+    // fraction, exponent, suffix, separator or name goes on from.
+    uint64_t value = c - '0';
+    const char* q = p + 1;
+    while (q != end && is_digit(static_cast<unsigned char>(*q))) {
+      value = value * 10 + static_cast<unsigned char>(*q - '0');
+      ++q;
+    }
+    if (q - p > 15 || (c == '0' && q - p > 1) ||
+        (q != end && (*q == '.' || (kChars.bits[static_cast<unsigned char>(*q)] & (kIdPartBit | kNameGoesOnBit))))) {
+      return next_slow_at(t, p, newline);
+    }
+    pos_ = static_cast<uint32_t>(q - src_);
+    t.end = pos_ + base_;
+    t.start = t.end - static_cast<uint32_t>(q - p);
+    token_started();
+    t.value = std::string_view(p, static_cast<size_t>(q - p));
+    t.number = static_cast<double>(value);
+    set_kind(t, Tok::Number, flags);
+    return;
+  }
   // A `/` that starts no comment (`</` in JSX, divisions): the parser tells a
   // division from a regular expression.
-  if (k == kSlashStart && p + 1 != end && p[1] != '/' && p[1] != '*') return next_operator(t, c);
-  return next_slow(t);
+  if (k == kSlashStart && p + 1 != end && p[1] != '/' && p[1] != '*') {
+    set_kind(t, Tok::EndOfFile, flags);
+    return next_operator(t, p, c);
+  }
+  return next_slow_at(t, p, newline);
 }
 
-void Lexer::next_operator(Token& t, unsigned char c) {
+void Lexer::next_operator(Token& t, const char* p, unsigned char c) {
+  pos_ = static_cast<uint32_t>(p - src_);
   t.start = abs(pos_);
   token_started();
   scan_operator(t, c);
@@ -487,13 +552,12 @@ void Lexer::next_operator(Token& t, unsigned char c) {
 void Lexer::next_string(Token& t, const char* p) {
   // A string without escapes, line breaks or non-ASCII text is a view of the source.
   const char* q = short_run_end(p + 1, end_, kStringPlainBit);
-  if (q == end_ || *q != *p) return next_slow(t);
+  if (q == end_ || *q != *p) return next_slow_at(t, p, t.newline_before);
   t.value = std::string_view(p + 1, static_cast<size_t>(q - p - 1));
   pos_ = static_cast<uint32_t>(q + 1 - src_);
   t.end = pos_ + base_;
   t.start = t.end - static_cast<uint32_t>(q + 1 - p);
   token_started();
-  t.kind = Tok::String;
 }
 
 void Lexer::next_slow(Token& t) {

@@ -96,12 +96,16 @@ class Lexer {
   [[gnu::noinline]] void next_jsx_child_slow(Token& t);
   // next() after white space other than one space before a token.
   [[gnu::noinline]] void next_spaced(Token& t, const char* p);
-  // next() from the token's first byte c at p (pos_ is there).
-  [[gnu::always_inline]] void quick_token(Token& t, const char* p, unsigned char c);
-  // next() for a string that no trivia comes before.
+  // next() from the token's first byte c at p, with the flags (a line break
+  // before it or none) that the token gets; pos_ may still be behind p. The
+  // flags wait for the path that ends the token, which writes them with the kind.
+  [[gnu::always_inline]] void quick_token(Token& t, const char* p, unsigned char c, uint64_t flags);
+  // next_slow() from p with `t`'s flags and the line state set first.
+  [[gnu::noinline]] void next_slow_at(Token& t, const char* p, bool newline);
+  // next() for a string at p, with `t`'s kind and flags set.
   [[gnu::noinline]] void next_string(Token& t, const char* p);
-  // next() for an operator that no trivia comes before.
-  [[gnu::noinline]] void next_operator(Token& t, unsigned char c);
+  // next() for an operator at p, with `t`'s flags set.
+  [[gnu::noinline]] void next_operator(Token& t, const char* p, unsigned char c);
   // A token starts here: no longer at a line's start, and no comment on its line before it.
   void token_started() {
     line_start_ = false;

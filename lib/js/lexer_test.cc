@@ -151,9 +151,18 @@ struct FirstToken {
   Tok kind;
   std::string value;
   uint32_t start, end;
-  bool newline_before, escaped;
+  bool newline_before, escaped, legacy_octal, invalid_escape, lone_surrogates;
+  double number;  // 0 for the kinds that carry none
+  size_t errors;
   bool operator==(const FirstToken&) const = default;
 };
+
+FirstToken token_of(const Token& t, size_t errors) {
+  const bool numeric = t.kind == Tok::Number;
+  return {t.kind,           std::string(t.value), t.start,           t.end,
+          t.newline_before, t.escaped,            t.legacy_octal,    t.invalid_escape,
+          t.lone_surrogates, numeric ? t.number : 0, errors};
+}
 
 FirstToken first_token(std::string_view text) {
   Arena arena;
@@ -161,7 +170,7 @@ FirstToken first_token(std::string_view text) {
   Lexer lexer(text, 0, arena, errors);
   Token t;
   lexer.next(t);
-  return {t.kind, std::string(t.value), t.start, t.end, t.newline_before, t.escaped};
+  return token_of(t, errors.size());
 }
 
 // Every keyword, alone and beside names one letter longer or shorter or of
@@ -190,7 +199,9 @@ TEST(Lexer, KeywordsAndTheNamesBesideThem) {
 TEST(Lexer, QuickAndGeneralPathsReadTheSameToken) {
   for (std::string_view token : {"name", "if", "of", "$_a1", "(", "}", ">", ".", "...", ".5", "=", "===", "=>", "<",
                                  "<<=", "-", "--", "?.", "?.5", "&&=", "'plain'", "\"two\"", "'a\\nb'", "'say \"hi\"'",
-                                 "'caf\xC3\xA9'", "caf\xC3\xA9", "a\\u0062", "'open"}) {
+                                 "'caf\xC3\xA9'", "caf\xC3\xA9", "a\\u0062", "'open", "0", "7", "42", "123456789012345",
+                                 "1234567890123456", "9007199254740993", "01", "08", "0x1F", "0b1", "1.5", "1.", "1e3",
+                                 "1n", "0n", "1_000", "5a", "5$", "5\\u0061", "5\xC3\xA9", "3in"}) {
     const std::string text(token);
     for (std::string_view before : {"", " ", "  \t", "\n        ", "\n\t"}) {
       const FirstToken quick = first_token(std::string(before) + text);
@@ -200,7 +211,11 @@ TEST(Lexer, QuickAndGeneralPathsReadTheSameToken) {
       expected.end += 4;
       EXPECT_EQ(general, expected) << text << " after `" << before << "`";
       EXPECT_EQ(quick.newline_before, before.find('\n') != std::string_view::npos) << text;
-      EXPECT_EQ(quick.end - quick.start, token == "?.5" ? 1u : text.size()) << text;
+      const bool shorter = token == "?.5" || token == "3in" || token == "5a" || token == "5$" ||
+                           token == "5\\u0061" || token == "5\xC3\xA9";
+      if (!shorter) {
+        EXPECT_EQ(quick.end - quick.start, text.size()) << text;
+      }
     }
   }
   // Operators read before what follows them, which must not join them.
@@ -210,6 +225,29 @@ TEST(Lexer, QuickAndGeneralPathsReadTheSameToken) {
     general.start -= 4;
     general.end -= 4;
     EXPECT_EQ(quick, general) << text;
+  }
+}
+
+// A token's flags are its own: each path that ends a token clears those the
+// token before it set (an escaped name, a legacy octal escape, an invalid
+// template escape, a lone surrogate).
+TEST(Lexer, FlagsDoNotCarryOverToTheNextToken) {
+  for (std::string_view flagged : {"a\\u0062", "'\\07'", "`\\u`", "'\\uD800'", "017"}) {
+    for (std::string_view token : {"name", "if", "(", ".", "=", "/", "'s'", "42", "0x2", "`t`", "#p", "\xC3\xA9"}) {
+      for (std::string_view between : {" ", "\n", "\n  ", "/**/"}) {
+        const std::string text = std::string(flagged) + std::string(between) + std::string(token);
+        Arena arena;
+        std::vector<ParseError> errors;
+        Lexer lexer(text, 0, arena, errors);
+        Token t;
+        lexer.next(t);
+        ASSERT_TRUE(t.escaped || t.legacy_octal || t.invalid_escape || t.lone_surrogates) << text;
+        lexer.next(t);
+        EXPECT_FALSE(t.escaped || t.legacy_octal || t.invalid_escape || t.lone_surrogates) << text;
+        EXPECT_EQ(t.newline_before, between.find('\n') != std::string_view::npos) << text;
+        EXPECT_EQ(t.start, flagged.size() + between.size()) << text;
+      }
+    }
   }
 }
 
