@@ -1,6 +1,8 @@
 #include "lib/project/style_diagnostics.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -77,6 +79,48 @@ inline std::optional<std::string_view> opacity_text(const LiteralValue& value) {
   return text;
 }
 
+// What a text holds of the characters the passes look for: a "/" (an
+// opacity modifier) and what may_hold_token_reference finds. Read a word at
+// a time, as style texts are short and many.
+constexpr uint8_t kHasSlash = 1;
+constexpr uint8_t kMayReference = 2;
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+// The high bit of each byte of `w` equal to the byte repeated in `pattern`
+// (and maybe of bytes above one): zero exactly when none is.
+[[gnu::always_inline]] inline uint64_t equal_bytes(uint64_t w, uint64_t pattern) {
+  const uint64_t x = w ^ pattern;
+  return (x - kOnes) & ~x & (kOnes << 7);
+}
+
+[[gnu::always_inline]] inline uint8_t text_marks(std::string_view text) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  uint64_t w = 0;
+  uint64_t slash = 0;
+  uint64_t reference = 0;
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      std::memcpy(&w, p + i, 8);
+      slash |= equal_bytes(w, kOnes * '/');
+      reference |= equal_bytes(w, kOnes * '{') | equal_bytes(w, kOnes * '(');
+    }
+    std::memcpy(&w, p + n - 8, 8);
+  } else if (n >= 4) {
+    uint32_t lo;
+    uint32_t hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    w = uint64_t{lo} | (uint64_t{hi} << 32);
+  } else if (n > 0) {
+    // The bytes not loaded stay 0, which matches none of the three.
+    const auto byte = [](char c) { return uint64_t{static_cast<unsigned char>(c)}; };
+    w = byte(p[0]) | (byte(p[n / 2]) << 8) | (byte(p[n - 1]) << 16);
+  }
+  slash |= equal_bytes(w, kOnes * '/');
+  reference |= equal_bytes(w, kOnes * '{') | equal_bytes(w, kOnes * '(');
+  return static_cast<uint8_t>((slash != 0 ? kHasSlash : 0) | (reference != 0 ? kMayReference : 0));
+}
+
 void check_opacity_value(const utility::UtilityRegistry& registry, const LiteralEntry& e, std::string_view text,
                          Names& out) {
   std::string_view name = e.key;
@@ -111,6 +155,20 @@ class EntryFindings {
     }
     // Only a "_" key can name an unknown condition: the others need no call.
     if (e.key.starts_with('_')) system::collect_unknown_condition(e.key, known_, conditions_);
+  }
+  // entry() for a string value whose text the caller has read and marked.
+  void string_entry(const LiteralEntry& e, std::string_view text, uint8_t marks) {
+    if (registry_ != nullptr && (marks & kHasSlash) != 0) check_opacity_value(*registry_, e, text, opacity_);
+    if (e.key.starts_with('_')) system::collect_unknown_condition(e.key, known_, conditions_);
+  }
+  // entry() for an object, array or alternatives value, which holds no
+  // opacity text: whether a "_" key is a known condition, none for another key.
+  std::optional<bool> container_entry(const LiteralEntry& e) {
+    if (!e.key.starts_with('_')) return std::nullopt;
+    const bool known = known_.contains(e.key);
+    // Asks the set again, but only for a key that is not known.
+    if (!known) system::collect_unknown_condition(e.key, known_, conditions_);
+    return known;
   }
   uint32_t& depth() { return depth_; }
 
@@ -317,6 +375,11 @@ class TokenPass {
   bool is_condition(std::string_view key) const {
     return system_.condition_set.contains(key) || key.starts_with('@') || key.find('&') != std::string_view::npos;
   }
+  // The same, when the findings already asked the set about a "_" key.
+  bool is_condition(std::string_view key, std::optional<bool> known) const {
+    if (!known) return is_condition(key);
+    return *known || key.find('&') != std::string_view::npos;
+  }
 
   // How this pass reads a value in a style object: as nested_style (object
   // keys classified), as style_value (texts checked) or not at all.
@@ -347,21 +410,28 @@ class TokenPass {
         child = depth + 2;
       }
       for (const LiteralEntry& e : value.entries()) {
-        findings.entry(e);
         // Most values are leaves: met here, without a call for each. A leaf's
         // key is classified only for a text that may hold a reference, since
-        // nothing else about the leaf depends on it.
-        if (!e.value.is_container()) {
-          findings.leaf(counting);
-          if (reach == Reach::None || child > kMaxNestingDepth || !e.value.is_string()) continue;
+        // nothing else about the leaf depends on it. A text is read once for
+        // both passes' characters.
+        if (e.value.is_string()) {
           const std::string_view text = e.value.as_string();
-          if (!utility::may_hold_token_reference(text)) continue;
+          const uint8_t marks = text_marks(text);
+          findings.string_entry(e, text, marks);
+          findings.leaf(counting);
+          if (reach == Reach::None || child > kMaxNestingDepth || (marks & kMayReference) == 0) continue;
           if (reach == Reach::Nested && is_condition(e.key)) continue;
           check(text);
           continue;
         }
+        if (!e.value.is_container()) {
+          findings.entry(e);
+          findings.leaf(counting);
+          continue;
+        }
+        const std::optional<bool> known = findings.container_entry(e);
         Reach next = reach;
-        if (reach == Reach::Nested) next = is_condition(e.key) ? Reach::Nested : Reach::Value;
+        if (reach == Reach::Nested) next = is_condition(e.key, known) ? Reach::Nested : Reach::Value;
         both(e.value, next, child, counting, findings);
       }
     } else {

@@ -109,6 +109,30 @@ TEST(StyleDiagnostics, UnknownTokensOncePerCallAndPath) {
   EXPECT_THAT(without_tokens.run({css_call({R"({"color": "{colors.blue}"})"})}), IsEmpty());
 }
 
+// A css() text is read a word at a time for both passes: a "/", "{" or "("
+// is found wherever it falls in a text of any length.
+TEST(StyleDiagnostics, CssTextsAreReadWholeForModifiersAndReferences) {
+  std::string colors;
+  for (size_t n = 1; n <= 9; ++n) colors += (n > 1 ? ", \"" : "\"") + std::string(n, 'r') + R"(": {"value": "#f00"})";
+  Fixture f(R"("utilities": {"color": {"values": "colors"}}, "theme": {"tokens": {"colors": {)" + colors + "}}}");
+  const auto run = [&](std::string_view key, const std::string& text) {
+    return codes(f.run({css_call({"{\"" + std::string(key) + "\": \"" + text + "\"}"})}));
+  };
+  for (size_t name = 1; name <= 9; ++name) {
+    for (size_t tail = 1; tail <= 9; ++tail) {
+      const std::string text = std::string(name, 'r') + "/" + std::string(tail, 'x');
+      EXPECT_THAT(run("color", text), ElementsAre("invalid_color_opacity_modifier")) << text;
+    }
+  }
+  for (size_t lead = 0; lead <= 12; ++lead) {
+    for (const std::string_view reference : {"{colors.nope}", " token(colors.nope)"}) {
+      const std::string text = std::string(lead, 'x') + std::string(reference);
+      EXPECT_THAT(run("width", text), ElementsAre("unknown_token_reference")) << text;
+    }
+  }
+  for (size_t n = 0; n <= 17; ++n) EXPECT_THAT(run("color", std::string(n, 'r')), IsEmpty()) << n;
+}
+
 TEST(StyleDiagnostics, TokenPassFollowsTheShapeOfEachCall) {
   Fixture f;
   // Every BAD becomes a token path of its own, so that each reaches its own warning.
