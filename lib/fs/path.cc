@@ -83,8 +83,25 @@ std::string into_slash_string(std::string native) {
 }
 
 bool is_slash_string(std::string_view native) {
-  return std::none_of(native.begin(), native.end(),
-                      [](char c) { return c == '\\' || static_cast<unsigned char>(c) >= 0x80; });
+  // Asked of every path a batch stores: read a word at a time.
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = kOnes << 7;
+  const auto foreign = [](uint64_t w) {
+    const uint64_t backslash = w ^ (kOnes * '\\');
+    return (((backslash - kOnes) & ~backslash) | w) & kHighs;
+  };
+  const char* p = native.data();
+  const size_t n = native.size();
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (foreign(w) != 0) return false;
+  }
+  for (; i < n; ++i) {
+    if (p[i] == '\\' || static_cast<unsigned char>(p[i]) >= 0x80) return false;
+  }
+  return true;
 }
 
 std::string normalize_path(std::string_view slash) {

@@ -99,6 +99,18 @@ TEST(PathText, SlashStringReplacesBackslashesAndMalformedUtf8) {
     EXPECT_EQ(into_slash_string(text), to_slash_string(text)) << text;
     EXPECT_EQ(is_slash_string(text), plain) << text;
   }
+  // Longer texts are read a word at a time: a "\\" or a non-ASCII byte counts
+  // in any word and in the bytes after the last.
+  const std::string plain_text = "/src/components/Component455.tsx";
+  EXPECT_TRUE(is_slash_string(plain_text));
+  for (size_t at = 0; at < plain_text.size(); ++at) {
+    for (const char c : {'\\', '\x80', '\xFF'}) {
+      std::string text = plain_text;
+      text[at] = c;
+      EXPECT_FALSE(is_slash_string(text)) << at;
+      EXPECT_FALSE(is_slash_string(std::string_view(text).substr(0, at + 1))) << at;
+    }
+  }
 }
 
 TEST(PathText, JoinPath) {
