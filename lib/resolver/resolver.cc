@@ -52,8 +52,21 @@ struct LastListing {
   uint64_t epoch = 0;
   std::string folder;
   std::shared_ptr<const FolderListing> entries;
+  // The entry of `entries` that listed_kind found last: a file's path is
+  // asked whether its name may be a link, then whether it is a file.
+  const std::pair<const std::string, EntryKind>* entry = nullptr;
 };
 thread_local LastListing last_listing;
+
+// Whether `path` names the entry found last, in its folder.
+bool is_last_entry(const LastListing& last, std::string_view path) {
+  if (last.entry == nullptr) return false;
+  const std::string_view folder = last.folder;
+  const std::string_view name = last.entry->first;
+  // The names of one folder's files mostly differ where the folders agree.
+  return path.size() == folder.size() + 1 + name.size() && path[folder.size()] == '/' && path.ends_with(name) &&
+         path.starts_with(folder);
+}
 
 std::optional<EntryKind> kind_in(const FolderListing& listing, std::string_view name) {
   auto it = listing.entries.find(name);
@@ -514,20 +527,25 @@ struct ResolveJob {
 };
 
 std::optional<EntryKind> Resolver::listed_kind(std::string_view path) const {
-  const auto parts = listed_parts(path);
-  if (!parts) return std::nullopt;
-  const auto [folder, name] = *parts;
   // Read before the listing, so that a clear in between leaves it stale.
   const uint64_t epoch = cache_epoch();
   LastListing& last = last_listing;
-  if (last.epoch == epoch && last.folder == folder) return kind_in(*last.entries, name);
-  std::shared_ptr<const FolderListing> found =
-      folders_.find(folder, [](const FolderFacts& facts) { return facts.entries; }).value_or(nullptr);
-  if (!found) return list_folder_on_third_ask(folder, name);
-  last.epoch = epoch;
-  last.folder.assign(folder);
-  last.entries = std::move(found);
-  return kind_in(*last.entries, name);
+  const auto parts = listed_parts(path);
+  if (!parts) return std::nullopt;
+  const auto [folder, name] = *parts;
+  if (last.epoch != epoch || last.folder != folder) {
+    std::shared_ptr<const FolderListing> found =
+        folders_.find(folder, [](const FolderFacts& facts) { return facts.entries; }).value_or(nullptr);
+    if (!found) return list_folder_on_third_ask(folder, name);
+    last.epoch = epoch;
+    last.folder.assign(folder);
+    last.entries = std::move(found);
+    last.entry = nullptr;
+  }
+  auto it = last.entries->entries.find(name);
+  if (it == last.entries->entries.end()) return std::nullopt;
+  last.entry = &*it;
+  return it->second;
 }
 
 std::optional<EntryKind> Resolver::list_folder_on_third_ask(std::string_view folder, std::string_view name) const {
@@ -554,17 +572,23 @@ std::optional<EntryKind> Resolver::list_folder_on_third_ask(std::string_view fol
 }
 
 std::optional<FileKind> Resolver::unstated_listed_kind(std::string_view path) const {
-  const auto parts = listed_parts(path);
-  if (!parts) return std::nullopt;
-  const auto [folder, name] = *parts;
   const LastListing& last = last_listing;
-  if (last.epoch != cache_epoch() || last.folder != folder) return std::nullopt;
+  if (last.epoch != cache_epoch() || !last.entries) return std::nullopt;
+  const bool same_entry = is_last_entry(last, path);
+  std::string_view name;
+  if (same_entry) {
+    name = last.entry->first;
+  } else {
+    const auto parts = listed_parts(path);
+    if (!parts || last.folder != parts->first) return std::nullopt;
+    name = parts->second;
+  }
   const FolderListing& listing = *last.entries;
   if (listing.stated_after.load(std::memory_order_acquire) != 0) return std::nullopt;
   for (const std::string& stated : listing.stated_before) {
     if (stated == name) return std::nullopt;
   }
-  return typed_kind(kind_in(listing, name).value_or(EntryKind::Unknown));
+  return typed_kind(same_entry ? last.entry->second : kind_in(listing, name).value_or(EntryKind::Unknown));
 }
 
 FileKind Resolver::cached_kind(std::string_view path) const {

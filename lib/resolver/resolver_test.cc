@@ -452,6 +452,40 @@ TEST_F(ResolverTest, AFolderAskedAboutThreeTimesIsListedOnceAndAnswersForItsEntr
   EXPECT_EQ(fs->listings, 2);
 }
 
+TEST_F(ResolverTest, APathAskedAboutAgainAnswersAsItsListingAndItsOwnFactsDo) {
+  auto fs = std::make_shared<CountingFileSystem>();
+  Resolver cached(typescript_options(), fs);
+  for (const char* name : {"src/a.ts", "src/b.ts", "src/c.ts", "other/a.ts"}) tree.file(name);
+  tree.dir("src/dir");
+  tree.link("src/link.ts", tree.path("src/a.ts"));
+  for (const char* name : {"src/a.ts", "src/b.ts", "src/c.ts"}) cached.kind(tree.path(name));  // lists src
+  tree.file("src/late.ts");
+  tree.remove("other/a.ts");
+  struct Case {
+    const char* path;
+    bool may_be_link;
+    FileKind kind;
+    int stats;  // stat calls the first kind question adds
+  };
+  const Case cases[] = {
+      {"src/a.ts", false, FileKind::File, 0},       {"src/dir", false, FileKind::Directory, 0},
+      {"src/link.ts", true, FileKind::File, 1},     {"src/late.ts", false, FileKind::File, 1},
+      {"src/none.ts", false, FileKind::Missing, 1}, {"src/a.ts", false, FileKind::File, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string path = tree.path(c.path);
+    const int stats = fs->kinds;
+    EXPECT_EQ(cached.may_be_link(path), c.may_be_link) << c.path;
+    EXPECT_EQ(cached.kind(path), c.kind) << c.path;
+    EXPECT_EQ(cached.kind(path), c.kind) << c.path;
+    EXPECT_EQ(cached.may_be_link(path), c.may_be_link) << c.path;
+    EXPECT_EQ(fs->kinds - stats, c.stats) << c.path;
+  }
+  // The same name in another folder is that folder's.
+  EXPECT_EQ(cached.kind(tree.path("other/a.ts")), FileKind::Missing);
+  EXPECT_EQ(fs->listings, 1);
+}
+
 TEST_F(ResolverTest, AFactStatedBeforeItsFolderWasListedStillAnswersOverTheListing) {
   auto fs = std::make_shared<CountingFileSystem>();
   Resolver cached(typescript_options(), fs);
