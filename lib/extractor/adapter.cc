@@ -9,9 +9,11 @@ namespace {
 
 uint32_t limit_of(uint64_t length) { return length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length); }
 
+// From the end: a character-set search tests the set for every byte.
 std::string_view file_name_of(std::string_view path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+  size_t at = path.size();
+  while (at > 0 && path[at - 1] != '/' && path[at - 1] != '\\') --at;
+  return path.substr(at);
 }
 
 }  // namespace

@@ -19,8 +19,10 @@ std::string_view component_kind_name(ComponentKind kind) {
 }
 
 ComponentKind component_kind(std::string_view path) {
-  const size_t slash = path.find_last_of("/\\");
-  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  // From the end: a character-set search tests the set for every byte.
+  size_t start = path.size();
+  while (start > 0 && path[start - 1] != '/' && path[start - 1] != '\\') --start;
+  std::string_view name = path.substr(start);
   const size_t dot = name.rfind('.');
   if (name == ".." || dot == std::string_view::npos || dot == 0) return ComponentKind::Script;
   std::string_view ext = name.substr(dot + 1);
