@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,9 +57,32 @@ std::string normalize_text(std::string_view text);
 // Whether normalize_text gives the text back as written: no white space and no
 // byte outside printable ASCII, which is what most style texts are.
 // Inline, as every literal text of a style argument asks it.
+// Several bytes at once: style texts are short, so a text of 4 to 8 bytes is
+// two overlapping words and a longer one a word at a time.
+namespace normal_text_detail {
+template <class Word>
+inline bool normal_word(const char* at) {
+  constexpr Word ones = static_cast<Word>(~Word{0}) / 0xFF;
+  constexpr Word high = ones * 0x80;
+  Word word;
+  std::memcpy(&word, at, sizeof word);
+  // Without a high bit no byte carries: adding 0x5F sets it exactly in the bytes above 0x20.
+  return (word & high) == 0 && ((word + ones * 0x5F) & high) == high;
+}
+}  // namespace normal_text_detail
 inline bool is_normal_text(std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
+  using normal_text_detail::normal_word;
+  const char* data = text.data();
+  const size_t size = text.size();
+  if (size >= 8) {
+    for (size_t at = 0; at + 8 <= size; at += 8) {
+      if (!normal_word<uint64_t>(data + at)) return false;
+    }
+    return normal_word<uint64_t>(data + size - 8);
+  }
+  if (size >= 4) return normal_word<uint32_t>(data) && normal_word<uint32_t>(data + size - 4);
+  for (size_t at = 0; at < size; ++at) {
+    const auto byte = static_cast<unsigned char>(data[at]);
     if (byte <= 0x20 || byte >= 0x80) return false;
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,29 @@ TEST(StaticOpsTest, BitwiseNotWrapsLikeToInt32) {
   EXPECT_EQ(js_bitwise_not(1.9), -2);
   EXPECT_EQ(js_bitwise_not(kNaN), -1);
   EXPECT_EQ(js_bitwise_not(4294967297.0), -2);
+}
+
+// Texts are read several bytes at once: every length around the word sizes,
+// with the one byte that breaks it at every place and at both edges of the range.
+TEST(StaticOpsTest, NormalTextHasNoWhiteSpaceOrNonAscii) {
+  const unsigned char breaking[] = {0x00, '\t', '\n', ' ', 0x7F + 1, 0xC3, 0xFF};
+  const unsigned char allowed[] = {0x21, 'a', '~', 0x7F};
+  for (size_t size = 0; size <= 20; ++size) {
+    for (unsigned char fill : allowed) {
+      std::string text(size, static_cast<char>(fill));
+      EXPECT_TRUE(is_normal_text(text)) << size << " " << int(fill);
+      for (size_t at = 0; at < size; ++at) {
+        for (unsigned char bad : breaking) {
+          std::string broken = text;
+          broken[at] = static_cast<char>(bad);
+          EXPECT_FALSE(is_normal_text(broken)) << size << " at " << at << " byte " << int(bad);
+        }
+      }
+    }
+  }
+  // A view inside a longer text reads nothing past its end.
+  const std::string_view inside = std::string_view("flex-start  ").substr(0, 10);
+  EXPECT_TRUE(is_normal_text(inside));
 }
 
 }  // namespace
