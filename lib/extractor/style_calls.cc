@@ -318,8 +318,12 @@ class CallCollector {
   }
 
   static void fill_call(const js::CallExpression& call, CalleeMatch&& match, ExtractedCall& record) {
-    record.name = std::move(match.name);
-    record.alias = std::move(match.alias);
+    if (match.factory_member) {
+      record.name = std::move(match.factory_name);
+    } else {
+      record.name.assign(match.name);
+    }
+    record.alias.assign(match.alias);
     record.recipe_name = std::move(match.recipe_name);
     record.start = call.start;
     record.end = call.end;
@@ -345,7 +349,7 @@ class CallCollector {
   void report_unextractable(const js::CallExpression& call, const CalleeMatch& match) {
     if (match.category == MatchCategory::Jsx || call.arguments.empty() || state_.config->jsx_enabled) return;
     std::string message;
-    message.append(category_display_name(match.category)).append(" call `").append(match.name);
+    message.append(category_display_name(match.category)).append(" call `").append(match.recorded_name());
     message.append("` received a dynamic argument, so no static CSS was generated for this call");
     Diagnostic diagnostic = Diagnostic::warning("korvo_call_unextractable", std::move(message));
     diagnostic.span = Span{call.start, call.end};
@@ -473,8 +477,8 @@ std::optional<CalleeMatch> classify_member_call(const js::CallExpression& call,
   match.category = m.category;
   if (m.kind == ImportSpecifierKind::Named) {
     if (m.category == MatchCategory::Jsx && in_factory_names(config, m.name)) {
-      match.name = m.name;
-      for (std::string_view name : names) match.name.append(".").append(name);
+      match.factory_name = m.name;
+      for (std::string_view name : names) match.factory_name.append(".").append(name);
       match.factory_member = true;
     } else if (names.size() == 1 && names[0] == "raw" && has_raw_form(m.category)) {
       match.name = m.name;
@@ -489,7 +493,7 @@ std::optional<CalleeMatch> classify_member_call(const js::CallExpression& call,
       return std::nullopt;
     }
     if (!category_accepts_name(config, m.category, names[0])) return std::nullopt;
-    match.name = std::string(names[0]);
+    match.name = names[0];
   } else {
     return std::nullopt;
   }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/extractor/records.h"
@@ -31,14 +32,20 @@ struct CallStageOptions {
 void extract_style_calls(const js::Program& program, const ExtractState& state, const CallStageOptions& options,
                          CallStageOutput& out);
 
-// What the callee of a style call says about it.
+// What the callee of a style call says about it. Its views borrow the matched
+// import and the call's tree, which outlive it: the texts are copied once,
+// into the recorded call.
 struct CalleeMatch {
-  std::string name;   // the recorded name: imported name, namespace member, or factory member path
-  std::string alias;  // the matched import's local name
+  std::string_view name;      // the imported name or namespace member; a factory call's is `factory_name`
+  std::string factory_name;   // a factory member path: `styled.div`
+  std::string_view alias;     // the matched import's local name
   MatchCategory category = MatchCategory::Css;
   bool raw = false;                        // `x.raw(...)`
   bool factory_member = false;             // `styled.div(...)`
   std::optional<std::string> recipe_name;  // Jsx only: the recipe a factory call is given
+
+  // The name the call is recorded under.
+  std::string_view recorded_name() const { return factory_member ? std::string_view(factory_name) : name; }
 };
 
 // The classification of one call; none when it is not a style call.
