@@ -174,8 +174,10 @@ class CallCollector {
     if (scope) {
       ImportName* import = nullptr;
       if (list_import_names(*scope)) {
+        const std::string_view name = callee.name;
         for (ImportName& named : import_names_) {
-          if (named.name == callee.name) {
+          // Names of one length often differ in their first byte: compared before the call.
+          if (named.name.size() == name.size() && (name.empty() || named.name[0] == name[0]) && named.name == name) {
             import = &named;
             break;
           }
