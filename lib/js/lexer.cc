@@ -402,7 +402,7 @@ void Lexer::next(Token& t) {
   if (p != end_) [[likely]] {
     c = static_cast<unsigned char>(*p);
     if (c <= ' ') {
-      if (c != ' ' || end_ - p < 2 || static_cast<unsigned char>(p[1]) <= ' ') return next_spaced(t, p);
+      if (c != ' ' || p + 1 == end_ || static_cast<unsigned char>(p[1]) <= ' ') return next_spaced(t, p);
       c = static_cast<unsigned char>(*++p);
     }
   }
@@ -508,18 +508,20 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
   // Operators never start trivia here (`<!--` and `-->` are comments in scripts only).
   if (k == kOperatorStart || (k == kHtmlSensitiveStart && !html_comments_)) {
     set_kind(t, Tok::EndOfFile, flags);
-    return next_operator(t, p, c);
+    return next_operator(t, p);
   }
   if (k == kNumberStart) {
     // A decimal integer short enough to be exact in a double, which no
     // fraction, exponent, suffix, separator or name goes on from.
-    uint64_t value = c - '0';
+    // The first byte again rather than c, which next() then need not keep.
+    const unsigned char first = static_cast<unsigned char>(*p);
+    uint64_t value = first - '0';
     const char* q = p + 1;
     while (q != end && is_digit(static_cast<unsigned char>(*q))) {
       value = value * 10 + static_cast<unsigned char>(*q - '0');
       ++q;
     }
-    if (q - p > 15 || (c == '0' && q - p > 1) ||
+    if (q - p > 15 || (first == '0' && q - p > 1) ||
         (q != end && (*q == '.' || (kChars.bits[static_cast<unsigned char>(*q)] & (kIdPartBit | kNameGoesOnBit))))) {
       return next_slow_at(t, p, newline);
     }
@@ -536,16 +538,16 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
   // division from a regular expression.
   if (k == kSlashStart && p + 1 != end && p[1] != '/' && p[1] != '*') {
     set_kind(t, Tok::EndOfFile, flags);
-    return next_operator(t, p, c);
+    return next_operator(t, p);
   }
   return next_slow_at(t, p, newline);
 }
 
-void Lexer::next_operator(Token& t, const char* p, unsigned char c) {
+void Lexer::next_operator(Token& t, const char* p) {
   pos_ = static_cast<uint32_t>(p - src_);
   t.start = abs(pos_);
   token_started();
-  scan_operator(t, c);
+  scan_operator(t, static_cast<unsigned char>(*p));
   t.end = abs(pos_);
 }
 

@@ -104,8 +104,9 @@ class Lexer {
   [[gnu::noinline]] void next_slow_at(Token& t, const char* p, bool newline);
   // next() for a string at p, with `t`'s kind and flags set.
   [[gnu::noinline]] void next_string(Token& t, const char* p);
-  // next() for an operator at p, with `t`'s flags set.
-  [[gnu::noinline]] void next_operator(Token& t, const char* p, unsigned char c);
+  // next() for an operator at p, with `t`'s flags set. It reads the first byte
+  // again, which spares next() a copy of it.
+  [[gnu::noinline]] void next_operator(Token& t, const char* p);
   // A token starts here: no longer at a line's start, and no comment on its line before it.
   void token_started() {
     line_start_ = false;
