@@ -216,12 +216,9 @@ Lexer::Lexer(std::string_view text, uint32_t base_offset, Arena& arena, std::vec
       base_(base_offset),
       arena_(arena),
       errors_(errors),
-      quick_(kQuick.of) {}
+      quick_(kAllSlow) {}
 
-void Lexer::set_unattached(bool on) {
-  unattached_ = on;
-  quick_ = on ? kAllSlow : kQuick.of;
-}
+void Lexer::refresh_quick() { quick_ = unattached_ || line_start_ || comment_on_line_ ? kAllSlow : kQuick.of; }
 
 void Lexer::error(uint32_t start, uint32_t end, std::string message) {
   if (errors_.size() > kMaxParseErrors) return;
@@ -474,7 +471,6 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
     pos_ = static_cast<uint32_t>(q - src_);
     t.end = pos_ + base_;
     t.start = t.end - static_cast<uint32_t>(length);
-    token_started();
     t.value = std::string_view(p, length);
     set_kind(t, Tok::Identifier, flags);
     if (might_be_keyword(static_cast<unsigned char>(*p), length)) return classify_word(t);
@@ -485,7 +481,6 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
     pos_ = static_cast<uint32_t>(p + 1 - src_);
     t.end = pos_ + base_;
     t.start = t.end - 1;
-    token_started();
     set_kind(t, static_cast<Tok>(k), flags);
     return;
   }
@@ -501,7 +496,6 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
     pos_ = static_cast<uint32_t>(p + 1 - src_);
     t.end = pos_ + base_;
     t.start = t.end - 1;
-    token_started();
     set_kind(t, Tok::Dot, flags);
     return;
   }
@@ -528,7 +522,6 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
     pos_ = static_cast<uint32_t>(q - src_);
     t.end = pos_ + base_;
     t.start = t.end - static_cast<uint32_t>(q - p);
-    token_started();
     t.value = std::string_view(p, static_cast<size_t>(q - p));
     t.number = static_cast<double>(value);
     set_kind(t, Tok::Number, flags);
@@ -546,7 +539,6 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
 void Lexer::next_operator(Token& t, const char* p) {
   pos_ = static_cast<uint32_t>(p - src_);
   t.start = abs(pos_);
-  token_started();
   scan_operator(t, static_cast<unsigned char>(*p));
   t.end = abs(pos_);
 }
@@ -559,7 +551,6 @@ void Lexer::next_string(Token& t, const char* p) {
   pos_ = static_cast<uint32_t>(q + 1 - src_);
   t.end = pos_ + base_;
   t.start = t.end - static_cast<uint32_t>(q + 1 - p);
-  token_started();
 }
 
 void Lexer::next_slow(Token& t) {
@@ -1497,13 +1488,16 @@ void Lexer::next_jsx_attribute_value(Token& t) {
   Token probe;
   // `="` and `={` are written together: no trivia to skip.
   const unsigned char c = pos_ < len_ ? at(pos_) : 0;
-  if (c != '{' && c != '"' && c != '\'') skip_trivia(probe);
+  if (c != '{' && c != '"' && c != '\'') {
+    skip_trivia(probe);
+    refresh_quick();
+  }
   if (pos_ < len_ && (at(pos_) == '"' || at(pos_) == '\'')) {
     t = Token{};
     t.newline_before = probe.newline_before;
     t.start = abs(pos_);
     if (unattached_) attach_comments(t.start);
-    line_start_ = false;
+    token_started();
     rescan_jsx_string(t);
     return;
   }

@@ -74,9 +74,9 @@ class Lexer {
     pos_ = s.pos;
     comments_.resize(s.comment_count);
     pending_comments_ = s.pending_comments;
-    set_unattached(s.comment_count != s.pending_comments);
     line_start_ = s.line_start;
     comment_on_line_ = s.comment_on_line;
+    set_unattached(s.comment_count != s.pending_comments);
   }
 
   std::vector<Comment>& comments() { return comments_; }
@@ -107,12 +107,19 @@ class Lexer {
   // next() for an operator at p, with `t`'s flags set. It reads the first byte
   // again, which spares next() a copy of it.
   [[gnu::noinline]] void next_operator(Token& t, const char* p);
-  // A token starts here: no longer at a line's start, and no comment on its line before it.
+  // A token starts here: no longer at a line's start, and no comment on its line
+  // before it. The quick paths need not say so (see quick_).
   void token_started() {
     line_start_ = false;
     comment_on_line_ = false;
+    refresh_quick();
   }
-  void set_unattached(bool on);
+  void set_unattached(bool on) {
+    unattached_ = on;
+    refresh_quick();
+  }
+  // Picks quick_ after unattached_, line_start_ or comment_on_line_ changed.
+  void refresh_quick();
   void skip_trivia(Token& t);
   [[gnu::noinline]] void attach_comments(uint32_t to);
   void skip_line_comment();
@@ -154,7 +161,10 @@ class Lexer {
   std::vector<Comment>& comments_ = *comments_pool_;
   uint32_t pending_comments_ = 0;
   bool unattached_ = false;       // comments wait for the token they lead (set through set_unattached())
-  // How next() sorts a token's first byte: every byte the long way while comments wait.
+  // How next() sorts a token's first byte: every byte the long way while
+  // comments wait, at a line's start (before the first token too) or after a
+  // comment on the line. So a token that the quick paths read keeps
+  // line_start_ and comment_on_line_ false without writing them.
   const uint8_t* quick_;
   bool line_start_ = true;        // no token since the last line break (or the start)
   bool comment_on_line_ = false;  // a comment since the last line break

@@ -125,6 +125,8 @@ TEST(Lexer, HtmlLikeCommentsInScriptsOnly) {
       {"x --> y", "identifier(x) `--` `>` identifier(y)"},
       {"x\n!--> y", "error: Unexpected token `>`"},
       {"/* a */ --> b\nc", "identifier(c)"},
+      {"x\n y --> z", "identifier(x) identifier(y) `--` `>` identifier(z)"},
+      {"x;\n(y) --> z", "identifier(x) `;` `(` identifier(y) `)` `--` `>` identifier(z)"},
   });
   // In a module the same text is operators: `x < !(--y)`.
   expect_cases({{"x <!-- y", "identifier(x) `<` `!` `--` identifier(y)"}, {"x\n--> y", "error: Unexpected token `>`"}},
@@ -248,6 +250,42 @@ TEST(Lexer, FlagsDoNotCarryOverToTheNextToken) {
         EXPECT_EQ(t.start, flagged.size() + between.size()) << text;
       }
     }
+  }
+}
+
+// Whether each comment starts its line: only white space and other such
+// comments before it on the line, whichever path read the tokens before it.
+TEST(Lexer, CommentsThatStartTheirLine) {
+  const struct {
+    std::string_view text;
+    std::string_view starts;  // a digit per comment
+  } cases[] = {
+      {"/*a*/ x", "1"},
+      {"  // a\nx", "1"},
+      {"x /*a*/", "0"},
+      {"x y /*a*/", "0"},
+      {"x\n y /*a*/", "0"},
+      {"x\n 'y' /*a*/", "0"},
+      {"x\n 42 /*a*/", "0"},
+      {"x\n ( /*a*/", "0"},
+      {"x\n  = /*a*/", "0"},
+      {"x\n/*a*/ y", "1"},
+      {"x\n  /*a*/ /*b*/ y", "10"},
+      {"x /*a*/\n/*b*/ y", "01"},
+      {"x /*a*/ y /*b*/", "00"},
+      {"x\r\n/*a*/ y /*b*/", "10"},
+  };
+  for (const auto& c : cases) {
+    Arena arena;
+    std::vector<ParseError> errors;
+    Lexer lexer(c.text, 0, arena, errors);
+    Token t;
+    do {
+      lexer.next(t);
+    } while (t.kind != Tok::EndOfFile);
+    std::string starts;
+    for (const Comment& comment : lexer.comments()) starts += comment.starts_line ? '1' : '0';
+    EXPECT_EQ(starts, c.starts) << c.text;
   }
 }
 
