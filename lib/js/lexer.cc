@@ -44,16 +44,20 @@ struct CharTable {
 constexpr CharTable kChars;
 
 // What next()'s quick path does with a token's first byte: a one-character
-// token that never begins a longer one is its own kind; the rest are classes.
+// token that never begins a longer one is its own kind; the rest are classes,
+// with the top bit set. Names alone have the next bit too, so that one bit
+// test finds them, the tests after it being free to become a jump table.
 enum : uint8_t {
   kSlowStart = 0,  // the long way: comments, numbers, templates, escapes, non-ASCII text, the end
-  kNameStart = 0xFF,
-  kQuoteStart = 0xFE,
-  kDotStart = 0xFD,
-  kOperatorStart = 0xFC,     // a punctuator of one to three characters
-  kHtmlSensitiveStart = 0xFB,  // `<` and `-`, which may start a comment in scripts
-  kSlashStart = 0xFA,
-  kNumberStart = 0xF9,  // a digit
+  kFirstClass = 0x80,
+  kNameBit = 0x40,
+  kNameStart = kFirstClass | kNameBit,
+  kQuoteStart = 0x81,
+  kDotStart = 0x82,
+  kOperatorStart = 0x83,       // a punctuator of one to three characters
+  kHtmlSensitiveStart = 0x84,  // `<` and `-`, which may start a comment in scripts
+  kSlashStart = 0x85,
+  kNumberStart = 0x86,  // a digit
 };
 struct QuickTable {
   uint8_t of[256] = {};
@@ -78,7 +82,7 @@ struct QuickTable {
 };
 constexpr QuickTable kQuick;
 constexpr uint8_t kAllSlow[256] = {};
-static_assert(static_cast<uint8_t>(Tok::At) < kNumberStart, "token kinds and classes share the table");
+static_assert(static_cast<uint8_t>(Tok::At) < kFirstClass, "token kinds and classes share the table");
 
 // For each first byte, the lengths of the keywords that start with it (a bit
 // per length; none for a byte that starts no keyword): most names fail this
@@ -110,7 +114,7 @@ inline bool is_digit(unsigned char c) { return kChars.bits[c] & kDigitBit; }
 
 // The end of the run of bytes from p whose class has `bit` (identifier parts,
 // plain string text, ...): four bytes per check for the end of the text.
-inline const char* run_end(const char* p, const char* end, uint8_t bit) {
+[[gnu::always_inline]] inline const char* run_end(const char* p, const char* end, uint8_t bit) {
   auto in = [bit](char c) { return (kChars.bits[static_cast<unsigned char>(c)] & bit) != 0; };
   while (end - p >= 4) {
     if (!in(p[0])) return p;
@@ -463,8 +467,17 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
   // `/` that may start a comment, ...).
   const uint8_t k = quick_[c];
   // Offsets are taken from where each token ends, so that nothing else stays
-  // live across the scans.
-  if (k == kNameStart) {
+  // live across the scans. The one-character punctuators, the most common
+  // tokens, are told from the classes by the sign bit alone.
+  if (k < kFirstClass) {
+    if (k == kSlowStart) return next_slow_at(t, p, newline);
+    pos_ = static_cast<uint32_t>(p + 1 - src_);
+    t.end = pos_ + base_;
+    t.start = t.end - 1;
+    set_kind(t, static_cast<Tok>(k), flags);
+    return;
+  }
+  if (k & kNameBit) {
     const char* q = short_run_end(p + 1, end, kIdPartBit);
     if (q != end && (kChars.bits[static_cast<unsigned char>(*q)] & kNameGoesOnBit)) return next_slow_at(t, p, newline);
     const size_t length = static_cast<size_t>(q - p);
@@ -474,14 +487,6 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
     t.value = std::string_view(p, length);
     set_kind(t, Tok::Identifier, flags);
     if (might_be_keyword(static_cast<unsigned char>(*p), length)) return classify_word(t);
-    return;
-  }
-  if (k < kNumberStart) {
-    if (k == kSlowStart) return next_slow_at(t, p, newline);
-    pos_ = static_cast<uint32_t>(p + 1 - src_);
-    t.end = pos_ + base_;
-    t.start = t.end - 1;
-    set_kind(t, static_cast<Tok>(k), flags);
     return;
   }
   if (k == kQuoteStart) {
@@ -509,7 +514,7 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
     // fraction, exponent, suffix, separator or name goes on from.
     // The first byte again rather than c, which next() then need not keep.
     const unsigned char first = static_cast<unsigned char>(*p);
-    uint64_t value = first - '0';
+    int64_t value = first - '0';
     const char* q = p + 1;
     while (q != end && is_digit(static_cast<unsigned char>(*q))) {
       value = value * 10 + static_cast<unsigned char>(*q - '0');
