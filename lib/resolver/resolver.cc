@@ -1,6 +1,7 @@
 #include "lib/resolver/resolver.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "lib/fs/path.h"
@@ -90,9 +91,12 @@ std::optional<FileKind> typed_kind(EntryKind kind) {
 // The folder and name a listing answers for; none for a path no listing holds.
 std::optional<std::pair<std::string_view, std::string_view>> listed_parts(std::string_view path) {
   if (!is_absolute_path(path)) return std::nullopt;
-  const std::string_view folder = parent_path(path);
-  const std::string_view name = file_name(path);
-  if (folder.empty() || name.empty() || name == "." || name == "..") return std::nullopt;
+  // The path is absolute, so it has a last slash; one search finds both parts,
+  // as parent_path and file_name would.
+  const size_t slash = static_cast<const char*>(memrchr(path.data(), '/', path.size())) - path.data();
+  const std::string_view folder = path.substr(0, slash == 0 ? 1 : slash);
+  const std::string_view name = path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
   return std::pair(folder, name);
 }
 
