@@ -148,7 +148,10 @@ bool record_dependencies(Project& project, std::string_view importer, ImporterEd
                          std::vector<FileDependency> dependencies, std::span<const PendingImport> pending) {
   extractor::CrossFileHost* host = project_host(project);
   DependencyIndex& index = project.dependencies;
-  remove_importer_edges(index, importer, edges);
+  // A file stored for the first time holds no edges yet.
+  if (!edges.dependencies.empty() || !edges.pending_keys.empty() || edges.importer != kNoImporter) {
+    remove_importer_edges(index, importer, edges);
+  }
   bool resolves_now = false;
   if (!dependencies.empty()) edges.importer = index.importer_paths.take(importer);
   for (const FileDependency& dependency : dependencies) {
