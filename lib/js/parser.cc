@@ -56,22 +56,10 @@ Parser::Parser(std::string_view text, SourceType type, const ParseOptions& optio
       jsx_(type.jsx && type.language != Language::TypeScriptDeclaration),
       dts_(type.is_declaration()) {}
 
-Node** Parser::take_items(size_t from, uint32_t& count) {
-  const size_t n = scratch_.size() - from;
-  count = static_cast<uint32_t>(n);
-  if (n == 0) return nullptr;
+Node** Parser::take_many(size_t from, size_t n) {
   Node** items = static_cast<Node**>(arena_.allocate(n * sizeof(Node*), alignof(Node*)));
-  Node* const* src = scratch_.data() + from;
-  // Most lists hold a few items: copied in place, without a call.
-  if (n <= 4) {
-    items[0] = src[0];
-    if (n > 1) items[1] = src[1];
-    if (n > 2) items[2] = src[2];
-    if (n > 3) items[3] = src[3];
-  } else {
-    std::memcpy(items, src, n * sizeof(Node*));
-  }
-  scratch_.resize(from);
+  std::memcpy(items, scratch_.data() + from, n * sizeof(Node*));
+  scratch_.truncate(from);
   return items;
 }
 

@@ -131,6 +131,8 @@ class NodeStack {
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   void resize(size_t n) { size_ = n < size_ ? n : size_; }
+  // resize() for an n known to be at most size().
+  void truncate(size_t n) { size_ = n; }
   Node* operator[](size_t i) const { return data_[i]; }
   Node* const* data() const { return data_; }
   void set(size_t i, Node* n) { data_[i] = n; }
@@ -414,14 +416,27 @@ class Parser {
     }
   }
   size_t mark() const { return scratch_.size(); }
-  // Moves the items pushed since `from` into the arena.
-  [[gnu::noinline]] Node** take_items(size_t from, uint32_t& count);
+  // Moves the items pushed since `from` into the arena. Most lists hold a few
+  // items: they are copied in place, without a call.
   template <class T = Node>
-  List<T> take_list(size_t from) {
-    uint32_t n;
-    Node** items = take_items(from, n);
-    return List<T>(reinterpret_cast<T* const*>(items), n);
+  [[gnu::always_inline]] List<T> take_list(size_t from) {
+    const size_t n = scratch_.size() - from;
+    if (n == 0) return {};
+    Node** items;
+    if (n <= 4) [[likely]] {
+      items = static_cast<Node**>(arena_.allocate(n * sizeof(Node*), alignof(Node*)));
+      Node* const* src = scratch_.data() + from;
+      items[0] = src[0];
+      if (n > 1) items[1] = src[1];
+      if (n > 2) items[2] = src[2];
+      if (n > 3) items[3] = src[3];
+      scratch_.truncate(from);
+    } else {
+      items = take_many(from, n);
+    }
+    return List<T>(reinterpret_cast<T* const*>(items), static_cast<uint32_t>(n));
   }
+  [[gnu::noinline]] Node** take_many(size_t from, size_t n);
   template <class T>
   List<T> single_list(Node* n) {
     Node** items = arena_.make_array<Node*>(1);
