@@ -275,11 +275,7 @@ void Parser::check_binding_name(const Identifier* id) {
 }
 
 Identifier* Parser::parse_identifier_reference() {
-  check_identifier(tok_, false);
-  if (has(kClassField | kStaticBlock) && tok_.value == "arguments") {
-    report(tok_.start, tok_.end, "`arguments` is not allowed in class field initializers or static blocks");
-  }
-  Identifier* id = make_identifier(NodeKind::IdentifierReference, tok_);
+  Identifier* id = make_reference();
   advance();
   return id;
 }

@@ -390,15 +390,28 @@ Expression* Parser::parse_assignment() {
   // A name, string or number right before `,` `)` `]` `}` `;` or `:` is the
   // whole expression: most arguments, elements and property values.
   if ((at(Tok::Identifier) || at(Tok::String) || at(Tok::Number)) && depth_ < kMaxNestingDepth) {
-    if (kNextByte.ends_operand[next_byte()]) {
-      element_context_ = false;
-      if (at(Tok::Identifier)) return parse_identifier_reference();
-      Expression* e = at(Tok::String) ? static_cast<Expression*>(make_string(tok_)) : make_number(tok_);
-      advance();
-      return e;
-    }
+    size_t next;
+    const unsigned char c = next_byte(next);
+    if (kNextByte.ends_operand[c]) return parse_plain_operand(c, next);
   }
   return parse_full_assignment();
+}
+
+Expression* Parser::parse_plain_operand(unsigned char c, size_t next) {
+  element_context_ = false;
+  Expression* e;
+  if (at(Tok::Identifier)) {
+    e = make_reference();
+  } else {
+    e = at(Tok::String) ? static_cast<Expression*>(make_string(tok_)) : make_number(tok_);
+  }
+  // Mostly the punctuator comes right after the operand.
+  if (next == tok_.end - options_.base_offset) {
+    advance_onto(kNextByte.punctuator[c]);
+  } else {
+    advance();
+  }
+  return e;
 }
 
 Expression* Parser::parse_full_assignment() {
@@ -1296,7 +1309,12 @@ Node* Parser::parse_property_key(bool& computed, bool allow_private) {
 Node* Parser::parse_named_property() {
   auto* p = make<ObjectProperty>(NodeKind::ObjectProperty, tok_.start);
   p->key = make_identifier(NodeKind::IdentifierName, tok_);
-  advance();
+  // The caller saw the `:` after spaces at most; mostly it comes right after the name.
+  if (lex_.text()[tok_.end - options_.base_offset] == ':') {
+    advance_onto(Tok::Colon);
+  } else {
+    advance();
+  }
   advance();  // :
   element_context_ = true;
   p->value = parse_assignment();

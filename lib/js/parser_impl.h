@@ -81,11 +81,21 @@ struct NextByteTable {
   unsigned char of[256] = {};
   // `,` `)` `]` `}` `;` and `:`, which no operator can start.
   bool ends_operand[256] = {};
+  // The token each of those bytes is by itself.
+  Tok punctuator[256] = {};
   constexpr NextByteTable() {
     for (int c = 0; c < 0x80; ++c) of[c] = c == '/' || c == '\n' || c == '\r' ? 0 : static_cast<unsigned char>(c);
     of[static_cast<unsigned char>(' ')] = kSkip;
     of[static_cast<unsigned char>('\t')] = kSkip;
-    for (char c : {',', ')', ']', '}', ';', ':'}) ends_operand[static_cast<unsigned char>(c)] = true;
+    const struct {
+      char c;
+      Tok t;
+    } ends[] = {{',', Tok::Comma},  {')', Tok::RParen},    {']', Tok::RBracket},
+                {'}', Tok::RBrace}, {';', Tok::Semicolon}, {':', Tok::Colon}};
+    for (const auto& e : ends) {
+      ends_operand[static_cast<unsigned char>(e.c)] = true;
+      punctuator[static_cast<unsigned char>(e.c)] = e.t;
+    }
   }
 };
 inline constexpr NextByteTable kNextByte;
@@ -262,6 +272,14 @@ class Parser {
   Ahead peek2();
   // The n-th token after the current one (n >= 1).
   Ahead peek_at(int n);
+  // advance() onto the one-byte punctuator `k` that the bytes show right after
+  // the current token: the lexer would read just that, so it is not asked.
+  void advance_onto(Tok k) {
+    if (tokens_) [[unlikely]]
+      return advance();
+    prev_end_ = tok_.end;
+    lex_.take_punctuator(tok_, k, tok_.end);
+  }
   bool at(Tok k) const { return tok_.kind == k; }
   bool eat(Tok k) {
     if (tok_.kind != k) return false;
@@ -474,6 +492,14 @@ class Parser {
   }
   void check_keyword_identifier(const Token& t, bool binding);
   Identifier* parse_identifier_reference();
+  // The reference at tok_, checked, which the caller then advances past.
+  Identifier* make_reference() {
+    check_identifier(tok_, false);
+    if (has(kClassField | kStaticBlock) && tok_.value == "arguments") [[unlikely]] {
+      report(tok_.start, tok_.end, "`arguments` is not allowed in class field initializers or static blocks");
+    }
+    return make_identifier(NodeKind::IdentifierReference, tok_);
+  }
   Identifier* parse_binding_identifier();
   Identifier* parse_identifier_name(NodeKind kind = NodeKind::IdentifierName);
   // `object.#name` from `start`, at the private name; the caller finishes it.
@@ -519,6 +545,9 @@ class Parser {
   Expression* parse_expression();
   Expression* parse_assignment();
   [[gnu::noinline]] Expression* parse_full_assignment();
+  // A name, string or number that is the whole expression, with `c`, the byte
+  // after it, at `next`.
+  [[gnu::noinline]] Expression* parse_plain_operand(unsigned char c, size_t next);
   Expression* parse_assignment_no_in() {
     CtxScope c(*this, 0, kNoIn);
     return parse_assignment();
