@@ -961,6 +961,38 @@ std::string parse_answers(std::string_view text, SourceType type, ParseOptions o
   return out;
 }
 
+// A name, string or number right before `,` `)` `]` `}` `;` or `:`, and a
+// property name right before its `:`, step onto that punctuator from the bytes;
+// collecting tokens lexes it. Spans, parents, errors and comments must agree.
+TEST(Parser, PunctuatorsAfterOperandsReadAsFromTheTokens) {
+  const char* texts[] = {
+      "f(a, 'b', 1);", "f(a , 'b' ,1 );", "x = [a, 'b', 0x1];", "x = [a,,b];", "x = {a: b, c: 'd', e: 2};",
+      "x = {a : b, c:'d',e:2};", "x = {a: {b: c}};", "x = a ? b : 'c';", "x = a ? b: c;", "'use strict'; a;",
+      "a;b;c", "l: for (;;) { break l; }", "`${a}${'b'}${1}`;", "f(a/**/, b/* c */);", "f(a, // c\n b);",
+      "x = {a: b /* c */, d: e};", "x = {a/**/: b};", "x = {a: b\n, c: d};", "f(a\t, b);", "f(a", "f(a;",
+      "x = {a:}", "x = {a: 1 b}", "x = {a: 1,", "x = [a", "{a}", "(a)", "(a, b) => a", "x = (a: T) => a;",
+      "x = {if: a, 'b': c, 1: d};", "<a b={c}>{d}</a>", "<a>{'b'}</a>", "x = {\u0061: b};",
+  };
+  const SourceType types[] = {kJs, kTs, kTsx};
+  for (const char* text : texts) {
+    for (const SourceType& type : types) {
+      for (const uint32_t base : {0u, 7u}) {
+        ParseOptions quick;
+        quick.base_offset = base;
+        ParseOptions tokens = quick;
+        tokens.collect_tokens = true;
+        auto answers = [&](const ParseOptions& options) {
+          std::string out = parse_answers(text, type, options);
+          const ParseResult r = parse(text, type, options);
+          for (const Comment& c : r.program->comments) out += " c" + std::to_string(c.attached_to);
+          return out;
+        };
+        EXPECT_EQ(answers(quick), answers(tokens)) << text << " ts " << type.is_typescript() << " base " << base;
+      }
+    }
+  }
+}
+
 // A closing tag that repeats its opening's name, and an attribute's `=` before
 // `{` or a quote, are read from the bytes; collecting tokens reads them through
 // the tokens. Both must answer the same.
