@@ -405,7 +405,7 @@ void Parser::adopt(Node* n) {
   for_each_child(n, [n](Node* child) { child->parent = n; });
 }
 
-void Parser::wrap(Node* wrapper, const Node* first) {
+void Parser::wrap_subtree(Node* wrapper, const Node* first) {
   if (!first) return;
   const size_t to = first->node_id;
   const size_t from = order_.size() - 1;

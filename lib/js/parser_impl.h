@@ -424,7 +424,22 @@ class Parser {
   // order_ is kept in pre-order as the tree grows. A node made after its first
   // child (a binary operator after its left operand) moves in front of that
   // child's subtree, which ends order_; everything made since belongs to it too.
-  [[gnu::noinline]] void wrap(Node* wrapper, const Node* first);
+  [[gnu::always_inline]] void wrap(Node* wrapper, const Node* first) {
+    // Mostly `first` is a lone node, made just before the wrapper: they swap.
+    const size_t last = order_.size() - 1;
+    if (first && size_t{first->node_id} + 1 == last && last < order_.size() && order_[last] == wrapper) [[likely]] {
+      Node* lone = order_[last - 1];
+      if (lone == first) {
+        order_.set(last - 1, wrapper);
+        order_.set(last, lone);
+        wrapper->node_id = static_cast<uint32_t>(last - 1);
+        lone->node_id = static_cast<uint32_t>(last);
+        return;
+      }
+    }
+    wrap_subtree(wrapper, first);
+  }
+  [[gnu::noinline]] void wrap_subtree(Node* wrapper, const Node* first);
   // A node made by a conversion takes the place of the node it replaces.
   void replace(Node* original, Node* replacement);
   void discard(Node* n) {
