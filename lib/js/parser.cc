@@ -202,15 +202,7 @@ Identifier* Parser::make_identifier(NodeKind kind, const Token& t) {
   return id;
 }
 
-StringLiteral* Parser::make_string(const Token& t) {
-  auto* s = make<StringLiteral>(NodeKind::StringLiteral, t.start);
-  s->end = t.end;
-  s->value = t.value;
-  s->raw = std::string_view(lex_.text().data() + (t.start - options_.base_offset), t.end - t.start);
-  s->lone_surrogates = t.lone_surrogates;
-  if (t.legacy_octal && has(kStrict)) report(t.start, t.end, "Octal escape sequences are not allowed in strict mode");
-  return s;
-}
+StringLiteral* Parser::make_string(const Token& t) { return make_string_inline(t); }
 
 NumericLiteral* Parser::make_number(const Token& t) {
   auto* n = make<NumericLiteral>(NodeKind::NumericLiteral, t.start);

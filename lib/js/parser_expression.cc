@@ -403,7 +403,7 @@ Expression* Parser::parse_plain_operand(unsigned char c, size_t next) {
   if (at(Tok::Identifier)) {
     e = make_reference();
   } else {
-    e = at(Tok::String) ? static_cast<Expression*>(make_string(tok_)) : make_number(tok_);
+    e = at(Tok::String) ? static_cast<Expression*>(make_string_inline(tok_)) : make_number(tok_);
   }
   // Mostly the punctuator comes right after the operand.
   if (next == tok_.end - options_.base_offset) {

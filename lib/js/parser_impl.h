@@ -479,6 +479,17 @@ class Parser {
 
   Identifier* make_identifier(NodeKind kind, const Token& t);
   StringLiteral* make_string(const Token& t);
+  // make_string() where strings are most of the operands.
+  [[gnu::always_inline]] StringLiteral* make_string_inline(const Token& t) {
+    auto* s = make<StringLiteral>(NodeKind::StringLiteral, t.start);
+    s->end = t.end;
+    s->value = t.value;
+    s->raw = std::string_view(lex_.text().data() + (t.start - options_.base_offset), t.end - t.start);
+    s->lone_surrogates = t.lone_surrogates;
+    if (t.legacy_octal && has(kStrict)) [[unlikely]]
+      report(t.start, t.end, "Octal escape sequences are not allowed in strict mode");
+    return s;
+  }
   NumericLiteral* make_number(const Token& t);
 
   // ------------------------------------------------------------ identifiers
