@@ -430,6 +430,15 @@ void Parser::check_parameters(FormalParameters* params, bool strict_rules, bool 
     return true;
   };
   if (plain_and_clean()) return;
+  check_parameter_names(params, strict_names, allow_duplicates);
+}
+
+void Parser::check_parameter_names(FormalParameters* params, bool strict_names, bool allow_duplicates) {
+  auto check_strict_name = [&](const Identifier* id) {
+    if (id->name == "eval" || id->name == "arguments") {
+      report_named(id->start, id->end, "`", id->name, "` cannot be a parameter name in strict mode");
+    }
+  };
   absl::InlinedVector<const Identifier*, 8> names;
   absl::InlinedVector<const Node*, 8> stack;
   for (FormalParameter* p : params->items) stack.push_back(p->binding);

@@ -634,6 +634,8 @@ class Parser {
   FormalParameter* parse_formal_parameter();
   FunctionBody* parse_function_body(uint32_t flags, FormalParameters* params, const Node* function_node);
   void check_parameters(FormalParameters* params, bool strict_rules, bool allow_duplicates);
+  // The patterns' names, gathered and compared: out of line, for the lists the quick checks leave.
+  [[gnu::noinline]] void check_parameter_names(FormalParameters* params, bool strict_names, bool allow_duplicates);
   Expression* parse_function_expression(uint32_t start, bool is_async);
 
   // Classes.

@@ -348,7 +348,7 @@ JSXClosingElement* Parser::closing_element_from_bytes(const JSXOpeningElement* o
   // lexer reported: the token path reports it again for the closing name.
   if (tokens_ || opening.data() != text.data() + (name->start - options_.base_offset) ||
       length != name->end - name->start || slash + 1 + length >= text.size() || text[slash] != '/' ||
-      text[slash + 1 + length] != '>' || std::memchr(opening.data(), '\\', length) != nullptr)
+      text[slash + 1 + length] != '>')
     return nullptr;
   const char* const at = text.data() + slash + 1;
   // The opening comes first: where eight bytes follow the closing name's
@@ -358,10 +358,14 @@ JSXClosingElement* Parser::closing_element_from_bytes(const JSXOpeningElement* o
     std::memcpy(&a, at, 8);
     std::memcpy(&b, opening.data(), 8);
     // Only the name's own bytes count.
-    const uint64_t diff = a ^ b;
     const unsigned rest = 8 * static_cast<unsigned>(8 - length);
-    if (std::endian::native == std::endian::little ? diff << rest : diff >> rest) return nullptr;
-  } else if (std::memcmp(at, opening.data(), length) != 0) {
+    auto own = [rest](uint64_t w) { return std::endian::native == std::endian::little ? w << rest : w >> rest; };
+    if (own(a ^ b)) return nullptr;
+    // The bytes of the opening that are `\`: a borrow can only mark a byte
+    // past a true one, which at worst sends a name the long way.
+    const uint64_t x = b ^ 0x5C5C5C5C5C5C5C5Cull;
+    if (own((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull)) return nullptr;
+  } else if (std::memchr(opening.data(), '\\', length) != nullptr || std::memcmp(at, opening.data(), length) != 0) {
     return nullptr;
   }
   auto* close = make<JSXClosingElement>(NodeKind::JSXClosingElement, tok_.start);

@@ -1011,7 +1011,8 @@ TEST(Parser, JsxPartsFromTheBytesReadAsFromTheTokens) {
       "<a b=<c/>/>", "<a class={c} for=\"x\" this='y'/>", "<a b='&amp;' c=\"\xC3\xA9\"/>", "<a b={}/>",
       "<a b=\"c/>", "<a b={", "<a b=", "<a\nb={c}\n/>", "<a {...b} c={d}/>",
       // Escapes the lexer reports without decoding them.
-      "<a\\x></a\\x>", "<a\\></a\\>", "<\\u0020-b></\\u0020-b>",
+      "<a\\x></a\\x>", "<a\\></a\\>", "<\\u0020-b></\\u0020-b>", "<ab\\c></ab\\c>", "<abcdefg\\></abcdefg\\>",
+      "<abcdefgh\\></abcdefgh\\>", "<\\abc></\\abc>",
   };
   const SourceType types[] = {SourceType::javascript(ModuleKind::Script, true), kJs, kTsx};
   for (const char* shape : texts) {
