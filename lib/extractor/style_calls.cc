@@ -133,6 +133,7 @@ struct ImportName {
   std::string_view name;
   uint32_t symbol;
   Once once = Once::Unknown;  // whether no other declaration has the name
+  const MatchedImport* matched = nullptr;  // the matched import of that local name
 };
 
 // Every call of the tree, an outer call before the calls in its callee and arguments.
@@ -169,22 +170,25 @@ class CallCollector {
   // functions and the recipes of other files.
   void visit_named_call(const js::CallExpression& call, const js::Identifier& callee) {
     ScopeTables* scope = state_.scope;
-    const MatchedImport* m = matched_by_local(state_, callee.name);
+    const MatchedImport* m = nullptr;
     std::optional<uint32_t> symbol;
-    if (scope) {
+    if (!scope) {
+      m = matched_by_local(state_, callee.name);
+    } else {
       ImportName* import = nullptr;
       if (list_import_names(*scope)) {
-        const std::string_view name = callee.name;
-        for (ImportName& named : import_names_) {
-          // Names of one length often differ in their first byte: compared before the call.
-          if (named.name.size() == name.size() && (name.empty() || named.name[0] == name[0]) && named.name == name) {
-            import = &named;
-            break;
-          }
+        import = find_import_name(callee.name);
+        if (import != nullptr) {
+          m = import->matched;
+        } else {
+          // A callee no import is named after is a local binding or a global:
+          // it calls a style function only by a matched import's name.
+          if (matched_all_listed_) return;
+          m = matched_by_local(state_, callee.name);
+          if (m == nullptr) return;
         }
-        // A callee no import is named after is a local binding or a global:
-        // it calls a style function only by a matched import's name.
-        if (import == nullptr && m == nullptr) return;
+      } else {
+        m = matched_by_local(state_, callee.name);
       }
       if (import != nullptr && callee.semantic_id != js::kNoId && declared_once(*import, *scope)) {
         symbol = import->symbol;
@@ -424,8 +428,34 @@ class CallCollector {
         }
         import_names_.push_back({symbol.name, id});
       }
+      if (!import_names_too_many_) {
+        for (ImportName& named : import_names_) {
+          named.matched = matched_by_local(state_, named.name);
+          import_name_bits_ |= name_bit(named.name);
+        }
+        matched_all_listed_ = !state_.matched_by_local.any(
+            [&](const MatchedImport& matched) { return find_import_name(matched.alias) == nullptr; });
+      }
     }
     return !import_names_too_many_;
+  }
+
+  // Most callees are named after no import: one bit per name's length and
+  // first byte tells most of them apart before any name is compared.
+  static uint64_t name_bit(std::string_view name) {
+    const size_t first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
+    return uint64_t{1} << ((first + name.size() * 8) % 64);
+  }
+
+  ImportName* find_import_name(std::string_view name) {
+    if ((import_name_bits_ & name_bit(name)) == 0) return nullptr;
+    for (ImportName& named : import_names_) {
+      // Names of one length often differ in their first byte: compared before the call.
+      if (named.name.size() == name.size() && (name.empty() || named.name[0] == name[0]) && named.name == name) {
+        return &named;
+      }
+    }
+    return nullptr;
   }
 
   // Every reference of a name that only a module-scope import declares
@@ -447,8 +477,12 @@ class CallCollector {
   SiteCollector* sites_;
   bool detailed_;
   absl::InlinedVector<ImportName, kComparedImportNames> import_names_;
+  uint64_t import_name_bits_ = 0;  // name_bit of every listed name
   bool import_names_listed_ = false;
   bool import_names_too_many_ = false;
+  // Every matched import's local name is a listed name: a callee named after
+  // none is no style call.
+  bool matched_all_listed_ = false;
 };
 
 bool usable(const MatchedImport& m, const ExtractorConfig& config) {

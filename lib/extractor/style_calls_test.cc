@@ -99,6 +99,8 @@ TEST(StyleCallDetection, CalleesMatchedByImportNameAsByTheirScopes) {
       "namespace N { export const css = 1; } css({ a: 1 })",
       "button({ size: 'sm' }); b({}); const r = button; r({})",
       "pad0({ a: 1 }); css({ b: 1 }, pad1)",
+      // Names close to an import's: its length and first byte, or another length alike.
+      "cxx({ a: 1 }); cabcdefghij({ b: 1 }); cs({ c: 1 }); css({ d: 1 })",
   };
   for (const ExtractOptions& options : kPlainAndDetailed) {
     for (std::string_view body : bodies) {
