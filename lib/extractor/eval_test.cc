@@ -200,6 +200,7 @@ TEST(EvalTest, LiteralOnlyValuesMatchTheEvaluators) {
       R"(probe({}))",
       R"(probe({ a: {}, b: { c: {}, d: { e: "a text longer than fifteen bytes" } }, f: 1 }))",
       R"(probe({ a: { x: "a text longer than fifteen bytes" }, b: 1, a: { y: { z: 1 } } }))",
+      R"(probe({ pa: "1", pb: "2", "": "x", pa: "3", "": "y", pab: 4, pb: { q: 1 }, ap: 5 }))",
       R"(probe("  spaced   text "))",
       R"(probe(12))",
   };
@@ -214,8 +215,13 @@ TEST(EvalTest, LiteralOnlyValuesMatchTheEvaluators) {
     wide += "k" + std::to_string(i) + R"(: { a: "1", b: "2", c: { d: "a text longer than fifteen bytes" } }, )";
   }
   wide += "})";
+  // Keys repeated among many others, up to the widest object taken.
+  std::string repeated = "probe({";
+  for (int i = 0; i < 29; ++i) repeated += "k" + std::to_string(i) + ": " + std::to_string(i) + ", ";
+  repeated += R"(k3: "again", k17: { x: 1 }, k28: 0 }))";
   std::vector<std::string> sources(std::begin(same), std::end(same));
   sources.push_back(wide);
+  sources.push_back(repeated);
   sources.push_back(nested(32));
   for (const std::string& text : sources) {
     const char* source = text.c_str();
