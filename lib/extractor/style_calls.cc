@@ -162,8 +162,19 @@ class CallCollector {
       visit_named_call(call, *id);
       return;
     }
+    if (scope && is_unmatched_member_call(call, *scope)) return;
     if (scope) register_cross_file_recipe(call, *scope);
     if (std::optional<CalleeMatch> match = classify_style_call(call, state_)) collect_call(call, std::move(*match));
+  }
+
+  // `rows.map(...)`: a member callee calls a style function, another file's
+  // recipe or its `.raw` form only from the root of its chain of names, and
+  // only when that root is named after an import.
+  bool is_unmatched_member_call(const js::CallExpression& call, const ScopeTables& scope) {
+    const auto* member = js::dyn_cast<js::StaticMemberExpression>(call.callee);
+    if (!member || !list_import_names(scope) || !matched_all_listed_) return false;
+    const js::Identifier* root = member_root_of(*member);
+    return root == nullptr || find_import_name(root->name) == nullptr;
   }
 
   // Most calls name their callee: it is looked up once, for both the style
@@ -411,33 +422,35 @@ class CallCollector {
     details.raw = match.raw;
   }
 
-  // The file's import bindings, listed on its first named callee: a few
+  // The file's import bindings, listed on its first callee that asks: a few
   // names to compare, where resolving each callee hashes its name and walks
   // its scopes. False when there are too many to compare.
   bool list_import_names(const ScopeTables& scope) {
-    if (!import_names_listed_) {
-      import_names_listed_ = true;
-      const js::Semantic& semantic = scope.semantic();
-      for (uint32_t id = 0, count = semantic.symbol_count(); id < count; ++id) {
-        const js::Symbol& symbol = semantic.symbol(id);
-        if ((symbol.flags & js::kSymbolImport) == 0) continue;
-        if (import_names_.size() == kComparedImportNames) {
-          import_names_.clear();
-          import_names_too_many_ = true;
-          break;
-        }
-        import_names_.push_back({symbol.name, id});
-      }
-      if (!import_names_too_many_) {
-        for (ImportName& named : import_names_) {
-          named.matched = matched_by_local(state_, named.name);
-          import_name_bits_ |= name_bit(named.name);
-        }
-        matched_all_listed_ = !state_.matched_by_local.any(
-            [&](const MatchedImport& matched) { return find_import_name(matched.alias) == nullptr; });
-      }
-    }
+    if (!import_names_listed_) list_import_names_once(scope);
     return !import_names_too_many_;
+  }
+
+  [[gnu::noinline]] void list_import_names_once(const ScopeTables& scope) {
+    import_names_listed_ = true;
+    const js::Semantic& semantic = scope.semantic();
+    for (uint32_t id = 0, count = semantic.symbol_count(); id < count; ++id) {
+      const js::Symbol& symbol = semantic.symbol(id);
+      if ((symbol.flags & js::kSymbolImport) == 0) continue;
+      if (import_names_.size() == kComparedImportNames) {
+        import_names_.clear();
+        import_names_too_many_ = true;
+        break;
+      }
+      import_names_.push_back({symbol.name, id});
+    }
+    if (!import_names_too_many_) {
+      for (ImportName& named : import_names_) {
+        named.matched = matched_by_local(state_, named.name);
+        import_name_bits_ |= name_bit(named.name);
+      }
+      matched_all_listed_ = !state_.matched_by_local.any(
+          [&](const MatchedImport& matched) { return find_import_name(matched.alias) == nullptr; });
+    }
   }
 
   // Most callees are named after no import: one bit per name's length and

@@ -101,6 +101,9 @@ TEST(StyleCallDetection, CalleesMatchedByImportNameAsByTheirScopes) {
       "pad0({ a: 1 }); css({ b: 1 }, pad1)",
       // Names close to an import's: its length and first byte, or another length alike.
       "cxx({ a: 1 }); cabcdefghij({ b: 1 }); cs({ c: 1 }); css({ d: 1 })",
+      // Member callees: on imports, on other roots, on no name at all.
+      "p.css({ a: 1 }); rows.css({ b: 1 }); f().css({ c: 1 }); (p).css({ d: 1 }); p.css.raw({ e: 1 })",
+      "css.raw({ a: 1 }); b.raw({}); recipes.button({}); this.css({ b: 1 }); a.b.c.css({ c: 1 })",
   };
   for (const ExtractOptions& options : kPlainAndDetailed) {
     for (std::string_view body : bodies) {
