@@ -261,7 +261,7 @@ class CallCollector {
                        ImportedRecipeCall{std::move(recipe->kind), std::move(recipe->config), std::move(*selection)});
   }
 
-  void collect_call(const js::CallExpression& call, CalleeMatch match) {
+  void collect_call(const js::CallExpression& call, CalleeMatch&& match) {
     ScopeTables* scope = state_.scope;
     const size_t count = call.arguments.size();
     // Arguments written as plain literals need no value tree, unless its
