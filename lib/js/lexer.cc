@@ -126,10 +126,10 @@ inline bool is_digit(unsigned char c) { return kChars.bits[c] & kDigitBit; }
   while (p != end && in(*p)) ++p;
   return p;
 }
-// run_end() without a bound check while sixteen bytes remain: most names and
-// strings are shorter.
-inline const char* short_run_end(const char* p, const char* end, uint8_t bit) {
-  if (end - p >= 16) {
+// run_end() without a bound check while sixteen bytes remain (p is at most
+// `last16`, the text's end less sixteen): most names and strings are shorter.
+inline const char* short_run_end(const char* p, const char* end, const char* last16, uint8_t bit) {
+  if (p <= last16) {
 #pragma GCC unroll 16
     for (int i = 0; i < 16; ++i) {
       if (!(kChars.bits[static_cast<unsigned char>(p[i])] & bit)) return p + i;
@@ -216,6 +216,9 @@ constexpr Entity kEntities[] = {
 Lexer::Lexer(std::string_view text, uint32_t base_offset, Arena& arena, std::vector<ParseError>& errors)
     : src_(text.data()),
       end_(text.data() + text.size()),
+      // The runs start past a token's first byte, never at src_, which so
+      // stands for "nowhere" in a shorter text.
+      last16_(text.size() >= 16 ? end_ - 16 : text.data()),
       len_(static_cast<uint32_t>(text.size())),
       base_(base_offset),
       arena_(arena),
@@ -478,7 +481,7 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
     return;
   }
   if (k & kNameBit) {
-    const char* q = short_run_end(p + 1, end, kIdPartBit);
+    const char* q = short_run_end(p + 1, end, last16_, kIdPartBit);
     if (q != end && (kChars.bits[static_cast<unsigned char>(*q)] & kNameGoesOnBit)) return next_slow_at(t, p, newline);
     const size_t length = static_cast<size_t>(q - p);
     pos_ = static_cast<uint32_t>(q - src_);
@@ -550,7 +553,7 @@ void Lexer::next_operator(Token& t, const char* p) {
 
 void Lexer::next_string(Token& t, const char* p) {
   // A string without escapes, line breaks or non-ASCII text is a view of the source.
-  const char* q = short_run_end(p + 1, end_, kStringPlainBit);
+  const char* q = short_run_end(p + 1, end_, last16_, kStringPlainBit);
   if (q == end_ || *q != *p) return next_slow_at(t, p, t.newline_before);
   t.value = std::string_view(p + 1, static_cast<size_t>(q - p - 1));
   pos_ = static_cast<uint32_t>(q + 1 - src_);

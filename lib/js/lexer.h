@@ -151,7 +151,8 @@ class Lexer {
   std::string_view intern(const std::string& s) { return arena_.copy(s); }
 
   const char* src_;
-  const char* end_;  // src_ + len_, for the quick paths
+  const char* end_;     // src_ + len_, for the quick paths
+  const char* last16_;  // end_ less sixteen: the quick runs need no bound check up to there
   uint32_t len_;
   uint32_t base_;
   uint32_t pos_ = 0;
