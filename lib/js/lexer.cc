@@ -138,6 +138,24 @@ inline const char* short_run_end(const char* p, const char* end, const char* las
   }
   return run_end(p, end, bit);
 }
+// run_end() for plain JSX text, which between tags is most often a line break
+// and indentation: the spaces after a line break go eight at a time.
+inline const char* jsx_text_end(const char* p, const char* end) {
+  if (*p == '\n') {
+    ++p;
+    while (end - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      const uint64_t diff = w ^ 0x2020202020202020ull;
+      if (diff) {
+        p += (std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff)) >> 3;
+        break;
+      }
+      p += 8;
+    }
+  }
+  return run_end(p, end, kJsxTextPlainBit);
+}
 inline int hex_value(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
   c |= 0x20;
@@ -1519,28 +1537,24 @@ void Lexer::next_jsx_child(Token& t) {
   // rest (comments waiting, the end, entities, non-ASCII text, errors) the long way.
   if (unattached_ || pos_ >= len_) return next_jsx_child_slow(t);
   const char* const p = src_ + pos_;
-  const char* q = p;
-  if (*p != '{' && *p != '<') {
-    q = run_end(p, src_ + len_, kJsxTextPlainBit);
-    if (q == src_ + len_ || (*q != '{' && *q != '<')) return next_jsx_child_slow(t);
-  }
-  t.newline_before = false;
-  t.escaped = false;
-  t.legacy_octal = false;
-  t.invalid_escape = false;
-  t.start = abs(pos_);
-  if (q == p) {
+  if (*p == '{' || *p == '<') {
     t.value = {};
     t.raw = {};
-    t.kind = *p == '{' ? Tok::LBrace : Tok::Less;
     ++pos_;
-  } else {
-    t.kind = Tok::JsxText;
-    t.raw = std::string_view(p, static_cast<size_t>(q - p));
-    t.value = t.raw;
-    pos_ = static_cast<uint32_t>(q - src_);
+    t.end = pos_ + base_;
+    t.start = t.end - 1;
+    set_kind(t, *p == '{' ? Tok::LBrace : Tok::Less, 0);
+    return;
   }
-  t.end = abs(pos_);
+  // Offsets from where the text ends, so that little stays live across the scan.
+  const char* const q = jsx_text_end(p, end_);
+  if (q == end_ || (*q != '{' && *q != '<')) return next_jsx_child_slow(t);
+  t.raw = std::string_view(p, static_cast<size_t>(q - p));
+  t.value = t.raw;
+  pos_ = static_cast<uint32_t>(q - src_);
+  t.end = pos_ + base_;
+  t.start = t.end - static_cast<uint32_t>(q - p);
+  set_kind(t, Tok::JsxText, 0);
 }
 
 void Lexer::next_jsx_child_slow(Token& t) {

@@ -400,6 +400,18 @@ TEST(Lexer, JsxChildrenOnBothPaths) {
       {"<a>x", "error: Unexpected end of file inside a JSX element"},
   };
   for (const Case& c : cases) EXPECT_EQ(children(c.text), c.tokens) << c.text;
+  // A line break and indentation of every width, then what ends the text or goes on with it.
+  for (size_t width = 0; width <= 20; ++width) {
+    const std::string indent = "\n" + std::string(width, ' ');
+    for (std::string_view rest : {"<b/>", "{y}", "x<b/>", "\tx<b/>", "&amp;<b/>"}) {
+      const std::string text = "<a>" + indent + std::string(rest) + "</a>";
+      const std::string raw = indent + std::string(rest.substr(0, rest.find_first_of("<{")));
+      const std::string value = rest[0] == '&' ? indent + "&" : raw;
+      const std::string expected = "`<`[0,1) JSX text[3," + std::to_string(3 + raw.size()) + ")(" + value + "|" +
+                                   raw + ") " + (rest[0] == '{' ? "`{`" : "`<`");
+      EXPECT_EQ(children(text).substr(0, expected.size()), expected) << text;
+    }
+  }
 }
 
 }  // namespace
