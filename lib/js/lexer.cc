@@ -138,6 +138,53 @@ inline const char* short_run_end(const char* p, const char* end, const char* las
   }
   return run_end(p, end, bit);
 }
+// The punctuator at p, which starts with `<` `=` `!` `+` `-` `*` `/` `%` `&`
+// `|` `^` or `?`: its kind into `kind`, its length returned. It calls nothing,
+// so next_operator() needs no frame.
+[[gnu::always_inline]] inline uint32_t read_operator(const char* p, const char* end, Tok& kind) {
+  auto take = [&](Tok k, uint32_t n) {
+    kind = k;
+    return n;
+  };
+  const unsigned char c1 = p + 1 != end ? static_cast<unsigned char>(p[1]) : 0;
+  // The byte after c1, read only where an operator of three may start.
+  auto third = [&] { return p + 2 < end ? static_cast<unsigned char>(p[2]) : 0; };
+  switch (static_cast<unsigned char>(*p)) {
+    case '<':
+      if (c1 == '<') return third() == '=' ? take(Tok::ShlEq, 3) : take(Tok::Shl, 2);
+      return c1 == '=' ? take(Tok::LessEq, 2) : take(Tok::Less, 1);
+    case '=':
+      if (c1 == '=') return third() == '=' ? take(Tok::Eq3, 3) : take(Tok::Eq2, 2);
+      return c1 == '>' ? take(Tok::Arrow, 2) : take(Tok::Eq, 1);
+    case '!':
+      if (c1 == '=') return third() == '=' ? take(Tok::NotEq2, 3) : take(Tok::NotEq, 2);
+      return take(Tok::Bang, 1);
+    case '+':
+      if (c1 == '+') return take(Tok::Plus2, 2);
+      return c1 == '=' ? take(Tok::PlusEq, 2) : take(Tok::Plus, 1);
+    case '-':
+      if (c1 == '-') return take(Tok::Minus2, 2);
+      return c1 == '=' ? take(Tok::MinusEq, 2) : take(Tok::Minus, 1);
+    case '*':
+      if (c1 == '*') return third() == '=' ? take(Tok::Star2Eq, 3) : take(Tok::Star2, 2);
+      return c1 == '=' ? take(Tok::StarEq, 2) : take(Tok::Star, 1);
+    case '/': return c1 == '=' ? take(Tok::SlashEq, 2) : take(Tok::Slash, 1);
+    case '%': return c1 == '=' ? take(Tok::PercentEq, 2) : take(Tok::Percent, 1);
+    case '&':
+      if (c1 == '&') return third() == '=' ? take(Tok::Amp2Eq, 3) : take(Tok::Amp2, 2);
+      return c1 == '=' ? take(Tok::AmpEq, 2) : take(Tok::Amp, 1);
+    case '|':
+      if (c1 == '|') return third() == '=' ? take(Tok::Pipe2Eq, 3) : take(Tok::Pipe2, 2);
+      return c1 == '=' ? take(Tok::PipeEq, 2) : take(Tok::Pipe, 1);
+    case '^': return c1 == '=' ? take(Tok::CaretEq, 2) : take(Tok::Caret, 1);
+    default:  // `?`: its callers send only the characters above and this one
+      if (c1 == '?') return third() == '=' ? take(Tok::Question2Eq, 3) : take(Tok::Question2, 2);
+      // `a?.5:b` is a conditional, not an optional chain.
+      if (c1 == '.' && !is_digit(third())) return take(Tok::QuestionDot, 2);
+      return take(Tok::Question, 1);
+  }
+}
+
 // run_end() for plain JSX text, which between tags is most often a line break
 // and indentation: the spaces after a line break go eight at a time.
 inline const char* jsx_text_end(const char* p, const char* end) {
@@ -563,10 +610,10 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
 }
 
 void Lexer::next_operator(Token& t, const char* p) {
-  pos_ = static_cast<uint32_t>(p - src_);
-  t.start = abs(pos_);
-  scan_operator(t, static_cast<unsigned char>(*p));
-  t.end = abs(pos_);
+  const uint32_t length = read_operator(p, end_, t.kind);
+  pos_ = static_cast<uint32_t>(p + length - src_);
+  t.end = pos_ + base_;
+  t.start = t.end - length;
 }
 
 void Lexer::next_string(Token& t, const char* p) {
@@ -1155,60 +1202,6 @@ void Lexer::scan_template(Token& t, bool head) {
   }
 }
 
-inline void Lexer::scan_operator(Token& t, unsigned char c) {
-  auto take = [&](Tok kind, uint32_t n) {
-    t.kind = kind;
-    pos_ += n;
-  };
-  switch (c) {
-    case '<':
-      if (byte_ahead_is(1, '<')) return byte_ahead_is(2, '=') ? take(Tok::ShlEq, 3) : take(Tok::Shl, 2);
-      if (byte_ahead_is(1, '=')) return take(Tok::LessEq, 2);
-      return take(Tok::Less, 1);
-    case '=':
-      if (byte_ahead_is(1, '=')) return byte_ahead_is(2, '=') ? take(Tok::Eq3, 3) : take(Tok::Eq2, 2);
-      if (byte_ahead_is(1, '>')) return take(Tok::Arrow, 2);
-      return take(Tok::Eq, 1);
-    case '!':
-      if (byte_ahead_is(1, '=')) return byte_ahead_is(2, '=') ? take(Tok::NotEq2, 3) : take(Tok::NotEq, 2);
-      return take(Tok::Bang, 1);
-    case '+':
-      if (byte_ahead_is(1, '+')) return take(Tok::Plus2, 2);
-      if (byte_ahead_is(1, '=')) return take(Tok::PlusEq, 2);
-      return take(Tok::Plus, 1);
-    case '-':
-      if (byte_ahead_is(1, '-')) return take(Tok::Minus2, 2);
-      if (byte_ahead_is(1, '=')) return take(Tok::MinusEq, 2);
-      return take(Tok::Minus, 1);
-    case '*':
-      if (byte_ahead_is(1, '*')) return byte_ahead_is(2, '=') ? take(Tok::Star2Eq, 3) : take(Tok::Star2, 2);
-      if (byte_ahead_is(1, '=')) return take(Tok::StarEq, 2);
-      return take(Tok::Star, 1);
-    case '/':
-      if (byte_ahead_is(1, '=')) return take(Tok::SlashEq, 2);
-      return take(Tok::Slash, 1);
-    case '%':
-      if (byte_ahead_is(1, '=')) return take(Tok::PercentEq, 2);
-      return take(Tok::Percent, 1);
-    case '&':
-      if (byte_ahead_is(1, '&')) return byte_ahead_is(2, '=') ? take(Tok::Amp2Eq, 3) : take(Tok::Amp2, 2);
-      if (byte_ahead_is(1, '=')) return take(Tok::AmpEq, 2);
-      return take(Tok::Amp, 1);
-    case '|':
-      if (byte_ahead_is(1, '|')) return byte_ahead_is(2, '=') ? take(Tok::Pipe2Eq, 3) : take(Tok::Pipe2, 2);
-      if (byte_ahead_is(1, '=')) return take(Tok::PipeEq, 2);
-      return take(Tok::Pipe, 1);
-    case '^':
-      if (byte_ahead_is(1, '=')) return take(Tok::CaretEq, 2);
-      return take(Tok::Caret, 1);
-    default:  // `?`: its callers send only the characters above and this one
-      if (byte_ahead_is(1, '?')) return byte_ahead_is(2, '=') ? take(Tok::Question2Eq, 3) : take(Tok::Question2, 2);
-      // `a?.5:b` is a conditional, not an optional chain.
-      if (byte_ahead_is(1, '.') && !(pos_ + 2 < len_ && is_digit(at(pos_ + 2)))) return take(Tok::QuestionDot, 2);
-      return take(Tok::Question, 1);
-  }
-}
-
 inline void Lexer::scan_punctuator(Token& t, unsigned char c) {
   auto take = [&](Tok kind, uint32_t n) {
     t.kind = kind;
@@ -1242,7 +1235,7 @@ inline void Lexer::scan_punctuator(Token& t, unsigned char c) {
     case '&':
     case '|':
     case '^':
-    case '?': return scan_operator(t, c);
+    case '?': pos_ += read_operator(src_ + pos_, end_, t.kind); return;
     case '#':
       if (pos_ == 0 && byte_ahead_is(1, '!')) {
         // A hashbang anywhere but the start is an error; the parser reads the one at the start.

@@ -134,9 +134,6 @@ class Lexer {
   // Decodes the escape at pos_ (just after the backslash) into out; false when it is invalid.
   bool read_escape(std::string& out, bool in_template, Token& t, uint32_t backslash);
   void scan_punctuator(Token& t, unsigned char c);
-  // The punctuators that start with `<` `=` `!` `+` `-` `*` `/` `%` `&` `|` `^` `?`:
-  // it calls nothing, so next_operator() needs no frame.
-  [[gnu::always_inline]] void scan_operator(Token& t, unsigned char c);
   void scan_unicode(Token& t);
   void decode_entities(std::string_view raw, std::string& out);
 

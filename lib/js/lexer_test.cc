@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -227,6 +228,48 @@ TEST(Lexer, QuickAndGeneralPathsReadTheSameToken) {
     general.start -= 4;
     general.end -= 4;
     EXPECT_EQ(quick, general) << text;
+  }
+}
+
+// Every run of up to three operator characters, alone, at the end of the text
+// or before a name, reads on the quick path as on the general one.
+TEST(Lexer, OperatorRunsReadAsTheGeneralPathReadsThem) {
+  const std::string_view alphabet = "<>=!+-*/%&|^?.~5";
+  std::set<std::string, std::less<>> spellings;
+  for (int k = static_cast<int>(Tok::LBrace); k <= static_cast<int>(Tok::At); ++k) {
+    const std::string_view d = token_description(static_cast<Tok>(k));
+    spellings.emplace(d.substr(1, d.size() - 2));
+  }
+  std::vector<std::string> runs = {""};
+  for (int length = 1; length <= 3; ++length) {
+    std::vector<std::string> longer;
+    for (const std::string& run : runs) {
+      for (char c : alphabet) longer.push_back(run + c);
+    }
+    runs.insert(runs.end(), longer.begin(), longer.end());
+    if (length == 3) break;
+  }
+  for (const std::string& run : runs) {
+    // `/` then `/` or `*` starts a comment, which the general path's prefix would swallow.
+    if (run.empty() || run.find("//") != std::string::npos || run.find("/*") != std::string::npos) continue;
+    for (std::string_view after : {"", "a"}) {
+      const std::string text = run + std::string(after);
+      const FirstToken quick = first_token(text);
+      FirstToken general = first_token("/**/" + text);
+      general.start -= 4;
+      general.end -= 4;
+      EXPECT_EQ(quick, general) << "`" << text << "`";
+      // The longest operator that starts the text, as the kinds spell them; `>`
+      // stands alone, and `?.` before a digit is `?`.
+      if (std::string_view("<=!+-*/%&|^?").find(text[0]) == std::string_view::npos) continue;
+      size_t longest = 0;
+      for (size_t n = 1; n <= text.size(); ++n) {
+        if (spellings.count(text.substr(0, n)) && text[n - 1] != '>') longest = n;
+        if (text.substr(0, n) == "=>") longest = n;
+      }
+      if (text.substr(0, 2) == "?." && text.size() > 2 && text[2] == '5') longest = 1;
+      EXPECT_EQ(token_description(quick.kind), "`" + text.substr(0, longest) + "`") << "`" << text << "`";
+    }
   }
 }
 
