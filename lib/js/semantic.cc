@@ -320,7 +320,9 @@ class SemanticBuilder {
     const uint32_t nodes = program.nodes.size();
     s_.take_buffers(Semantic::thread_spare());
     s_.symbols_.reserve(nodes / 8 + 16);
-    s_.references_.reserve(nodes / 4 + 16);
+    // The previous file's references stay as room to write over (see add_reference()).
+    ref_next_ = s_.references_.data();
+    ref_limit_ = ref_next_ + s_.references_.size();
     s_.scopes_.reserve(nodes / 16 + 4);
     s_.atoms_.reset(nodes / 16 + 8);
     const uint32_t root = enter_scope(&program, kScopeTop);
@@ -372,13 +374,17 @@ class SemanticBuilder {
     const uint32_t name = atom(id->name);
     // A name met for the first time has no binding anywhere yet.
     const uint32_t existing = name == names ? kNoId : s_.binding_in(scope, name);
-    if (existing == kNoId) {
-      const uint32_t sym = static_cast<uint32_t>(s_.symbols_.size());
-      s_.symbols_.push_back({id->name, id->span(), flags, scope, declaration, id});
-      s_.add_binding(name, sym);
-      id->semantic_id = sym;
-      return sym;
-    }
+    if (existing != kNoId) [[unlikely]]
+      return redeclare(id, flags, declaration, existing);
+    const uint32_t sym = static_cast<uint32_t>(s_.symbols_.size());
+    s_.symbols_.push_back({id->name, id->span(), flags, scope, declaration, id});
+    s_.add_binding(name, sym);
+    id->semantic_id = sym;
+    return sym;
+  }
+
+  // Out of line: most declarations are of a name new to their scope.
+  [[gnu::noinline]] uint32_t redeclare(Identifier* id, uint32_t flags, Node* declaration, uint32_t existing) {
     Symbol& sym = s_.symbols_[existing];
     id->semantic_id = existing;
     if (sym.binding == id) return existing;  // declared by the hoisting pass already
@@ -405,8 +411,9 @@ class SemanticBuilder {
 
   // A later `var x = 1` or function declaration of an existing symbol writes it.
   void redeclaration_write(Identifier* id) {
-    writes_.push_back(static_cast<uint32_t>(s_.references_.size()));
-    s_.references_.push_back({id, id->semantic_id, current_, kReferenceWrite | kResolvedBit});
+    if (ref_next_ == ref_limit_) grow_references();
+    writes_.push_back(ref_count_++);
+    *ref_next_++ = {id, id->semantic_id, current_, kReferenceWrite | kResolvedBit};
   }
 
   uint32_t atom(std::string_view name) { return s_.atoms_.intern(name); }
@@ -480,21 +487,37 @@ class SemanticBuilder {
       if (!in_type_query_) stored |= kTypeMeaningBit;
     }
     if (any_meaning) stored = static_cast<uint8_t>((stored & ~kTypeMeaningBit) | kAnyMeaningBit);
-    if (stored & kReferenceWrite) writes_.push_back(static_cast<uint32_t>(s_.references_.size()));
+    if (stored & kReferenceWrite) writes_.push_back(ref_count_);
     add_reference(id, stored);
   }
 
   // reference(id, kReferenceRead), inlined into the table walk, where most references are met.
-  [[gnu::always_inline]] void read(Identifier* id) {
-    add_reference(id, !in_type_         ? uint8_t{kReferenceRead}
-                      : in_type_query_ ? uint8_t{kReferenceType}
-                                       : static_cast<uint8_t>(kReferenceType | kTypeMeaningBit));
+  [[gnu::always_inline]] void read(Identifier* id) { add_reference(id, read_flags_); }
+
+  // Whether the walk is in a type, and in a `typeof` query there; the flags of a plain read follow them.
+  void set_context(bool in_type, bool in_type_query) {
+    in_type_ = in_type;
+    in_type_query_ = in_type_query;
+    read_flags_ = !in_type        ? uint8_t{kReferenceRead}
+                  : in_type_query ? uint8_t{kReferenceType}
+                                  : static_cast<uint8_t>(kReferenceType | kTypeMeaningBit);
   }
 
   // Resolved only when asked (see Semantic::resolve()).
+  // Written in place over room kept from earlier files: a read costs a few stores, not a push_back.
   [[gnu::always_inline]] void add_reference(Identifier* id, uint8_t stored) {
-    id->semantic_id = static_cast<uint32_t>(s_.references_.size());
-    s_.references_.push_back({id, kNoId, current_, stored});
+    if (ref_next_ == ref_limit_) [[unlikely]]
+      grow_references();
+    *ref_next_++ = {id, kNoId, current_, stored};
+    id->semantic_id = ref_count_++;
+  }
+
+  // Room for the reference numbered ref_count_ and more.
+  [[gnu::noinline]] void grow_references() {
+    std::vector<Reference>& refs = s_.references_;
+    refs.resize(std::max<size_t>(2 * refs.size(), s_.program_->nodes.size() / 4 + 16));
+    ref_next_ = refs.data() + ref_count_;
+    ref_limit_ = refs.data() + refs.size();
   }
 
   // An assignment target: identifiers in it are written, everything else read.
@@ -534,9 +557,9 @@ class SemanticBuilder {
   void visit_type(Node* type) {
     if (!type) return;
     const bool was = in_type_;
-    in_type_ = true;
+    set_context(true, in_type_query_);
     visit(type);
-    in_type_ = was;
+    set_context(was, in_type_query_);
   }
 
   // ------------------------------------------------------------ the walk
@@ -714,7 +737,8 @@ class SemanticBuilder {
   // the subtree is deep enough for the nesting bound to matter, which the
   // table walk does not count.
   bool scan(Node* root) {
-    const List<Node>& nodes = s_.program_->nodes;
+    // A copy, so that the walk keeps the table in a register across the stores it makes.
+    const List<Node> nodes = s_.program_->nodes;
     const uint32_t first = root->node_id;
     const uint32_t count = nodes.size();
     if (first >= count || nodes[first] != root) return false;
@@ -1100,9 +1124,9 @@ class SemanticBuilder {
       case NodeKind::TSTypeQuery: {
         auto* q = cast<TSTypeQuery>(n);
         const bool was = in_type_query_;
-        in_type_query_ = true;
+        set_context(in_type_, true);
         visit(q->expr_name);
-        in_type_query_ = was;
+        set_context(in_type_, was);
         visit(q->type_arguments);
         return;
       }
@@ -1170,20 +1194,20 @@ class SemanticBuilder {
   // A computed key inside a type is an expression.
   void visit_value(Node* n) {
     const bool was = in_type_;
-    in_type_ = false;
+    set_context(false, in_type_query_);
     visit(n);
-    in_type_ = was;
+    set_context(was, in_type_query_);
   }
 
   void visit_type_children(Node* n) {
     const bool was = in_type_;
-    in_type_ = true;
+    set_context(true, in_type_query_);
     if (!scan(n)) {
       for_each_child(n, [&](Node* c) {
         if (!inert(c)) visit(c);
       });
     }
-    in_type_ = was;
+    set_context(was, in_type_query_);
   }
 
   // ------------------------------------------------------------ results
@@ -1191,6 +1215,7 @@ class SemanticBuilder {
   // Every other reference is resolved when asked: the writes, which every
   // question of whether a symbol is written needs, are resolved now.
   void finish() {
+    s_.references_.resize(ref_count_);
     s_.written_.assign((s_.symbols_.size() + 63) / 64, 0);
     for (uint32_t i : writes_) {
       Reference& r = s_.references_[i];
@@ -1207,7 +1232,12 @@ class SemanticBuilder {
   uint32_t depth_ = 0;
   bool in_type_ = false;
   bool in_type_query_ = false;
+  uint8_t read_flags_ = kReferenceRead;  // set with the two above
   uint32_t scan_end_ = 0;  // where the last finished table walk stopped
+  // The references: the next one's place in s_.references_, the end of the room there, and the count.
+  Reference* ref_next_ = nullptr;
+  Reference* ref_limit_ = nullptr;
+  uint32_t ref_count_ = 0;
   PooledVector<uint32_t> writes_pool_;
   std::vector<uint32_t>& writes_ = *writes_pool_;  // the references that write
 };
@@ -1231,7 +1261,8 @@ void Semantic::take_buffers(Semantic* from) {
     to.clear();
   };
   take(symbols_, from->symbols_);
-  take(references_, from->references_);
+  // Not emptied: the next analysis writes over them instead of growing the list again.
+  references_ = std::move(from->references_);
   take(scopes_, from->scopes_);
   take(scope_end_, from->scope_end_);
   take(written_, from->written_);
