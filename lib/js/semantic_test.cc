@@ -611,5 +611,35 @@ TEST(Semantic, AnalysesInARowKeepNothingOfTheOneBefore) {
   check_small(second);
 }
 
+// A file with more references than the one before left room for: reads and
+// redeclaring writes on both sides of the point where the room runs out.
+TEST(Semantic, ReferencesPastTheRoomOfTheFileBeforeKeepTheirNumbers) {
+  { Analyzed before = analyze("let a = 1; a;"); }
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "var v = 1; var v = w; v;\n";
+  const Analyzed a = analyze(text);
+  const Semantic& s = a.semantic;
+  ASSERT_EQ(s.reference_count(), 1199u);
+  const uint32_t v = s.find_binding(0, "v");
+  ASSERT_NE(v, kNoId);
+  EXPECT_TRUE(s.is_written(v));
+  uint32_t writes = 0;
+  for (uint32_t i = 0; i < s.reference_count(); ++i) {
+    const Reference& r = s.reference(i);
+    EXPECT_EQ(s.reference_symbol(i), r.symbol) << i;
+    if (r.node->kind == NodeKind::BindingIdentifier) {
+      ++writes;
+      EXPECT_TRUE(r.is_write()) << i;
+      EXPECT_EQ(r.symbol, v) << i;
+    } else {
+      EXPECT_EQ(r.node->semantic_id, i) << i;
+      EXPECT_EQ(r.symbol, r.node->name == "v" ? v : kNoId) << i;
+    }
+  }
+  // Every `var v = ...` after the first writes v; the first one declares it.
+  EXPECT_EQ(writes, 599u);
+  EXPECT_THAT(a.globals(), ElementsAre("w"));
+}
+
 }  // namespace
 }  // namespace korvo::js
