@@ -62,8 +62,9 @@ Result<std::string> read_source_file(const std::string& path) {
   return read;
 }
 
-std::vector<Result<std::string>> read_source_files(std::span<const std::string> paths) {
-  std::vector<Result<std::string>> reads = fs::read_files(paths);
+std::vector<Result<std::string>> read_source_files(std::span<const std::string> paths,
+                                                   std::vector<uint8_t>* no_links) {
+  std::vector<Result<std::string>> reads = fs::read_files(paths, fs::kMaxFileBytes, no_links);
   for (Result<std::string>& read : reads) require_utf8(read);
   return reads;
 }

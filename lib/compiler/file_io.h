@@ -22,8 +22,9 @@ inline constexpr std::string_view kInvalidUtf8 = "stream did not contain valid U
 // decoder's, and its kind NotFound for a missing file or folder on its path.
 Result<std::string> read_source_file(const std::string& path);
 // What `read_source_file` gives for each path, in order, with the kernel's
-// work shared across them.
-std::vector<Result<std::string>> read_source_files(std::span<const std::string> paths);
+// work shared across them; `no_links` as fs::read_files fills it.
+std::vector<Result<std::string>> read_source_files(std::span<const std::string> paths,
+                                                   std::vector<uint8_t>* no_links = nullptr);
 
 // Creates the missing folders of `path`, then writes `contents` unless the
 // file already holds exactly these bytes, in which case it is not touched.

@@ -132,8 +132,10 @@ struct RingFile {
 
 // Opens, sizes, reads and closes the files in two rounds of the ring;
 // `read` is set for each file read whole. False when the ring failed.
-bool read_through_ring(IoRing& ring, std::span<const std::string> paths, size_t max_bytes,
+bool read_through_ring(IoRing& ring, std::span<const std::string> paths, size_t max_bytes, bool no_follow,
                        std::vector<RingFile>& files) {
+  // A link refused here is read by the plain path, which follows it.
+  const int flags = no_follow ? kReadFlags | O_NOFOLLOW : kReadFlags;
   // A file is opened from its folder, held open for its neighbours in the
   // batch, so the kernel walks one name instead of the whole path.
   std::vector<int> folders;
@@ -145,7 +147,7 @@ bool read_through_ring(IoRing& ring, std::span<const std::string> paths, size_t 
     const size_t slash = path.rfind('/');
     const std::string_view name = slash == std::string::npos ? "" : std::string_view(path).substr(slash + 1);
     if (name.empty() || name == "." || name == "..") {
-      ring.queue_open(AT_FDCWD, path.c_str(), kReadFlags, i);
+      ring.queue_open(AT_FDCWD, path.c_str(), flags, i);
       continue;
     }
     const std::string_view in = std::string_view(path).substr(0, std::max<size_t>(slash, 1));
@@ -154,8 +156,7 @@ bool read_through_ring(IoRing& ring, std::span<const std::string> paths, size_t 
       folder = ::open(std::string(in).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
       folders.push_back(folder);
     }
-    ring.queue_open(folder < 0 ? AT_FDCWD : folder, folder < 0 ? path.c_str() : path.c_str() + slash + 1, kReadFlags,
-                    i);
+    ring.queue_open(folder < 0 ? AT_FDCWD : folder, folder < 0 ? path.c_str() : path.c_str() + slash + 1, flags, i);
   }
   const auto close_open = [&] {
     for (RingFile& f : files) {
@@ -214,15 +215,17 @@ void abandon(std::vector<RingFile> files) {
 
 }  // namespace
 
-std::vector<Result<std::string>> read_files(std::span<const std::string> paths, size_t max_bytes) {
+std::vector<Result<std::string>> read_files(std::span<const std::string> paths, size_t max_bytes,
+                                            std::vector<uint8_t>* no_links) {
   std::vector<Result<std::string>> out;
   out.reserve(paths.size());
+  if (no_links != nullptr) no_links->assign(paths.size(), 0);
   IoRing* ring = paths.size() >= kFewestRingFiles ? thread_ring() : nullptr;
   std::vector<RingFile> files;
   for (size_t start = 0; start < paths.size(); start += kRingFiles) {
     const std::span<const std::string> chunk = paths.subspan(start, std::min(kRingFiles, paths.size() - start));
     files.assign(chunk.size(), RingFile{});
-    if (ring != nullptr && !read_through_ring(*ring, chunk, max_bytes, files)) {
+    if (ring != nullptr && !read_through_ring(*ring, chunk, max_bytes, no_links != nullptr, files)) {
       t_ring.ring.reset();
       ring = nullptr;
       abandon(std::move(files));
@@ -232,6 +235,7 @@ std::vector<Result<std::string>> read_files(std::span<const std::string> paths, 
     // what a lone read would.
     for (size_t i = 0; i < chunk.size(); ++i) {
       if (files[i].read) {
+        if (no_links != nullptr) (*no_links)[start + i] = 1;
         out.emplace_back(std::move(files[i].text));
       } else {
         out.push_back(read_file(chunk[i], max_bytes));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,7 +49,10 @@ Result<std::string> read_file(std::string_view path, size_t max_bytes = kMaxFile
 // many files handed over in a few requests where it allows that; any file
 // whose answer is not a plain success is read again by `read_file`, so every
 // failure is the one it reports.
-std::vector<Result<std::string>> read_files(std::span<const std::string> paths, size_t max_bytes = kMaxFileBytes);
+// With `no_links`, it gets a flag per path: 1 where the path's last name was
+// opened as no symbolic link, 0 where that is not known.
+std::vector<Result<std::string>> read_files(std::span<const std::string> paths, size_t max_bytes = kMaxFileBytes,
+                                            std::vector<uint8_t>* no_links = nullptr);
 
 // True when the path's metadata can be read, following links; a dangling link
 // or any other error gives false.

@@ -92,13 +92,14 @@ TEST_F(FileSystemTest, ReadsABatchExactlyAsEachFileAlone) {
   stdfs::create_symlink("/dev/zero", at("zero"));
   stdfs::create_symlink(at("gone"), at("dangling"));
   stdfs::create_directory_symlink(root_, at("up"));
+  stdfs::create_symlink(at("a.ts"), at("link.ts"));
   // Longer than the kernel says it is: the read past its stated size is
   // what tells the batch to leave it to the plain path.
   const std::string understated = "/proc/version";
   const std::vector<std::string> odd = {
       at("pipe"),  at("zero"), at("dir"), at("missing.ts"), at("no/folder.ts"), at("a.ts/inside"),
       at("a.ts") + std::string("\0.css", 5), "", at("dangling"), at("empty.ts"), understated, at("."),
-      at("up/a.ts"), at("dir/../a.ts"), at("dir/.."), at("dir/"), "/",
+      at("up/a.ts"), at("dir/../a.ts"), at("dir/.."), at("dir/"), "/", at("link.ts"),
   };
   std::vector<std::string> paths;
   for (int i = 0; i < 300; ++i) {
@@ -113,9 +114,28 @@ TEST_F(FileSystemTest, ReadsABatchExactlyAsEachFileAlone) {
   const size_t descriptors = open_descriptors();
   for (const size_t bound : {kMaxFileBytes, size_t{10}, size_t{9}}) {
     std::vector<std::string> batch = paths;
-    if (bound != kMaxFileBytes) batch = {at("a.ts"), at("a.ts"), at("f1.ts"), at("a.ts"), at("f0.ts")};
+    if (bound != kMaxFileBytes) batch = {at("a.ts"), at("a.ts"), at("f1.ts"), at("link.ts"), at("f0.ts")};
+    // Asking which names are no links reads links another way, to the same end.
+    std::vector<uint8_t> no_links;
     const std::vector<Result<std::string>> reads = read_files(batch, bound);
+    const std::vector<Result<std::string>> marked = read_files(batch, bound, &no_links);
     ASSERT_EQ(reads.size(), batch.size());
+    ASSERT_EQ(marked.size(), batch.size());
+    ASSERT_EQ(no_links.size(), batch.size());
+    size_t known = 0;
+    for (size_t i = 0; i < batch.size(); ++i) {
+      struct stat info {};
+      const bool link = ::lstat(batch[i].c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+      ASSERT_EQ(marked[i].ok(), reads[i].ok()) << shown_path(batch[i]);
+      if (reads[i].ok()) {
+        EXPECT_EQ(*marked[i], *reads[i]) << batch[i];
+      }
+      if (no_links[i] != 0) {
+        EXPECT_TRUE(marked[i].ok() && !link) << batch[i];
+        ++known;
+      }
+    }
+    EXPECT_GT(known, 0u);
     for (size_t i = 0; i < batch.size(); ++i) {
       const Result<std::string> alone = read_file(batch[i], bound);
       ASSERT_EQ(reads[i].ok(), alone.ok()) << shown_path(batch[i]) << " at " << i;

@@ -246,8 +246,8 @@ namespace {
 }  // namespace
 
 void mark_affected_in_batch(Project& project, std::string_view path, bool exists, uint64_t content_hash,
-                            bool re_resolve, bool* resolver_cache_cleared) {
-  if (std::optional<std::string> key = dependency_key_for(project, path)) {
+                            bool re_resolve, bool* resolver_cache_cleared, bool not_a_link) {
+  if (std::optional<std::string> key = dependency_key_for(project, path, not_a_link)) {
     mark_importers_that_saw_another(project, *key, path, exists, content_hash);
   }
   extractor::CrossFileHost* host = project_host(project);
@@ -259,7 +259,7 @@ bool is_dependency_key(const DependencyIndex& index, std::string_view path) {
   return !index.importers_by_dependency.empty() && index.importers_by_dependency.contains(path);
 }
 
-std::optional<std::string> dependency_key_for(const Project& project, std::string_view path) {
+std::optional<std::string> dependency_key_for(const Project& project, std::string_view path, bool not_a_link) {
   const DependencyIndex& index = project.dependencies;
   if (index.importers_by_dependency.empty()) return std::nullopt;
   // Most paths asked about in a batch are files of the project, not modules
@@ -268,7 +268,7 @@ std::optional<std::string> dependency_key_for(const Project& project, std::strin
   if (!no_key_name && index.importers_by_dependency.contains(path)) return std::string(path);
   extractor::CrossFileHost* host = project_host(project);
   if (host == nullptr) return std::nullopt;
-  if (no_key_name && !host->name_may_be_link(path)) return std::nullopt;
+  if (no_key_name && (not_a_link || !host->name_may_be_link(path))) return std::nullopt;
   return host->host_canonicalize_path(path);
 }
 

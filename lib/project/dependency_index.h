@@ -31,15 +31,17 @@ void forget_affected(DependencyIndex& index, std::string_view importer);
 // `re_resolve`: try again the pending imports that the path may satisfy.
 void mark_affected(Project& project, std::string_view path, bool exists, uint64_t content_hash, bool re_resolve);
 // The same inside a batch of parses that clears the resolver's caches at most
-// once: `resolver_cache_cleared` records that it did.
+// once: `resolver_cache_cleared` records that it did. `not_a_link`: the path's
+// last name was just read as no symbolic link.
 void mark_affected_in_batch(Project& project, std::string_view path, bool exists, uint64_t content_hash,
-                            bool re_resolve, bool* resolver_cache_cleared);
+                            bool re_resolve, bool* resolver_cache_cleared, bool not_a_link = false);
 // Clears the stored files' fresh flags and adds the paths to the affected set.
 void mark_stale_and_affected(Project& project, PathSet paths);
 
 // The dependency key `path` stands for: itself, or its canonical form; none
-// when it can be no key.
-std::optional<std::string> dependency_key_for(const Project& project, std::string_view path);
+// when it can be no key. With `not_a_link` the host is not asked whether the
+// path's last name is a link.
+std::optional<std::string> dependency_key_for(const Project& project, std::string_view path, bool not_a_link = false);
 bool is_dependency_key(const DependencyIndex& index, std::string_view path);
 // Whether the project cares about the path: stored, read by an importer, or
 // able to satisfy a pending import.

@@ -246,6 +246,10 @@ TEST(DependencyIndex, OnlyALinkOrADependencysNameIsCanonicalised) {
   mark_affected(p, "/src/other.ts", true, 2, false);
   EXPECT_THAT(host->canonicalized, IsEmpty());
   EXPECT_TRUE(p.files.at("/src/a.ts").fresh);
+  // A name just read as no link is not asked about, nor canonicalised.
+  mark_affected_in_batch(p, "/src/alias.ts", true, 2, false, nullptr, true);
+  EXPECT_THAT(host->canonicalized, IsEmpty());
+  EXPECT_TRUE(p.files.at("/src/a.ts").fresh);
 
   mark_affected(p, "/src/alias.ts", true, 2, false);
   mark_affected(p, "/link/dep.ts", true, 2, false);

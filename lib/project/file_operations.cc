@@ -15,12 +15,12 @@ ParseBatch begin_parse_batch(Project& project, size_t paths) {
 }
 
 ParseReport parse_listed_file(Project& project, std::string_view path, std::string source, ParseBatch& batch,
-                              const TransformHooks& hooks) {
+                              const TransformHooks& hooks, bool not_a_link) {
   const uint64_t hash = content_hash(source);
   // A new path may be the module an importer failed to find: like parse_file,
   // mark what saw another version of it and try its pending imports again.
   const bool stored = project.files.contains(path);
-  mark_affected_in_batch(project, path, true, hash, !stored, &batch.resolver_cache_cleared);
+  mark_affected_in_batch(project, path, true, hash, !stored, &batch.resolver_cache_cleared, not_a_link);
   extractor::CrossFileState* cross_file = batch.cross_file && batch.cross_file->host ? &*batch.cross_file : nullptr;
   auto text = std::make_shared<const std::string>(std::move(source));
   const std::string_view view = *text;

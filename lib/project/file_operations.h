@@ -28,9 +28,10 @@ ParseBatch begin_parse_batch(const Project& project);
 // instead of growing file by file.
 ParseBatch begin_parse_batch(Project& project, size_t paths);
 
-// The text is kept as the stored entry's own, without a copy.
+// The text is kept as the stored entry's own, without a copy. `not_a_link`:
+// the text was read from the path with its last name no symbolic link.
 ParseReport parse_listed_file(Project& project, std::string_view path, std::string source, ParseBatch& batch,
-                              const TransformHooks& hooks);
+                              const TransformHooks& hooks, bool not_a_link = false);
 
 // Records the failure of a file read (its message the platform's or the
 // decoder's) for the path. A stored file that is gone from disk is removed,

@@ -102,17 +102,24 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
   reports.reserve(paths.size());
   project::ParseBatch batch = project::begin_parse_batch(state->project, paths.size());
   std::vector<Result<std::string>> ahead;
+  // Per text ahead: its path's last name was read as no link, which spares asking the resolver.
+  std::vector<uint8_t> ahead_no_links;
+  std::vector<uint8_t> step_no_links;
   WarmHeap warm;
   size_t next = 0;
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::string& path = paths[i];
     if (read_ahead && i == next) {
       ahead.clear();
+      ahead_no_links.clear();
       size_t bytes = 0;
       size_t new_bytes = 0;
       while (next < paths.size() && ahead.size() < kReadAheadFiles && bytes < kReadAheadBytes) {
         const size_t count = std::min({kReadStepFiles, kReadAheadFiles - ahead.size(), paths.size() - next});
-        for (Result<std::string>& read : compiler::read_source_files(std::span(paths).subspan(next, count))) {
+        std::vector<Result<std::string>> step =
+            compiler::read_source_files(std::span(paths).subspan(next, count), &step_no_links);
+        ahead_no_links.insert(ahead_no_links.end(), step_no_links.begin(), step_no_links.end());
+        for (Result<std::string>& read : step) {
           const std::string& ahead_path = paths[next++];
           if (read.ok()) {
             bytes += read->size();
@@ -124,14 +131,16 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
       // What parsing the run's new files will fill, mapped ahead in bulk.
       warm.add(new_bytes * kHeldPerNewSourceByte);
     }
-    Result<std::string> read =
-        read_ahead ? std::move(ahead[i + ahead.size() - next]) : compiler::read_source_file(path);
+    const size_t at = i + ahead.size() - next;
+    Result<std::string> read = read_ahead ? std::move(ahead[at]) : compiler::read_source_file(path);
+    const bool not_a_link = read_ahead && ahead_no_links[at] != 0;
     if (!read.ok()) {
       reports.push_back(project::record_source_read_failure(state->project, path, read.error()));
       continue;
     }
     CallTransforms transforms(env, *state);
-    reports.push_back(project::parse_listed_file(state->project, path, std::move(*read), batch, transforms.hooks()));
+    reports.push_back(
+        project::parse_listed_file(state->project, path, std::move(*read), batch, transforms.hooks(), not_a_link));
   }
   return parse_file_results_to_js(env, path_values, paths, std::move(reports));
 }
