@@ -944,7 +944,10 @@ Expression* Parser::parse_call_tail(Expression* expr, uint32_t start, bool no_ca
           auto* m = make<StaticMemberExpression>(NodeKind::StaticMemberExpression, start);
           wrap(m, expr);
           m->object = expr;
-          m->property = parse_identifier_name();
+          // parse_identifier_name(), without the call on the commonest path.
+          if (!is_identifier_name(tok_.kind)) fail_expected("a name");
+          m->property = make_identifier(NodeKind::IdentifierName, tok_);
+          advance();
           expr = finish(m);
         }
         continue;
@@ -1005,7 +1008,7 @@ Expression* Parser::parse_call_tail(Expression* expr, uint32_t start, bool no_ca
       }
       case Tok::LParen: {
         if (no_call) break;
-        auto* c = make<CallExpression>(NodeKind::CallExpression, start);
+        auto* c = make_inline<CallExpression>(NodeKind::CallExpression, start);
         wrap(c, expr);
         c->callee = expr;
         parse_arguments(c->arguments);

@@ -388,6 +388,11 @@ class Parser {
   // order_; nodes replaced by a conversion are marked with discard().
   template <class T>
   T* make(NodeKind kind, uint32_t start) {
+    return make_inline<T>(kind, start);
+  }
+  // make() where the compiler would leave a call.
+  template <class T>
+  [[gnu::always_inline]] T* make_inline(NodeKind kind, uint32_t start) {
     T* n = arena_.make<T>();
     n->kind = kind;
     n->start = start;
