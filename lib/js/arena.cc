@@ -48,6 +48,14 @@ Arena::~Arena() {
   }
 }
 
+void* Arena::allocate_aligned(size_t size, size_t align) {
+  const uintptr_t p = (reinterpret_cast<uintptr_t>(cur_) + align - 1) & ~(uintptr_t{align} - 1);
+  size = (size + kGrain - 1) & ~(kGrain - 1);
+  if (p + size > reinterpret_cast<uintptr_t>(end_)) return allocate_slow(size, align);
+  cur_ = reinterpret_cast<char*>(p + size);
+  return reinterpret_cast<void*>(p);
+}
+
 void* Arena::allocate_slow(size_t size, size_t align) {
   used_ += static_cast<size_t>(cur_ - block_start_);
   size_t want = next_block_ ? next_block_ : kFirstBlock;

@@ -18,11 +18,16 @@ class Arena {
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
 
+  // Sizes are rounded up to kGrain and blocks start aligned, so the cursor is
+  // always aligned enough for what the tree holds: nothing to align per call.
   void* allocate(size_t size, size_t align) {
-    uintptr_t p = (reinterpret_cast<uintptr_t>(cur_) + align - 1) & ~(uintptr_t{align} - 1);
-    if (p + size > reinterpret_cast<uintptr_t>(end_)) return allocate_slow(size, align);
-    cur_ = reinterpret_cast<char*>(p + size);
-    return reinterpret_cast<void*>(p);
+    if (align > kGrain) [[unlikely]]
+      return allocate_aligned(size, align);
+    size = (size + kGrain - 1) & ~(kGrain - 1);
+    char* p = cur_;
+    if (size > static_cast<size_t>(end_ - p)) return allocate_slow(size, kGrain);
+    cur_ = p + size;
+    return p;
   }
 
   // Only trivially destructible objects live here: the arena never runs destructors.
@@ -54,7 +59,10 @@ class Arena {
     char* data;
     size_t size;
   };
+  static constexpr size_t kGrain = 8;
   void* allocate_slow(size_t size, size_t align);
+  // For the rare type aligned past kGrain; keeps the cursor a multiple of kGrain.
+  void* allocate_aligned(size_t size, size_t align);
 
   char* cur_ = nullptr;
   char* end_ = nullptr;
