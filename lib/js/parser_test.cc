@@ -1233,6 +1233,42 @@ TEST(Parser, TokensOnlyWhenAsked) {
 namespace korvo::js {
 namespace {
 
+// Sizes are rounded so that the cursor never needs aligning: whatever came
+// before, what the arena hands out is aligned for its type and overlaps nothing.
+TEST(Arena, EveryAllocationIsAlignedAndApart) {
+  struct alignas(32) Wide {
+    char bytes[40];
+  };
+  Arena arena;
+  std::vector<std::pair<const char*, size_t>> taken;
+  auto keep = [&](const void* p, size_t size) { taken.emplace_back(static_cast<const char*>(p), size); };
+  std::string text(9000, 'x');
+  for (size_t round = 0; round < 200; ++round) {
+    for (size_t length : {size_t{1}, size_t{3}, size_t{7}, size_t{9}, size_t{13}}) {
+      const std::string_view copy = arena.copy(std::string_view(text).substr(round % 50, length));
+      ASSERT_EQ(copy, std::string_view(text).substr(round % 50, length));
+      keep(copy.data(), copy.size());
+      Node* n = arena.make<Node>();
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(n) % alignof(Node), 0u);
+      keep(n, sizeof(Node));
+    }
+    Wide* w = arena.make<Wide>();
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(w) % 32, 0u);
+    keep(w, sizeof(Wide));
+    uint32_t* odd = arena.make_array<uint32_t>(3);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(odd) % alignof(uint32_t), 0u);
+    keep(odd, 3 * sizeof(uint32_t));
+  }
+  // Larger than any block, then small ones again.
+  const std::string_view big = arena.copy(std::string(5 << 20, 'y'));
+  keep(big.data(), big.size());
+  keep(arena.make<Node>(), sizeof(Node));
+  std::sort(taken.begin(), taken.end());
+  for (size_t i = 1; i < taken.size(); ++i) {
+    EXPECT_LE(taken[i - 1].first + taken[i - 1].second, taken[i].first) << i;
+  }
+}
+
 TEST(Keywords, EveryKeywordIsRecognised) {
   for (int t = static_cast<int>(Tok::Await); t <= static_cast<int>(Tok::Using); ++t) {
     const Tok kind = static_cast<Tok>(t);
