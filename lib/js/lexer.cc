@@ -482,10 +482,9 @@ void Lexer::next_spaced(Token& t, const char* p) {
   const char* const end = end_;
   unsigned char c = static_cast<unsigned char>(*p);
   uint64_t flags = 0;
+  // A line break first: most runs that come here start with one.
   for (;;) {
-    if (c == ' ' || c == '\t') {
-      ++p;
-    } else if (c == '\n') {
+    if (c == '\n') {
       ++p;
       flags = kNewlineFlag;
       // Indentation: eight spaces at a time.
@@ -499,6 +498,8 @@ void Lexer::next_spaced(Token& t, const char* p) {
         }
         p += 8;
       }
+    } else if (c == ' ' || c == '\t') {
+      ++p;
     } else {
       break;
     }
