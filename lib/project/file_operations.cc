@@ -24,7 +24,7 @@ ParseReport parse_listed_file(Project& project, std::string_view path, std::stri
   extractor::CrossFileState* cross_file = batch.cross_file && batch.cross_file->host ? &*batch.cross_file : nullptr;
   auto text = std::make_shared<const std::string>(std::move(source));
   const std::string_view view = *text;
-  return file_parse(project, path, view, hash, cross_file, hooks, false, std::move(text));
+  return file_parse(project, path, view, hash, cross_file, hooks, false, std::move(text), !stored);
 }
 
 ParseReport record_source_read_failure(Project& project, std::string_view path, const Error& error) {

@@ -94,6 +94,22 @@ TEST(FileOperations, ABatchParseOfAStoredPathMarksItsImporters) {
   EXPECT_THAT(affected_files(p), ElementsAre("/src/a.ts"));
 }
 
+// A path first stored by a batch still leaves behind what it had without an
+// entry: its read failure, its place in the affected set and what it defined.
+TEST(FileOperations, ABatchParseOfANewPathTakesWhatItHadWithoutAnEntry) {
+  Project p = project_of();
+  record_source_read_failure(p, "/src/new.ts", Error(ErrorKind::Other, "denied"));
+  p.dependencies.affected.insert("/src/new.ts");
+  p.keyframes.define("/src/new.ts", 4, KeyframesEntry{"spin", Json("parsed")});
+  ParseBatch batch = begin_parse_batch(p);
+  parse_listed_file(p, "/src/new.ts", "export const a = 1;\n", batch, {});
+  EXPECT_TRUE(p.files.contains("/src/new.ts"));
+  EXPECT_TRUE(p.read_failures.empty());
+  EXPECT_THAT(affected_files(p), IsEmpty());
+  EXPECT_TRUE(p.keyframes.parsed().empty());
+  EXPECT_THAT(project_diagnostics(p), IsEmpty());
+}
+
 TEST(FileOperations, RefreshingAnUnstoredPathOnlyMarksItsImporters) {
   Project p = project_of();
   const FileDependency dep{1, "/src/dep.ts"};

@@ -176,8 +176,15 @@ PreparedFile prepare_file(const system::System& system, std::string_view path, s
 }
 
 ParseReport store_prepared_file(Project& project, std::string path, PreparedFile&& prepared, bool in_place,
-                                BatchAtomLinks* links) {
-  if (!in_place) remove_file_entry(project, path);
+                                BatchAtomLinks* links, bool known_new) {
+  if (known_new) {
+    // What remove_file_entry does for a path with no entry.
+    drop_read_failure(project, path);
+    forget_affected(project.dependencies, path);
+    remove_inline_definitions(project, path);
+  } else if (!in_place) {
+    remove_file_entry(project, path);
+  }
   store_definitions(project, path, std::move(prepared.definitions));
   drop_read_failure(project, path);
   auto stored = in_place ? project.files.find(path) : project.files.end();
@@ -200,14 +207,18 @@ ParseReport store_prepared_file(Project& project, std::string path, PreparedFile
 
 ParseReport file_parse(Project& project, std::string_view path_text, std::string_view source, uint64_t hash,
                        extractor::CrossFileState* cross_file, const TransformHooks& hooks, bool keep_in_place,
-                       std::shared_ptr<const std::string> held) {
+                       std::shared_ptr<const std::string> held, bool known_new) {
   // Owned copies: callbacks run below, and nothing here may borrow what they
   // could change. The path's becomes the stored entry's key.
   std::string path(path_text);
   const SharedSystem system_ref = project.system;
   const uint64_t generation = project.transform_generation;
 
-  std::optional<ParseReport> reused = reuse_stored_file(project, path, hash, keep_in_place);
+  // Hooks run callbacks, which may store the path meanwhile.
+  known_new = known_new && !keep_in_place && hooks.source == nullptr && hooks.pattern == nullptr &&
+              hooks.utility == nullptr;
+  std::optional<ParseReport> reused =
+      known_new ? std::nullopt : reuse_stored_file(project, path, hash, keep_in_place);
   KORVO_SPAN(span, Level::Trace, "korvocss_project", "file_parse", {"path", path}, {"source_len", source.size()},
              {"cache_hit", reused.has_value()});
   if (reused) return std::move(*reused);
@@ -236,11 +247,11 @@ ParseReport file_parse(Project& project, std::string_view path_text, std::string
   // Atoms the index holds are referred to, not built, when nothing can take
   // one out before the file is stored.
   const bool refer = !keep_in_place && hooks.pattern == nullptr && hooks.utility == nullptr &&
-                     !project.atom_counts.empty() && !project.files.contains(path);
+                     !project.atom_counts.empty() && (known_new || !project.files.contains(path));
   const IndexAtomLookup lookup(project);
   PreparedFile prepared = prepare_file(*system_ref, path, std::move(text), hash, generation, cross_file, hooks,
                                        refer ? &lookup : nullptr);
-  return store_prepared_file(project, std::move(path), std::move(prepared), in_place);
+  return store_prepared_file(project, std::move(path), std::move(prepared), in_place, nullptr, known_new);
 }
 
 }  // namespace korvo::project

@@ -61,16 +61,19 @@ std::optional<ParseReport> reuse_stored_file(Project& project, std::string_view 
 // store does not keep stays in `prepared` (its entry's atoms, once they are
 // in the index, and the failed imports), for the caller to free.
 // `links` finds the atoms of a file whose atoms are a batch's copies.
+// `known_new`: no entry is stored under the path.
 ParseReport store_prepared_file(Project& project, std::string path, PreparedFile&& prepared, bool in_place,
-                                BatchAtomLinks* links = nullptr);
+                                BatchAtomLinks* links = nullptr, bool known_new = false);
 
 // The pipeline proper, once the hash is known and dependents are marked.
 // `keep_in_place` (refreshes only) merges a newer text's styles into an entry
 // of the current generation instead of replacing it. `held`, when given,
-// holds `source` and is kept instead of a copy.
+// holds `source` and is kept instead of a copy. `known_new`: the caller found
+// no entry stored under the path, and with no hooks none can be stored before
+// this one, so the store is not asked again.
 ParseReport file_parse(Project& project, std::string_view path, std::string_view source, uint64_t content_hash,
                        extractor::CrossFileState* cross_file, const TransformHooks& hooks, bool keep_in_place,
-                       std::shared_ptr<const std::string> held = nullptr);
+                       std::shared_ptr<const std::string> held = nullptr, bool known_new = false);
 
 // A fresh cross-file state over the project's host, when it has one.
 std::optional<extractor::CrossFileState> cross_file_state_for(const Project& project);
