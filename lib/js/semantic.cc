@@ -319,7 +319,8 @@ class SemanticBuilder {
     program.analyzed = true;
     const uint32_t nodes = program.nodes.size();
     s_.take_buffers(Semantic::thread_spare());
-    s_.symbols_.reserve(nodes / 8 + 16);
+    sym_next_ = s_.symbols_.data();
+    sym_limit_ = sym_next_ + s_.symbols_.size();
     // The previous file's references stay as room to write over (see add_reference()).
     ref_next_ = s_.references_.data();
     ref_limit_ = ref_next_ + s_.references_.size();
@@ -376,8 +377,11 @@ class SemanticBuilder {
     const uint32_t existing = name == names ? kNoId : s_.binding_in(scope, name);
     if (existing != kNoId) [[unlikely]]
       return redeclare(id, flags, declaration, existing);
-    const uint32_t sym = static_cast<uint32_t>(s_.symbols_.size());
-    s_.symbols_.push_back({id->name, id->span(), flags, scope, declaration, id});
+    const uint32_t sym = sym_count_;
+    if (sym_next_ == sym_limit_) [[unlikely]]
+      grow_symbols();
+    *sym_next_++ = {id->name, id->span(), flags, scope, declaration, id};
+    ++sym_count_;
     s_.add_binding(name, sym);
     id->semantic_id = sym;
     return sym;
@@ -464,9 +468,9 @@ class SemanticBuilder {
         return;
       }
       auto* id = cast<Identifier>(n);
-      const size_t before = s_.symbols_.size();
+      const uint32_t before = sym_count_;
       const uint32_t sym = declare(id, flags, declaration, scope);
-      if (writes && sym != kNoId && s_.symbols_.size() == before && s_.symbols_[sym].binding != id) {
+      if (writes && sym != kNoId && sym_count_ == before && s_.symbols_[sym].binding != id) {
         redeclaration_write(id);
       }
     };
@@ -510,6 +514,14 @@ class SemanticBuilder {
       grow_references();
     *ref_next_++ = {id, kNoId, current_, stored};
     id->semantic_id = ref_count_++;
+  }
+
+  // Room for the symbol numbered sym_count_ and more.
+  [[gnu::noinline]] void grow_symbols() {
+    std::vector<Symbol>& symbols = s_.symbols_;
+    symbols.resize(std::max<size_t>(2 * symbols.size(), s_.program_->nodes.size() / 8 + 16));
+    sym_next_ = symbols.data() + sym_count_;
+    sym_limit_ = symbols.data() + symbols.size();
   }
 
   // Room for the reference numbered ref_count_ and more.
@@ -579,10 +591,10 @@ class SemanticBuilder {
   void declare_function_name(Function* fn) {
     uint32_t flags = kSymbolFunction;
     if (fn->declare || !fn->body) flags |= kSymbolAmbient;
-    const size_t before = s_.symbols_.size();
+    const uint32_t before = sym_count_;
     const uint32_t sym = declare(fn->id, flags, fn, current_);
     // A second body for the same name replaces the first at run time.
-    if (sym != kNoId && s_.symbols_.size() == before && fn->body && s_.symbols_[sym].binding != fn->id) {
+    if (sym != kNoId && sym_count_ == before && fn->body && s_.symbols_[sym].binding != fn->id) {
       Symbol& s = s_.symbols_[sym];
       if (s.flags & kSymbolFunction) {
         if (auto* prev = dyn_cast<Function>(s.declaration); prev && !prev->body) {
@@ -615,7 +627,7 @@ class SemanticBuilder {
       declare_pattern(p->binding, kSymbolFunctionScopedVariable | kSymbolParameter | (in_type_ ? kSymbolAmbient : 0u),
                       p, scope, false);
       visit_type(p->type_annotation);
-      visit(p->initializer);
+      if (p->initializer) visit(p->initializer);
     }
   }
 
@@ -1216,6 +1228,7 @@ class SemanticBuilder {
   // question of whether a symbol is written needs, are resolved now.
   void finish() {
     s_.references_.resize(ref_count_);
+    s_.symbols_.resize(sym_count_);
     s_.written_.assign((s_.symbols_.size() + 63) / 64, 0);
     for (uint32_t i : writes_) {
       Reference& r = s_.references_[i];
@@ -1238,6 +1251,10 @@ class SemanticBuilder {
   Reference* ref_next_ = nullptr;
   Reference* ref_limit_ = nullptr;
   uint32_t ref_count_ = 0;
+  // The same for the symbols.
+  Symbol* sym_next_ = nullptr;
+  Symbol* sym_limit_ = nullptr;
+  uint32_t sym_count_ = 0;
   PooledVector<uint32_t> writes_pool_;
   std::vector<uint32_t>& writes_ = *writes_pool_;  // the references that write
 };
@@ -1260,8 +1277,8 @@ void Semantic::take_buffers(Semantic* from) {
     to = std::move(buffer);
     to.clear();
   };
-  take(symbols_, from->symbols_);
-  // Not emptied: the next analysis writes over them instead of growing the list again.
+  // Not emptied: the next analysis writes over them instead of growing the lists again.
+  symbols_ = std::move(from->symbols_);
   references_ = std::move(from->references_);
   take(scopes_, from->scopes_);
   take(scope_end_, from->scope_end_);

@@ -611,18 +611,25 @@ TEST(Semantic, AnalysesInARowKeepNothingOfTheOneBefore) {
   check_small(second);
 }
 
-// A file with more references than the one before left room for: reads and
-// redeclaring writes on both sides of the point where the room runs out.
-TEST(Semantic, ReferencesPastTheRoomOfTheFileBeforeKeepTheirNumbers) {
+// A file with more symbols and references than the one before left room for:
+// declarations, reads and redeclaring writes on both sides of the point where
+// the room runs out.
+TEST(Semantic, SymbolsAndReferencesPastTheRoomOfTheFileBeforeKeepTheirNumbers) {
   { Analyzed before = analyze("let a = 1; a;"); }
   std::string text;
-  for (int i = 0; i < 300; ++i) text += "var v = 1; var v = w; v;\n";
+  for (int i = 0; i < 300; ++i) text += "var v = 1; var v = w; let u" + std::to_string(i) + " = v;\n";
   const Analyzed a = analyze(text);
   const Semantic& s = a.semantic;
+  ASSERT_EQ(s.symbol_count(), 301u);
+  for (uint32_t i = 0; i < s.symbol_count(); ++i) {
+    EXPECT_EQ(s.symbol(i).binding->semantic_id, i) << i;
+    EXPECT_EQ(s.symbol(i).name, i == 0 ? "v" : "u" + std::to_string(i - 1)) << i;
+  }
   ASSERT_EQ(s.reference_count(), 1199u);
   const uint32_t v = s.find_binding(0, "v");
-  ASSERT_NE(v, kNoId);
+  ASSERT_EQ(v, 0u);
   EXPECT_TRUE(s.is_written(v));
+  EXPECT_FALSE(s.is_written(1));
   uint32_t writes = 0;
   for (uint32_t i = 0; i < s.reference_count(); ++i) {
     const Reference& r = s.reference(i);
