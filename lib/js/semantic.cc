@@ -324,7 +324,7 @@ class SemanticBuilder {
     // The previous file's references stay as room to write over (see add_reference()).
     ref_next_ = s_.references_.data();
     ref_limit_ = ref_next_ + s_.references_.size();
-    s_.scopes_.reserve(nodes / 16 + 4);
+    scope_room_ = static_cast<uint32_t>(std::min(s_.scopes_.size(), s_.scope_end_.size()));
     s_.atoms_.reset(nodes / 16 + 8);
     const uint32_t root = enter_scope(&program, kScopeTop);
     for (Node* child : program.body) hoist_function(child);
@@ -343,9 +343,12 @@ class SemanticBuilder {
   // ------------------------------------------------------------ scopes
 
   uint32_t enter_scope(const Node* node, uint32_t flags) {
-    const uint32_t id = static_cast<uint32_t>(s_.scopes_.size());
-    s_.scopes_.push_back({current_, node, flags});
-    s_.scope_end_.push_back(kNoId);
+    const uint32_t id = scope_count_;
+    if (id == scope_room_) [[unlikely]]
+      grow_scopes();
+    s_.scopes_[id] = {current_, node, flags};
+    s_.scope_end_[id] = kNoId;
+    ++scope_count_;
     current_ = id;
     return id;
   }
@@ -353,7 +356,7 @@ class SemanticBuilder {
   // Scopes are numbered as they open, so a scope's descendants are the ids up
   // to its end; references resolve once every scope has closed (see Semantic::resolve()).
   void leave_scope(uint32_t id) {
-    s_.scope_end_[id] = static_cast<uint32_t>(s_.scopes_.size());
+    s_.scope_end_[id] = scope_count_;
     current_ = s_.scopes_[id].parent;
   }
 
@@ -516,6 +519,13 @@ class SemanticBuilder {
     id->semantic_id = ref_count_++;
   }
 
+  // Room for the scope numbered scope_count_ and more.
+  [[gnu::noinline]] void grow_scopes() {
+    scope_room_ = static_cast<uint32_t>(std::max<size_t>(2 * size_t{scope_room_}, s_.program_->nodes.size() / 16 + 4));
+    s_.scopes_.resize(scope_room_);
+    s_.scope_end_.resize(scope_room_);
+  }
+
   // Room for the symbol numbered sym_count_ and more.
   [[gnu::noinline]] void grow_symbols() {
     std::vector<Symbol>& symbols = s_.symbols_;
@@ -612,9 +622,10 @@ class SemanticBuilder {
   void visit_function(Function* fn) {
     const uint32_t scope = enter_scope(fn, kScopeFunction);
     if (fn->kind == NodeKind::FunctionExpression && fn->id) declare(fn->id, kSymbolFunction, fn, scope);
-    visit_type(fn->type_parameters);
+    // Most type slots are empty: they are tested here rather than in a call.
+    if (fn->type_parameters) visit_type(fn->type_parameters);
     visit_params(fn->params, scope);
-    visit_type(fn->return_type);
+    if (fn->return_type) visit_type(fn->return_type);
     if (fn->body) visit_body(fn->body);
     leave_scope(scope);
   }
@@ -626,7 +637,7 @@ class SemanticBuilder {
       for (Decorator* d : p->decorators) visit(d);
       declare_pattern(p->binding, kSymbolFunctionScopedVariable | kSymbolParameter | (in_type_ ? kSymbolAmbient : 0u),
                       p, scope, false);
-      visit_type(p->type_annotation);
+      if (p->type_annotation) visit_type(p->type_annotation);
       if (p->initializer) visit(p->initializer);
     }
   }
@@ -942,9 +953,9 @@ class SemanticBuilder {
       case NodeKind::ArrowFunctionExpression: {
         auto* a = cast<ArrowFunctionExpression>(n);
         const uint32_t scope = enter_scope(n, kScopeArrow);
-        visit_type(a->type_parameters);
+        if (a->type_parameters) visit_type(a->type_parameters);
         visit_params(a->params, scope);
-        visit_type(a->return_type);
+        if (a->return_type) visit_type(a->return_type);
         if (a->body && a->body->kind == NodeKind::FunctionBody) {
           visit_body(cast<FunctionBody>(a->body));
         } else {
@@ -1229,6 +1240,8 @@ class SemanticBuilder {
   void finish() {
     s_.references_.resize(ref_count_);
     s_.symbols_.resize(sym_count_);
+    s_.scopes_.resize(scope_count_);
+    s_.scope_end_.resize(scope_count_);
     s_.written_.assign((s_.symbols_.size() + 63) / 64, 0);
     for (uint32_t i : writes_) {
       Reference& r = s_.references_[i];
@@ -1255,6 +1268,9 @@ class SemanticBuilder {
   Symbol* sym_next_ = nullptr;
   Symbol* sym_limit_ = nullptr;
   uint32_t sym_count_ = 0;
+  // The scopes, numbered in s_.scopes_ and s_.scope_end_ alike: the count and the room in both.
+  uint32_t scope_count_ = 0;
+  uint32_t scope_room_ = 0;
   PooledVector<uint32_t> writes_pool_;
   std::vector<uint32_t>& writes_ = *writes_pool_;  // the references that write
 };
@@ -1279,9 +1295,9 @@ void Semantic::take_buffers(Semantic* from) {
   };
   // Not emptied: the next analysis writes over them instead of growing the lists again.
   symbols_ = std::move(from->symbols_);
+  scopes_ = std::move(from->scopes_);
+  scope_end_ = std::move(from->scope_end_);
   references_ = std::move(from->references_);
-  take(scopes_, from->scopes_);
-  take(scope_end_, from->scope_end_);
   take(written_, from->written_);
   take(names_, from->names_);
   take(earlier_, from->earlier_);

@@ -611,19 +611,27 @@ TEST(Semantic, AnalysesInARowKeepNothingOfTheOneBefore) {
   check_small(second);
 }
 
-// A file with more symbols and references than the one before left room for:
-// declarations, reads and redeclaring writes on both sides of the point where
-// the room runs out.
-TEST(Semantic, SymbolsAndReferencesPastTheRoomOfTheFileBeforeKeepTheirNumbers) {
+// A file with more scopes, symbols and references than the one before left
+// room for: declarations, reads and redeclaring writes on both sides of the
+// point where the room runs out.
+TEST(Semantic, ScopesSymbolsAndReferencesPastTheRoomOfTheFileBeforeKeepTheirNumbers) {
   { Analyzed before = analyze("let a = 1; a;"); }
   std::string text;
-  for (int i = 0; i < 300; ++i) text += "var v = 1; var v = w; let u" + std::to_string(i) + " = v;\n";
+  for (int i = 0; i < 300; ++i) text += "var v = 1; var v = w; { let u" + std::to_string(i) + " = v; }\n";
   const Analyzed a = analyze(text);
   const Semantic& s = a.semantic;
   ASSERT_EQ(s.symbol_count(), 301u);
+  ASSERT_EQ(s.scope_count(), 301u);
   for (uint32_t i = 0; i < s.symbol_count(); ++i) {
     EXPECT_EQ(s.symbol(i).binding->semantic_id, i) << i;
     EXPECT_EQ(s.symbol(i).name, i == 0 ? "v" : "u" + std::to_string(i - 1)) << i;
+    // Each block holds its own `u`, and only it.
+    EXPECT_EQ(s.symbol(i).scope, i) << i;
+    if (i > 0) {
+      EXPECT_EQ(s.scope(i).parent, 0u) << i;
+      EXPECT_EQ(s.lookup(i, "u" + std::to_string(i - 1)), i) << i;
+      EXPECT_EQ(s.lookup(i, "u" + std::to_string(i % 300)), kNoId) << i;
+    }
   }
   ASSERT_EQ(s.reference_count(), 1199u);
   const uint32_t v = s.find_binding(0, "v");
