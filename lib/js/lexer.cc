@@ -177,11 +177,12 @@ inline const char* short_run_end(const char* p, const char* end, const char* las
       if (c1 == '|') return third() == '=' ? take(Tok::Pipe2Eq, 3) : take(Tok::Pipe2, 2);
       return c1 == '=' ? take(Tok::PipeEq, 2) : take(Tok::Pipe, 1);
     case '^': return c1 == '=' ? take(Tok::CaretEq, 2) : take(Tok::Caret, 1);
-    default:  // `?`: its callers send only the characters above and this one
+    case '?':
       if (c1 == '?') return third() == '=' ? take(Tok::Question2Eq, 3) : take(Tok::Question2, 2);
       // `a?.5:b` is a conditional, not an optional chain.
       if (c1 == '.' && !is_digit(third())) return take(Tok::QuestionDot, 2);
       return take(Tok::Question, 1);
+    default: __builtin_unreachable();  // its callers send only the characters above
   }
 }
 
