@@ -513,6 +513,7 @@ class TreeEvaluator {
 // wide objects and of the nesting bound applies.
 constexpr size_t kLiteralOnlyWidth = 32;
 constexpr uint32_t kLiteralOnlyDepth = 32;
+constexpr size_t kLiteralOnlyNestedGuess = 8;
 
 void emplace_text(std::string_view text, LiteralValue& out) {
   if (is_normal_text(text)) {
@@ -539,7 +540,15 @@ size_t literal_only_entries(const js::Node* node, uint32_t depth) {
 // `block`: a style argument holds many small values, and moving each through
 // optionals and temporaries, or allocating each object, cost more than
 // building it.
-bool literal_only_at(const js::Node* node, uint32_t depth, LiteralEntryBlock& block, LiteralValue& out) {
+// The block a tree is built in; one too small for the tree is told by `short_of_room`.
+struct LiteralRoom {
+  explicit LiteralRoom(size_t capacity) : block(capacity) {}
+  LiteralEntryBlock block;
+  bool short_of_room = false;
+};
+
+bool literal_only_at(const js::Node* node, uint32_t depth, LiteralRoom& room_of_tree, LiteralValue& out) {
+  LiteralEntryBlock& block = room_of_tree.block;
   switch (node->kind) {
     case NodeKind::StringLiteral: emplace_text(js::cast<js::StringLiteral>(node)->value, out); return true;
     case NodeKind::NumericLiteral: out = LiteralValue::number(js::cast<js::NumericLiteral>(node)->value); return true;
@@ -551,6 +560,10 @@ bool literal_only_at(const js::Node* node, uint32_t depth, LiteralEntryBlock& bl
       if (members.empty()) {
         out.emplace_plain_object({}, 0);
         return true;
+      }
+      if (block.room() < members.size()) {
+        room_of_tree.short_of_room = true;
+        return false;
       }
       const std::span<literal::LiteralEntry> room = block.take(members.size());
       size_t size = 0;
@@ -580,7 +593,7 @@ bool literal_only_at(const js::Node* node, uint32_t depth, LiteralEntryBlock& bl
         }
         if (same != nullptr) {
           LiteralValue value;
-          if (!literal_only_at(p->value, depth + 1, block, value)) return false;
+          if (!literal_only_at(p->value, depth + 1, room_of_tree, value)) return false;
           same->value = std::move(value);
           replaced = true;
         } else {
@@ -600,7 +613,7 @@ bool literal_only_at(const js::Node* node, uint32_t depth, LiteralEntryBlock& bl
             emplace_text(js::cast<js::StringLiteral>(p->value)->value, entry.value);
             continue;
           }
-          if (!literal_only_at(p->value, depth + 1, block, entry.value)) return false;
+          if (!literal_only_at(p->value, depth + 1, room_of_tree, entry.value)) return false;
           deepest = std::max(deepest, entry.value.depth());
         }
       }
@@ -629,9 +642,22 @@ auto with_tree_evaluator(ScopeTables* scope, F&& f) {
 
 bool literal_only_value_into(const js::Node* expression, LiteralValue& out) {
   if (expression == nullptr) return false;
-  LiteralEntryBlock block(literal_only_entries(expression, 0));
-  if (!literal_only_at(expression, 0, block, out)) return false;
-  out.adopt_block(std::move(block));
+  // Style arguments nest a few small objects: room for the outer entries and
+  // a few more is tried before the tree is walked to count them.
+  const auto* object = js::dyn_cast<js::ObjectExpression>(expression);
+  if (object && object->properties.size() <= kLiteralOnlyWidth) {
+    LiteralRoom room(object->properties.size() + kLiteralOnlyNestedGuess);
+    if (literal_only_at(expression, 0, room, out)) {
+      out.adopt_block(std::move(room.block));
+      return true;
+    }
+    // What was built views the block: it goes first.
+    out = LiteralValue();
+    if (!room.short_of_room) return false;
+  }
+  LiteralRoom room(literal_only_entries(expression, 0));
+  if (!literal_only_at(expression, 0, room, out)) return false;
+  out.adopt_block(std::move(room.block));
   return true;
 }
 

@@ -219,9 +219,16 @@ TEST(EvalTest, LiteralOnlyValuesMatchTheEvaluators) {
   std::string repeated = "probe({";
   for (int i = 0; i < 29; ++i) repeated += "k" + std::to_string(i) + ": " + std::to_string(i) + ", ";
   repeated += R"(k3: "again", k17: { x: 1 }, k28: 0 }))";
+  // Trees just within and just past the room first tried for them.
+  auto one_nested = [](int entries) {
+    std::string source = "probe({ a: {";
+    for (int i = 0; i < entries; ++i) source += " k" + std::to_string(i) + ": \"v\",";
+    return source + " } })";
+  };
   std::vector<std::string> sources(std::begin(same), std::end(same));
   sources.push_back(wide);
   sources.push_back(repeated);
+  for (int entries = 6; entries <= 18; ++entries) sources.push_back(one_nested(entries));
   sources.push_back(nested(32));
   for (const std::string& text : sources) {
     const char* source = text.c_str();

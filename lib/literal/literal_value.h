@@ -198,6 +198,8 @@ class LiteralEntryBlock {
   LiteralEntryBlock& operator=(const LiteralEntryBlock&) = delete;
   ~LiteralEntryBlock();
 
+  // How many entries are still to be handed out.
+  size_t room() const { return capacity_ - used_; }
   // The next `count` entries; the caller keeps within the capacity.
   std::span<LiteralEntry> take(size_t count) {
     LiteralEntry* at = data_ + used_;
