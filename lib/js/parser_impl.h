@@ -116,19 +116,26 @@ inline constexpr AsciiNameTable kAsciiName;
 // Its buffer comes from a per-thread pool and is never cleared: a slot is
 // always written before it is read.
 class NodeStack {
+  struct Buffer;
+
  public:
-  NodeStack() {
-    std::vector<Buffer>& p = thread_spares<Buffer>();
-    if (!p.empty()) {
-      buffer_ = std::move(p.back());
-      p.pop_back();
+  using Spares = std::vector<Buffer>;
+  // This thread's pool. A parser looks it up once for all its stacks: each
+  // thread-local lookup is a call in a shared library.
+  static Spares& thread_pool() { return thread_spares<Buffer>(); }
+
+  explicit NodeStack(Spares& spares) : spares_(spares) {
+    if (!spares.empty()) {
+      buffer_ = std::move(spares.back());
+      spares.pop_back();
     }
     data_ = buffer_.data.get();
     capacity_ = buffer_.capacity;
   }
   ~NodeStack() {
-    std::vector<Buffer>& p = thread_spares<Buffer>();
-    if (buffer_.data && keep_spare(p.size(), buffer_.capacity * sizeof(Node*))) p.push_back(std::move(buffer_));
+    if (buffer_.data && keep_spare(spares_.size(), buffer_.capacity * sizeof(Node*))) {
+      spares_.push_back(std::move(buffer_));
+    }
   }
   NodeStack(const NodeStack&) = delete;
   NodeStack& operator=(const NodeStack&) = delete;
@@ -162,6 +169,7 @@ class NodeStack {
     capacity_ = capacity;
   }
 
+  Spares& spares_;
   Buffer buffer_;
   Node** data_ = nullptr;
   size_t size_ = 0;
@@ -192,7 +200,9 @@ class Parser {
   bool dts_;
   uint32_t ctx_ = 0;
   uint32_t depth_ = 0;
-  NodeStack scratch_;
+  // Declared before the stacks that take their buffers from it.
+  NodeStack::Spares& stack_spares_ = NodeStack::thread_pool();
+  NodeStack scratch_{stack_spares_};
   struct Label {
     std::string_view name;
     bool loop;
@@ -749,9 +759,9 @@ class Parser {
   void number_nodes(Program* program);
   // Keeps the calls made that the table holds, in its order.
   void list_calls(Program* program);
-  NodeStack order_;
+  NodeStack order_{stack_spares_};
   // Every call expression made, also by a try that was rewound.
-  NodeStack calls_;
+  NodeStack calls_{stack_spares_};
 };
 
 }  // namespace korvo::js::detail
