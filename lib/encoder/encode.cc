@@ -24,6 +24,25 @@ bool is_condition_key(const ConditionNames& names, std::string_view key) {
   return names.contains(key) || key.starts_with('@') || key.find('&') != std::string_view::npos;
 }
 
+// Copies a part of a memo key, at most a key's room: fixed-size moves that
+// overlap cover every length without a library call.
+inline void copy_short(char* out, const char* in, size_t n) {
+  if (n >= 16) {
+    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(out + i, in + i, 16);
+    std::memcpy(out + n - 16, in + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + n - 8, in + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + n - 4, in + n - 4, 4);
+  } else if (n > 0) {  // an empty view may hold no pointer
+    out[0] = in[0];
+    out[n / 2] = in[n / 2];
+    out[n - 1] = in[n - 1];
+  }
+}
+
 // One walk over one value. Keys are borrowed from the value, the registry and
 // the context until an atom is made; the stack summaries are kept as keys are
 // pushed and popped, so that a leaf costs only what its atom holds.
@@ -40,14 +59,18 @@ class Walker {
 
   void walk(const LiteralValue& value) {
     switch (value.kind()) {
-      case LiteralValue::Kind::Object:
+      case LiteralValue::Kind::Object: {
+        // Pushes and pops balance within an entry, so no property is open
+        // for any entry when none is for the first.
+        const bool memo_here = memo_ != nullptr && properties_.empty();
+        const char naming = resolve_ ? kAsWrittenResolved : kAsWritten;
         for (const LiteralEntry& entry : value.entries()) {
           // A leaf with no property open that the memo knows by its key as
           // written needs neither the key's resolution nor its class: only
           // such a leaf that made an atom is remembered that way.
           std::string_view written;
-          if (memo_ != nullptr && properties_.empty() && !entry.value.is_container()) {
-            written = as_written(entry.key, entry.value, resolve_ ? kAsWrittenResolved : kAsWritten);
+          if (memo_here && !entry.value.is_container()) {
+            written = as_written(entry.key, entry.value, naming);
             if (!written.empty()) {
               if (void* held = memo_->find(written)) {
                 sink_.found.push_back(held);
@@ -69,6 +92,7 @@ class Walker {
           pop();
         }
         break;
+      }
       case LiteralValue::Kind::Array: {
         const auto items = value.items();
         const size_t n = std::min(items.size(), context_.breakpoints.size());
@@ -99,6 +123,7 @@ class Walker {
       if (key.starts_with('_')) ++underscored_;
     } else if (key != "base") {
       conditions_.push_back(key);
+      if (memo_ != nullptr) open_condition_key(key);
     }
     stack_.push_back(Frame{key, is_condition});
   }
@@ -111,7 +136,24 @@ class Walker {
       if (frame.key.starts_with('_')) --underscored_;
     } else if (frame.key != "base") {
       conditions_.pop_back();
+      if (memo_ != nullptr) close_condition_key(frame.key);
     }
+  }
+
+  // The memo keys' part for the open conditions, kept as they open and
+  // close rather than written for every leaf: their count, then each one
+  // sized. Past the room its size still counts, and no key is made.
+  void open_condition_key(std::string_view c) {
+    if (condition_key_size_ + 1 + c.size() <= sizeof condition_key_) {
+      condition_key_[condition_key_size_] = static_cast<char>(c.size());
+      if (!c.empty()) std::memcpy(condition_key_ + condition_key_size_ + 1, c.data(), c.size());
+    }
+    condition_key_size_ += 1 + c.size();
+    ++condition_key_[0];
+  }
+  void close_condition_key(std::string_view c) {
+    condition_key_size_ -= 1 + c.size();
+    --condition_key_[0];
   }
 
   void leaf(const LiteralValue& value) {
@@ -188,24 +230,25 @@ class Walker {
       default: return {};
     }
     // Within the room every size fits its one byte.
-    size_t total = 4 + property.size() + path.size() + bytes.size();
-    for (std::string_view c : conditions_) total += 1 + c.size();
+    const size_t total = 3 + condition_key_size_ + property.size() + path.size() + bytes.size();
     if (total > sizeof written_) return {};
     char* out = written_;
-    const auto copy = [&out](std::string_view part) {
-      if (!part.empty()) std::memcpy(out, part.data(), part.size());  // an empty view may hold no pointer
-      out += part.size();
-    };
-    const auto put = [&out, &copy](std::string_view part) {
-      *out++ = static_cast<char>(part.size());
-      copy(part);
-    };
     *out++ = static_cast<char>(static_cast<char>(value.kind()) | naming);
-    *out++ = static_cast<char>(conditions_.size());
-    put(property);
-    for (std::string_view c : conditions_) put(c);
-    put(path);
-    copy(bytes);
+    if (condition_key_size_ == 1) {
+      *out++ = 0;  // the count of no conditions
+    } else {
+      copy_short(out, condition_key_, condition_key_size_);
+      out += condition_key_size_;
+    }
+    *out++ = static_cast<char>(property.size());
+    copy_short(out, property.data(), property.size());
+    out += property.size();
+    *out++ = static_cast<char>(path.size());
+    if (!path.empty()) {
+      copy_short(out, path.data(), path.size());
+      out += path.size();
+    }
+    copy_short(out, bytes.data(), bytes.size());
     return std::string_view(written_, total);
   }
 
@@ -230,6 +273,8 @@ class Walker {
   uint32_t underscored_ = 0;                             // property keys that begin with "_"
   LeafScratch scratch_;
   HeldAtomMemo* const memo_;
+  char condition_key_[HeldAtomMemo::kKeyRoom - 3] = {0};
+  size_t condition_key_size_ = 1;  // the count of no conditions is one byte
   char written_[HeldAtomMemo::kKeyRoom];
 };
 
@@ -340,7 +385,8 @@ void run_walk(AtomSink& sink, const LiteralValue& value, const EncodeContext& co
 }  // namespace
 
 void HeldAtomMemo::add(std::string_view leaf, void* handle) {
-  if (leaf.empty() || leaf.size() > kKeyRoom || handle == nullptr || size_ >= kMaxEntries || find(leaf) != nullptr) return;
+  if (leaf.empty() || leaf.size() > kKeyRoom || handle == nullptr || size_ >= kMaxEntries || find(leaf) != nullptr)
+    return;
   // At most half full, so that a probe that misses stops soon.
   if ((size_ + 1) * 2 > slots_.size()) {
     std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<size_t>(64, slots_.size() * 2)));

@@ -4,6 +4,7 @@
 // before they are merged.
 #pragma once
 
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -77,13 +78,33 @@ struct WrittenLeafHash {
     const size_t n = s.size();
     uint64_t h = n * 0x9e3779b97f4a7c15ull;
     if (n < 8) return static_cast<size_t>(mix(h ^ pack_short_text(s)));
-    for (size_t i = 0; i + 8 < n; i += 8) h = mix(h ^ word(p + i));
+    // One multiply per word before the last: the final mix spreads them all.
+    for (size_t i = 0; i + 8 < n; i += 8) h = std::rotl((h ^ word(p + i)) * 0xff51afd7ed558ccdull, 29);
     return static_cast<size_t>(mix(h ^ word(p + n - 8)));
   }
   static uint64_t word(const char* p) {
     uint64_t w;
     std::memcpy(&w, p, sizeof w);
     return w;
+  }
+  static uint32_t half(const char* p) {
+    uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  }
+  // Whether n bytes are equal, word by word with the last word overlapping:
+  // for keys this short a library call costs more than the compare.
+  static bool same_bytes(const char* a, const char* b, size_t n) {
+    if (n < 8) {
+      if (n >= 4) return half(a) == half(b) && half(a + n - 4) == half(b + n - 4);
+      for (size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) return false;
+      }
+      return true;
+    }
+    uint64_t diff = 0;
+    for (size_t i = 0; i + 8 < n; i += 8) diff |= word(a + i) ^ word(b + i);
+    return (diff | (word(a + n - 8) ^ word(b + n - 8))) == 0;
   }
   static uint64_t mix(uint64_t x) {
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -131,7 +152,8 @@ class HeldAtomMemo {
     for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
       const Slot& slot = slots_[at];
       if (slot.handle == nullptr) return nullptr;
-      if (slot.hash == hash && slot.size == leaf.size() && std::memcmp(slot.key, leaf.data(), leaf.size()) == 0) {
+      if (slot.hash == hash && slot.size == leaf.size() &&
+          WrittenLeafHash::same_bytes(slot.key, leaf.data(), leaf.size())) {
         return slot.handle;
       }
     }

@@ -201,14 +201,17 @@ class HeldAtoms final : public AtomLookup {
 
 TEST(EncodeAtoms, ALeafMetAgainFindsTheHandleOfItsOwnAtom) {
   Fixture f;
-  // Leaves whose parts would run together in a key without sizes, one atom
-  // written several ways, kinds a text may look like, and a leaf too long
-  // to remember.
+  // Leaves whose parts would run together in a key without sizes, conditions
+  // opened and closed around leaves, one atom written several ways, kinds a
+  // text may look like, and leaves too long to remember.
   std::vector<LiteralValue> values = {
       style(R"({"ab": "c"})"),
       style(R"({"a": "bc"})"),
       style(R"({"_hover": {"md": {"color": "red"}}, "md": {"_hover": {"color": "red"}}})"),
       style(R"({"color": "red", "base": {"color": "red"}, "_hover": {"color": "red"}})"),
+      style(R"({"_hover": {"_focus": {"color": "red"}, "color": "red"}, "color": "red", "_focus": {"color": "red"}})"),
+      style(
+          R"x({"@media (min-width: 1234567890px) and (max-width: 2345678901px)": {"color": "red"}, "color": "red"})x"),
       style(R"({"color": "  red ", "margin": "red !important", "padding": "red!important"})"),
       style(R"({"zIndex": 1, "order": "1", "flex": "01", "opacity": 0.5, "gap": "0.50"})"),
       style(R"({"opacity": 1, "order": true})"),
@@ -239,8 +242,9 @@ TEST(EncodeAtoms, ALeafMetAgainFindsTheHandleOfItsOwnAtom) {
     if (pass == 0) first_pass = remembering.finds;
   }
   EXPECT_LT(first_pass, plain.finds / 2);  // "red" under "base" is the plain one again
-  // The second pass asked the lookup only for the leaf too long to keep.
-  EXPECT_EQ(remembering.finds, first_pass + 1);
+  // The second pass asked the lookup only for the two leaves too long to
+  // keep: a long text, and a leaf under a long condition.
+  EXPECT_EQ(remembering.finds, first_pass + 2);
 
   // An atom the lookup does not hold is built, and nothing is remembered of it.
   const size_t kept = memo.size();
