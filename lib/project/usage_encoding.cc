@@ -1,6 +1,7 @@
 #include "lib/project/usage_encoding.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "lib/project/style_diagnostics.h"
@@ -61,7 +62,10 @@ class UsageEncoder {
   void enter(Span span) {
     const std::optional<Span> previous = state_.span_slot;
     state_.span_slot = span;
-    flush_nested_property_diagnostic(state_.sink, system_, previous, lines_, state_.diagnostics);
+    // Most calls leave no report: the flush would find nothing.
+    if (state_.sink.nested_report) {
+      flush_nested_property_diagnostic(state_.sink, system_, previous, lines_, state_.diagnostics);
+    }
   }
 
   void call(ExtractedCall& call) {
@@ -113,7 +117,8 @@ class UsageEncoder {
  private:
   void css_call(ExtractedCall& call) {
     const std::string_view name = call.name;
-    if (name == "css") {
+    // Compared in place: the library's compare is a call, made for every css() call.
+    if (name.size() == 3 && std::memcmp(name.data(), "css", 3) == 0) {
       bool encoded = false;
       for (const auto& arg : call.args) {
         if (!arg) continue;
