@@ -158,9 +158,73 @@ Parser::Tri Parser::object_pattern_lookahead() {
   return k == Tok::Comma || k == Tok::RBrace || k == Tok::Eq ? Tri::Unknown : Tri::False;
 }
 
+uint32_t Parser::plain_arrow_names_from_bytes() const {
+  // `()`, `(a)` and `(a, b, ...)` of names that are no keyword, then `=>` on
+  // the same line, with nothing but spaces between: no comment, escape or
+  // other text can make the tokens differ from what the bytes show.
+  const std::string_view text = lex_.text();
+  const size_t size = text.size();
+  size_t at = tok_.end - options_.base_offset;
+  auto skip_spaces = [&](bool line_breaks) {
+    for (; at < size; ++at) {
+      const char c = text[at];
+      if (c != ' ' && c != '\t' && !(line_breaks && (c == '\n' || c == '\r'))) break;
+    }
+    return at < size ? text[at] : '\0';
+  };
+  uint32_t names = 0;
+  char c = skip_spaces(true);
+  if (c != ')') {
+    for (;;) {
+      if (kAsciiName.of[static_cast<unsigned char>(c)] != 1) return kNotPlainArrow;
+      const size_t name = at;
+      while (++at < size && kAsciiName.of[static_cast<unsigned char>(text[at])]) {
+      }
+      if (at >= size || static_cast<unsigned char>(text[at]) >= 0x80 || text[at] == '\\') return kNotPlainArrow;
+      if (keyword_kind(text.substr(name, at - name)) != Tok::Identifier) return kNotPlainArrow;
+      ++names;
+      c = skip_spaces(true);
+      if (c == ')') break;
+      if (c != ',') return kNotPlainArrow;
+      ++at;
+      c = skip_spaces(true);
+    }
+  }
+  ++at;
+  if (skip_spaces(false) != '=' || at + 1 >= size || text[at + 1] != '>') return kNotPlainArrow;
+  return names;
+}
+
+FormalParameters* Parser::parse_plain_arrow_parameters(uint32_t names) {
+  // What parse_formal_parameters() makes of these names, without its general loop.
+  auto* params = make<FormalParameters>(NodeKind::FormalParameters, tok_.start);
+  advance();
+  const size_t m = mark();
+  for (uint32_t i = 0; i < names; ++i) {
+    if (i) advance();
+    auto* p = make<FormalParameter>(NodeKind::FormalParameter, tok_.start);
+    p->binding = parse_binding_identifier();
+    scratch_.push_back(finish(p));
+  }
+  params->items = take_list<FormalParameter>(m);
+  advance();
+  return finish(params);
+}
+
 Expression* Parser::try_parse_arrow(bool is_async, uint32_t start) {
   const uint32_t key = tok_.start;
   if (arrow_failed_at(key)) return nullptr;
+  if (!is_async && !tokens_ && at(Tok::LParen) && !(ts_ && has(kConditionalConsequent))) {
+    const uint32_t names = plain_arrow_names_from_bytes();
+    if (names != kNotPlainArrow) {
+      // Two names or more are tried as parameters first: keep the reports a try keeps.
+      const bool was = in_speculation_;
+      if (names > 1) in_speculation_ = true;
+      FormalParameters* params = parse_plain_arrow_parameters(names);
+      in_speculation_ = was;
+      return parse_arrow_rest(start, false, nullptr, params, nullptr);
+    }
+  }
   Tri tri = at(Tok::Less) ? Tri::Unknown : arrow_lookahead();
   if (tri == Tri::False) return nullptr;
   // `async()` may be a call of a function named async.

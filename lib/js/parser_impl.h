@@ -638,6 +638,10 @@ class Parser {
   Tri function_type_lookahead();
   Tri object_pattern_lookahead();
   Expression* try_parse_arrow(bool is_async, uint32_t start);
+  // How many plain names the "(" at tok_ holds before `)` and `=>`, or kNotPlainArrow.
+  uint32_t plain_arrow_names_from_bytes() const;
+  static constexpr uint32_t kNotPlainArrow = ~uint32_t{0};
+  FormalParameters* parse_plain_arrow_parameters(uint32_t names);
   Expression* parse_arrow_rest(uint32_t start, bool is_async, TSTypeParameterDeclaration* type_params,
                                FormalParameters* params, TSTypeAnnotation* return_type);
   Expression* parse_arrow_body(ArrowFunctionExpression* arrow, bool is_async);

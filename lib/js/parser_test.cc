@@ -993,6 +993,56 @@ TEST(Parser, PunctuatorsAfterOperandsReadAsFromTheTokens) {
   }
 }
 
+// Arrow heads of plain names are read from the bytes; collecting tokens takes
+// the general parameter list. Spans, parents, errors and comments must agree.
+TEST(Parser, PlainArrowHeadsReadAsFromTheTokens) {
+  const char* texts[] = {
+      "x = () => 1;", "x = ( ) => 1;", "x = (\n) => 1;", "x = (a) => a;", "x = (a)=>a;", "x = ( a ) => a;",
+      "x = (a, b) => a + b;", "x = (a,b,c,d,e,f) => a;", "x = (a,\n b) => a;", "x = (a\t,\tb)\t=> a;",
+      "x = (a) \n=> a;", "x = (a, b)\n=> a;", "x = (a) /* c */ => a;", "x = (a /* c */) => a;",
+      "x = (a, b) // c\n=> a;", "x = (a,) => a;", "x = (a, b,) => a;", "x = (a, , b) => a;", "x = (a b) => a;",
+      "x = (a, a) => a;", "'use strict'; x = (a, a) => a;", "'use strict'; x = (eval, b) => 1;",
+      "'use strict'; x = (arguments) => 1;", "x = (eval, arguments) => 1;", "x = (a) => { 'use strict'; };",
+      "x = (a, b) => { 'use strict'; return a; };", "function* g() { x = (a, yield) => 1; }",
+      "async function f() { x = (a, await) => 1; }", "x = (a, let) => 1;", "x = (a, this) => 1;",
+      "x = (a, async) => 1;", "x = (a, of) => 1;", "x = (a, type) => 1;", "x = (a, b) = 1;", "x = (a, b) == 1;",
+      "x = (a, b);", "x = (a) ? b : c;", "x = c ? (a) => a : (b) => b;", "x = c ? (a, b) => a : d;",
+      "x = c ? (a): T => a : d;", "x = (a, b): T => a;", "x = (a: T, b) => a;", "x = (a\u0062, c) => 1;",
+      "x = (\xC3\xA9, c) => 1;", "x = (a1, $b, _c) => 1;", "x = (a, b) =>", "x = (a, b) >= 1;", "x = (a, b) => (c, d) => 1;",
+      "f((a, b) => a, (c) => c, () => 0);", "<a b={(e) => f(e)} c={() => 1}>{d.map((r, i) => <i>{r}</i>)}</a>",
+      "x = async (a, b) => a;", "x = (a, b", "x = (a, b)",
+  };
+  const SourceType types[] = {kJs, kTs, kTsx};
+  for (const char* text : texts) {
+    for (const SourceType& type : types) {
+      for (const uint32_t base : {0u, 7u}) {
+        ParseOptions quick;
+        quick.base_offset = base;
+        ParseOptions tokens = quick;
+        tokens.collect_tokens = true;
+        auto answers = [&](const ParseOptions& options) {
+          std::string out = parse_answers(text, type, options);
+          const ParseResult r = parse(text, type, options);
+          for (const Comment& c : r.program->comments) out += " c" + std::to_string(c.attached_to);
+          return out;
+        };
+        EXPECT_EQ(answers(quick), answers(tokens)) << text << " ts " << type.is_typescript() << " base " << base;
+      }
+    }
+  }
+  const std::pair<const char*, uint32_t> heads[] = {
+      {"() => 1", 0},   {"(a) => a", 1},  {"( a , b )=>a", 2}, {"(a,\nb) => a", 2},
+      {"(a)\n=> a", detail::Parser::kNotPlainArrow}, {"(a,) => a", detail::Parser::kNotPlainArrow},
+      {"(let) => 1", detail::Parser::kNotPlainArrow}, {"(a): T => a", detail::Parser::kNotPlainArrow},
+      {"(a/**/) => a", detail::Parser::kNotPlainArrow}, {"(a, b) = c", detail::Parser::kNotPlainArrow},
+      {"(a) =", detail::Parser::kNotPlainArrow},
+  };
+  for (const auto& [text, names] : heads) {
+    ParserAtStart at(text, kTsx, true);
+    EXPECT_EQ(at.p.plain_arrow_names_from_bytes(), names) << text;
+  }
+}
+
 // A closing tag that repeats its opening's name, and an attribute's `=` before
 // `{` or a quote, are read from the bytes; collecting tokens reads them through
 // the tokens. Both must answer the same.
