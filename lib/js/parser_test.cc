@@ -1043,6 +1043,38 @@ TEST(Parser, PlainArrowHeadsReadAsFromTheTokens) {
   }
 }
 
+// A type name or keyword right before `;` `,` `)` `]` or `}` steps onto that
+// punctuator from the bytes; collecting tokens lexes it. Both must agree.
+TEST(Parser, PunctuatorsAfterPlainTypesReadAsFromTheTokens) {
+  const char* texts[] = {
+      "let a: T;", "let a: T ;", "let a: number, b: string;", "type A = { a: string; b: B; c: null };",
+      "type A = {a:string,b:B}", "f(a: T, b: boolean) {}", "function f(a: T): void {}", "let a: [T, number];",
+      "let a: [T,number,];", "let a: T/**/;", "let a: T // c\n;", "let a: T\n;", "let a: Map<K, V>;",
+      "let a: A.B;", "let a: T[];", "let a: T = b;", "let a: T | U;", "let a: T extends U ? V : W;",
+      "type A = { a: undefined }", "let a: \u0054;", "let a: T", "let a: number", "let a: T}", "let a: any)",
+      "let a: string;\nlet b: this;", "x = <T,>(a: T) => a;", "class A { a: T; b: number }",
+      "let a: { [k: string]: V };", "let a: () => T;",
+  };
+  const SourceType types[] = {kTs, kTsx};
+  for (const char* text : texts) {
+    for (const SourceType& type : types) {
+      for (const uint32_t base : {0u, 7u}) {
+        ParseOptions quick;
+        quick.base_offset = base;
+        ParseOptions tokens = quick;
+        tokens.collect_tokens = true;
+        auto answers = [&](const ParseOptions& options) {
+          std::string out = parse_answers(text, type, options);
+          const ParseResult r = parse(text, type, options);
+          for (const Comment& c : r.program->comments) out += " c" + std::to_string(c.attached_to);
+          return out;
+        };
+        EXPECT_EQ(answers(quick), answers(tokens)) << text << " tsx " << type.jsx << " base " << base;
+      }
+    }
+  }
+}
+
 // A closing tag that repeats its opening's name, and an attribute's `=` before
 // `{` or a quote, are read from the bytes; collecting tokens reads them through
 // the tokens. Both must answer the same.

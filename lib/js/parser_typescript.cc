@@ -109,10 +109,30 @@ TSType* Parser::parse_type() {
   CtxScope c(*this, kInType, 0);
   // A keyword type or a plain name right before `;` `,` `)` `]` `}` `=` or `>`
   // is the whole type: no suffix, operator or conditional can follow it.
-  if (ends_plain_type(next_byte())) {
+  size_t next;
+  const unsigned char b = next_byte(next);
+  if (ends_plain_type(b)) {
     TypeKeyword kw;
-    if (at(Tok::Identifier)) return parse_type_reference();
-    if (!tok_.escaped && keyword_type(tok_.kind, kw)) return parse_keyword_type();
+    // Mostly `;` `,` `)` `]` or `}` comes right after the name.
+    const bool onto = kNextByte.ends_operand[b] && next == tok_.end - options_.base_offset;
+    if (at(Tok::Identifier)) {
+      if (onto) {
+        auto* r = make<TSTypeReference>(NodeKind::TSTypeReference, tok_.start);
+        r->type_name = make_identifier(NodeKind::IdentifierReference, tok_);
+        advance_onto(kNextByte.punctuator[b]);
+        return finish(r);
+      }
+      return parse_type_reference();
+    }
+    if (!tok_.escaped && keyword_type(tok_.kind, kw)) {
+      if (onto) {
+        auto* k = make<TSKeywordType>(NodeKind::TSKeywordType, tok_.start);
+        k->keyword = kw;
+        advance_onto(kNextByte.punctuator[b]);
+        return finish(k);
+      }
+      return parse_keyword_type();
+    }
   }
   const uint32_t start = tok_.start;
   if (at(Tok::Less) || at(Tok::Shl)) return parse_function_type(start, false, false);
