@@ -210,7 +210,9 @@ class Walker {
   // The memo's key of a leaf: everything its atom is made of, as written,
   // each part sized but the value's own bytes, which come last. Empty when
   // the leaf is too large to keep or of a kind no leaf key covers.
-  std::string_view as_written(std::string_view property, const LiteralValue& value, char naming) {
+  // Inlined: a call would cost a fifth of what the key costs.
+  [[gnu::always_inline]] std::string_view as_written(std::string_view property, const LiteralValue& value,
+                                                     char naming) {
     std::string_view path, bytes;
     char number[sizeof(double)];
     switch (value.kind()) {
