@@ -198,12 +198,32 @@ uint32_t Parser::plain_arrow_names_from_bytes() const {
 FormalParameters* Parser::parse_plain_arrow_parameters(uint32_t names) {
   // What parse_formal_parameters() makes of these names, without its general loop.
   auto* params = make<FormalParameters>(NodeKind::FormalParameters, tok_.start);
-  advance();
+  const std::string_view text = lex_.text();
+  // `()`, `(a)` and `(a, b)` mostly have no spaces before `,` and `)`.
+  auto next_is = [&](char c) {
+    const size_t after = tok_.end - options_.base_offset;
+    return after < text.size() && text[after] == c;
+  };
+  if (names == 0 && next_is(')')) {
+    advance_onto(Tok::RParen);
+  } else {
+    advance();
+  }
   const size_t m = mark();
   for (uint32_t i = 0; i < names; ++i) {
     if (i) advance();
     auto* p = make<FormalParameter>(NodeKind::FormalParameter, tok_.start);
-    p->binding = parse_binding_identifier();
+    // parse_binding_identifier() for a name that is no keyword.
+    Identifier* id = make_identifier(NodeKind::BindingIdentifier, tok_);
+    if (next_is(',')) {
+      advance_onto(Tok::Comma);
+    } else if (next_is(')')) {
+      advance_onto(Tok::RParen);
+    } else {
+      advance();
+    }
+    check_binding_name(id);
+    p->binding = id;
     scratch_.push_back(finish(p));
   }
   params->items = take_list<FormalParameter>(m);
