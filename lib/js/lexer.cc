@@ -186,22 +186,24 @@ inline const char* short_run_end(const char* p, const char* end, const char* las
   }
 }
 
+// The spaces of an indentation, eight at a time; stops at the first other byte
+// or where fewer than eight remain.
+inline const char* skip_indentation(const char* p, const char* end) {
+  while (end - p >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    const uint64_t diff = w ^ 0x2020202020202020ull;
+    if (diff)
+      return p + ((std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff)) >> 3);
+    p += 8;
+  }
+  return p;
+}
+
 // run_end() for plain JSX text, which between tags is most often a line break
 // and indentation: the spaces after a line break go eight at a time.
 inline const char* jsx_text_end(const char* p, const char* end) {
-  if (*p == '\n') {
-    ++p;
-    while (end - p >= 8) {
-      uint64_t w;
-      std::memcpy(&w, p, 8);
-      const uint64_t diff = w ^ 0x2020202020202020ull;
-      if (diff) {
-        p += (std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff)) >> 3;
-        break;
-      }
-      p += 8;
-    }
-  }
+  if (*p == '\n') p = skip_indentation(p + 1, end);
   return run_end(p, end, kJsxTextPlainBit);
 }
 inline int hex_value(unsigned char c) {
@@ -488,17 +490,7 @@ void Lexer::next_spaced(Token& t, const char* p) {
     if (c == '\n') {
       ++p;
       flags = kNewlineFlag;
-      // Indentation: eight spaces at a time.
-      while (end - p >= 8) {
-        uint64_t w;
-        std::memcpy(&w, p, 8);
-        const uint64_t diff = w ^ 0x2020202020202020ull;
-        if (diff) {
-          p += (std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff)) >> 3;
-          break;
-        }
-        p += 8;
-      }
+      p = skip_indentation(p, end);
     } else if (c == ' ' || c == '\t') {
       ++p;
     } else {

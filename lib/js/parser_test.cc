@@ -961,19 +961,10 @@ std::string parse_answers(std::string_view text, SourceType type, ParseOptions o
   return out;
 }
 
-// A name, string or number right before `,` `)` `]` `}` `;` or `:`, and a
-// property name right before its `:`, step onto that punctuator from the bytes;
-// collecting tokens lexes it. Spans, parents, errors and comments must agree.
-TEST(Parser, PunctuatorsAfterOperandsReadAsFromTheTokens) {
-  const char* texts[] = {
-      "f(a, 'b', 1);", "f(a , 'b' ,1 );", "x = [a, 'b', 0x1];", "x = [a,,b];", "x = {a: b, c: 'd', e: 2};",
-      "x = {a : b, c:'d',e:2};", "x = {a: {b: c}};", "x = a ? b : 'c';", "x = a ? b: c;", "'use strict'; a;",
-      "a;b;c", "l: for (;;) { break l; }", "`${a}${'b'}${1}`;", "f(a/**/, b/* c */);", "f(a, // c\n b);",
-      "x = {a: b /* c */, d: e};", "x = {a/**/: b};", "x = {a: b\n, c: d};", "f(a\t, b);", "f(a", "f(a;",
-      "x = {a:}", "x = {a: 1 b}", "x = {a: 1,", "x = [a", "{a}", "(a)", "(a, b) => a", "x = (a: T) => a;",
-      "x = {if: a, 'b': c, 1: d};", "<a b={c}>{d}</a>", "<a>{'b'}</a>", "x = {\u0061: b};",
-  };
-  const SourceType types[] = {kJs, kTs, kTsx};
+// Parses each text quickly and again collecting tokens, which takes the
+// general paths: spans, parents, errors and comments must agree.
+template <size_t N, size_t M>
+void expect_quick_parse_matches_tokens(const char* const (&texts)[N], const SourceType (&types)[M]) {
   for (const char* text : texts) {
     for (const SourceType& type : types) {
       for (const uint32_t base : {0u, 7u}) {
@@ -987,10 +978,27 @@ TEST(Parser, PunctuatorsAfterOperandsReadAsFromTheTokens) {
           for (const Comment& c : r.program->comments) out += " c" + std::to_string(c.attached_to);
           return out;
         };
-        EXPECT_EQ(answers(quick), answers(tokens)) << text << " ts " << type.is_typescript() << " base " << base;
+        EXPECT_EQ(answers(quick), answers(tokens))
+            << text << " ts " << type.is_typescript() << " jsx " << type.jsx << " base " << base;
       }
     }
   }
+}
+
+// A name, string or number right before `,` `)` `]` `}` `;` or `:`, and a
+// property name right before its `:`, step onto that punctuator from the bytes;
+// collecting tokens lexes it. Spans, parents, errors and comments must agree.
+TEST(Parser, PunctuatorsAfterOperandsReadAsFromTheTokens) {
+  const char* texts[] = {
+      "f(a, 'b', 1);", "f(a , 'b' ,1 );", "x = [a, 'b', 0x1];", "x = [a,,b];", "x = {a: b, c: 'd', e: 2};",
+      "x = {a : b, c:'d',e:2};", "x = {a: {b: c}};", "x = a ? b : 'c';", "x = a ? b: c;", "'use strict'; a;",
+      "a;b;c", "l: for (;;) { break l; }", "`${a}${'b'}${1}`;", "f(a/**/, b/* c */);", "f(a, // c\n b);",
+      "x = {a: b /* c */, d: e};", "x = {a/**/: b};", "x = {a: b\n, c: d};", "f(a\t, b);", "f(a", "f(a;",
+      "x = {a:}", "x = {a: 1 b}", "x = {a: 1,", "x = [a", "{a}", "(a)", "(a, b) => a", "x = (a: T) => a;",
+      "x = {if: a, 'b': c, 1: d};", "<a b={c}>{d}</a>", "<a>{'b'}</a>", "x = {\u0061: b};",
+  };
+  const SourceType types[] = {kJs, kTs, kTsx};
+  expect_quick_parse_matches_tokens(texts, types);
 }
 
 // Arrow heads of plain names are read from the bytes; collecting tokens takes
@@ -1013,23 +1021,7 @@ TEST(Parser, PlainArrowHeadsReadAsFromTheTokens) {
       "x = async (a, b) => a;", "x = (a, b", "x = (a, b)",
   };
   const SourceType types[] = {kJs, kTs, kTsx};
-  for (const char* text : texts) {
-    for (const SourceType& type : types) {
-      for (const uint32_t base : {0u, 7u}) {
-        ParseOptions quick;
-        quick.base_offset = base;
-        ParseOptions tokens = quick;
-        tokens.collect_tokens = true;
-        auto answers = [&](const ParseOptions& options) {
-          std::string out = parse_answers(text, type, options);
-          const ParseResult r = parse(text, type, options);
-          for (const Comment& c : r.program->comments) out += " c" + std::to_string(c.attached_to);
-          return out;
-        };
-        EXPECT_EQ(answers(quick), answers(tokens)) << text << " ts " << type.is_typescript() << " base " << base;
-      }
-    }
-  }
+  expect_quick_parse_matches_tokens(texts, types);
   const std::pair<const char*, uint32_t> heads[] = {
       {"() => 1", 0},   {"(a) => a", 1},  {"( a , b )=>a", 2}, {"(a,\nb) => a", 2},
       {"(a)\n=> a", detail::Parser::kNotPlainArrow}, {"(a,) => a", detail::Parser::kNotPlainArrow},
@@ -1056,23 +1048,7 @@ TEST(Parser, PunctuatorsAfterPlainTypesReadAsFromTheTokens) {
       "let a: { [k: string]: V };", "let a: () => T;",
   };
   const SourceType types[] = {kTs, kTsx};
-  for (const char* text : texts) {
-    for (const SourceType& type : types) {
-      for (const uint32_t base : {0u, 7u}) {
-        ParseOptions quick;
-        quick.base_offset = base;
-        ParseOptions tokens = quick;
-        tokens.collect_tokens = true;
-        auto answers = [&](const ParseOptions& options) {
-          std::string out = parse_answers(text, type, options);
-          const ParseResult r = parse(text, type, options);
-          for (const Comment& c : r.program->comments) out += " c" + std::to_string(c.attached_to);
-          return out;
-        };
-        EXPECT_EQ(answers(quick), answers(tokens)) << text << " tsx " << type.jsx << " base " << base;
-      }
-    }
-  }
+  expect_quick_parse_matches_tokens(texts, types);
 }
 
 // A closing tag that repeats its opening's name, and an attribute's `=` before
