@@ -402,10 +402,13 @@ void Parser::wrap_subtree(Node* wrapper, const Node* first) {
   const size_t to = first->node_id;
   const size_t from = order_.size() - 1;
   if (from >= order_.size() || order_[from] != wrapper || to >= from || order_[to] != first) return;
+  // A discarded slot holds vacant_, whose id may be written: no test per node.
+  // Chains such as `a.b.c(d).e()` shift their whole object at every link.
+  Node** slots = order_.slots();
   for (size_t i = from; i > to; --i) {
-    Node* n = order_[i - 1];
-    order_.set(i, n);
-    if (n) n->node_id = static_cast<uint32_t>(i);
+    Node* n = slots[i - 1];
+    slots[i] = n;
+    n->node_id = static_cast<uint32_t>(i);
   }
   order_.set(to, wrapper);
   wrapper->node_id = static_cast<uint32_t>(to);

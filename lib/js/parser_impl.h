@@ -153,6 +153,7 @@ class NodeStack {
   Node* operator[](size_t i) const { return data_[i]; }
   Node* const* data() const { return data_; }
   void set(size_t i, Node* n) { data_[i] = n; }
+  Node** slots() { return data_; }
   void pop_back() { --size_; }
 
  private:
@@ -237,6 +238,7 @@ class Parser {
   size_t top_committed_ = 0;
   size_t top_committed_nodes_ = 0;
   size_t discarded_ = 0;  // nodes that discard() took out of order_
+  Node vacant_;           // what a discarded node leaves in order_
 
   // ------------------------------------------------------------ tokens
   [[gnu::always_inline]] void advance() {
@@ -459,7 +461,7 @@ class Parser {
   void replace(Node* original, Node* replacement);
   void discard(Node* n) {
     if (n->node_id < order_.size() && order_[n->node_id] == n) {
-      order_.set(n->node_id, nullptr);
+      order_.set(n->node_id, &vacant_);
       ++discarded_;
     }
   }

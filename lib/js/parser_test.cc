@@ -580,6 +580,22 @@ TEST(Parser, CallListIsTheTablesCalls) {
   }
 }
 
+// Each link of a chain moves its whole object behind it in the node table;
+// objects of every size, with and without a conversion before them.
+TEST(Parser, ChainsKeepTheTableInPreOrder) {
+  const std::vector<std::string> texts = {
+      "a.b;", "a.b.c;", "a.b.c.d.e.f.g.h.i.j.k;", "a.b(c).d(e, f).g[h].i`j`.k!.l();",
+      "f(x).g;", "f(x, y).g.h();", "f(x => x.y.z)(1)(2)(3).w;", "a?.b.c?.(d).e?.[f].g;",
+      "x = a.b.c + d.e.f * g.h(i).j;", "new A(b).c.d(e).f;", "(a, b).c.d;", "a.b ? c.d.e : f.g.h();",
+      "[a.b, b.c.d] = e.f.g; a.b.c();", "({ a = 1, b: [c] } = d.e.f).g.h(); i.j.k();",
+      "async (x = y.z) => x.y.z; a.b.c();", "<X y={a.b.c.d()}>{e.f.g(h).i}</X>;",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    expect_well_formed(parse(text, kTsx));
+  }
+}
+
 TEST(Parser, BaseOffsetShiftsEverySpan) {
   ParseOptions options;
   options.base_offset = 100;
