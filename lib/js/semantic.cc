@@ -733,8 +733,9 @@ class SemanticBuilder {
 
   // The first node after the subtree of node `i` of the table, looked for
   // from `from`, a node inside the subtree or just after it.
-  uint32_t subtree_end(uint32_t i, uint32_t from) const {
-    const List<Node> nodes = s_.program_->nodes;
+  uint32_t subtree_end(uint32_t i, uint32_t from) const { return end_in(s_.program_->nodes, i, from); }
+  // The same in a copy of the table the caller holds, which stays in registers across the calls it makes.
+  static uint32_t end_in(const List<Node> nodes, uint32_t i, uint32_t from) {
     uint32_t j = from;
     while (j < nodes.size() && nodes[j]->parent->node_id >= i) ++j;
     return j;
@@ -778,21 +779,24 @@ class SemanticBuilder {
         ++i;
         continue;
       }
-      // Where the last table walk below this node stopped: the end of a subtree inside this one.
-      scan_end_ = 0;
+      // scan_end_ is cleared only before a call: it marks where the last table walk below this node
+      // stopped, the end of a subtree inside this one.
       switch (action) {
         case InertKinds::kScanRead: read(cast<Identifier>(c)); ++i; continue;
-        case InertKinds::kScanSkip: break;
+        case InertKinds::kScanSkip: i = end_in(nodes, i, i + 1); continue;
         case InertKinds::kScanType:
           if (in_type_) {
             if (kInert.type_plain[static_cast<size_t>(c->kind)]) {
               ++i;
               continue;
             }
+            scan_end_ = 0;
             visit_special(c);
           } else if (kInert.visits_children_as_is[static_cast<size_t>(c->parent->kind)]) {
+            scan_end_ = 0;
             visit(c);
           } else {
+            scan_end_ = 0;
             visit_type(c);
           }
           break;
@@ -803,6 +807,7 @@ class SemanticBuilder {
             continue;
           }
           if (step_over_first(p->key, i)) continue;
+          scan_end_ = 0;
           visit(p->value);
           break;
         }
@@ -812,24 +817,30 @@ class SemanticBuilder {
             ++i;
             continue;
           }
+          scan_end_ = 0;
           visit(m->object);
           break;
         }
         case InertKinds::kScanAttribute: {
           auto* a = cast<JSXAttribute>(c);
           if (step_over_first(a->name, i)) continue;
+          scan_end_ = 0;
           visit(a->value);
           break;
         }
         case InertKinds::kScanSignature: {
           auto* p = cast<TSPropertySignature>(c);
           if (!p->computed && step_over_first(p->key, i)) continue;
+          scan_end_ = 0;
           visit_special(c);
           break;
         }
-        default: visit_special(c); break;
+        default:
+          scan_end_ = 0;
+          visit_special(c);
+          break;
       }
-      i = subtree_end(i, std::max(i + 1, scan_end_));
+      i = end_in(nodes, i, std::max(i + 1, scan_end_));
     }
     scan_end_ = i;
     return true;

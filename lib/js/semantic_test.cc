@@ -315,6 +315,9 @@ TEST(Semantic, ReferencesInExpressionsAndTypesComeInSourceOrder) {
        ts},
       {{"h(() => <i>{(j: J) => j}</i>, `${k}${l.m}`);", "h:r J:t j:r* k:r l:r"}, tsx},
       {{"let q: { a: Q; [K]: R; b(c: S): U } = p;", "Q:t K:r R:t S:t U:t p:r"}, tsx},
+      // Subtrees stepped over whole (a closing tag, a meta property), with names right after them.
+      {{"<p><B.C k={a}>{b}</B.C>{c}</p>; d;", "B:r a:r b:r c:r d:r"}, tsx},
+      {{"function f() { g(new.target, h, import.meta.url, i); }", "g:r h:r i:r"}, tsx},
   };
   for (const auto& [c, type] : cases) {
     Analyzed a = analyze(c.text, type);
