@@ -694,6 +694,57 @@ TEST_F(ExtractAcrossFilesTest, RepeatedImportsAnswerAsAFreshExtractionDoes) {
   check_batch("package changed");
 }
 
+// The names of an import whose module has no values are answered from its
+// first name; another lookup in between must leave each file's dependencies
+// as a lookup per name writes them.
+TEST_F(ExtractAcrossFilesTest, NamesOfAnImportWithoutValuesKeepTheirRecordsAroundOtherLookups) {
+  const std::string plain = "module.exports = require('./impl');\n";
+  const std::string tokens = "export const gap = 2;\n";
+  tree.file("src/plain.js", plain);
+  tree.file("src/tokens.ts", tokens);
+  const std::string plain_dep = "dep " + tree.path("src/plain.js") + " " + std::to_string(hash_of(plain)) + "\n";
+  const std::string tokens_dep = "dep " + tree.path("src/tokens.ts") + " " + std::to_string(hash_of(tokens)) + "\n";
+  const std::string head = "import { css } from 'doduda-vezovi/css';\n";
+  struct Case {
+    std::string_view name;
+    std::string body;
+    std::string deps;
+  };
+  const std::vector<Case> cases = {
+      {"one import", "import { a, b, c } from './plain';\ncss({ color: a, margin: b, padding: c });\n", plain_dep},
+      {"a second import of the module between the names",
+       "import { a, b } from './plain';\nimport { d } from './plain';\ncss({ color: a, top: d, margin: b });\n",
+       plain_dep},
+      {"a local module between the names",
+       "import { a, b } from './plain';\nimport { gap } from './tokens';\ncss({ color: a, gap, margin: b });\n",
+       plain_dep + tokens_dep},
+      {"a missing module between the names",
+       "import { a, b } from './plain';\nimport { z } from './missing';\ncss({ color: a, top: z, margin: b });\n",
+       plain_dep},
+      {"default, namespace and string names",
+       "import p, { a, 'b-c' as b } from './plain';\nimport * as ns from './plain';\n"
+       "css({ color: a, top: p, left: ns.x, margin: b });\n",
+       plain_dep},
+      {"a name declared twice",
+       "import { a, b } from './plain';\nimport { a } from './tokens';\ncss({ color: a, margin: b });\n", plain_dep},
+  };
+  for (const Case& c : cases) {
+    const std::string text = head + c.body;
+    const std::string path = tree.path("src/app.tsx");
+    tree.file("src/app.tsx", text);
+    ResolverHost fresh_host;
+    const std::string fresh = cross_file_facts(extract(text, path, config, {.host = &fresh_host}));
+    EXPECT_THAT(fresh, ::testing::HasSubstr(c.deps)) << c.name;
+    // Again in one batch, where the second file starts from the first one's answer.
+    CrossFileState batch;
+    batch.host = host.get();
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(cross_file_facts(extract(text, path, config, {.cross_file = &batch, .host = host.get()})), fresh)
+          << c.name << " " << i;
+    }
+  }
+}
+
 TEST_F(ExtractAcrossFilesTest, WithoutAHostNothingIsFollowed) {
   tree.file("src/tokens.ts", "export const gap = 2;");
   const std::string app =

@@ -452,6 +452,27 @@ void record_import_dependency(ScopeTables& tables, const std::shared_ptr<const s
   last = {path, hash, tables.dependency_records()};
 }
 
+// Another name of the import that answered alike, that answer and the latest
+// record still standing: its lookup would find no value and record nothing
+// new. Told without the lookup's walk and checks.
+bool answered_alike_unchanged(const ScopeTables& tables, uint32_t symbol) {
+  const ScopeTables::AlikeImport& alike = tables.alike_import;
+  if (!alike.source) return false;
+  const js::Semantic& semantic = tables.semantic();
+  if (symbol >= semantic.symbol_count()) return false;
+  const auto* spec = js::dyn_cast<js::ImportSpecifier>(semantic.symbol(symbol).declaration);
+  if (!spec || !spec->parent || spec->parent->kind != NodeKind::ImportDeclaration ||
+      js::cast<js::ImportDeclaration>(spec->parent)->source != alike.source ||
+      (!js::dyn_cast<js::Identifier>(spec->imported) && !js::dyn_cast<js::StringLiteral>(spec->imported))) {
+    return false;
+  }
+  const ScopeTables::LastImportRecord& last = tables.last_import_record;
+  const CrossFileContext* context = tables.cross_file();
+  return context && context->state && context->state->host && tables.importer_path() &&
+         alike.state_version == context->state->version && alike.depth == context->depth &&
+         last.path == alike.path && last.hash == alike.hash && last.records == tables.dependency_records();
+}
+
 std::optional<ExportValue> look_up_imported_binding(ScopeTables& tables, uint32_t symbol) {
   CrossFileContext* context = tables.cross_file();
   if (!context || !context->state || !context->state->host || !tables.importer_path()) return std::nullopt;
@@ -524,7 +545,8 @@ const ExportValue* resolve_imported_binding(ScopeTables& tables, uint32_t symbol
   if (!tables.import_answers.empty()) {
     if (auto it = tables.import_answers.find(symbol); it != tables.import_answers.end()) return &it->second;
   }
-  std::optional<ExportValue> answer = look_up_imported_binding(tables, symbol);
+  std::optional<ExportValue> answer;
+  if (!answered_alike_unchanged(tables, symbol)) answer = look_up_imported_binding(tables, symbol);
   if (!answer) {
     if (word >= without.size()) without.resize(word + 1, 0);
     without[word] |= bit;
