@@ -588,7 +588,10 @@ size_t collect_style_diagnostics(const system::System& system, std::span<const E
     conditions.clear();
   };
   for (const ExtractedCall& call : calls) {
-    if (pass && call.category == MatchCategory::Css && call.name == "css") {
+    // Compared in place: the library compare is an outlined memcmp per call.
+    const std::string_view name = call.name;
+    const bool css_name = name.size() == 3 && name[0] == 'c' && name[1] == 's' && name[2] == 's';
+    if (pass && call.category == MatchCategory::Css && css_name) {
       pass->css_with_findings(call, findings);
     } else {
       for (const auto& arg : call.args) {
@@ -596,12 +599,13 @@ size_t collect_style_diagnostics(const system::System& system, std::span<const E
       }
       if (pass) pass->call(call);
     }
-    report_place(Span{call.start, call.end});
+    // Most places find nothing: then no call is made.
+    if (!opacity.empty() || !conditions.empty()) report_place(Span{call.start, call.end});
   }
   for (const ExtractedJsx& usage : jsx) {
     findings.walk_root(usage.data);
     if (pass) pass->usage(usage);
-    report_place(usage.span);
+    if (!opacity.empty() || !conditions.empty()) report_place(usage.span);
   }
   for (const auto& [name, span] : unknown) {
     diagnostics.push_back(located_warning(std::string(system::kUnknownConditionCode),
