@@ -265,7 +265,7 @@ class TokenPass {
   void css_with_findings(const ExtractedCall& call, EntryFindings& findings) {
     span_ = Span{call.start, call.end};
     for (const auto& arg : call.args) {
-      if (arg) both(*arg, Reach::Nested, 1, true, findings);
+      if (arg) walk_both(*arg, Reach::Nested, 1, true, findings);
     }
   }
 
@@ -382,8 +382,10 @@ class TokenPass {
   }
 
   // How this pass reads a value in a style object: as nested_style (object
-  // keys classified), as style_value (texts checked) or not at all.
-  enum class Reach : uint8_t { Nested, Value, None };
+  // keys classified), as style_value (texts checked) or not at all. Pending:
+  // Nested or Value as the object's key is a condition or not, which is asked
+  // only once something below depends on it (most objects hold plain texts).
+  enum class Reach : uint8_t { Nested, Value, None, Pending };
 
   void leaf(const LiteralValue& value, Reach reach, uint32_t depth, bool counting, EntryFindings& findings) {
     findings.leaf(counting);
@@ -391,8 +393,24 @@ class TokenPass {
     check(value.as_string());
   }
 
+  // How an object's entries are read at `child`, for an object read with
+  // `reach` at `depth`.
+  [[gnu::always_inline]] static Reach object_reach(Reach reach, uint32_t depth, uint32_t& child) {
+    if (reach != Reach::Nested) return reach;
+    child = depth + 2;
+    return depth + 1 > kMaxNestingDepth ? Reach::None : Reach::Nested;
+  }
+  // The reach of a Pending object, once asked for.
+  [[gnu::noinline]] Reach settle_pending() const { return is_condition(pending_key_) ? Reach::Nested : Reach::Value; }
+
   // `depth` is the depth this pass's guards would count at the value.
   void both(const LiteralValue& value, Reach reach, uint32_t depth, bool counting, EntryFindings& findings) {
+    walk_both(value, reach, depth, counting, findings);
+  }
+  // both(), written out where a css() argument is read: most of the walk is
+  // the argument's own entries.
+  [[gnu::always_inline]] void walk_both(const LiteralValue& value, Reach reach, uint32_t depth, bool counting,
+                                        EntryFindings& findings) {
     if (!value.is_container()) {
       leaf(value, reach, depth, counting, findings);
       return;
@@ -405,10 +423,10 @@ class TokenPass {
     if (value.is_object()) {
       // nested_style reads an object's entries through style_entries, one level more.
       uint32_t child = depth + 1;
-      if (reach == Reach::Nested) {
-        if (depth + 1 > kMaxNestingDepth) reach = Reach::None;
-        child = depth + 2;
-      }
+      // A Pending object is settled at its first entry that depends on it;
+      // pending_key_ is its key until then, as nothing below it has run.
+      bool pending = reach == Reach::Pending;
+      reach = object_reach(reach, depth, child);
       for (const LiteralEntry& e : value.entries()) {
         // Most values are leaves: met here, without a call for each. A leaf's
         // key is classified only for a text that may hold a reference, since
@@ -419,7 +437,12 @@ class TokenPass {
           const uint8_t marks = text_marks(text);
           findings.string_entry(e, text, marks);
           findings.leaf(counting);
-          if (reach == Reach::None || child > kMaxNestingDepth || (marks & kMayReference) == 0) continue;
+          if ((marks & kMayReference) == 0) continue;
+          if (pending) [[unlikely]] {
+            pending = false;
+            reach = object_reach(settle_pending(), depth, child);
+          }
+          if (reach == Reach::None || child > kMaxNestingDepth) continue;
           if (reach == Reach::Nested && is_condition(e.key)) continue;
           check(text);
           continue;
@@ -429,12 +452,25 @@ class TokenPass {
           findings.leaf(counting);
           continue;
         }
+        if (pending) [[unlikely]] {
+          pending = false;
+          reach = object_reach(settle_pending(), depth, child);
+        }
         const std::optional<bool> known = findings.container_entry(e);
         Reach next = reach;
-        if (reach == Reach::Nested) next = is_condition(e.key, known) ? Reach::Nested : Reach::Value;
+        if (reach == Reach::Nested) {
+          // The findings asked the set about a "_" key already; another key waits.
+          if (known) {
+            next = is_condition(e.key, known) ? Reach::Nested : Reach::Value;
+          } else {
+            next = Reach::Pending;
+            pending_key_ = e.key;
+          }
+        }
         both(e.value, next, child, counting, findings);
       }
     } else {
+      if (reach == Reach::Pending) reach = settle_pending();
       for (const LiteralValue& item : value.is_array() ? value.items() : value.branches()) {
         both(item, reach, depth + 1, counting, findings);
       }
@@ -516,6 +552,7 @@ class TokenPass {
   Diagnostics& out_;
   Span span_;
   uint32_t depth_ = 0;
+  std::string_view pending_key_;
   absl::flat_hash_set<std::tuple<uint32_t, uint32_t, std::string>> reported_;
 };
 

@@ -182,6 +182,12 @@ TEST(StyleDiagnostics, CssCallsReadLikeOtherStyleObjects) {
            "_hovr": {"color": "red/oops", "margin": "{colors.i}", "_x": {"c": "red/bad"}}, "c": "{colors.a}"})~",
       R"({"_hovr": {"_dark": {"_hover": {"color": "{colors.j} {colors.k}", "c": "red/half"}}}})",
       R"({})",
+      // Objects under keys that are no "_" key: what is read below them
+      // depends on whether the key is a condition.
+      R"~({"x": {"color": "{colors.a}"}, "@media y": {"color": "{colors.b}", "_hover": "{colors.c}"},
+           "&:z": {"@q": {"color": "token(colors.d)"}}, "w": {"v": {"u": "{colors.e}"}}, "t": {"s": 1, "r": "plain"}})~",
+      R"~({"x": {"plain": "a", "y": {"color": "{colors.f}"}}, "@m": {"plain": "b", "n": ["{colors.g}", {"o": "{colors.h}"}]},
+           "p": [{"color": "{colors.i}"}], "@k": [{"color": "{colors.j}"}], "q": {"_hovr": {"color": "{colors.k}"}}})~",
   };
   for (const char* style : styles) {
     const Diagnostics fused = f.run({css_call({style})});
@@ -190,6 +196,90 @@ TEST(StyleDiagnostics, CssCallsReadLikeOtherStyleObjects) {
     EXPECT_EQ(codes(fused), codes(apart)) << style;
   }
   EXPECT_EQ(f.run({css_call({styles[0]})}).size(), 11u);
+}
+
+// Deep objects under keys of every kind: the css() walk classifies a key
+// only when something below depends on it, and still reports what it always
+// has, to the bound and past it. At 500 levels under conditions it stops one
+// level before the walk of other style objects, as it always has.
+TEST(StyleDiagnostics, DeepCssValuesUnderAnyKeyStopAtTheirBound) {
+  Fixture f;
+  // "@m>x": conditions down to one plain key at the deepest object.
+  auto key_at = [](std::string_view key, size_t k, size_t levels) {
+    if (key != "@m>x") return std::string(key);
+    return std::string(k + 2 == levels ? "x" : "@m");
+  };
+  auto nested = [&](size_t levels, std::string_view key) {
+    LiteralValue inner = LiteralValue::object({});
+    for (size_t k = levels; k-- > 0;) {
+      std::vector<literal::LiteralEntry> entries;
+      entries.push_back({"plain", LiteralValue::string("a")});
+      if (k % 7 == 3) entries.push_back({"color", LiteralValue::string("{colors.d" + std::to_string(k) + "}")});
+      if (k + 1 < levels) entries.push_back({key_at(key, k, levels), std::move(inner)});
+      if (k + 1 == levels) entries.push_back({"last", LiteralValue::string("{colors.e" + std::to_string(k) + "}")});
+      inner = LiteralValue::object(std::move(entries));
+    }
+    return inner;
+  };
+  struct Case {
+    std::string_view key;
+    size_t levels;
+    size_t warnings;
+    std::string_view last_path;
+    bool like_other_objects;
+  };
+  const Case cases[] = {
+      {"x", 3, 1, "colors.e2", true},
+      {"x", 499, 72, "colors.e498", true},
+      {"x", 500, 72, "colors.e499", true},
+      {"x", 501, 73, "colors.e500", true},
+      {"x", 502, 73, "colors.e501", true},
+      {"x", 1000, 143, "colors.d997", true},
+      {"x", 1001, 143, "colors.d997", true},
+      {"@media y", 3, 1, "colors.e2", true},
+      {"@media y", 499, 72, "colors.e498", true},
+      {"@media y", 500, 71, "colors.d493", false},
+      {"@media y", 501, 71, "colors.d493", true},
+      {"@media y", 502, 71, "colors.d493", true},
+      {"@media y", 1000, 71, "colors.d493", true},
+      {"@media y", 1001, 71, "colors.d493", true},
+      {"&:z", 3, 1, "colors.e2", true},
+      {"&:z", 499, 72, "colors.e498", true},
+      {"&:z", 500, 71, "colors.d493", false},
+      {"&:z", 501, 71, "colors.d493", true},
+      {"&:z", 502, 71, "colors.d493", true},
+      {"&:z", 1000, 71, "colors.d493", true},
+      {"&:z", 1001, 71, "colors.d493", true},
+      {"_hover", 3, 1, "colors.e2", true},
+      {"_hover", 499, 72, "colors.e498", true},
+      {"_hover", 500, 71, "colors.d493", false},
+      {"_hover", 501, 71, "colors.d493", true},
+      {"_hover", 502, 71, "colors.d493", true},
+      {"_hover", 1000, 71, "colors.d493", true},
+      {"_hover", 1001, 71, "colors.d493", true},
+      {"@m>x", 3, 1, "colors.e2", true},
+      {"@m>x", 499, 72, "colors.e498", true},
+      {"@m>x", 500, 72, "colors.e499", true},
+      {"@m>x", 501, 71, "colors.d493", true},
+      {"@m>x", 502, 71, "colors.d493", true},
+      {"@m>x", 1000, 71, "colors.d493", true},
+      {"@m>x", 1001, 71, "colors.d493", true},
+  };
+  for (const Case& c : cases) {
+    auto run = [&](ExtractedCall call) {
+      call.args.emplace_back(nested(c.levels, c.key));
+      std::vector<ExtractedCall> calls;
+      calls.push_back(std::move(call));
+      Diagnostics out;
+      collect_style_diagnostics(*f.system, calls, {}, f.lines, out);
+      return messages(out);
+    };
+    const std::vector<std::string> fused = run(css_call({}));
+    ASSERT_EQ(fused.size(), c.warnings) << c.key << " " << c.levels;
+    EXPECT_NE(fused.back().find("`" + std::string(c.last_path) + "`"), std::string::npos) << c.key << " " << c.levels;
+    EXPECT_EQ(fused == run(call(MatchCategory::Css, "positionTry", {})), c.like_other_objects)
+        << c.key << " " << c.levels;
+  }
 }
 
 // Values nested to the bound and past it: each pass stops where it always has,
