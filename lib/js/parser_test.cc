@@ -977,27 +977,29 @@ std::string parse_answers(std::string_view text, SourceType type, ParseOptions o
   return out;
 }
 
-// Parses each text quickly and again collecting tokens, which takes the
-// general paths: spans, parents, errors and comments must agree.
+// Parses a text quickly and again collecting tokens, which takes the general
+// paths: spans, parents, errors and comments must agree.
+void expect_quick_parse_matches_tokens(std::string_view text, SourceType type) {
+  for (const uint32_t base : {0u, 7u}) {
+    ParseOptions quick;
+    quick.base_offset = base;
+    ParseOptions tokens = quick;
+    tokens.collect_tokens = true;
+    auto answers = [&](const ParseOptions& options) {
+      std::string out = parse_answers(text, type, options);
+      const ParseResult r = parse(text, type, options);
+      for (const Comment& c : r.program->comments) out += " c" + std::to_string(c.attached_to);
+      return out;
+    };
+    EXPECT_EQ(answers(quick), answers(tokens))
+        << text << " ts " << type.is_typescript() << " jsx " << type.jsx << " base " << base;
+  }
+}
+
 template <size_t N, size_t M>
 void expect_quick_parse_matches_tokens(const char* const (&texts)[N], const SourceType (&types)[M]) {
   for (const char* text : texts) {
-    for (const SourceType& type : types) {
-      for (const uint32_t base : {0u, 7u}) {
-        ParseOptions quick;
-        quick.base_offset = base;
-        ParseOptions tokens = quick;
-        tokens.collect_tokens = true;
-        auto answers = [&](const ParseOptions& options) {
-          std::string out = parse_answers(text, type, options);
-          const ParseResult r = parse(text, type, options);
-          for (const Comment& c : r.program->comments) out += " c" + std::to_string(c.attached_to);
-          return out;
-        };
-        EXPECT_EQ(answers(quick), answers(tokens))
-            << text << " ts " << type.is_typescript() << " jsx " << type.jsx << " base " << base;
-      }
-    }
+    for (const SourceType& type : types) expect_quick_parse_matches_tokens(text, type);
   }
 }
 
@@ -1092,16 +1094,7 @@ TEST(Parser, JsxPartsFromTheBytesReadAsFromTheTokens) {
   for (const char* shape : texts) {
     // Alone, and with enough text after it for the word-wide comparisons.
     for (const std::string& text : {std::string(shape), std::string(shape) + "\n;x = 0x12345678;"}) {
-      for (const SourceType& type : types) {
-        for (const uint32_t base : {0u, 7u}) {
-          ParseOptions quick;
-          quick.base_offset = base;
-          ParseOptions tokens = quick;
-          tokens.collect_tokens = true;
-          EXPECT_EQ(parse_answers(text, type, quick), parse_answers(text, type, tokens))
-              << text << " ts " << type.is_typescript() << " base " << base;
-        }
-      }
+      for (const SourceType& type : types) expect_quick_parse_matches_tokens(text, type);
     }
   }
   // The usual shapes do take the bytes.
