@@ -1313,7 +1313,7 @@ Node* Parser::parse_named_property() {
   auto* p = make<ObjectProperty>(NodeKind::ObjectProperty, tok_.start);
   p->key = make_identifier(NodeKind::IdentifierName, tok_);
   // The caller saw the `:` after spaces at most; mostly it comes right after the name.
-  if (lex_.text()[tok_.end - options_.base_offset] == ':') {
+  if (right_after_token(':')) {
     advance_onto(Tok::Colon);
   } else {
     advance();

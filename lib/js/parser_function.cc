@@ -66,6 +66,22 @@ Parser::Tri Parser::arrow_lookahead_from_tokens() {
   return result;
 }
 
+namespace {
+
+// The end of the plain ASCII name at `at` (no escape or non-ASCII letter goes
+// on from it), or npos when none starts there: where the bytes show what the
+// lexer would read.
+size_t plain_name_end(std::string_view text, size_t at) {
+  const size_t size = text.size();
+  if (at >= size || kAsciiName.of[static_cast<unsigned char>(text[at])] != 1) return std::string_view::npos;
+  while (++at < size && kAsciiName.of[static_cast<unsigned char>(text[at])]) {
+  }
+  if (at >= size || static_cast<unsigned char>(text[at]) >= 0x80 || text[at] == '\\') return std::string_view::npos;
+  return at;
+}
+
+}  // namespace
+
 bool Parser::arrow_lookahead_from_bytes(Tri& result) const {
   // The answer arrow_lookahead_from_tokens() gives for `()`, `(<`, `(name)`, `(name,`,
   // `(name:` and their like, read from the bytes where no comment, escape or
@@ -88,11 +104,9 @@ bool Parser::arrow_lookahead_from_bytes(Tri& result) const {
     result = Tri::False;
     return true;
   }
-  if (kAsciiName.of[static_cast<unsigned char>(first)] != 1) return false;
   const size_t name = at;
-  while (++at < size && kAsciiName.of[static_cast<unsigned char>(text[at])]) {
-  }
-  if (at >= size || static_cast<unsigned char>(text[at]) >= 0x80 || text[at] == '\\') return false;
+  at = plain_name_end(text, name);
+  if (at == std::string_view::npos) return false;
   const Tok k = keyword_kind(text.substr(name, at - name));
   if (!may_name_arrow_parameter(k)) {
     result = Tri::False;
@@ -176,12 +190,11 @@ uint32_t Parser::plain_arrow_names_from_bytes() const {
   char c = skip_spaces(true);
   if (c != ')') {
     for (;;) {
-      if (kAsciiName.of[static_cast<unsigned char>(c)] != 1) return kNotPlainArrow;
       const size_t name = at;
-      while (++at < size && kAsciiName.of[static_cast<unsigned char>(text[at])]) {
+      at = plain_name_end(text, name);
+      if (at == std::string_view::npos || keyword_kind(text.substr(name, at - name)) != Tok::Identifier) {
+        return kNotPlainArrow;
       }
-      if (at >= size || static_cast<unsigned char>(text[at]) >= 0x80 || text[at] == '\\') return kNotPlainArrow;
-      if (keyword_kind(text.substr(name, at - name)) != Tok::Identifier) return kNotPlainArrow;
       ++names;
       c = skip_spaces(true);
       if (c == ')') break;
@@ -198,13 +211,8 @@ uint32_t Parser::plain_arrow_names_from_bytes() const {
 FormalParameters* Parser::parse_plain_arrow_parameters(uint32_t names) {
   // What parse_formal_parameters() makes of these names, without its general loop.
   auto* params = make<FormalParameters>(NodeKind::FormalParameters, tok_.start);
-  const std::string_view text = lex_.text();
   // `()`, `(a)` and `(a, b)` mostly have no spaces before `,` and `)`.
-  auto next_is = [&](char c) {
-    const size_t after = tok_.end - options_.base_offset;
-    return after < text.size() && text[after] == c;
-  };
-  if (names == 0 && next_is(')')) {
+  if (names == 0 && right_after_token(')')) {
     advance_onto(Tok::RParen);
   } else {
     advance();
@@ -215,9 +223,9 @@ FormalParameters* Parser::parse_plain_arrow_parameters(uint32_t names) {
     auto* p = make<FormalParameter>(NodeKind::FormalParameter, tok_.start);
     // parse_binding_identifier() for a name that is no keyword.
     Identifier* id = make_identifier(NodeKind::BindingIdentifier, tok_);
-    if (next_is(',')) {
+    if (right_after_token(',')) {
       advance_onto(Tok::Comma);
-    } else if (next_is(')')) {
+    } else if (right_after_token(')')) {
       advance_onto(Tok::RParen);
     } else {
       advance();

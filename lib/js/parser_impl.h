@@ -284,6 +284,12 @@ class Parser {
   Ahead peek2();
   // The n-th token after the current one (n >= 1).
   Ahead peek_at(int n);
+  // Whether `c` is the byte right after the current token.
+  bool right_after_token(char c) const {
+    const std::string_view text = lex_.text();
+    const size_t after = tok_.end - options_.base_offset;
+    return after < text.size() && text[after] == c;
+  }
   // advance() onto the one-byte punctuator `k` that the bytes show right after
   // the current token: the lexer would read just that, so it is not asked.
   void advance_onto(Tok k) {
