@@ -14,6 +14,7 @@
 #include "absl/container/flat_hash_set.h"
 #include "absl/container/inlined_vector.h"
 #include "lib/shared/limits.h"
+#include "lib/shared/text.h"
 #include "lib/system/condition_diagnostics.h"
 #include "lib/system/inline_recipe.h"
 #include "lib/system/pattern_table.h"
@@ -105,16 +106,9 @@ constexpr uint64_t kOnes = 0x0101010101010101ULL;
       reference |= equal_bytes(w, kOnes * '{') | equal_bytes(w, kOnes * '(');
     }
     std::memcpy(&w, p + n - 8, 8);
-  } else if (n >= 4) {
-    uint32_t lo;
-    uint32_t hi;
-    std::memcpy(&lo, p, 4);
-    std::memcpy(&hi, p + n - 4, 4);
-    w = uint64_t{lo} | (uint64_t{hi} << 32);
-  } else if (n > 0) {
+  } else {
     // The bytes not loaded stay 0, which matches none of the three.
-    const auto byte = [](char c) { return uint64_t{static_cast<unsigned char>(c)}; };
-    w = byte(p[0]) | (byte(p[n / 2]) << 8) | (byte(p[n - 1]) << 16);
+    w = pack_short_text(text);
   }
   slash |= equal_bytes(w, kOnes * '/');
   reference |= equal_bytes(w, kOnes * '{') | equal_bytes(w, kOnes * '(');
