@@ -9,13 +9,6 @@ namespace {
 
 uint32_t limit_of(uint64_t length) { return length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length); }
 
-// From the end: a character-set search tests the set for every byte.
-std::string_view file_name_of(std::string_view path) {
-  size_t at = path.size();
-  while (at > 0 && path[at - 1] != '/' && path[at - 1] != '\\') --at;
-  return path.substr(at);
-}
-
 }  // namespace
 
 js::SourceType source_type_from_path(bool jsx, ComponentKind kind, std::string_view path) {
@@ -28,7 +21,7 @@ js::SourceType source_type_from_path(bool jsx, ComponentKind kind, std::string_v
     case ComponentKind::Mdx: return {Language::TypeScript, ModuleKind::Module, true};
     case ComponentKind::Script: break;
   }
-  const std::string_view name = file_name_of(path);
+  const std::string_view name = sfc::file_name_of(path);
   const size_t dot = name.rfind('.');
   const js::SourceType fallback{Language::TypeScript, ModuleKind::Unambiguous, true};
   if (name == ".." || dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return fallback;

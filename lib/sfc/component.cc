@@ -18,11 +18,15 @@ std::string_view component_kind_name(ComponentKind kind) {
   return "script";
 }
 
-ComponentKind component_kind(std::string_view path) {
+std::string_view file_name_of(std::string_view path) {
   // From the end: a character-set search tests the set for every byte.
   size_t start = path.size();
   while (start > 0 && path[start - 1] != '/' && path[start - 1] != '\\') --start;
-  std::string_view name = path.substr(start);
+  return path.substr(start);
+}
+
+ComponentKind component_kind(std::string_view path) {
+  const std::string_view name = file_name_of(path);
   const size_t dot = name.rfind('.');
   if (name == ".." || dot == std::string_view::npos || dot == 0) return ComponentKind::Script;
   std::string_view ext = name.substr(dot + 1);

@@ -15,6 +15,9 @@ enum class ComponentKind : uint8_t { Vue = 0, Svelte = 1, Astro = 2, Mdx = 3, Sc
 
 std::string_view component_kind_name(ComponentKind kind);
 
+// The last segment of a path, after its last `/` or `\`.
+std::string_view file_name_of(std::string_view path);
+
 // "vue", "svelte", "astro" and "mdx", compared ASCII case-insensitively; any
 // other extension, or none, is plain script.
 ComponentKind component_kind(std::string_view path);
