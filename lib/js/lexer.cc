@@ -287,6 +287,8 @@ Lexer::Lexer(std::string_view text, uint32_t base_offset, Arena& arena, std::vec
       // The runs start past a token's first byte, never at src_, which so
       // stands for "nowhere" in a shorter text.
       last16_(text.size() >= 16 ? end_ - 16 : text.data()),
+      cur_(text.data()),
+      origin_(reinterpret_cast<uintptr_t>(text.data()) - base_offset),
       len_(static_cast<uint32_t>(text.size())),
       base_(base_offset),
       arena_(arena),
@@ -469,7 +471,7 @@ void Lexer::next(Token& t) {
   // directly or after one space: most tokens end here. This path calls
   // nothing (it only jumps to next_spaced(), next_slow_at(), next_operator(),
   // next_string() or classify_word()), which keeps it free of register saves.
-  const char* p = src_ + pos_;
+  const char* p = cur_;
   unsigned char c = 0;
   if (p != end_) [[likely]] {
     c = static_cast<unsigned char>(*p);
@@ -518,6 +520,7 @@ void Lexer::next_slow_at(Token& t, const char* p, bool newline) {
     comment_on_line_ = false;
   }
   next_slow(t);
+  cur_ = src_ + pos_;
 }
 
 inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_t flags) {
@@ -533,9 +536,9 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
   // tokens, are told from the classes by the sign bit alone.
   if (k < kFirstClass) {
     if (k == kSlowStart) return next_slow_at(t, p, newline);
-    pos_ = static_cast<uint32_t>(p + 1 - src_);
-    t.end = pos_ + base_;
-    t.start = t.end - 1;
+    cur_ = p + 1;
+    t.start = offset_of(p);
+    t.end = t.start + 1;
     set_kind(t, static_cast<Tok>(k), flags);
     return;
   }
@@ -543,8 +546,8 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
     const char* q = short_run_end(p + 1, end, last16_, kIdPartBit);
     if (q != end && (kChars.bits[static_cast<unsigned char>(*q)] & kNameGoesOnBit)) return next_slow_at(t, p, newline);
     const size_t length = static_cast<size_t>(q - p);
-    pos_ = static_cast<uint32_t>(q - src_);
-    t.end = pos_ + base_;
+    cur_ = q;
+    t.end = offset_of(q);
     t.start = t.end - static_cast<uint32_t>(length);
     t.value = std::string_view(p, length);
     set_kind(t, Tok::Identifier, flags);
@@ -560,9 +563,9 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
     if (p + 1 != end && (p[1] == '.' || is_digit(static_cast<unsigned char>(p[1])))) {
       return next_slow_at(t, p, newline);
     }
-    pos_ = static_cast<uint32_t>(p + 1 - src_);
-    t.end = pos_ + base_;
-    t.start = t.end - 1;
+    cur_ = p + 1;
+    t.start = offset_of(p);
+    t.end = t.start + 1;
     set_kind(t, Tok::Dot, flags);
     return;
   }
@@ -586,8 +589,8 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
         (q != end && (*q == '.' || (kChars.bits[static_cast<unsigned char>(*q)] & (kIdPartBit | kNameGoesOnBit))))) {
       return next_slow_at(t, p, newline);
     }
-    pos_ = static_cast<uint32_t>(q - src_);
-    t.end = pos_ + base_;
+    cur_ = q;
+    t.end = offset_of(q);
     t.start = t.end - static_cast<uint32_t>(q - p);
     t.value = std::string_view(p, static_cast<size_t>(q - p));
     t.number = static_cast<double>(value);
@@ -605,8 +608,8 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
 
 void Lexer::next_operator(Token& t, const char* p) {
   const uint32_t length = read_operator(p, end_, t.kind);
-  pos_ = static_cast<uint32_t>(p + length - src_);
-  t.end = pos_ + base_;
+  cur_ = p + length;
+  t.end = offset_of(p + length);
   t.start = t.end - length;
 }
 
@@ -615,8 +618,8 @@ void Lexer::next_string(Token& t, const char* p) {
   const char* q = short_run_end(p + 1, end_, last16_, kStringPlainBit);
   if (q == end_ || *q != *p) return next_slow_at(t, p, t.newline_before);
   t.value = std::string_view(p + 1, static_cast<size_t>(q - p - 1));
-  pos_ = static_cast<uint32_t>(q + 1 - src_);
-  t.end = pos_ + base_;
+  cur_ = q + 1;
+  t.end = offset_of(q + 1);
   t.start = t.end - static_cast<uint32_t>(q + 1 - p);
 }
 
@@ -1250,6 +1253,7 @@ inline void Lexer::scan_punctuator(Token& t, unsigned char c) {
 }
 
 void Lexer::rescan_regex(Token& t) {
+  const AtPos at_pos(*this);
   pos_ = t.start - base_ + 1;
   bool in_class = false;
   bool closed = false;
@@ -1336,6 +1340,7 @@ void Lexer::rescan_regex(Token& t) {
 }
 
 void Lexer::rescan_template_continuation(Token& t) {
+  const AtPos at_pos(*this);
   pos_ = t.start - base_ + 1;
   t.invalid_escape = false;
   t.value = {};
@@ -1345,6 +1350,7 @@ void Lexer::rescan_template_continuation(Token& t) {
 }
 
 void Lexer::rescan_greater(Token& t) {
+  const AtPos at_pos(*this);
   pos_ = t.start - base_ + 1;
   if (byte_ahead_is(0, '>')) {
     if (byte_ahead_is(1, '>')) {
@@ -1370,12 +1376,14 @@ void Lexer::rescan_greater(Token& t) {
 }
 
 void Lexer::rescan_less(Token& t) {
+  const AtPos at_pos(*this);
   pos_ = t.start - base_ + 1;
   t.kind = Tok::Less;
   t.end = abs(pos_);
 }
 
 void Lexer::rescan_jsx_dashes(Token& t) {
+  const AtPos at_pos(*this);
   uint32_t p = t.end - base_;
   while (p < len_) {
     const unsigned char c = at(p);
@@ -1463,6 +1471,7 @@ void Lexer::decode_entities(std::string_view raw, std::string& out) {
 }
 
 void Lexer::rescan_jsx_string(Token& t) {
+  const AtPos at_pos(*this);
   pos_ = t.start - base_;
   const unsigned char quote = at(pos_);
   ++pos_;
@@ -1499,6 +1508,7 @@ void Lexer::rescan_jsx_string(Token& t) {
 
 void Lexer::next_jsx_attribute_value(Token& t) {
   Token probe;
+  pos_ = static_cast<uint32_t>(cur_ - src_);
   // `="` and `={` are written together: no trivia to skip.
   const unsigned char c = pos_ < len_ ? at(pos_) : 0;
   if (c != '{' && c != '"' && c != '\'') {
@@ -1515,6 +1525,7 @@ void Lexer::next_jsx_attribute_value(Token& t) {
     return;
   }
   // Any other token: the trivia is behind us already.
+  cur_ = src_ + pos_;
   next(t);
   t.newline_before = t.newline_before || probe.newline_before;
 }
@@ -1522,14 +1533,14 @@ void Lexer::next_jsx_attribute_value(Token& t) {
 void Lexer::next_jsx_child(Token& t) {
   // `{`, `<` and plain text up to one of them, with no call and no frame; the
   // rest (comments waiting, the end, entities, non-ASCII text, errors) the long way.
-  if (unattached_ || pos_ >= len_) return next_jsx_child_slow(t);
-  const char* const p = src_ + pos_;
+  const char* const p = cur_;
+  if (unattached_ || p == end_) return next_jsx_child_slow(t);
   if (*p == '{' || *p == '<') {
     t.value = {};
     t.raw = {};
-    ++pos_;
-    t.end = pos_ + base_;
-    t.start = t.end - 1;
+    cur_ = p + 1;
+    t.start = offset_of(p);
+    t.end = t.start + 1;
     set_kind(t, *p == '{' ? Tok::LBrace : Tok::Less, 0);
     return;
   }
@@ -1538,13 +1549,14 @@ void Lexer::next_jsx_child(Token& t) {
   if (q == end_ || (*q != '{' && *q != '<')) return next_jsx_child_slow(t);
   t.raw = std::string_view(p, static_cast<size_t>(q - p));
   t.value = t.raw;
-  pos_ = static_cast<uint32_t>(q - src_);
-  t.end = pos_ + base_;
+  cur_ = q;
+  t.end = offset_of(q);
   t.start = t.end - static_cast<uint32_t>(q - p);
   set_kind(t, Tok::JsxText, 0);
 }
 
 void Lexer::next_jsx_child_slow(Token& t) {
+  const AtPos at_pos(*this);
   t.newline_before = false;
   t.escaped = false;
   t.legacy_octal = false;

@@ -56,7 +56,7 @@ class Lexer {
     t.kind = kind;
     t.start = at;
     t.end = at + 1;
-    pos_ = at + 1 - base_;
+    cur_ = src_ + (at + 1 - base_);
     token_started();
   }
 
@@ -68,10 +68,11 @@ class Lexer {
     bool comment_on_line;
   };
   State save() const {
-    return {pos_, static_cast<uint32_t>(comments_.size()), pending_comments_, line_start_, comment_on_line_};
+    return {static_cast<uint32_t>(cur_ - src_), static_cast<uint32_t>(comments_.size()), pending_comments_, line_start_,
+            comment_on_line_};
   }
   void restore(const State& s) {
-    pos_ = s.pos;
+    cur_ = src_ + s.pos;
     comments_.resize(s.comment_count);
     pending_comments_ = s.pending_comments;
     line_start_ = s.line_start;
@@ -81,7 +82,7 @@ class Lexer {
 
   std::vector<Comment>& comments() { return comments_; }
   // Offset (with the base) of the next unread byte.
-  uint32_t offset() const { return pos_ + base_; }
+  uint32_t offset() const { return offset_of(cur_); }
   std::string_view text() const { return {src_, len_}; }
 
   // Reports an error at [start, end) (offsets with the base).
@@ -97,7 +98,7 @@ class Lexer {
   // next() after white space other than one space before a token.
   [[gnu::noinline]] void next_spaced(Token& t, const char* p);
   // next() from the token's first byte c at p, with the flags (a line break
-  // before it or none) that the token gets; pos_ may still be behind p. The
+  // before it or none) that the token gets; cur_ may still be behind p. The
   // flags wait for the path that ends the token, which writes them with the kind.
   [[gnu::always_inline]] void quick_token(Token& t, const char* p, unsigned char c, uint64_t flags);
   // next_slow() from p with `t`'s flags and the line state set first.
@@ -139,6 +140,17 @@ class Lexer {
 
   char32_t decode_at(uint32_t pos, uint32_t& length) const;
   uint32_t abs(uint32_t local) const { return local + base_; }
+  // The offset (with the base) of a byte of the text, in one subtraction.
+  uint32_t offset_of(const char* p) const { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p) - origin_); }
+  // The slow paths work on pos_, an offset; between calls cur_ is where the
+  // lexer stands. A slow entry takes pos_ from cur_ and gives it back.
+  struct AtPos {
+    Lexer& l;
+    explicit AtPos(Lexer& lexer) : l(lexer) { l.pos_ = static_cast<uint32_t>(l.cur_ - l.src_); }
+    ~AtPos() { l.cur_ = l.src_ + l.pos_; }
+    AtPos(const AtPos&) = delete;
+    AtPos& operator=(const AtPos&) = delete;
+  };
   unsigned char at(uint32_t i) const { return static_cast<unsigned char>(src_[i]); }
   bool has(uint32_t n) const { return pos_ + n <= len_; }
   // Whether the byte `offset` places after pos_ is `c`.
@@ -150,9 +162,11 @@ class Lexer {
   const char* src_;
   const char* end_;     // src_ + len_, for the quick paths
   const char* last16_;  // end_ less sixteen: the quick runs need no bound check up to there
+  const char* cur_;     // the next unread byte
+  uintptr_t origin_;    // the address of offset 0 (src_ less the base)
   uint32_t len_;
   uint32_t base_;
-  uint32_t pos_ = 0;
+  uint32_t pos_ = 0;  // the slow paths' position (see AtPos)
   Arena& arena_;
   std::vector<ParseError>& errors_;
   PooledVector<Comment> comments_pool_;

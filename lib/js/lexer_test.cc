@@ -417,6 +417,81 @@ TEST(Lexer, CollectedTokensHoldOnlyTheTextsOfTheirKind) {
 
 // JSX children read as plain text up to `{` or `<` take a quick path; what
 // else can stand in a text takes the long one. Both must give the same tokens.
+// Every way into the lexer leaves it where the token it read ends, with any
+// base: each step runs after a save(), a lookahead token and a restore(), and
+// the tokens after the script are read with next(). Steps: n next, g
+// rescan_greater, l rescan_less, r rescan_regex, t rescan_template_continuation,
+// c next_jsx_child, v next_jsx_attribute_value, d rescan_jsx_identifier, s
+// rescan_jsx_string, p take_punctuator (`=` right after the token).
+TEST(Lexer, EveryEntryLeavesTheLexerAtTheTokenEnd) {
+  auto run = [](std::string_view text, std::string_view steps, uint32_t base) {
+    Arena arena;
+    std::vector<ParseError> errors;
+    Lexer lexer(text, base, arena, errors);
+    Token t;
+    std::string out;
+    auto note = [&] {
+      out += std::string(token_description(t.kind)) + "[" + std::to_string(t.start - base) + "," +
+             std::to_string(t.end - base) + ") ";
+      if (lexer.offset() != t.end) out += "(at " + std::to_string(lexer.offset() - base) + ") ";
+    };
+    for (const char step : steps) {
+      const Lexer::State s = lexer.save();
+      Token ahead;
+      lexer.next(ahead);
+      lexer.restore(s);
+      switch (step) {
+        case 'n': lexer.next(t); break;
+        case 'g': lexer.rescan_greater(t); break;
+        case 'l': lexer.rescan_less(t); break;
+        case 'r': lexer.rescan_regex(t); break;
+        case 't': lexer.rescan_template_continuation(t); break;
+        case 'c': lexer.next_jsx_child(t); break;
+        case 'v': lexer.next_jsx_attribute_value(t); break;
+        case 'd': lexer.rescan_jsx_identifier(t); break;
+        case 's': lexer.rescan_jsx_string(t); break;
+        case 'p': lexer.take_punctuator(t, Tok::Eq, t.end); break;
+      }
+      note();
+    }
+    out += "| ";
+    for (int i = 0; i < 64; ++i) {
+      lexer.next(t);
+      note();
+      if (t.kind == Tok::EndOfFile) break;
+    }
+    return out + std::to_string(lexer.comments().size()) + " comments";
+  };
+  const struct {
+    std::string_view text, steps, tokens;
+  } cases[] = {
+      {"a >>= b", "nng", "identifier[0,1) `>`[2,3) `>>=`[2,5) | identifier[6,7) end of file[7,7) 0 comments"},
+      {"a<<T>", "nnl",
+       "identifier[0,1) `<<`[1,3) `<`[1,2) | `<`[2,3) identifier[3,4) `>`[4,5) end of file[5,5) 0 comments"},
+      {"/x/g c", "nr", "`/`[0,1) regular expression[0,4) | identifier[5,6) end of file[6,6) 0 comments"},
+      {"`a${b}c` d", "nnnt",
+       "template[0,4) identifier[4,5) `}`[5,6) template[5,8) | identifier[9,10) end of file[10,10) 0 comments"},
+      {"x /* c */ y // d\n z", "n",
+       "identifier[0,1) | identifier[10,11) identifier[18,19) end of file[19,19) 2 comments"},
+      {"caf\xC3\xA9 'q\\n' 1.5 07 a", "n",
+       "identifier[0,5) | string[6,11) number[12,15) number[16,18) identifier[19,20) end of file[20,20) 0 comments"},
+      {"<a-b c='&amp;'>t{u}</a>", "nndnnvsnccnncn",
+       "`<`[0,1) identifier[1,2) identifier[1,4) identifier[5,6) `=`[6,7) string[7,14) string[7,14) "
+       "`>`[14,15) JSX text[15,16) `{`[16,17) identifier[17,18) `}`[18,19) `<`[19,20) `/`[20,21) "
+       "| identifier[21,22) `>`[22,23) end of file[23,23) 0 comments"},
+      {"<a b={c} d = 'e'/>", "nnnpnnnnnvn",
+       "`<`[0,1) identifier[1,2) identifier[3,4) `=`[4,5) `{`[5,6) identifier[6,7) `}`[7,8) identifier[9,10) "
+       "`=`[11,12) string[13,16) `/`[16,17) | `>`[17,18) end of file[18,18) 0 comments"},
+      {"<a d= /*c*/ {x}/>", "nnnnv",
+       "`<`[0,1) identifier[1,2) identifier[3,4) `=`[4,5) `{`[12,13) "
+       "| identifier[13,14) `}`[14,15) `/`[15,16) `>`[16,17) end of file[17,17) 1 comments"},
+  };
+  for (const auto& c : cases) {
+    for (const uint32_t base : {0u, 100u})
+      EXPECT_EQ(run(c.text, c.steps, base), c.tokens) << c.text << " base " << base;
+  }
+}
+
 TEST(Lexer, JsxChildrenOnBothPaths) {
   const SourceType jsx = SourceType::javascript(ModuleKind::Module, true);
   auto children = [&](std::string_view text) {
