@@ -386,6 +386,43 @@ AssignmentPattern* Parser::to_assignment_pattern(AssignmentExpression* a) {
   return ap;
 }
 
+inline Expression* Parser::parse_assignment_rest(uint32_t start, Expression* left, bool element, uint32_t saved_cover) {
+  if (!ends_operand(tok_.kind)) left = parse_conditional(start, parse_binary(0, left, start));
+  AssignmentOperator op;
+  if (assignment_operator(tok_.kind, op)) {
+    Node* target;
+    if (op == AssignmentOperator::Assign &&
+        (left->kind == NodeKind::ObjectExpression || left->kind == NodeKind::ArrayExpression)) {
+      target = to_assignment_target(left, true);
+      cover_init_start_ = kNoId;
+    } else {
+      if (!is_simple_assignment_target(left)) {
+        report_node(left, "Invalid assignment target");
+      } else {
+        to_assignment_target(left, false);
+      }
+      target = left;
+    }
+    advance();
+    auto* a = make<AssignmentExpression>(NodeKind::AssignmentExpression, start);
+    wrap(a, target);
+    a->assignment_operator = op;
+    a->left = target;
+    a->right = parse_assignment();
+    check_cover_init(start);
+    cover_init_start_ = saved_cover;
+    return finish(a);
+  }
+  if (element && (left->kind == NodeKind::ObjectExpression || left->kind == NodeKind::ArrayExpression)) {
+    // The literal may still become a pattern; its parent decides.
+    if (saved_cover != kNoId) cover_init_start_ = saved_cover;
+    return left;
+  }
+  check_cover_init(start);
+  cover_init_start_ = saved_cover;
+  return left;
+}
+
 Expression* Parser::parse_assignment() {
   // A name, string or number right before `,` `)` `]` `}` `;` or `:` is the
   // whole expression: most arguments, elements and property values.
@@ -393,8 +430,28 @@ Expression* Parser::parse_assignment() {
     size_t next;
     const unsigned char c = next_byte(next);
     if (kNextByte.ends_operand[c]) return parse_plain_operand(c, next);
+    // `a.b`, `f(x)`: no arrow, no prefix operator; collecting tokens takes the general path.
+    if ((c == '.' || c == '(') && at(Tok::Identifier) && !tokens_) return parse_name_chain();
   }
   return parse_full_assignment();
+}
+
+Expression* Parser::parse_name_chain() {
+  Nest nest(*this);
+  const uint32_t start = tok_.start;
+  const bool element = element_context_;
+  element_context_ = false;
+  CtxScope ctx(*this, 0, kConditionalConsequent);
+  Expression* left = make_reference();
+  advance();
+  left = parse_call_tail(left, start, false);
+  if (ends_operand(tok_.kind)) return left;
+  // What the chain's arguments parsed left as they found it: the general path
+  // would have set it aside before the chain.
+  const uint32_t saved_cover = cover_init_start_;
+  cover_init_start_ = kNoId;
+  if ((at(Tok::Plus2) || at(Tok::Minus2)) && !tok_.newline_before) left = parse_postfix_update(left, start);
+  return parse_assignment_rest(start, left, element, saved_cover);
 }
 
 Expression* Parser::parse_plain_operand(unsigned char c, size_t next) {
@@ -517,40 +574,7 @@ Expression* Parser::parse_full_assignment() {
   } else {
     left = parse_unary();
   }
-  if (!ends_operand(tok_.kind)) left = parse_conditional(start, parse_binary(0, left, start));
-  AssignmentOperator op;
-  if (assignment_operator(tok_.kind, op)) {
-    Node* target;
-    if (op == AssignmentOperator::Assign &&
-        (left->kind == NodeKind::ObjectExpression || left->kind == NodeKind::ArrayExpression)) {
-      target = to_assignment_target(left, true);
-      cover_init_start_ = kNoId;
-    } else {
-      if (!is_simple_assignment_target(left)) {
-        report_node(left, "Invalid assignment target");
-      } else {
-        to_assignment_target(left, false);
-      }
-      target = left;
-    }
-    advance();
-    auto* a = make<AssignmentExpression>(NodeKind::AssignmentExpression, start);
-    wrap(a, target);
-    a->assignment_operator = op;
-    a->left = target;
-    a->right = parse_assignment();
-    check_cover_init(start);
-    cover_init_start_ = saved_cover;
-    return finish(a);
-  }
-  if (element && (left->kind == NodeKind::ObjectExpression || left->kind == NodeKind::ArrayExpression)) {
-    // The literal may still become a pattern; its parent decides.
-    if (saved_cover != kNoId) cover_init_start_ = saved_cover;
-    return left;
-  }
-  check_cover_init(start);
-  cover_init_start_ = saved_cover;
-  return left;
+  return parse_assignment_rest(start, left, element, saved_cover);
 }
 
 Expression* Parser::parse_conditional(uint32_t start, Expression* test) {

@@ -597,6 +597,11 @@ class Parser {
   // A name, string or number that is the whole expression, with `c`, the byte
   // after it, at `next`.
   [[gnu::noinline]] Expression* parse_plain_operand(unsigned char c, size_t next);
+  // A name followed by `.` or `(`: the chain, then the operators only when one follows.
+  [[gnu::noinline]] Expression* parse_name_chain();
+  // Operators, `?:` and an assignment after the left operand from `start`.
+  [[gnu::always_inline]] inline Expression* parse_assignment_rest(uint32_t start, Expression* left, bool element,
+                                                                  uint32_t saved_cover);
   Expression* parse_assignment_no_in() {
     CtxScope c(*this, 0, kNoIn);
     return parse_assignment();

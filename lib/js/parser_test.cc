@@ -1019,6 +1019,27 @@ TEST(Parser, PunctuatorsAfterOperandsReadAsFromTheTokens) {
   expect_quick_parse_matches_tokens(texts, types);
 }
 
+// A name followed by `.` or `(` skips the arrow and operator checks until the
+// chain ends; collecting tokens takes the general path. Both must agree, also
+// where the chain goes on with an operator, an assignment or `++`.
+TEST(Parser, NameChainsReadAsFromTheTokens) {
+  const char* texts[] = {
+      "a.b;", "a.b.c();", "f(x);", "f (x) ;", "a\n.b;", "a/**/.b;", "a.b(c, d.e(f));", "x = a.b;", "a.b = c;",
+      "a.b += 1;", "a.b++;", "a.b\n++c;", "f()--;", "a.b === 0;", "a.b ? c : d;", "a.b() && c;", "a.b ** 2;",
+      "x = [a.b, c.d()];", "x = {k: a.b, l: f()};", "x = [a.b = 1] = c;", "({k: a.b} = c);", "[a.b] = c;",
+      "f({a = 1});", "x = {a = 1, b: f(c)};", "x = [{a = 1}, f(b)] = c;", "x = {__proto__: 1, __proto__: f()};",
+      "c ? f((x) => y) : z;", "c ? a.b : d;", "c ? f(): T => d : e;", "a .5;", "a...b;", "a.;", "f(;", "a.b(",
+      "a.b = ;", "a.b = c = d;", "f(a)(b)[c]`d`;", "a?.b.c;", "a.b?.();", "f(a) in b;", "for (f(a) in b);",
+      "for (a.b of c);", "x = a.b as T;", "x = f()!;", "x = f<T>(a);", "x = a.b<T>;", "new a.b();",
+      "function* g() { f(yield); }", "async function h() { a.b(await c); }", "a.b\n(c);", "eval.x = 1;",
+      "'use strict'; f(arguments.length);", "class A { x = f(arguments); }", "<a b={c.d(e)}>{f.g()}</a>;",
+      "x = (a.b, c());", "`${a.b}${f()}`;", "c ? f((x): T => y) : z;", "({a = 1, b: f(c) + {d = 2}} = e);",
+      "x = {a = 1, b: f(c) + {d = 2}};",
+  };
+  const SourceType types[] = {kJs, kTs, kTsx};
+  expect_quick_parse_matches_tokens(texts, types);
+}
+
 // Arrow heads of plain names are read from the bytes; collecting tokens takes
 // the general parameter list. Spans, parents, errors and comments must agree.
 TEST(Parser, PlainArrowHeadsReadAsFromTheTokens) {
