@@ -6,6 +6,9 @@
 #include <map>
 
 #include "lib/extractor/eval_test_support.h"
+#include "lib/extractor/extract.h"
+#include "lib/extractor/matchers.h"
+#include "lib/extractor/scope.h"
 #include "lib/extractor/resolver_host.h"
 #include "lib/extractor/test_support.h"
 #include "lib/js/parser.h"
@@ -741,6 +744,116 @@ TEST_F(ExtractAcrossFilesTest, NamesOfAnImportWithoutValuesKeepTheirRecordsAroun
     for (int i = 0; i < 2; ++i) {
       EXPECT_EQ(cross_file_facts(extract(text, path, config, {.cross_file = &batch, .host = host.get()})), fresh)
           << c.name << " " << i;
+    }
+  }
+}
+
+// Everything an extraction reports that the scope tables can change, as one text.
+std::string extraction_facts(const FileExtraction& out) {
+  std::string text = cross_file_facts(out);
+  for (const ExtractedCall& call : out.calls) {
+    text += "call " + call.name + " " + call.alias + " " + std::string(match_category_name(call.category)) + " " +
+            std::to_string(call.start) + "-" + std::to_string(call.end) + (call.details.raw ? " raw" : "") +
+            (call.recipe_name ? " recipe=" + *call.recipe_name : "") + "\n";
+  }
+  for (const ExtractedJsx& jsx : out.jsx) {
+    text += "jsx " + jsx.name + " " + jsx.alias + " " + std::to_string(jsx.span.start) + " " +
+            testing::Fixture::json(jsx.data) + "\n";
+  }
+  for (const Diagnostic& d : out.diagnostics) {
+    text += "diagnostic " + d.code + " " + d.message + (d.span ? " at " + std::to_string(d.span->start) : "") + "\n";
+  }
+  for (const TokenReference& t : out.token_references) text += "token " + t.path + "\n";
+  for (const ScopeRecipeCall& r : out.recipe_calls) {
+    text += "recipe call " + std::to_string(r.start) + "-" + std::to_string(r.end) + " ";
+    if (const auto* imported = std::get_if<ImportedRecipeCall>(&r.payload)) {
+      text += imported->kind + " " + testing::Fixture::json(imported->config) + " " +
+              testing::Fixture::json(imported->selection) + "\n";
+    } else {
+      text += "raw " + testing::Fixture::json(std::get<RawRecipeResult>(r.payload).value) + "\n";
+    }
+  }
+  for (const ImportReference& r : out.import_references) {
+    text += "references " + r.local;
+    for (const Span& s : r.spans) text += " " + std::to_string(s.start);
+    text += "\n";
+  }
+  for (const CallBinding& b : out.call_bindings) {
+    text += "binding " + b.name + " " + std::to_string(b.calls.size()) + " " + std::to_string(b.raw_calls.size()) +
+            (b.opaque_use ? " opaque" : "") + (b.non_call_use ? " value" : "") + "\n";
+  }
+  return text;
+}
+
+// Tables analyse a file only when a question needs it, and answer who a
+// callee named after an import is from the import declarations: every
+// result must be what tables that analyse up front give.
+TEST_F(ExtractAcrossFilesTest, AnalysingOnDemandFindsWhatAnalysingUpFrontFinds) {
+  tree.file("src/recipes.ts",
+            "import { cva } from 'doduda-vezovi/css';\n"
+            "export const button = cva({ base: { color: 'red' }, variants: { size: { sm: { padding: '1' } } } });\n");
+  tree.file("src/tokens.ts", "export const tone = 'blue';\nexport const palette = { red: 'crimson' };\n");
+  tree.file("src/hooks.js", "export function useThing() {}\n");
+  const std::string head =
+      "import { css } from 'doduda-vezovi/css';\nimport { button } from './recipes';\n"
+      "import { tone, palette } from './tokens';\nimport { useThing } from './hooks';\n";
+  const std::vector<std::string> bodies = {
+      "useThing(); button({ size: 'sm' }); css({ color: 'red' });",
+      "function f(css) { css({ color: 'red' }) }\ncss({ color: 'blue' });",
+      "function g() { const css = (x) => x; css({ margin: 1 }) }\ncss({ margin: 2 });",
+      "const h = (button) => button({ size: 'sm' });\nbutton({ size: 'sm' });",
+      "type css = { a: 1 };\ncss({ color: 'red' });",
+      "interface button { size: string }\nbutton({ size: 'sm' });",
+      "namespace useThing { export const x = 1; }\nuseThing();",
+      "enum E { useThing = 1, other = useThing }\nuseThing(); css({ top: E.other });",
+      "var useThing = 1;\nvar useThing = 2;\nuseThing();",
+      "function button() {}\nfunction button(x) { return x }\nbutton({ size: 'sm' });",
+      "declare function useThing(): void;\nuseThing();",
+      "class K { m(button) { return button({ size: 'sm' }) } }\nbutton({ size: 'sm' });",
+      "try { useThing() } catch (useThing) { useThing() }",
+      "{ const { button } = { button: null }; button({ size: 'sm' }); }\nbutton({ size: 'sm' });",
+      "css({ color: tone, background: palette.red });\ncss({ color: palette.red });",
+      "palette(); tone(); css({ color: tone });",
+      "button.raw({ size: 'sm' }); button({}); css({ color: tone });",
+      "const b = button; b({ size: 'sm' });",
+      "export { useThing }; useThing();",
+      "function useLater() { return css({ color: late }) }\nconst late = tone;\nuseLater();",
+      "useThing(); function deep() { if (1) { for (;;) { const useThing = 2; useThing(); } } }",
+  };
+  // Each body also below imports the analysis alone lists, and below one import too many to compare.
+  std::vector<std::string> texts;
+  for (const std::string& body : bodies) {
+    texts.push_back(head + body + "\n");
+    texts.push_back(head + "declare module 'm' { import { css } from 'other'; }\n" + body + "\n");
+    texts.push_back(head + "import hooks = require('./hooks');\n" + body + "\n");
+    texts.push_back(head + "import type { tone as T } from './tokens';\nimport { useThing as u } from './hooks';\n" +
+                    body + "\n");
+    std::string many = head;
+    for (int i = 0; i < 14; ++i) many += "import { x" + std::to_string(i) + " } from './tokens';\n";
+    texts.push_back(many + body + "\n");
+  }
+  RecipeRawCallback recipe_raw = [](std::string_view kind, const literal::LiteralValue&,
+                                    const literal::LiteralValue& props) {
+    return std::optional<literal::LiteralValue>(literal::LiteralValue::object({{std::string(kind), props}}));
+  };
+  ExtractorConfig jsx_config = testing::design_system_config(true);
+  const std::string path = tree.path("src/app.tsx");
+  for (const std::string& text : texts) {
+    tree.file("src/app.tsx", text);
+    for (const ExtractorConfig* settings : {&config, &jsx_config}) {
+      for (const bool details : {false, true}) {
+        const ExtractOptions options{.recipe_raw = &recipe_raw, .keep_details = details, .keep_matched = true};
+        auto facts = [&](bool up_front) {
+          analyze_scope_tables_up_front(up_front);
+          ResolverHost fresh_host;
+          ExtractOptions with_host = options;
+          with_host.host = &fresh_host;
+          std::string found = extraction_facts(extract(text, path, *settings, with_host));
+          analyze_scope_tables_up_front(false);
+          return found;
+        };
+        EXPECT_EQ(facts(false), facts(true)) << text << (details ? "with details" : "");
+      }
     }
   }
 }

@@ -216,9 +216,14 @@ Diagnostic scope_diagnostic(const ScopeTables& tables, DiagnosticSeverity severi
 
 // ---------------------------------------------------------------- tables
 
+namespace {
+thread_local bool analysis_up_front = false;
+}  // namespace
+
+void analyze_scope_tables_up_front(bool up_front) { analysis_up_front = up_front; }
+
 ScopeTables::ScopeTables(const ScopeTablesInput& input)
     : program_(input.program),
-      semantic_(js::Semantic::analyze(*input.program)),
       importer_path_(input.importer_path),
       name_prefix_(input.name_prefix),
       config_(input.config),
@@ -228,6 +233,12 @@ ScopeTables::ScopeTables(const ScopeTablesInput& input)
       pattern_raw_(input.pattern_raw),
       recipe_raw_(input.recipe_raw) {
   for (const MatchedImport& m : input.matched) imports_by_local_.insert_or_assign(m.alias, &m);
+  if (analysis_up_front) analyze();
+}
+
+void ScopeTables::analyze() const {
+  semantic_ = js::Semantic::analyze(*program_);
+  analyzed_ = true;
 }
 
 const MatchedImport* ScopeTables::import_by_local(std::string_view local) const {
@@ -241,7 +252,7 @@ bool ScopeTables::imports_category(MatchCategory category) const {
 std::optional<uint32_t> ScopeTables::symbol_of(const js::Node* identifier) const {
   const auto* id = js::dyn_cast<js::Identifier>(identifier);
   if (!id || id->kind != NodeKind::IdentifierReference) return std::nullopt;
-  const uint32_t symbol = semantic_.symbol_of(id);
+  const uint32_t symbol = semantic().symbol_of(id);
   if (symbol == js::kNoId) return std::nullopt;
   return symbol;
 }
@@ -249,17 +260,17 @@ std::optional<uint32_t> ScopeTables::symbol_of(const js::Node* identifier) const
 std::optional<uint32_t> ScopeTables::declared_symbol(const js::Node* binding_identifier) const {
   const auto* id = js::dyn_cast<js::Identifier>(binding_identifier);
   if (!id || id->kind != NodeKind::BindingIdentifier) return std::nullopt;
-  const uint32_t symbol = semantic_.symbol_of(id);
+  const uint32_t symbol = semantic().symbol_of(id);
   if (symbol == js::kNoId) return std::nullopt;
   return symbol;
 }
 
 const js::Symbol* ScopeTables::symbol(uint32_t id) const {
-  return id < semantic_.symbol_count() ? &semantic_.symbol(id) : nullptr;
+  return id < semantic().symbol_count() ? &semantic().symbol(id) : nullptr;
 }
 
 std::optional<uint32_t> ScopeTables::root_binding(std::string_view name) const {
-  const uint32_t symbol = semantic_.lookup(semantic_.root_scope(), name);
+  const uint32_t symbol = semantic().lookup(semantic().root_scope(), name);
   if (symbol == js::kNoId) return std::nullopt;
   return symbol;
 }
@@ -276,7 +287,7 @@ bool ScopeTables::is_variable(uint32_t symbol) const {
 
 bool ScopeTables::is_reassigned(uint32_t symbol) const {
   const js::Symbol* s = this->symbol(symbol);
-  return s && (s->flags & js::kSymbolConstVariable) == 0 && semantic_.is_written(symbol);
+  return s && (s->flags & js::kSymbolConstVariable) == 0 && semantic().is_written(symbol);
 }
 
 bool ScopeTables::update_recorded_dependency(std::string_view path, std::optional<uint64_t> hash) {
@@ -455,12 +466,10 @@ void record_import_dependency(ScopeTables& tables, const std::shared_ptr<const s
 // Another name of the import that answered alike, that answer and the latest
 // record still standing: its lookup would find no value and record nothing
 // new. Told without the lookup's walk and checks.
-bool answered_alike_unchanged(const ScopeTables& tables, uint32_t symbol) {
+bool answered_alike_unchanged(const ScopeTables& tables, const js::Node* declaration) {
   const ScopeTables::AlikeImport& alike = tables.alike_import;
   if (!alike.source) return false;
-  const js::Semantic& semantic = tables.semantic();
-  if (symbol >= semantic.symbol_count()) return false;
-  const auto* spec = js::dyn_cast<js::ImportSpecifier>(semantic.symbol(symbol).declaration);
+  const auto* spec = js::dyn_cast<js::ImportSpecifier>(declaration);
   if (!spec || !spec->parent || spec->parent->kind != NodeKind::ImportDeclaration ||
       js::cast<js::ImportDeclaration>(spec->parent)->source != alike.source ||
       (!js::dyn_cast<js::Identifier>(spec->imported) && !js::dyn_cast<js::StringLiteral>(spec->imported))) {
@@ -473,14 +482,12 @@ bool answered_alike_unchanged(const ScopeTables& tables, uint32_t symbol) {
          last.path == alike.path && last.hash == alike.hash && last.records == tables.dependency_records();
 }
 
-std::optional<ExportValue> look_up_imported_binding(ScopeTables& tables, uint32_t symbol) {
+std::optional<ExportValue> look_up_imported_binding(ScopeTables& tables, const js::Node* symbol_declaration) {
   CrossFileContext* context = tables.cross_file();
   if (!context || !context->state || !context->state->host || !tables.importer_path()) return std::nullopt;
-  const js::Symbol* record = tables.symbol(symbol);
-  if (!record) return std::nullopt;
   std::optional<std::string_view> imported;
   const js::ImportDeclaration* declaration = nullptr;
-  for (const js::Node* n = record->declaration; n; n = n->parent) {
+  for (const js::Node* n = symbol_declaration; n; n = n->parent) {
     if (const auto* spec = js::dyn_cast<js::ImportSpecifier>(n)) {
       if (const auto* id = js::dyn_cast<js::Identifier>(spec->imported)) {
         imported = id->name;
@@ -538,21 +545,31 @@ std::optional<ExportValue> look_up_imported_binding(ScopeTables& tables, uint32_
 }  // namespace
 
 const ExportValue* resolve_imported_binding(ScopeTables& tables, uint32_t symbol) {
+  const js::Symbol* record = tables.symbol(symbol);
+  return record ? resolve_import_declaration(tables, record->declaration) : nullptr;
+}
+
+// Keyed by the declaration: the symbols that share one (names of one
+// destructuring that also redeclare type imports) have no import
+// specifier, so the lookup of each finds nothing and records nothing.
+const ExportValue* resolve_import_declaration(ScopeTables& tables, const js::Node* declaration) {
+  if (!declaration) return nullptr;
+  const uint32_t key = declaration->node_id;
   absl::InlinedVector<uint64_t, 2>& without = tables.imports_without_answer;
-  const size_t word = symbol / 64;
-  const uint64_t bit = uint64_t{1} << (symbol % 64);
+  const size_t word = key / 64;
+  const uint64_t bit = uint64_t{1} << (key % 64);
   if (word < without.size() && (without[word] & bit) != 0) return nullptr;
   if (!tables.import_answers.empty()) {
-    if (auto it = tables.import_answers.find(symbol); it != tables.import_answers.end()) return &it->second;
+    if (auto it = tables.import_answers.find(key); it != tables.import_answers.end()) return &it->second;
   }
   std::optional<ExportValue> answer;
-  if (!answered_alike_unchanged(tables, symbol)) answer = look_up_imported_binding(tables, symbol);
+  if (!answered_alike_unchanged(tables, declaration)) answer = look_up_imported_binding(tables, declaration);
   if (!answer) {
     if (word >= without.size()) without.resize(word + 1, 0);
     without[word] |= bit;
     return nullptr;
   }
-  return &tables.import_answers.emplace(symbol, std::move(*answer)).first->second;
+  return &tables.import_answers.emplace(key, std::move(*answer)).first->second;
 }
 
 namespace {
@@ -698,7 +715,12 @@ std::optional<ImportedRecipe> imported_recipe_alias(ScopeTables& tables, const j
 }
 
 std::optional<ImportedRecipe> imported_recipe_of(ScopeTables& tables, uint32_t import_symbol) {
-  const ExportValue* answer = resolve_imported_binding(tables, import_symbol);
+  const js::Symbol* record = tables.symbol(import_symbol);
+  return record ? imported_recipe_declared_by(tables, record->declaration) : std::nullopt;
+}
+
+std::optional<ImportedRecipe> imported_recipe_declared_by(ScopeTables& tables, const js::Node* declaration) {
+  const ExportValue* answer = resolve_import_declaration(tables, declaration);
   if (!answer) return std::nullopt;
   auto* recipe = std::get_if<ExportValue::RecipeCall>(&answer->v);
   if (!recipe) return std::nullopt;

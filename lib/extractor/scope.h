@@ -66,7 +66,19 @@ class ScopeTables {
   ScopeTables& operator=(const ScopeTables&) = delete;
 
   const js::Program& program() const { return *program_; }
-  const js::Semantic& semantic() const { return semantic_; }
+  // The analysis runs on the first question that needs it: many files ask
+  // extraction nothing that their import declarations do not answer.
+  const js::Semantic& semantic() const {
+    if (!analyzed_) [[unlikely]]
+      analyze();
+    return semantic_;
+  }
+  bool analyzed() const { return analyzed_; }
+  // The id the analysis gave an identifier of the program, once it has run.
+  uint32_t semantic_id_of(const js::Identifier& id) const {
+    semantic();
+    return id.semantic_id;
+  }
   const ExtractorConfig* config() const { return config_; }
   const tokens::DesignTokenDictionary* token_dictionary() const { return tokens_; }
   CrossFileContext* cross_file() const { return cross_file_; }
@@ -130,13 +142,15 @@ class ScopeTables {
   absl::flat_hash_map<uint32_t, CacheState<EvalValue>> eval_cache;
   absl::flat_hash_map<uint32_t, CacheState<std::shared_ptr<const PureFunction>>> function_cache;
   absl::flat_hash_map<uint32_t, std::optional<BindingValue>> binding_value_cache;
-  // What other modules answered for each imported symbol: one lookup per
-  // symbol however often the file reads it. Nodes stay put while callers
-  // read them and further lookups add entries.
+  // What other modules answered for each import, by the node id of its
+  // declaration: one lookup per import however often the file reads it, and
+  // the same entry whether the import was named by its symbol or by its
+  // declaration. Nodes stay put while callers read them and further lookups
+  // add entries.
   absl::node_hash_map<uint32_t, ExportValue> import_answers;
   // Most imports a file reads have no value another module could give: per
-  // symbol, a bit set when its lookup found none. Imports are declared first,
-  // so their bits mostly fit in the inline words.
+  // declaration node, a bit set when its lookup found none. Imports come
+  // first in a file, so their bits mostly fit in the inline words.
   absl::InlinedVector<uint64_t, 2> imports_without_answer = {0, 0};
   absl::flat_hash_set<uint32_t> binding_in_progress;
   // The module whose path and hash the latest dependency record wrote, as of
@@ -165,8 +179,11 @@ class ScopeTables {
   bool update_recorded_dependency(std::string_view path, std::optional<uint64_t> hash);
   void add_dependency(std::string&& path, std::optional<uint64_t> hash);
 
+  [[gnu::noinline]] void analyze() const;
+
   const js::Program* program_;
-  js::Semantic semantic_;
+  mutable js::Semantic semantic_;
+  mutable bool analyzed_ = false;
   std::optional<std::string_view> importer_path_;
   std::optional<std::string_view> name_prefix_;
   MatchedByLocal imports_by_local_;
@@ -206,8 +223,13 @@ struct ScopeTablesDeleter {
 };
 using ScopeTablesPtr = std::unique_ptr<ScopeTables, ScopeTablesDeleter>;
 
-// Runs the semantic analysis of the program and starts every cache and sink empty.
+// Starts every cache and sink empty; the semantic analysis of the program runs
+// when a question first needs it.
 ScopeTablesPtr build_scope_tables(const ScopeTablesInput& input);
+// Tests compare the answers of tables that analyse on demand with those of
+// tables that analyse when they are built; this thread's tables do the latter
+// while it is set.
+void analyze_scope_tables_up_front(bool up_front);
 
 // An error diagnostic at (start, end), placed by line and column when the
 // tables hold a line index.
@@ -245,9 +267,12 @@ const literal::LiteralValue* resolved_symbol_literal(ScopeTables& tables, uint32
 const EvalValue* resolved_symbol_eval(ScopeTables& tables, uint32_t symbol);
 // Kept only when the value holds a pattern's raw call, answered where it is used.
 std::optional<BindingValue> resolve_symbol_value(ScopeTables& tables, uint32_t symbol);
-// Asks the cross-file host for a named import's value, once per symbol, and
+// Asks the cross-file host for a named import's value, once per import, and
 // records what the answer depended on; null without a value.
 const ExportValue* resolve_imported_binding(ScopeTables& tables, uint32_t symbol);
+// The same for the import that `declaration` (the symbol's declaration, an
+// import specifier for a named import) declares.
+const ExportValue* resolve_import_declaration(ScopeTables& tables, const js::Node* declaration);
 
 std::optional<EvalValue> declarator_eval_value(ScopeTables& tables, const js::VariableDeclarator& declarator,
                                                uint32_t symbol);
@@ -267,6 +292,8 @@ struct ImportedRecipe {
 std::optional<ImportedRecipe> imported_recipe_alias(ScopeTables& tables, const js::Identifier& reference);
 // The same for an import symbol whose name no matched import has.
 std::optional<ImportedRecipe> imported_recipe_of(ScopeTables& tables, uint32_t import_symbol);
+// The same for an import named by its declaration.
+std::optional<ImportedRecipe> imported_recipe_declared_by(ScopeTables& tables, const js::Node* declaration);
 // `recipe.raw(...)` of such a recipe, through the recipe-raw callback.
 std::optional<literal::LiteralValue> imported_recipe_raw(ScopeTables& tables, const js::CallExpression& call);
 std::optional<literal::LiteralValue> call_recipe_raw(RecipeRawCallback* callback, std::string_view kind,

@@ -11,6 +11,7 @@
 #include "lib/extractor/scope.h"
 #include "lib/extractor/token_calls.h"
 #include "lib/extractor/value_tree.h"
+#include "lib/shared/limits.h"
 
 namespace korvo::extractor {
 namespace {
@@ -128,13 +129,26 @@ constexpr size_t kFirstCallsReserved = 8;
 // than resolving it.
 constexpr size_t kComparedImportNames = 16;
 
+// Past this many nodes the analysis may leave a deep callee unresolved: only
+// a smaller tree's callees are sure to be references it records.
+constexpr uint32_t kListedTreeNodes = 8 * kMaxNestingDepth;
+
 enum class Once : uint8_t { Unknown, Yes, No };
 struct ImportName {
   std::string_view name;
-  uint32_t symbol;
+  uint32_t symbol;  // kNoId when listed from the import declarations
+  const js::Node* declaration;  // the symbol's declaration: for a listed import, its specifier
   Once once = Once::Unknown;  // whether no other declaration has the name
   const MatchedImport* matched = nullptr;  // the matched import of that local name
+  uint32_t declarations = 0;  // identifiers that may declare the name, counted while listing
 };
+
+const js::Identifier* import_local(const js::Node* specifier) {
+  if (const auto* s = js::dyn_cast<js::ImportSpecifier>(specifier)) return s->local;
+  if (const auto* s = js::dyn_cast<js::ImportDefaultSpecifier>(specifier)) return s->local;
+  if (const auto* s = js::dyn_cast<js::ImportNamespaceSpecifier>(specifier)) return s->local;
+  return nullptr;
+}
 
 // Every call of the tree, an outer call before the calls in its callee and arguments.
 class CallCollector {
@@ -183,6 +197,7 @@ class CallCollector {
     ScopeTables* scope = state_.scope;
     const MatchedImport* m = nullptr;
     std::optional<uint32_t> symbol;
+    const js::Node* import_declaration = nullptr;  // of the import the callee names, when known without its symbol
     if (!scope) {
       m = matched_by_local(state_, callee.name);
     } else {
@@ -201,8 +216,14 @@ class CallCollector {
       } else {
         m = matched_by_local(state_, callee.name);
       }
-      if (import != nullptr && callee.semantic_id != js::kNoId && declared_once(*import, *scope)) {
-        symbol = import->symbol;
+      if (import != nullptr && import->once == Once::Unknown && import->symbol == js::kNoId) {
+        // Only the analysis tells whether the name's other declarations hide the import here.
+        list_import_names_from_analysis(*scope);
+        import = list_import_names(*scope) ? find_import_name(callee.name) : nullptr;
+      }
+      if (import != nullptr && declared_once(*import, *scope) &&
+          (!scope->analyzed() || callee.semantic_id != js::kNoId)) {
+        import_declaration = import->declaration;
       } else {
         symbol = scope->symbol_of(&callee);
         // A local binding's name calls neither.
@@ -212,7 +233,11 @@ class CallCollector {
     if (!m) {
       // Only a binding imported from no style module can be another file's
       // recipe (the scope tables hold the same matched imports).
-      if (symbol) register_imported_recipe(call, *scope, [&] { return imported_recipe_of(*scope, *symbol); });
+      if (import_declaration) {
+        register_imported_recipe(call, *scope, [&] { return imported_recipe_declared_by(*scope, import_declaration); });
+      } else if (symbol) {
+        register_imported_recipe(call, *scope, [&] { return imported_recipe_of(*scope, *symbol); });
+      }
       return;
     }
     if (std::optional<CalleeMatch> match = classify_named_call(call, *m, state_)) {
@@ -432,6 +457,14 @@ class CallCollector {
 
   [[gnu::noinline]] void list_import_names_once(const ScopeTables& scope) {
     import_names_listed_ = true;
+    if (scope.analyzed() || !list_declared_imports(scope.program())) list_import_names_from_analysis(scope);
+  }
+
+  // The import symbols of the analysis, which it runs if it has not yet.
+  void list_import_names_from_analysis(const ScopeTables& scope) {
+    import_names_.clear();
+    import_name_bits_ = 0;
+    import_names_too_many_ = false;
     const js::Semantic& semantic = scope.semantic();
     for (uint32_t id = 0, count = semantic.symbol_count(); id < count; ++id) {
       const js::Symbol& symbol = semantic.symbol(id);
@@ -441,16 +474,67 @@ class CallCollector {
         import_names_too_many_ = true;
         break;
       }
-      import_names_.push_back({symbol.name, id});
+      import_names_.push_back({symbol.name, id, symbol.declaration});
     }
-    if (!import_names_too_many_) {
-      for (ImportName& named : import_names_) {
-        named.matched = matched_by_local(state_, named.name);
-        import_name_bits_ |= name_bit(named.name);
+    if (!import_names_too_many_) finish_listing();
+  }
+
+  void finish_listing() {
+    for (ImportName& named : import_names_) {
+      named.matched = matched_by_local(state_, named.name);
+      import_name_bits_ |= name_bit(named.name);
+    }
+    matched_all_listed_ = !state_.matched_by_local.any(
+        [&](const MatchedImport& matched) { return find_import_name(matched.alias) == nullptr; });
+  }
+
+  // The same names without the analysis, when the file's import symbols are
+  // exactly the distinct local names of its top-level import declarations:
+  // no import nested in a namespace or block, no `import x = ...`, no name
+  // imported twice. One pass over the node table counts the identifiers that
+  // may declare each name (its own import's among them); a name with one is
+  // declared by its import alone. False, with nothing listed, otherwise.
+  bool list_declared_imports(const js::Program& program) {
+    if (program.nodes.size() > kListedTreeNodes) return false;
+    for (const js::Node* statement : program.body) {
+      const auto* declaration = js::dyn_cast<js::ImportDeclaration>(statement);
+      if (!declaration) continue;
+      for (const js::Node* specifier : declaration->specifiers) {
+        const js::Identifier* local = import_local(specifier);
+        if (!local || local->name.empty()) continue;  // declares nothing
+        if (import_names_.size() == kComparedImportNames || find_import_name(local->name) != nullptr) {
+          return unlist();
+        }
+        import_names_.push_back({local->name, js::kNoId, specifier});
+        import_name_bits_ |= name_bit(local->name);
       }
-      matched_all_listed_ = !state_.matched_by_local.any(
-          [&](const MatchedImport& matched) { return find_import_name(matched.alias) == nullptr; });
     }
+    const js::Node* root = &program;
+    for (const js::Node* node : program.nodes) {
+      switch (node->kind) {
+        case NodeKind::BindingIdentifier: break;
+        case NodeKind::IdentifierName:
+          if (node->parent && node->parent->kind == NodeKind::TSEnumMember) break;  // an enum member's name
+          continue;
+        case NodeKind::ImportDeclaration:
+          if (node->parent != root) return unlist();
+          continue;
+        case NodeKind::TSImportEqualsDeclaration: return unlist();
+        default: continue;
+      }
+      if (ImportName* named = find_import_name(js::cast<js::Identifier>(node)->name)) ++named->declarations;
+    }
+    for (ImportName& named : import_names_) {
+      if (named.declarations == 1) named.once = Once::Yes;
+    }
+    finish_listing();
+    return true;
+  }
+
+  bool unlist() {
+    import_names_.clear();
+    import_name_bits_ = 0;
+    return false;
   }
 
   // Most callees are named after no import: one bit per name's length and

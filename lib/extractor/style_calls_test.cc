@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/extractor/eval_test_support.h"
+#include "lib/extractor/scope.h"
 #include "lib/extractor/test_support.h"
 
 namespace korvo::extractor {
@@ -117,7 +118,43 @@ TEST(StyleCallDetection, CalleesMatchedByImportNameAsByTheirScopes) {
       const std::vector<std::string> compared = calls(std::string(body));
       EXPECT_EQ(compared, calls(std::string(body) + many)) << body;
       EXPECT_FALSE(compared.empty()) << body;
+      analyze_scope_tables_up_front(true);
+      EXPECT_EQ(compared, calls(std::string(body))) << body;
+      analyze_scope_tables_up_front(false);
     }
+  }
+}
+
+// A file whose callees are named after imports that nothing else declares,
+// with literal arguments, is extracted from its import declarations: the
+// analysis runs only for a question they cannot answer.
+TEST(StyleCallDetection, TheAnalysisRunsOnlyWhenAQuestionNeedsIt) {
+  const std::string_view head = "import { css } from 'doduda-vezovi/css';\nimport { useThing } from './hooks';\n";
+  const struct Case {
+    std::string_view body;
+    bool analyzed;
+  } cases[] = {
+      {"useThing(); rows.map((row) => css({ color: 'red', _hover: { color: 'blue' } }));", false},
+      {"enum E { a = 1 } type T = string; const f = <U,>(x: U) => x; f(css({ a: 1 }));", false},
+      {"function f(css) { css({ a: 1 }) } css({ b: 1 });", true},
+      {"function f() { useThing(); } function g(useThing) {} css({ a: 1 });", true},
+      {"enum E { useThing = 1 } useThing(); css({ a: 1 });", true},
+      {"namespace N { import x = y.z; } css({ a: 1 });", true},
+      {"css({ color: tone }, { b: 1 });", true},
+      {"css.raw({ a: 1 });", true},
+  };
+  const ExtractorConfig config = testing::design_system_config(false);
+  const std::vector<MatchedImport> matched = {import_of(MatchCategory::Css, "css")};
+  for (const Case& c : cases) {
+    Fixture f(std::string(head) + std::string(c.body), matched);
+    ExtractState state;
+    state.config = &config;
+    state.scope = &f.tables();
+    for (const MatchedImport& m : matched) state.matched_by_local.insert_or_assign(m.alias, &m);
+    CallStageOutput out;
+    extract_style_calls(f.program(), state, {}, out);
+    EXPECT_EQ(f.tables().analyzed(), c.analyzed) << c.body;
+    EXPECT_FALSE(out.calls.empty()) << c.body;
   }
 }
 

@@ -196,8 +196,10 @@ void JsxVisitor::walk(const js::Program& program) {
 }
 
 bool JsxVisitor::is_shadowed_import(const js::Identifier& reference) const {
-  if (!state_.scope || reference.reference_id() == js::kNoId) return false;
-  const std::optional<uint32_t> symbol = reference_symbol(*state_.scope, reference.reference_id());
+  if (!state_.scope) return false;
+  const uint32_t reference_id = state_.scope->semantic_id_of(reference);
+  if (reference_id == js::kNoId) return false;
+  const std::optional<uint32_t> symbol = reference_symbol(*state_.scope, reference_id);
   return symbol && !is_import_symbol(*state_.scope, *symbol);
 }
 
@@ -211,10 +213,10 @@ std::optional<JsxMatch> JsxVisitor::resolve_identifier_element(const js::Identif
       return std::nullopt;
     return JsxMatch{.name = m.name, .alias = m.alias, .from_binding = true, .category = m.category};
   }
-  if (allow_factory_components && state_.scope && name.reference_id() != js::kNoId) {
+  if (allow_factory_components && state_.scope) {
     if (auto it = factory_components_.find(name.name); it != factory_components_.end()) {
       const FactoryComponent& component = it->second;
-      if (component.symbol != UINT32_MAX &&
+      if (component.symbol != UINT32_MAX && state_.scope->semantic_id_of(name) != js::kNoId &&
           reference_symbol(*state_.scope, name.reference_id()) == std::optional<uint32_t>(component.symbol)) {
         return JsxMatch{.name = component.factory + "." + component.element,
                         .alias = std::string(name.name),
