@@ -108,6 +108,61 @@ inline bool might_be_keyword(unsigned char c, size_t length) {
   return (kKeywordLengths.by_first[c] >> (length & 31)) & 1;
 }
 
+// The keywords by a multiplicative hash of their first eight bytes, read as a
+// little-endian word with the bytes past the name cleared: a name is compared
+// with the one keyword in its slot, two words at most, with no call.
+struct KeywordSlots {
+  static constexpr uint64_t kMultiplier = 0xb717c82b9700dccfull;  // no two keywords share a slot
+  static constexpr int kBits = 9;
+  uint64_t first[1 << kBits] = {};
+  uint64_t second[1 << kBits] = {};
+  Tok kind[1 << kBits] = {};
+  // The bytes of a name of each length that take part: none past sixteen.
+  uint64_t mask_first[16] = {};
+  uint64_t mask_second[16] = {};
+  bool collision = false;
+  static constexpr size_t slot(uint64_t first) { return static_cast<size_t>((first * kMultiplier) >> (64 - kBits)); }
+  constexpr KeywordSlots() {
+    for (size_t n = 1; n < 16; ++n) {
+      mask_first[n] = n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
+      mask_second[n] = n <= 8 ? 0 : (uint64_t{1} << (8 * (n - 8))) - 1;
+    }
+    constexpr std::string_view texts[] = {
+#define KORVO_JS_TOK(name, text) text,
+        KORVO_JS_TOKENS(KORVO_JS_TOK)
+#undef KORVO_JS_TOK
+    };
+    for (size_t i = 0; i < std::size(kind); ++i) kind[i] = Tok::Identifier;
+    for (size_t i = static_cast<size_t>(Tok::Await); i < std::size(texts); ++i) {
+      uint64_t words[2] = {0, 0};
+      for (size_t j = 0; j < texts[i].size(); ++j) {
+        words[j / 8] |= uint64_t{static_cast<unsigned char>(texts[i][j])} << (8 * (j % 8));
+      }
+      const size_t at = slot(words[0]);
+      if (kind[at] != Tok::Identifier || texts[i].size() >= 16) collision = true;
+      first[at] = words[0];
+      second[at] = words[1];
+      kind[at] = static_cast<Tok>(i);
+    }
+  }
+};
+constexpr KeywordSlots kKeywordSlots;
+static_assert(!kKeywordSlots.collision, "pick another multiplier");
+
+// The kind of the name of `length` bytes at p, with sixteen bytes readable at p.
+[[gnu::always_inline]] inline Tok keyword_at(const char* p, size_t length) {
+  const size_t n = length < 16 ? length : 0;
+  uint64_t first, second;
+  std::memcpy(&first, p, 8);
+  std::memcpy(&second, p + 8, 8);
+  first &= kKeywordSlots.mask_first[n];
+  second &= kKeywordSlots.mask_second[n];
+  const size_t at = KeywordSlots::slot(first);
+  // A cleared byte ends both texts, so equal words mean equal lengths too.
+  return first == kKeywordSlots.first[at] && second == kKeywordSlots.second[at] ? kKeywordSlots.kind[at]
+                                                                                : Tok::Identifier;
+}
+
 inline bool is_id_start_ascii(unsigned char c) { return kChars.bits[c] & kIdStartBit; }
 inline bool is_id_part_ascii(unsigned char c) { return kChars.bits[c] & kIdPartBit; }
 inline bool is_digit(unsigned char c) { return kChars.bits[c] & kDigitBit; }
@@ -550,8 +605,15 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
     t.end = offset_of(q);
     t.start = t.end - static_cast<uint32_t>(length);
     t.value = std::string_view(p, length);
+    if (might_be_keyword(static_cast<unsigned char>(*p), length)) {
+      if (std::endian::native == std::endian::little && p < last16_) {
+        set_kind(t, keyword_at(p, length), flags);
+        return;
+      }
+      set_kind(t, Tok::Identifier, flags);
+      return classify_word(t);
+    }
     set_kind(t, Tok::Identifier, flags);
-    if (might_be_keyword(static_cast<unsigned char>(*p), length)) return classify_word(t);
     return;
   }
   if (k == kQuoteStart) {

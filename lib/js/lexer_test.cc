@@ -177,23 +177,45 @@ FirstToken first_token(std::string_view text) {
 }
 
 // Every keyword, alone and beside names one letter longer or shorter or of
-// another first letter, as the lexer's own quick keyword test sees it.
+// another first letter or with another last one, as the lexer's own quick
+// keyword tests see it, near the text's end and with sixteen bytes after it.
 TEST(Lexer, KeywordsAndTheNamesBesideThem) {
-  auto first_kind = [](std::string_view text) { return first_token(text).kind; };
+  const std::string room(16, ' ');
+  // The first token of a text goes the general way, the next one the quick way.
+  auto first_kind = [](std::string_view text) {
+    const FirstToken general = first_token(text);
+    Arena arena;
+    std::vector<ParseError> errors;
+    const std::string after_name = "x " + std::string(text);
+    Lexer lexer(after_name, 0, arena, errors);
+    Token t;
+    lexer.next(t);
+    lexer.next(t);
+    EXPECT_EQ(t.kind, general.kind) << text;
+    return general.kind;
+  };
   for (int k = static_cast<int>(Tok::Await); k <= static_cast<int>(Tok::Using); ++k) {
     const Tok kind = static_cast<Tok>(k);
     const std::string word(token_description(kind));
     EXPECT_EQ(first_kind(word + " "), kind) << word;
     EXPECT_EQ(first_kind(word), kind) << word;
+    EXPECT_EQ(first_kind(word + room), kind) << word;
+    EXPECT_EQ(first_kind(word + "(" + room), kind) << word;
     std::string upper = word;
     upper[0] = static_cast<char>(upper[0] - 'a' + 'A');
-    for (const std::string& name :
-         {word + "s", word.substr(0, word.size() - 1), "q" + word.substr(1), "_" + word, upper}) {
+    const std::string last = word.substr(0, word.size() - 1) + (word.back() == 'z' ? 'y' : 'z');
+    for (const std::string& name : {word + "s", word.substr(0, word.size() - 1), "q" + word.substr(1), "_" + word,
+                                    upper, last, word + word, word + std::string(32, 'x')}) {
       EXPECT_EQ(first_kind(name), keyword_kind(name)) << name;
+      EXPECT_EQ(first_kind(name + room), keyword_kind(name)) << name;
     }
   }
   EXPECT_EQ(first_kind("constructors"), Tok::Identifier);
   EXPECT_EQ(first_kind("abcdefghijklmnopqrstuvwxyz"), Tok::Identifier);
+  // Lengths that wrap round in the first-letter test.
+  for (const char* name : {"ifxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "asxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "constructorconst"}) {
+    EXPECT_EQ(first_kind(name + room), Tok::Identifier) << name;
+  }
 }
 
 // Names, punctuators and plain strings after spaces take quick paths; after a
