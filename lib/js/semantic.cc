@@ -160,6 +160,9 @@ struct InertKinds {
     scan[static_cast<size_t>(NodeKind::StaticMemberExpression)] = kScanMember;
     scan[static_cast<size_t>(NodeKind::JSXAttribute)] = kScanAttribute;
     scan[static_cast<size_t>(NodeKind::TSPropertySignature)] = kScanSignature;
+    scan[static_cast<size_t>(NodeKind::ArrowFunctionExpression)] = kScanArrow;
+    scan[static_cast<size_t>(NodeKind::VariableDeclaration)] = kScanDeclaration;
+    scan[static_cast<size_t>(NodeKind::VariableDeclarator)] = kScanDeclarator;
     // Kinds whose case in visit_special visits children with visit(), so that a type among them stays as it is.
     for (NodeKind k : {NodeKind::ObjectProperty, NodeKind::StaticMemberExpression, NodeKind::JSXAttribute,
                        NodeKind::TSPropertySignature}) {
@@ -184,6 +187,9 @@ struct InertKinds {
     kScanMember,
     kScanAttribute,
     kScanSignature,
+    kScanArrow,
+    kScanDeclaration,
+    kScanDeclarator,
     kScanOther,
   };
   uint8_t scan[256] = {};
@@ -642,8 +648,10 @@ class SemanticBuilder {
     }
   }
 
+  // The statements are the body's children after its inert directives: one table walk takes them all.
   void visit_body(FunctionBody* body) {
     for (Node* s : body->statements) hoist_function(s);
+    if (scan(body)) return;
     for (Node* s : body->statements) visit(s);
   }
 
@@ -667,9 +675,10 @@ class SemanticBuilder {
     leave_scope(scope);
   }
 
-  void visit_variable_declaration(VariableDeclaration* decl) {
+  // The symbol flags of the names a declaration declares, and the scope they go to.
+  uint32_t declaration_flags(const VariableDeclaration* decl, uint32_t& scope) const {
     uint32_t flags = 0;
-    uint32_t scope = current_;
+    scope = current_;
     switch (decl->declaration_kind) {
       case VariableKind::Var:
         flags = kSymbolFunctionScopedVariable;
@@ -679,9 +688,20 @@ class SemanticBuilder {
       default: flags = kSymbolBlockScopedVariable | kSymbolConstVariable; break;
     }
     if (decl->declare || s_.program_->source_type.is_declaration()) flags |= kSymbolAmbient;
+    return flags;
+  }
+
+  // A declarator's names and type; its initializer is the caller's.
+  void declare_declarator(const VariableDeclaration* decl, VariableDeclarator* d, uint32_t flags, uint32_t scope) {
+    declare_pattern(d->id, flags, d, scope, decl->declaration_kind == VariableKind::Var && d->init);
+    visit_type(d->type_annotation);
+  }
+
+  void visit_variable_declaration(VariableDeclaration* decl) {
+    uint32_t scope;
+    const uint32_t flags = declaration_flags(decl, scope);
     for (VariableDeclarator* d : decl->declarations) {
-      declare_pattern(d->id, flags, d, scope, decl->declaration_kind == VariableKind::Var && d->init);
-      visit_type(d->type_annotation);
+      declare_declarator(decl, d, flags, scope);
       visit(d->init);
     }
   }
@@ -770,10 +790,25 @@ class SemanticBuilder {
     constexpr uint32_t kBound = 8 * kMaxNestingDepth;
     const uint32_t room = depth_ < kBound ? kBound - depth_ : 0;
     if (count - first > room && subtree_end(first, first + 1) - first > room) return false;
+    // Arrows the walk went into, innermost last: each one's scope closes at the first node past its subtree.
+    struct OpenArrow {
+      uint32_t outer_bound;
+      uint32_t scope;
+    };
+    constexpr uint32_t kOpenRoom = 32;
+    OpenArrow open[kOpenRoom];
+    uint32_t opened = 0;
+    uint32_t bound = first;  // the innermost subtree the walk is in: its nodes have a parent at or after it
     uint32_t i = first + 1;
     for (; i < count;) {
       Node* c = nodes[i];
-      if (c->parent->node_id < first) break;
+      if (c->parent->node_id < bound) [[unlikely]] {
+        if (opened == 0) break;
+        const OpenArrow& o = open[--opened];
+        leave_scope(o.scope);
+        bound = o.outer_bound;
+        continue;
+      }
       const uint8_t action = kInert.scan[static_cast<size_t>(c->kind)];
       if (action <= InertKinds::kScanLeaf) {
         ++i;
@@ -835,6 +870,50 @@ class SemanticBuilder {
           visit_special(c);
           break;
         }
+        case InertKinds::kScanArrow: {
+          if (opened < kOpenRoom) {
+            const uint32_t body = enter_plain_arrow(nodes, cast<ArrowFunctionExpression>(c));
+            if (body != kNoId) {
+              open[opened++] = {bound, current_};
+              bound = i;
+              i = body;
+              continue;
+            }
+          }
+          scan_end_ = 0;
+          visit_special(c);
+          break;
+        }
+        case InertKinds::kScanDeclaration:
+          // Its declarators follow: each one's names are declared as the walk meets it.
+          ++i;
+          continue;
+        case InertKinds::kScanDeclarator: {
+          auto* d = cast<VariableDeclarator>(c);
+          if (d->parent->kind != NodeKind::VariableDeclaration) {
+            scan_end_ = 0;
+            visit_special(c);
+            break;
+          }
+          const auto* decl = cast<VariableDeclaration>(d->parent);
+          uint32_t scope;
+          const uint32_t flags = declaration_flags(decl, scope);
+          declare_declarator(decl, d, flags, scope);
+          // The initializer is a child like any other: the walk goes on from it.
+          if (Node* init = d->init) {
+            const uint32_t at = init->node_id;
+            if (at > i && at < count && nodes[at] == init && init->parent == d &&
+                kInert.scan[static_cast<size_t>(init->kind)] != InertKinds::kScanType) {
+              i = at;
+              continue;
+            }
+            scan_end_ = 0;
+            visit(init);
+          } else {
+            scan_end_ = 0;
+          }
+          break;
+        }
         default:
           scan_end_ = 0;
           visit_special(c);
@@ -842,8 +921,42 @@ class SemanticBuilder {
       }
       i = end_in(nodes, i, std::max(i + 1, scan_end_));
     }
+    while (opened) leave_scope(open[--opened].scope);
     scan_end_ = i;
     return true;
+  }
+
+  // For an arrow whose parameters are plain names (no types, defaults, patterns or
+  // decorators) and which has no type parameters or return type: opens its
+  // scope and declares its parameters as visit_special() would, and gives the
+  // node from which the table walk goes on with its body. kNoId, with nothing
+  // done, for any other arrow.
+  uint32_t enter_plain_arrow(const List<Node> nodes, ArrowFunctionExpression* a) {
+    if (a->type_parameters || a->return_type || !a->body) return kNoId;
+    Node* body = a->body;
+    const uint32_t at = body->node_id;
+    if (at <= a->node_id || at >= nodes.size() || nodes[at] != body || body->parent != a) return kNoId;
+    const bool block = body->kind == NodeKind::FunctionBody;
+    // A body the walk would take as a type is left to visit_special().
+    if (!block && kInert.scan[static_cast<size_t>(body->kind)] == InertKinds::kScanType) return kNoId;
+    if (FormalParameters* params = a->params) {
+      if (params->this_param) return kNoId;
+      for (FormalParameter* p : params->items) {
+        if (!p->decorators.empty() || p->type_annotation || p->initializer || !p->binding ||
+            p->binding->kind != NodeKind::BindingIdentifier) {
+          return kNoId;
+        }
+      }
+    }
+    const uint32_t scope = enter_scope(a, kScopeArrow);
+    if (FormalParameters* params = a->params) {
+      const uint32_t flags = kSymbolFunctionScopedVariable | kSymbolParameter | (in_type_ ? kSymbolAmbient : 0u);
+      for (FormalParameter* p : params->items) declare(cast<Identifier>(p->binding), flags, p, scope);
+    }
+    if (!block) return at;
+    for (Node* s : cast<FunctionBody>(body)->statements) hoist_function(s);
+    // Into the body's statements; its directives are inert, as visit_body() leaves them.
+    return at + 1;
   }
 
   // A child in an expression: types among them are visited as types. Each

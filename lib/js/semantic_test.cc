@@ -326,6 +326,64 @@ TEST(Semantic, ReferencesInExpressionsAndTypesComeInSourceOrder) {
   }
 }
 
+// The whole analysis in a line: scopes as "kind<parent", symbols as
+// "name@scope", references as "name@scope>symbol" (or ">-" for a global).
+std::string whole_analysis(const Analyzed& a) {
+  const Semantic& s = a.semantic;
+  std::string out;
+  for (uint32_t i = 0; i < s.scope_count(); ++i) {
+    out += i ? " " : "";
+    out += node_kind_name(s.scope(i).node->kind);
+    if (s.scope(i).parent != kNoId) out += "<" + std::to_string(s.scope(i).parent);
+  }
+  out += " |";
+  for (uint32_t i = 0; i < s.symbol_count(); ++i) {
+    out += " " + std::string(s.symbol(i).name) + "@" + std::to_string(s.symbol(i).scope);
+  }
+  out += " |";
+  for (uint32_t i = 0; i < s.reference_count(); ++i) {
+    const Reference& r = s.reference(i);
+    out += " " + std::string(r.node->name) + "@" + std::to_string(r.scope) + ">" +
+           (r.symbol == kNoId ? std::string("-") : std::to_string(r.symbol));
+    if (r.is_write()) out += "w";
+  }
+  return out;
+}
+
+// Arrows with plain parameters and the declarations of a body are taken by
+// the table walk as it meets them; every other arrow by the recursive one.
+// Both give each scope, symbol and reference the same number.
+TEST(Semantic, ArrowsAndDeclarationsMetByTheTableWalkKeepTheirNumbers) {
+  const struct {
+    std::string_view text;
+    std::string_view analysis;
+  } cases[] = {
+      {"const f = (a, b) => a + b + c; a;",
+       "Program ArrowFunctionExpression<0 | f@0 a@1 b@1 | a@1>1 b@1>2 c@1>- a@0>-"},
+      {"xs.map((x) => ys.map((y) => x + y)); x; y;",
+       "Program ArrowFunctionExpression<0 ArrowFunctionExpression<1 | x@1 y@2 | xs@0>- ys@1>- x@2>0 y@2>1 x@0>- y@0>-"},
+      {"run((a) => { g(); const h = 1; function g() { return h; } var a = h, w = a; }, h, a, w);",
+       "Program ArrowFunctionExpression<0 FunctionDeclaration<1 | a@1 g@1 h@1 w@1 | run@0>- g@1>1 h@2>2 a@1>0w h@1>2 a@1>0 h@0>- a@0>- w@0>-"},
+      {"k((a = b) => a, ({ c }) => c, (d: T) => d, <U,>(e: U) => e, (f): R => f, (...g) => g, () => this, i => i);",
+       "Program ArrowFunctionExpression<0 ArrowFunctionExpression<0 ArrowFunctionExpression<0 ArrowFunctionExpression<0 ArrowFunctionExpression<0 ArrowFunctionExpression<0 ArrowFunctionExpression<0 ArrowFunctionExpression<0 | a@1 c@2 d@3 U@4 e@4 f@5 g@6 i@8 | k@0>- b@1>- a@1>0 c@2>1 T@3>- d@3>2 U@4>3 e@4>4 R@5>- f@5>5 g@6>6 i@8>7"},
+      {"function f() { var a = 1, b; let [c, d = a] = g(), m; const e: T = c, k = (z) => z + e; var a = 2; }",
+       "Program FunctionDeclaration<0 ArrowFunctionExpression<1 | f@0 a@1 b@1 c@1 d@1 m@1 e@1 k@1 z@2 | a@1>1 g@1>- T@1>- c@1>3 z@2>8 e@2>6 a@1>1w"},
+      {"let x; (x) => x; x; function f() { return () => () => q; } q;",
+       "Program ArrowFunctionExpression<0 FunctionDeclaration<0 ArrowFunctionExpression<2 ArrowFunctionExpression<3 | f@0 x@0 x@1 | x@1>2 x@0>1 q@4>- q@0>-"},
+      {"switch (v) { case 1: let s = v; s; break; default: var t = (u) => s + u; } t;",
+       "Program SwitchStatement<0 ArrowFunctionExpression<1 | s@1 t@0 u@2 | v@0>- v@1>- s@1>0 s@2>0 u@2>2 t@0>1"},
+      {"const el = <a onClick={(e) => e.x} r={() => ({ k: v })}>{(o) => o.p}</a>;",
+       "Program ArrowFunctionExpression<0 ArrowFunctionExpression<0 ArrowFunctionExpression<0 | el@0 e@1 o@3 | e@1>1 v@2>- o@3>2"},
+      {"function f(p) { if (p) { const q = p; return (w) => q + w; } for (const r of p) r; }",
+       "Program FunctionDeclaration<0 BlockStatement<1 ArrowFunctionExpression<2 ForOfStatement<1 | f@0 p@1 q@2 w@3 r@4 | p@1>1 p@2>1 q@3>2 w@3>3 p@4>1 r@4>4"},
+  };
+  for (const auto& c : cases) {
+    Analyzed a = analyze(c.text);
+    ASSERT_TRUE(a.parsed.ok()) << c.text;
+    EXPECT_EQ(whole_analysis(a), c.analysis) << c.text;
+  }
+}
+
 TEST(Semantic, ExportsReferenceLocalBindings) {
   const std::string_view text =
       "const a = 1; interface I {} export { a, I as J }; export type { I }; export default a;";
