@@ -74,8 +74,10 @@ Diagnostics parser_errors_to_diagnostics(std::span<const js::ParseError> errors,
 }
 
 Diagnostics push_parse_diagnostics(const ComponentSource& source, std::span<const js::ParseError> errors) {
-  const uint32_t limit = limit_of(source.source_len);
   Diagnostics out;
+  // Most files have nothing to report.
+  if (errors.empty() && source.splitter_errors.empty() && source.diagnostics.empty()) return out;
+  const uint32_t limit = limit_of(source.source_len);
   if (!source.splitter_errors.empty()) {
     const LineIndex index(source.script_text());
     for (const sfc::SplitterDiagnostic& error : source.splitter_errors) {

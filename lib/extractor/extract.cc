@@ -52,6 +52,7 @@ bool any_tag_rule_has_from(const ExtractorConfig& config) {
 
 // Keeps the first of equal references, in order.
 void dedupe_token_references(std::vector<TokenReference>& references) {
+  if (references.size() < 2) return;
   std::vector<TokenReference> kept;
   kept.reserve(references.size());  // no reallocation: `seen` views the kept paths
   absl::flat_hash_set<std::tuple<std::string_view, uint32_t, uint32_t, bool>> seen;

@@ -1,6 +1,7 @@
 #include "lib/extractor/style_calls.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "absl/container/flat_hash_set.h"
 #include "absl/container/inlined_vector.h"
@@ -359,13 +360,25 @@ class CallCollector {
     return true;
   }
 
+  // The record's texts are still empty: built from the views in place, which
+  // costs less than assigning into them.
+  static void fill_fresh(std::string& text, std::string_view from) {
+    std::destroy_at(&text);
+    try {
+      std::construct_at(&text, from);
+    } catch (...) {
+      std::construct_at(&text);
+      throw;
+    }
+  }
+
   static void fill_call(const js::CallExpression& call, CalleeMatch&& match, ExtractedCall& record) {
     if (match.factory_member) {
       record.name = std::move(match.factory_name);
     } else {
-      record.name.assign(match.name);
+      fill_fresh(record.name, match.name);
     }
-    record.alias.assign(match.alias);
+    fill_fresh(record.alias, match.alias);
     record.recipe_name = std::move(match.recipe_name);
     record.start = call.start;
     record.end = call.end;
