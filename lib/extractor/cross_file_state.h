@@ -16,6 +16,7 @@
 #include "absl/container/flat_hash_set.h"
 #include "absl/container/node_hash_map.h"
 #include "lib/extractor/cross_file_host.h"
+#include "lib/extractor/import_match.h"
 #include "lib/extractor/matchers.h"
 #include "lib/js/source_type.h"
 
@@ -104,6 +105,17 @@ struct CrossFileState {
     std::string text;
   };
   WorthResolving last_worth_resolving;
+  // The last few import declarations whose module, as written, matched a
+  // category, with their settings and language, and what each matched: a
+  // batch's files mostly import their style functions alike.
+  struct MatchedDeclaration {
+    const ExtractorConfig* config = nullptr;
+    js::SourceType source_type;
+    std::string text;
+    std::vector<MatchedImport> matched;
+  };
+  std::vector<MatchedDeclaration> matched_declarations;
+  size_t next_matched_declaration = 0;  // the one replaced next once the list is full
 };
 
 // One per extracted program; nested module analyses of the same extraction share it.

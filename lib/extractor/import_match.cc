@@ -104,20 +104,24 @@ void match_resolved(const ExtractorConfig& config, std::string_view importer, st
   match_specifiers(config, module, views(), candidates, out);
 }
 
+enum class DeclarationMatch : uint8_t {
+  AsWritten,  // some category takes the module as written
+  Resolved,   // none does, and the specifiers were worth resolving it for
+  Skipped,
+};
+
 // One declaration that is not type-only, importing `specifiers` from `module`.
-// True when no category takes the module as written and the specifiers were
-// worth resolving it for.
-bool match_declaration(const ExtractorConfig& config, std::string_view importer, std::string_view module,
-                       std::span<const ImportSpecifierView> specifiers, bool resolve, CrossFileState* cross_file,
-                       std::vector<MatchedImport>& out) {
+DeclarationMatch match_declaration(const ExtractorConfig& config, std::string_view importer, std::string_view module,
+                                   std::span<const ImportSpecifierView> specifiers, bool resolve,
+                                   CrossFileState* cross_file, std::vector<MatchedImport>& out) {
   const Candidates candidates = candidates_for(config, module);
   if (!candidates.empty()) {
     match_specifiers(config, module, specifiers, candidates, out);
-    return false;
+    return DeclarationMatch::AsWritten;
   }
-  if (!resolve || !worth_resolving(config, specifiers)) return false;
+  if (!resolve || !worth_resolving(config, specifiers)) return DeclarationMatch::Skipped;
   match_resolved(config, importer, module, cross_file, [&] { return specifiers; }, out);
-  return true;
+  return DeclarationMatch::Resolved;
 }
 
 // Both halves of that answer depend only on the settings and on what the
@@ -126,6 +130,35 @@ bool repeats_worth_resolving(const CrossFileState& state, const ExtractorConfig&
                              std::string_view text) {
   const CrossFileState::WorthResolving& last = state.last_worth_resolving;
   return last.config == &config && last.text == text && last.source_type == program.source_type;
+}
+
+// So do the matches of a module taken as written.
+constexpr size_t kRememberedDeclarations = 4;
+
+const std::vector<MatchedImport>* repeated_matches(const CrossFileState& state, const ExtractorConfig& config,
+                                                   const js::Program& program, std::string_view text) {
+  for (const CrossFileState::MatchedDeclaration& remembered : state.matched_declarations) {
+    if (remembered.text == text && remembered.config == &config && remembered.source_type == program.source_type) {
+      return &remembered.matched;
+    }
+  }
+  return nullptr;
+}
+
+void remember_matches(CrossFileState& state, const ExtractorConfig& config, const js::Program& program,
+                      std::string_view text, std::span<const MatchedImport> matched) {
+  std::vector<CrossFileState::MatchedDeclaration>& list = state.matched_declarations;
+  CrossFileState::MatchedDeclaration* slot = nullptr;
+  if (list.size() < kRememberedDeclarations) {
+    slot = &list.emplace_back();
+  } else {
+    slot = &list[state.next_matched_declaration];
+    state.next_matched_declaration = (state.next_matched_declaration + 1) % kRememberedDeclarations;
+  }
+  slot->config = &config;
+  slot->source_type = program.source_type;
+  slot->text.assign(text);
+  slot->matched.assign(matched.begin(), matched.end());
 }
 
 }  // namespace
@@ -150,7 +183,18 @@ std::vector<MatchedImport> match_program_imports(const ExtractorConfig& config, 
       match_resolved(config, importer_path, module, cross_file, collect_views, out);
       continue;
     }
-    if (match_declaration(config, importer_path, module, collect_views(), true, cross_file, out) && cross_file) {
+    if (cross_file) {
+      if (const std::vector<MatchedImport>* repeated = repeated_matches(*cross_file, config, program, text)) {
+        out.insert(out.end(), repeated->begin(), repeated->end());
+        continue;
+      }
+    }
+    const size_t first = out.size();
+    const DeclarationMatch how = match_declaration(config, importer_path, module, collect_views(), true, cross_file, out);
+    if (!cross_file) continue;
+    if (how == DeclarationMatch::AsWritten) {
+      remember_matches(*cross_file, config, program, text, std::span(out).subspan(first));
+    } else if (how == DeclarationMatch::Resolved) {
       // The text's room is kept for the next one.
       CrossFileState::WorthResolving& last = cross_file->last_worth_resolving;
       last.config = &config;

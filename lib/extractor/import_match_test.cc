@@ -141,5 +141,52 @@ TEST(MatchProgramImports, MatchesWhatTheRecordsMatch) {
   EXPECT_EQ(match_program_imports(config, "/app/src/a.tsx", *parsed.program, nullptr), from_records);
 }
 
+// A batch's state keeps what declarations it saw matched: every file still
+// gets what a state of its own would give it, whatever came before it.
+TEST(MatchProgramImports, RepeatedDeclarationsMatchAsInAFreshState) {
+  const ExtractorConfig config = example_config();
+  ExtractorConfig narrow = example_config();
+  narrow.css.names = NameSet{"cx"};
+  TableHost host;
+  host.resolutions[{"/app/src/a.tsx", "@/css"}] = "/app/gen-styles/css/index.mjs";
+  struct File {
+    const ExtractorConfig* config;
+    bool typescript;
+    const char* text;
+  };
+  const File files[] = {
+      {&config, true, "import { css } from 'gen-styles/css';"},
+      {&config, true, "import { css } from 'gen-styles/css';"},
+      {&narrow, true, "import { css } from 'gen-styles/css';"},
+      {&narrow, true, "import { css, cx } from 'gen-styles/css';"},
+      {&config, true, "import { css, cx } from 'gen-styles/css';"},
+      {&config, true, "import { type cx, css } from 'gen-styles/css';"},
+      {&config, false, "import { type cx, css } from 'gen-styles/css';"},
+      {&config, true, "import { css } from \"gen-styles/css\";"},
+      {&config, true, "import * as s from 'gen-styles/css';"},
+      {&config, true, "import { stack } from 'gen-styles/patterns'; import { css } from 'gen-styles/css';"},
+      {&config, true, "import { css as x } from 'gen-styles/css'; import { token } from 'gen-styles/tokens';"},
+      {&config, true, "import { css } from '@/css'; import { css as y } from 'gen-styles/css';"},
+      {&config, true, "import { useState } from 'react'; import { css } from 'gen-styles/css';"},
+      {&config, true, "import { css } from 'gen-styles/css';"},
+      {&narrow, true, "import { css, cx } from 'gen-styles/css';"},
+  };
+  CrossFileState shared;
+  shared.host = &host;
+  for (int round = 0; round < 2; ++round) {
+    for (const File& file : files) {
+      const js::ParseResult parsed =
+          js::parse(file.text, file.typescript ? js::SourceType::typescript(js::ModuleKind::Module, false)
+                                               : js::SourceType::javascript(js::ModuleKind::Module, false));
+      CrossFileState own;
+      own.host = &host;
+      EXPECT_EQ(match_program_imports(*file.config, "/app/src/a.tsx", *parsed.program, &shared),
+                match_program_imports(*file.config, "/app/src/a.tsx", *parsed.program, &own))
+          << file.text << (file.typescript ? "" : " (JavaScript)") << (file.config == &narrow ? " (narrow)" : "")
+          << " round " << round;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvo::extractor
