@@ -150,7 +150,7 @@ test('parseFiles on several threads returns the results of a large batch in orde
 test('parseFiles hands back the path texts it read, whatever becomes of the caller array', () => {
   const dir = project({ 'src/a.ts': `${cssImport}\nexport const s = css({ color: 'red' });\n` });
   const real = path.join(dir, 'src/a.ts');
-  // Past one step of the array building; missing files keep it quick.
+  // A large batch; missing files keep it quick.
   const given = Array.from({ length: 9000 }, (_, i) => (i % 1000 === 7 ? real : path.join(dir, `src/none/${i}.ts`)));
   for (const threads of [1, 4]) {
     const before = process.env.KORVO_THREADS;

@@ -19,7 +19,6 @@ void finalize_env_data(napi_env env, void* data, void*) {
   if (owned->parse_results) napi_delete_reference(env, owned->parse_results);
   if (owned->parsed_paths) napi_delete_reference(env, owned->parsed_paths);
   if (owned->pick_list) napi_delete_reference(env, owned->pick_list);
-  if (owned->list_of) napi_delete_reference(env, owned->list_of);
   delete owned;
 }
 
@@ -58,13 +57,6 @@ constexpr std::string_view kPickList =
     "    out[i] = places[i] === 0xffffffff ? missing[m++] : known[places[i]];\n"
     "  }\n"
     "  return out;\n"
-    "})";
-
-constexpr std::string_view kListOf =
-    "(function (into, ...items) {\n"
-    "  if (into === undefined) return items;\n"
-    "  for (let i = 0, at = into.length; i < items.length; i++) into[at + i] = items[i];\n"
-    "  return into;\n"
     "})";
 
 constexpr std::string_view kSplitList = "(function (text) { return text.split('\\0'); })";
@@ -116,7 +108,6 @@ JsResult<void> init_env_data(napi_env env) {
     make_helper(env, kSplitList, data->split_list);
     make_helper(env, kParseResults, data->parse_results);
     make_helper(env, kPickList, data->pick_list);
-    make_helper(env, kListOf, data->list_of);
   }
   if (status == napi_ok) status = napi_set_instance_data(env, data.get(), finalize_env_data, nullptr);
   if (status != napi_ok) {
@@ -128,7 +119,6 @@ JsResult<void> init_env_data(napi_env env) {
     if (data->split_list) napi_delete_reference(env, data->split_list);
     if (data->parse_results) napi_delete_reference(env, data->parse_results);
     if (data->pick_list) napi_delete_reference(env, data->pick_list);
-    if (data->list_of) napi_delete_reference(env, data->list_of);
     return failed(status);
   }
   data.release();

@@ -45,10 +45,6 @@ struct EnvData {
   // (known, places, missing) => an array whose element i is known[places[i]],
   // or the next of `missing` where places[i] is 0xffffffff.
   napi_ref pick_list = nullptr;
-  // (into, ...items) => the items as a new array when `into` is undefined,
-  // else `into` with them appended: many values made an array by one call,
-  // through no method a caller could replace (such as push).
-  napi_ref list_of = nullptr;
   // (text) => the text split at each NUL: many strings made by one conversion,
   // sharing the text's storage.
   napi_ref split_list = nullptr;

@@ -267,33 +267,6 @@ napi_status call_helper(napi_env env, napi_ref helper, std::span<napi_value> arg
   return status;
 }
 
-// The values as one array. Handed to a function as arguments, they are made an
-// array at once rather than set one by one; in steps, so that no call's
-// arguments come near the stack's limit.
-JsResult<napi_value> value_list_to_js(napi_env env, std::span<const napi_value> values) {
-  constexpr size_t kStep = 4096;
-  KORVO_JS_ASSIGN(const EnvData* data, env_data(env));
-  if (data->list_of == nullptr || values.empty()) {
-    KORVO_JS_ASSIGN(napi_value out, new_array(env, values.size()));
-    for (size_t i = 0; i < values.size(); ++i) {
-      KORVO_JS_CHECK(set_element(env, out, static_cast<uint32_t>(i), values[i]));
-    }
-    return out;
-  }
-  napi_value out = nullptr;
-  napi_status status = napi_get_undefined(env, &out);
-  std::vector<napi_value> args;
-  args.reserve(std::min(values.size(), kStep) + 1);
-  for (size_t at = 0; status == napi_ok && at < values.size(); at += kStep) {
-    args.assign(1, out);
-    const std::span<const napi_value> step = values.subspan(at, std::min(kStep, values.size() - at));
-    args.insert(args.end(), step.begin(), step.end());
-    status = call_helper(env, data->list_of, args, &out);
-  }
-  if (status != napi_ok) return create_failed(env, status, "an array");
-  return out;
-}
-
 JsResult<napi_value> u32_array_to_js(napi_env env, std::span<const uint32_t> numbers) {
   void* data = nullptr;
   napi_value buffer = nullptr;
@@ -774,15 +747,17 @@ void write_parse_file_result(JsonText& out, std::string_view path, const project
 // tell apart, so such a path is made anew.
 JsResult<napi_value> result_paths_to_js(napi_env env, std::span<const napi_value> caller_paths,
                                         std::span<const std::string_view> paths) {
-  std::vector<napi_value> values(paths.size());
+  // Set one by one into an array made at its length: on a cold call, a third
+  // of what handing them to a function as arguments costs.
+  KORVO_JS_ASSIGN(napi_value out, new_array(env, paths.size()));
   for (size_t i = 0; i < paths.size(); ++i) {
     napi_value value = i < caller_paths.size() ? caller_paths[i] : nullptr;
     if (value == nullptr || paths[i].find("\xEF\xBF\xBD") != std::string_view::npos) {
       KORVO_JS_ASSIGN(value, string_to_js(env, paths[i]));
     }
-    values[i] = value;
+    KORVO_JS_CHECK(set_element(env, out, static_cast<uint32_t>(i), value));
   }
-  return value_list_to_js(env, values);
+  return out;
 }
 
 // Keeps `values`, the strings of `texts`, for the next manifest; without a
