@@ -803,7 +803,9 @@ BlockStatement* Parser::parse_block() {
 Statement* Parser::parse_variable_statement(VariableKind kind, uint32_t start, bool declare) {
   VariableDeclaration* d = parse_variable_declaration(kind, start, false, declare);
   expect_semicolon();
-  return finish(d);
+  // Its declarators are adopted already: only the `;` is added.
+  d->end = prev_end_;
+  return d;
 }
 
 VariableDeclaration* Parser::parse_variable_declaration(VariableKind kind, uint32_t start, bool in_for, bool declare) {
