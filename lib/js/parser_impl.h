@@ -697,6 +697,9 @@ class Parser {
   TSTypeAnnotation* parse_return_type(Tok intro);  // ":" or "=>", with predicates
   TSType* parse_type();
   TSType* parse_non_conditional_type();
+  // `T[]` from the name or keyword at tok_ whose `[` is at `bracket` (without
+  // the base), when a byte that ends the type follows the `]`; null otherwise.
+  TSType* plain_array_type(size_t bracket);
   TSType* parse_union_type();
   TSType* parse_intersection_type();
   TSType* parse_type_operator();

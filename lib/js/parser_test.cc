@@ -1090,6 +1090,30 @@ TEST(Parser, PunctuatorsAfterPlainTypesReadAsFromTheTokens) {
   expect_quick_parse_matches_tokens(texts, types);
 }
 
+// Members `name: T` and array types `T[]` before a byte that ends the type are
+// read the short way; collecting tokens takes the general one. Both must agree.
+TEST(Parser, PlainMembersAndArrayTypesReadAsFromTheTokens) {
+  const char* texts[] = {
+      // Members.
+      "type A = { a: T; b: string[]; c?: U; readonly d: V; get: W; set(x): Y; new: Z; [k: string]: Q };",
+      "interface I { a: T, b: number[] }", "interface I { a : T }", "let a: { a:T };", "let a: {a/**/: T};",
+      "let a: { a: };", "let a: { a:", "let a: { \\u0061: T };", "let a: { if: T; as: U; type: V };",
+      "let a: { a: T b: U };", "let a: { a: T\n b: U };", "let a: { a:: T };", "let a: { a: () => T };",
+      "let a: { a: { b: { c: T } } };", "let a: { a(): T; b: U };", "let a: { a<T>: U };", "let a: { a\n: T };",
+      // Array types.
+      "let a: T[];", "let a: T[] ;", "let a: string[], b: number[];", "function f(a: T[], b: boolean[]) {}",
+      "let a: T[][];", "let a: T[] [];", "let a: T[]\n[];", "let a: T[K];", "let a: T[ ];", "let a: T [];",
+      "let a: T[] | U;", "let a: T[] & U;", "let a: T[] extends U ? V : W;", "type A<T = U[]> = T;",
+      "let a: Array<T[]>;", "let a: Array<T[]>>x;", "let a: void[];", "let a: \\u0054[];", "let a: und\\u0065fined[];",
+      "let a: T[]", "let a: T[", "let a: T[]/**/;", "let a: T[]=b;", "x = (a: T[]) => a;", "x = (a): T[] => a;",
+      "let a: this[];", "let a: T.U[];", "let a: readonly T[];", "let a: keyof T[];", "let a: [T[], U[]];",
+      "let a: { b: T[] };", "class A { a: T[] = []; }", "let a: T[]}", "let a: string[])", "let a: T[]\t;",
+      "let a: T[] // c\n;", "type A = B extends C[] ? D[] : E[];", "let a: typeof b[];", "let a: any[]>;",
+  };
+  const SourceType types[] = {kTs, kTsx};
+  expect_quick_parse_matches_tokens(texts, types);
+}
+
 // A closing tag that repeats its opening's name, and an attribute's `=` before
 // `{` or a quote, are read from the bytes; collecting tokens reads them through
 // the tokens. Both must answer the same.

@@ -134,6 +134,10 @@ TSType* Parser::parse_type() {
       return parse_keyword_type();
     }
   }
+  // `T[]` or `string[]` right before one of those bytes: an array of a plain type.
+  if (b == '[' && next == tok_.end - options_.base_offset && !tokens_) {
+    if (TSType* a = plain_array_type(next)) return a;
+  }
   const uint32_t start = tok_.start;
   if (at(Tok::Less) || at(Tok::Shl)) return parse_function_type(start, false, false);
   if (at(Tok::New)) return parse_function_type(start, true, false);
@@ -167,6 +171,34 @@ TSType* Parser::parse_type() {
     return finish(cond);
   }
   return t;
+}
+
+TSType* Parser::plain_array_type(size_t bracket) {
+  const std::string_view text = lex_.text();
+  if (bracket + 1 >= text.size() || text[bracket + 1] != ']') return nullptr;
+  size_t after = bracket + 2;
+  while (after < text.size() && (text[after] == ' ' || text[after] == '\t')) ++after;
+  if (after >= text.size() || !ends_plain_type(static_cast<unsigned char>(text[after]))) return nullptr;
+  TypeKeyword kw = TypeKeyword::Any;
+  const bool name = at(Tok::Identifier);
+  if (!name && (tok_.escaped || !keyword_type(tok_.kind, kw))) return nullptr;
+  // Made in the order the general path leaves after wrapping the element.
+  auto* a = make<TSArrayType>(NodeKind::TSArrayType, tok_.start);
+  TSType* element;
+  if (name) {
+    auto* r = make<TSTypeReference>(NodeKind::TSTypeReference, tok_.start);
+    r->type_name = make_identifier(NodeKind::IdentifierReference, tok_);
+    element = r;
+  } else {
+    auto* k = make<TSKeywordType>(NodeKind::TSKeywordType, tok_.start);
+    k->keyword = kw;
+    element = k;
+  }
+  advance_onto(Tok::LBracket);
+  a->element_type = finish(element);
+  advance_onto(Tok::RBracket);
+  advance();
+  return finish(a);
 }
 
 Parser::Tri Parser::function_type_lookahead() {
@@ -628,6 +660,15 @@ void Parser::parse_type_members(List<Node>& out, Tok end) {
 Node* Parser::parse_type_member() {
   Nest nest(*this);
   const uint32_t start = tok_.start;
+  // `name: T`, the usual member: no modifier, signature or `?` can follow a
+  // plain name that its `:` follows at once.
+  if (at(Tok::Identifier) && !tokens_ && right_after_token(':')) {
+    auto* ps = make<TSPropertySignature>(NodeKind::TSPropertySignature, start);
+    ps->key = make_identifier(NodeKind::IdentifierName, tok_);
+    advance_onto(Tok::Colon);
+    ps->type_annotation = parse_type_annotation();
+    return finish(ps);
+  }
   auto signature = [&](auto* sig, bool construct) {
     if (construct) advance();  // new
     if (at(Tok::Less) || at(Tok::Shl)) sig->type_parameters = parse_type_parameters();
