@@ -348,7 +348,14 @@ Lexer::Lexer(std::string_view text, uint32_t base_offset, Arena& arena, std::vec
       base_(base_offset),
       arena_(arena),
       errors_(errors),
-      quick_(kAllSlow) {}
+      quick_(kAllSlow) {
+  // Before a name at the very start no trivia and no comment can come, so its
+  // line state need not be kept: the first token takes the quick paths too.
+  if (!text.empty() && is_id_start_ascii(static_cast<unsigned char>(text[0]))) {
+    line_start_ = false;
+    refresh_quick();
+  }
+}
 
 void Lexer::refresh_quick() { quick_ = unattached_ || line_start_ || comment_on_line_ ? kAllSlow : kQuick.of; }
 

@@ -174,9 +174,10 @@ class Lexer {
   uint32_t pending_comments_ = 0;
   bool unattached_ = false;       // comments wait for the token they lead (set through set_unattached())
   // How next() sorts a token's first byte: every byte the long way while
-  // comments wait, at a line's start (before the first token too) or after a
-  // comment on the line. So a token that the quick paths read keeps
-  // line_start_ and comment_on_line_ false without writing them.
+  // comments wait, at a line's start (before the first token too, unless the
+  // text starts with a name) or after a comment on the line. So a token that
+  // the quick paths read keeps line_start_ and comment_on_line_ false without
+  // writing them.
   const uint8_t* quick_;
   bool line_start_ = true;        // no token since the last line break (or the start)
   bool comment_on_line_ = false;  // a comment since the last line break

@@ -337,6 +337,8 @@ TEST(Lexer, CommentsThatStartTheirLine) {
       {"x\n/*a*/ y", "1"},
       {"x\n  /*a*/ /*b*/ y", "10"},
       {"x /*a*/\n/*b*/ y", "01"},
+      {"x/*a*/ y\n  /*b*/", "01"},
+      {"\xC3\xA9 /*a*/\n/*b*/", "01"},
       {"x /*a*/ y /*b*/", "00"},
       {"x\r\n/*a*/ y /*b*/", "10"},
   };
