@@ -426,13 +426,11 @@ inline Expression* Parser::parse_assignment_rest(uint32_t start, Expression* lef
 Expression* Parser::parse_assignment() {
   // A name, string or number right before `,` `)` `]` `}` `;` or `:` is the
   // whole expression: most arguments, elements and property values.
-  if ((at(Tok::Identifier) || at(Tok::String) || at(Tok::Number)) && depth_ < kMaxNestingDepth) {
-    size_t next;
-    const unsigned char c = next_byte(next);
-    if (kNextByte.ends_operand[c]) return parse_plain_operand(c, next);
-    // `a.b`, `f(x)`: no arrow, no prefix operator; collecting tokens takes the general path.
-    if ((c == '.' || c == '(') && at(Tok::Identifier) && !tokens_) return parse_name_chain();
-  }
+  unsigned char c;
+  size_t next;
+  if (at_plain_operand(c, next)) return parse_plain_operand(c, next);
+  // `a.b`, `f(x)`: no arrow, no prefix operator; collecting tokens takes the general path.
+  if ((c == '.' || c == '(') && at(Tok::Identifier) && !tokens_) return parse_name_chain();
   return parse_full_assignment();
 }
 
@@ -454,7 +452,7 @@ Expression* Parser::parse_name_chain() {
   return parse_assignment_rest(start, left, element, saved_cover);
 }
 
-Expression* Parser::parse_plain_operand(unsigned char c, size_t next) {
+inline Expression* Parser::take_plain_operand(unsigned char c, size_t next) {
   element_context_ = false;
   Expression* e;
   if (at(Tok::Identifier)) {
@@ -470,6 +468,9 @@ Expression* Parser::parse_plain_operand(unsigned char c, size_t next) {
   }
   return e;
 }
+
+Expression* Parser::parse_plain_operand(unsigned char c, size_t next) { return take_plain_operand(c, next); }
+
 
 Expression* Parser::parse_full_assignment() {
   Nest nest(*this);
@@ -1343,6 +1344,13 @@ Node* Parser::parse_named_property() {
     advance();
   }
   advance();  // :
+  // Mostly a string or a name, as parse_assignment() would read it, without its call.
+  unsigned char c;
+  size_t next;
+  if (at_plain_operand(c, next)) {
+    p->value = take_plain_operand(c, next);
+    return finish(p);
+  }
   element_context_ = true;
   p->value = parse_assignment();
   return finish(p);

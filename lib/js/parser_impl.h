@@ -597,6 +597,18 @@ class Parser {
   // A name, string or number that is the whole expression, with `c`, the byte
   // after it, at `next`.
   [[gnu::noinline]] Expression* parse_plain_operand(unsigned char c, size_t next);
+  [[gnu::always_inline]] inline Expression* take_plain_operand(unsigned char c, size_t next);
+  // Whether tok_ is such an operand, with the byte after it in `c` (0 when
+  // tok_ is none) at `next`.
+  [[gnu::always_inline]] bool at_plain_operand(unsigned char& c, size_t& next) const {
+    c = 0;
+    if ((tok_.kind != Tok::Identifier && tok_.kind != Tok::String && tok_.kind != Tok::Number) ||
+        depth_ >= kMaxNestingDepth) {
+      return false;
+    }
+    c = next_byte(next);
+    return kNextByte.ends_operand[c];
+  }
   // A name followed by `.` or `(`: the chain, then the operators only when one follows.
   [[gnu::noinline]] Expression* parse_name_chain();
   // Operators, `?:` and an assignment after the left operand from `start`.

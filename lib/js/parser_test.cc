@@ -1014,6 +1014,10 @@ TEST(Parser, PunctuatorsAfterOperandsReadAsFromTheTokens) {
       "x = {a: b /* c */, d: e};", "x = {a/**/: b};", "x = {a: b\n, c: d};", "f(a\t, b);", "f(a", "f(a;",
       "x = {a:}", "x = {a: 1 b}", "x = {a: 1,", "x = [a", "{a}", "(a)", "(a, b) => a", "x = (a: T) => a;",
       "x = {if: a, 'b': c, 1: d};", "<a b={c}>{d}</a>", "<a>{'b'}</a>", "x = {\u0061: b};",
+      "x = {a:'b',c:1.5e3,d:0x1,e:f};", "x = {a: b.c, d: e(), f: 'g' + h, i: j ? k : l};", "x = {a: {b: 'c'}};",
+      "'use strict'; x = {a: '\\01'};", "'use strict'; x = {a: 01};", "class A { x = {a: arguments}; }",
+      "x = {a: b = 1};", "({a: b = 1, c: d} = e);", "function* g() { x = {a: yield, b: 1}; }",
+      "x = {a: await, b: c};", "x = {a: 'b'\n, c: 'd'\n};", "x = {a: 'b' /* c */};", "x = {a: let};",
   };
   const SourceType types[] = {kJs, kTs, kTsx};
   expect_quick_parse_matches_tokens(texts, types);
