@@ -569,7 +569,8 @@ Expression* Parser::parse_full_assignment() {
   } else if (starts_plain_operand(tok_.kind) || (jsx_ && at(Tok::Less))) {
     // No prefix operator, `new`, `super` or `import` can start it: the operand
     // layers would only pass it on to parse_primary().
-    left = parse_primary();
+    // Object literals, the commonest of them, skip parse_primary()'s dispatch.
+    left = at(Tok::LBrace) ? parse_object_literal() : parse_primary();
     if (!ends_operand(tok_.kind)) left = parse_call_tail(left, start, false);
     if ((at(Tok::Plus2) || at(Tok::Minus2)) && !tok_.newline_before) left = parse_postfix_update(left, start);
   } else {
@@ -971,7 +972,11 @@ Expression* Parser::parse_call_tail(Expression* expr, uint32_t start, bool no_ca
           m->object = expr;
           // parse_identifier_name(), without the call on the commonest path.
           if (!is_identifier_name(tok_.kind)) fail_expected("a name");
-          m->property = make_identifier(NodeKind::IdentifierName, tok_);
+          // make_identifier(), which GCC leaves out of line here.
+          Identifier* name = make_inline<Identifier>(NodeKind::IdentifierName, tok_.start);
+          name->end = tok_.end;
+          name->name = tok_.value;
+          m->property = name;
           advance();
           expr = finish(m);
         }
@@ -1334,7 +1339,7 @@ Node* Parser::parse_property_key(bool& computed, bool allow_private) {
   }
 }
 
-Node* Parser::parse_named_property() {
+inline Node* Parser::parse_named_property() {
   auto* p = make<ObjectProperty>(NodeKind::ObjectProperty, tok_.start);
   p->key = make_identifier(NodeKind::IdentifierName, tok_);
   // The caller saw the `:` after spaces at most; mostly it comes right after the name.

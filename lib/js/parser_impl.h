@@ -640,7 +640,7 @@ class Parser {
   Expression* parse_object_literal();
   Node* parse_object_member();
   // `name: value`, the usual member, which no modifier can start.
-  Node* parse_named_property();
+  [[gnu::always_inline]] inline Node* parse_named_property();
   Node* parse_property_key(bool& computed, bool allow_private);
   TemplateLiteral* parse_template(bool tagged);
   TemplateLiteral* parse_template_parts(bool tagged, bool types);
