@@ -504,17 +504,20 @@ class CallCollector {
   // The same names without the analysis, when the file's import symbols are
   // exactly the distinct local names of its top-level import declarations:
   // no import nested in a namespace or block, no `import x = ...`, no name
-  // imported twice. One pass over the node table counts the identifiers that
-  // may declare each name (its own import's among them); a name with one is
+  // imported twice. The parser's list of what may declare a name counts the
+  // declarations of each (its own import's among them); a name with one is
   // declared by its import alone. False, with nothing listed, otherwise.
   bool list_declared_imports(const js::Program& program) {
     if (program.nodes.size() > kListedTreeNodes) return false;
+    uint32_t locals = 0;
     for (const js::Node* statement : program.body) {
       const auto* declaration = js::dyn_cast<js::ImportDeclaration>(statement);
       if (!declaration) continue;
       for (const js::Node* specifier : declaration->specifiers) {
         const js::Identifier* local = import_local(specifier);
-        if (!local || local->name.empty()) continue;  // declares nothing
+        if (!local) continue;
+        ++locals;
+        if (local->name.empty()) continue;  // declares nothing
         if (import_names_.size() == kComparedImportNames || find_import_name(local->name) != nullptr) {
           return unlist();
         }
@@ -523,20 +526,22 @@ class CallCollector {
       }
     }
     const js::Node* root = &program;
-    for (const js::Node* node : program.nodes) {
-      switch (node->kind) {
-        case NodeKind::BindingIdentifier: break;
-        case NodeKind::IdentifierName:
-          if (node->parent && node->parent->kind == NodeKind::TSEnumMember) break;  // an enum member's name
-          continue;
-        case NodeKind::ImportDeclaration:
-          if (node->parent != root) return unlist();
-          continue;
-        case NodeKind::TSImportEqualsDeclaration: return unlist();
-        default: continue;
+    uint32_t import_bindings = 0;
+    for (const js::Identifier* binding : program.bindings) {
+      const js::Node* parent = binding->parent;
+      if (parent && (parent->kind == NodeKind::ImportSpecifier || parent->kind == NodeKind::ImportDefaultSpecifier ||
+                     parent->kind == NodeKind::ImportNamespaceSpecifier)) {
+        if (!parent->parent || parent->parent->kind != NodeKind::ImportDeclaration || parent->parent->parent != root) {
+          return unlist();
+        }
+        ++import_bindings;
+      } else if (parent && parent->kind == NodeKind::TSImportEqualsDeclaration) {
+        return unlist();
       }
-      if (ImportName* named = find_import_name(js::cast<js::Identifier>(node)->name)) ++named->declarations;
+      if (ImportName* named = find_import_name(binding->name)) ++named->declarations;
     }
+    // An import binding the list has not met is one it cannot place.
+    if (import_bindings != locals) return unlist();
     for (ImportName& named : import_names_) {
       if (named.declarations == 1) named.once = Once::Yes;
     }

@@ -410,6 +410,9 @@ struct Program : Node {
   // The call expressions of `nodes`, in the same order: most passes over a
   // file look only at its calls.
   List<CallExpression> calls;
+  // The BindingIdentifiers of `nodes` and the names of enum members, in no
+  // set order: what may declare a name, for passes that ask only that.
+  List<Identifier> bindings;
   // Set by semantic analysis, which clears the ids an earlier analysis left
   // (mutable for the same reason as the ids).
   mutable bool analyzed = false;

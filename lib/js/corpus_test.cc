@@ -45,6 +45,26 @@ void preorder(Node* n, std::vector<Node*>& out) {
   for_each_child(n, [&](Node* c) { preorder(c, out); });
 }
 
+// The BindingIdentifiers and enum member names of the node table, and the
+// program's list of them, by node id.
+std::vector<uint32_t> table_bindings(const Program& p) {
+  std::vector<uint32_t> out;
+  for (const Node* n : p.nodes) {
+    if (n->kind == NodeKind::BindingIdentifier ||
+        (n->kind == NodeKind::IdentifierName && n->parent && n->parent->kind == NodeKind::TSEnumMember &&
+         cast<TSEnumMember>(n->parent)->id == n)) {
+      out.push_back(n->node_id);
+    }
+  }
+  return out;
+}
+std::vector<uint32_t> listed_bindings(const Program& p) {
+  std::vector<uint32_t> out;
+  for (const Identifier* id : p.bindings) out.push_back(id->node_id);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 // A shape problem of the tree, or empty.
 std::string shape_problem(const Program& p) {
   std::vector<Node*> walk;
@@ -77,6 +97,7 @@ std::string shape_problem(const Program& p) {
   if (!std::equal(calls.begin(), calls.end(), p.calls.begin(), p.calls.end())) {
     return "the call list is not the table's calls";
   }
+  if (table_bindings(p) != listed_bindings(p)) return "the binding list is not the table's bindings";
   return {};
 }
 

@@ -199,6 +199,7 @@ Identifier* Parser::make_identifier(NodeKind kind, const Token& t) {
   auto* id = make<Identifier>(kind, t.start);
   id->end = t.end;
   id->name = t.value;
+  if (kind == NodeKind::BindingIdentifier) bindings_.push_back(id);
   return id;
 }
 
@@ -432,6 +433,7 @@ void Parser::number_nodes(Program* program) {
     if (count) std::memcpy(items, order_.data(), count * sizeof(Node*));
     program->nodes = List<Node>(items, count);
     list_calls(program);
+    list_bindings(program);
     return;
   }
   // Recovery can leave nodes outside the tree, and whole subtrees below them:
@@ -453,6 +455,7 @@ void Parser::number_nodes(Program* program) {
   }
   program->nodes = List<Node>(items, kept);
   list_calls(program);
+  list_bindings(program);
 }
 
 void Parser::list_calls(Program* program) {
@@ -479,6 +482,20 @@ void Parser::list_calls(Program* program) {
     }
   }
   program->calls = List<CallExpression>(reinterpret_cast<CallExpression* const*>(calls), kept);
+}
+
+void Parser::list_bindings(Program* program) {
+  const List<Node>& nodes = program->nodes;
+  // A binding of a try that was rewound, or taken out of the tree, names a
+  // slot that holds another node; the arena never hands out its memory again.
+  Node** kept = arena_.make_array<Node*>(bindings_.size());
+  uint32_t count = 0;
+  for (size_t i = 0; i < bindings_.size(); ++i) {
+    Node* binding = bindings_[i];
+    const uint32_t id = binding->node_id;
+    if (id < nodes.size() && nodes[id] == binding) kept[count++] = binding;
+  }
+  program->bindings = List<Identifier>(reinterpret_cast<Identifier* const*>(kept), count);
 }
 
 // ---------------------------------------------------------------- statement lists

@@ -791,9 +791,13 @@ class Parser {
   void number_nodes(Program* program);
   // Keeps the calls made that the table holds, in its order.
   void list_calls(Program* program);
+  // Keeps the bindings made that the table holds.
+  void list_bindings(Program* program);
   NodeStack order_{stack_spares_};
   // Every call expression made, also by a try that was rewound.
   NodeStack calls_{stack_spares_};
+  // Every BindingIdentifier and enum member name made, also by a try that was rewound.
+  NodeStack bindings_{stack_spares_};
 };
 
 }  // namespace korvo::js::detail

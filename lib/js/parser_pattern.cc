@@ -81,6 +81,7 @@ Pattern* Parser::parse_object_binding_pattern() {
       bp->shorthand = true;
       Identifier* id = clone(cast<Identifier>(bp->key));
       id->kind = NodeKind::BindingIdentifier;
+      bindings_.push_back(id);
       check_binding_name(id);
       if (at(Tok::Eq)) {
         advance();

@@ -557,6 +557,18 @@ void expect_well_formed(const ParseResult& r) {
     if (n->kind == NodeKind::CallExpression) calls.push_back(n);
   }
   EXPECT_TRUE(std::equal(calls.begin(), calls.end(), p->calls.begin(), p->calls.end()));
+  std::vector<uint32_t> bindings;
+  for (const Node* n : p->nodes) {
+    if (n->kind == NodeKind::BindingIdentifier ||
+        (n->kind == NodeKind::IdentifierName && n->parent && n->parent->kind == NodeKind::TSEnumMember &&
+         cast<TSEnumMember>(n->parent)->id == n)) {
+      bindings.push_back(n->node_id);
+    }
+  }
+  std::vector<uint32_t> listed;
+  for (const Identifier* id : p->bindings) listed.push_back(id->node_id);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(bindings, listed);
 }
 
 // Calls made inside tries that are taken back, in conversions and in
@@ -577,6 +589,26 @@ TEST(Parser, CallListIsTheTablesCalls) {
     ParseResult r = parse(text, kTsx);
     expect_well_formed(r);
     EXPECT_FALSE(r.program->calls.empty()) << text;
+  }
+}
+
+// Bindings made in arrow heads tried and taken back, in shorthand patterns,
+// type parameters, enum members and recovered errors: the list holds exactly
+// the table's bindings.
+TEST(Parser, BindingListIsTheTablesBindings) {
+  const std::vector<std::string> texts = {
+      "(a, b) => a; (c) + d; ({ e, f: [g] }) => e; ({ h } = i); async (j) => j; async(k);",
+      "function l<T, U extends T>(m: T, ...n: U[]) {} class O<P> { q(r) {} } type S<V> = { [W in V]: W };",
+      "enum X { y, 'z', w = y } namespace N { export const v = 1; } declare module 'm' { import { u } from 'n'; }",
+      "import t, { s as r, q } from 'p'; import * as o from 'o'; import n = require('n'); export import mm = n.k;",
+      "try {} catch ({ a1, b1 }) {} for (const [c1, d1] of e1) {} label: for (var f1 in g1) break label;",
+      "const h1 = (i1 = (j1) => j1) => i1; let k1 = ; const { l1 } = ; var m1 = (n1, o1",
+      "type T1 = T2 extends infer U1 ? U1 : never; const p1 = <Q1,>(r1: Q1) => r1;",
+  };
+  for (const std::string& text : texts) {
+    ParseResult r = parse(text, kTsx);
+    expect_well_formed(r);
+    EXPECT_FALSE(r.program->bindings.empty()) << text;
   }
 }
 

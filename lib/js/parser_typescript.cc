@@ -991,6 +991,7 @@ Statement* Parser::parse_enum(uint32_t start, bool is_const, bool declare) {
       advance();
     } else {
       member->id = parse_identifier_name();
+      bindings_.push_back(member->id);
     }
     if (eat(Tok::Eq)) member->initializer = parse_assignment();
     scratch_.push_back(finish(member));
