@@ -162,6 +162,8 @@ struct InertKinds {
     scan[static_cast<size_t>(NodeKind::TSPropertySignature)] = kScanSignature;
     scan[static_cast<size_t>(NodeKind::ArrowFunctionExpression)] = kScanArrow;
     scan[static_cast<size_t>(NodeKind::VariableDeclaration)] = kScanDeclaration;
+    scan[static_cast<size_t>(NodeKind::JSXOpeningElement)] = kScanOpening;
+    scan[static_cast<size_t>(NodeKind::JSXClosingElement)] = kScanClosing;
     scan[static_cast<size_t>(NodeKind::VariableDeclarator)] = kScanDeclarator;
     // Kinds whose case in visit_special visits children with visit(), so that a type among them stays as it is.
     for (NodeKind k : {NodeKind::ObjectProperty, NodeKind::StaticMemberExpression, NodeKind::JSXAttribute,
@@ -190,6 +192,8 @@ struct InertKinds {
     kScanArrow,
     kScanDeclaration,
     kScanDeclarator,
+    kScanOpening,
+    kScanClosing,
     kScanOther,
   };
   uint8_t scan[256] = {};
@@ -841,6 +845,11 @@ class SemanticBuilder {
             ++i;
             continue;
           }
+          // Most style properties are a name and a literal: three nodes, none of them named.
+          if (p->key && kInert.leaf[static_cast<size_t>(p->key->kind)]) {
+            i += p->value && kInert.leaf[static_cast<size_t>(p->value->kind)] ? 3 : 2;
+            continue;
+          }
           if (step_over_first(p->key, i)) continue;
           scan_end_ = 0;
           visit(p->value);
@@ -849,6 +858,14 @@ class SemanticBuilder {
         case InertKinds::kScanMember: {
           auto* m = cast<StaticMemberExpression>(c);
           if (!m->property || inert(m->property)) {
+            // `name.property`: the name is read and the member left at once.
+            Node* object = m->object;
+            if (object && object->kind == NodeKind::IdentifierReference && m->property &&
+                kInert.leaf[static_cast<size_t>(m->property->kind)]) {
+              read(cast<Identifier>(object));
+              i += 3;
+              continue;
+            }
             ++i;
             continue;
           }
@@ -858,6 +875,10 @@ class SemanticBuilder {
         }
         case InertKinds::kScanAttribute: {
           auto* a = cast<JSXAttribute>(c);
+          if (a->name && kInert.leaf[static_cast<size_t>(a->name->kind)]) {
+            i += a->value && kInert.leaf[static_cast<size_t>(a->value->kind)] ? 3 : 2;
+            continue;
+          }
           if (step_over_first(a->name, i)) continue;
           scan_end_ = 0;
           visit(a->value);
@@ -869,6 +890,23 @@ class SemanticBuilder {
           scan_end_ = 0;
           visit_special(c);
           break;
+        }
+        case InertKinds::kScanOpening: {
+          // An intrinsic tag's name is no reference: the walk goes on with the attributes.
+          Node* name = cast<JSXOpeningElement>(c)->name;
+          i += name && kInert.leaf[static_cast<size_t>(name->kind)] && i + 1 < count && nodes[i + 1] == name ? 2 : 1;
+          continue;
+        }
+        case InertKinds::kScanClosing: {
+          // Its name repeats the opening one's; a plain name has no children to step over.
+          Node* name = cast<JSXClosingElement>(c)->name;
+          if (name && (name->kind == NodeKind::JSXIdentifier || name->kind == NodeKind::IdentifierReference) &&
+              i + 1 < count && nodes[i + 1] == name) {
+            i += 2;
+          } else {
+            i = end_in(nodes, i, i + 1);
+          }
+          continue;
         }
         case InertKinds::kScanArrow: {
           if (opened < kOpenRoom) {

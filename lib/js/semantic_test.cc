@@ -318,6 +318,12 @@ TEST(Semantic, ReferencesInExpressionsAndTypesComeInSourceOrder) {
       // Subtrees stepped over whole (a closing tag, a meta property), with names right after them.
       {{"<p><B.C k={a}>{b}</B.C>{c}</p>; d;", "B:r a:r b:r c:r d:r"}, tsx},
       {{"function f() { g(new.target, h, import.meta.url, i); }", "g:r h:r i:r"}, tsx},
+      // Properties, members, attributes and tags taken in one step, each followed by a name.
+      {{"({a: 1, b: c, d: 'x', e: f.g, h: -i, [j]: 2, k, l: m.n.o});", "c:r f:r i:r j:r k:r m:r"}, tsx},
+      {{"a.b + c.d.e(f.g) + h?.i + j.k.l;", "a:r c:r f:r h:r j:r"}, tsx},
+      {{"<div a='1' b={c} d e={'2'} f=<g/>>{h}<C x='1'>{i}</C>{j}<C.D y={k}></C.D>{l}<n:s></n:s>{m}</div>;",
+        "c:r h:r C:r i:r j:r C:r k:r l:r m:r"},
+       tsx},
   };
   for (const auto& [c, type] : cases) {
     Analyzed a = analyze(c.text, type);
