@@ -789,14 +789,6 @@ JsResult<napi_value> parse_file_result_to_js(napi_env env, std::string_view path
   return parse_json_text(env, out.text());
 }
 
-JsResult<napi_value> parse_file_results_to_js(napi_env env, std::span<const napi_value> caller_paths,
-                                              std::span<const std::string> paths,
-                                              std::vector<project::ParseReport> reports) {
-  ParseResultsText results;
-  for (size_t i = 0; i < reports.size(); ++i) results.add(paths[i], std::move(reports[i]), {});
-  return std::move(results).to_js(env, caller_paths);
-}
-
 std::string ParseResultsText::write(std::string_view, const project::ParseReport& report) {
   if (report.diagnostics.empty()) return {};
   JsonText out;

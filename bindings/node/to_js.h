@@ -106,20 +106,21 @@ JsResult<napi_value> file_manifest_to_js(napi_env env, const project::FileManife
 // [{path, code}, ...].
 JsResult<napi_value> css_files_to_js(napi_env env, std::vector<stylesheet::CssFile> files);
 // {path, cssCalls, cvaCalls, svaCalls, jsxUsages, diagnostics}, the counts
-// saturated to 32 bits; a batch's results as one array, converted in one step.
-// `caller_paths` are the strings the batch's paths were read from, in order:
-// a result's path is the caller's own string, but for a text holding U+FFFD,
-// which is made anew.
+// saturated to 32 bits.
 JsResult<napi_value> parse_file_result_to_js(napi_env env, std::string_view path, project::ParseReport report);
-JsResult<napi_value> parse_file_results_to_js(napi_env env, std::span<const napi_value> caller_paths,
-                                              std::span<const std::string> paths,
-                                              std::vector<project::ParseReport> reports);
-// The same array, gathered result by result as each is final: the counts as
-// numbers, and JSON text only for the diagnostics lists that are not empty. A
-// list that a worker wrote ahead (write(), safe on any thread) is only copied in.
+// A batch's results as one array, gathered result by result as each is final:
+// the counts as numbers, and JSON text only for the diagnostics lists that are
+// not empty. A list that a worker wrote ahead (write(), safe on any thread) is
+// only copied in. `caller_paths` are the strings the batch's paths were read
+// from, in order: a result's path is the caller's own string, but for a text
+// holding U+FFFD, which is made anew.
 class ParseResultsText {
  public:
   ParseResultsText() { diagnostics_.begin_array(); }
+  void reserve(size_t results) {
+    paths_.reserve(results);
+    counts_.reserve(results * kCountsPerResult);
+  }
   // `path` must outlive the call of to_js(); `written`, when not empty, is
   // what write() made of this report.
   void add(std::string_view path, project::ParseReport report, std::string_view written);

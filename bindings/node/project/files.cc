@@ -81,7 +81,10 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
   std::vector<napi_value> path_values;
   KORVO_JS_ASSIGN(const std::vector<std::string> paths, path_list_from_js(env, args[0], path_values));
   const tracing::TracedCall traced;
-  std::vector<project::ParseReport> reports;
+  // Each file's result is taken in as soon as it is parsed: no list of
+  // reports waits for the end of the batch.
+  ParseResultsText results;
+  results.reserve(paths.size());
   // Without registered transforms no JavaScript runs inside the batch, so
   // nothing can change a file between its read and its parse, and no file
   // needs the JavaScript thread: the files go to every core, or, on one, are
@@ -90,7 +93,6 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
   const bool read_ahead = !registered.source && !registered.pattern && !registered.utility;
   const size_t threads = read_ahead ? worker_threads(paths.size(), kThreadsVariable) : 1;
   if (threads > 1) {
-    ParseResultsText results;
     project::parse_files_in_parallel(
         state->project, paths, compiler::read_source_file, threads,
         [&](size_t i, project::ParseReport&& report, std::string_view written) {
@@ -99,7 +101,6 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
         ParseResultsText::write);
     return std::move(results).to_js(env, path_values);
   }
-  reports.reserve(paths.size());
   project::ParseBatch batch = project::begin_parse_batch(state->project, paths.size());
   std::vector<Result<std::string>> ahead;
   // Per text ahead: its path's last name was read as no link, which spares asking the resolver.
@@ -135,14 +136,15 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
     Result<std::string> read = read_ahead ? std::move(ahead[at]) : compiler::read_source_file(path);
     const bool not_a_link = read_ahead && ahead_no_links[at] != 0;
     if (!read.ok()) {
-      reports.push_back(project::record_source_read_failure(state->project, path, read.error()));
+      results.add(path, project::record_source_read_failure(state->project, path, read.error()), {});
       continue;
     }
     CallTransforms transforms(env, *state);
-    reports.push_back(
-        project::parse_listed_file(state->project, path, std::move(*read), batch, transforms.hooks(), not_a_link));
+    results.add(path,
+                project::parse_listed_file(state->project, path, std::move(*read), batch, transforms.hooks(), not_a_link),
+                {});
   }
-  return parse_file_results_to_js(env, path_values, paths, std::move(reports));
+  return std::move(results).to_js(env, path_values);
 }
 
 JsResult<napi_value> refresh_file_body(napi_env env, napi_callback_info info) {
