@@ -107,6 +107,9 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
   std::vector<uint8_t> ahead_no_links;
   std::vector<uint8_t> step_no_links;
   WarmHeap warm;
+  // With nothing stored before the batch, every text read counts as new: the
+  // count only sizes the room mapped ahead.
+  const bool none_stored = state->project.files.empty();
   size_t next = 0;
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::string& path = paths[i];
@@ -124,7 +127,7 @@ JsResult<napi_value> parse_files_body(napi_env env, napi_callback_info info) {
           const std::string& ahead_path = paths[next++];
           if (read.ok()) {
             bytes += read->size();
-            if (!state->project.files.contains(ahead_path)) new_bytes += read->size();
+            if (none_stored || !state->project.files.contains(ahead_path)) new_bytes += read->size();
           }
           ahead.push_back(std::move(read));
         }
