@@ -505,27 +505,6 @@ namespace {
 // Out of line and reached by a jump, so that next() needs no stack frame.
 [[gnu::noinline, gnu::flatten]] void classify_word(Token& t) { t.kind = keyword_kind(t.value); }
 
-// The flags of a token after a line break, as set_kind() takes them.
-constexpr uint64_t kNewlineFlag = 1u << 8;
-
-// A token's kind and its five flags in one store (with the padding after
-// them): `flags` is kNewlineFlag or 0, the other flags are all clear.
-inline void set_kind(Token& t, Tok kind, uint64_t flags) {
-  if constexpr (std::endian::native == std::endian::little) {
-    static_assert(offsetof(Token, kind) == 0 && offsetof(Token, newline_before) == 1 &&
-                  offsetof(Token, lone_surrogates) == 5 && offsetof(Token, start) == 8);
-    const uint64_t head = static_cast<uint64_t>(kind) | flags;
-    std::memcpy(static_cast<void*>(&t), &head, sizeof head);
-  } else {
-    t.kind = kind;
-    t.newline_before = flags != 0;
-    t.escaped = false;
-    t.legacy_octal = false;
-    t.invalid_escape = false;
-    t.lone_surrogates = false;
-  }
-}
-
 }  // namespace
 
 void Lexer::next(Token& t) {

@@ -2,7 +2,10 @@
 // parser decides what a "/", "}" or ">" means and asks for a rescan.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,18 +49,13 @@ class Lexer {
 
   // The parser read the one-byte punctuator `kind` at `at` (an offset with the
   // base) from the bytes, with no trivia before it and no comment waiting: `t`
-  // becomes that token, as next() would have read it.
+  // becomes that token, as next() would have read it. The line state needs no
+  // change: every read leaves it as a token started, and no trivia came since.
   void take_punctuator(Token& t, Tok kind, uint32_t at) {
-    t.newline_before = false;
-    t.escaped = false;
-    t.legacy_octal = false;
-    t.invalid_escape = false;
-    t.lone_surrogates = false;
-    t.kind = kind;
+    set_kind(t, kind);
     t.start = at;
     t.end = at + 1;
-    cur_ = src_ + (at + 1 - base_);
-    token_started();
+    cur_ = reinterpret_cast<const char*>(origin_ + at + 1);
   }
 
   struct State {
@@ -140,6 +138,24 @@ class Lexer {
 
   char32_t decode_at(uint32_t pos, uint32_t& length) const;
   uint32_t abs(uint32_t local) const { return local + base_; }
+  // A token's kind and its five flags in one store (with the padding after
+  // them): `newline` is kNewlineFlag or 0, the other flags are all clear.
+  static constexpr uint64_t kNewlineFlag = 1u << 8;
+  static void set_kind(Token& t, Tok kind, uint64_t newline = 0) {
+    if constexpr (std::endian::native == std::endian::little) {
+      static_assert(offsetof(Token, kind) == 0 && offsetof(Token, newline_before) == 1 &&
+                    offsetof(Token, lone_surrogates) == 5 && offsetof(Token, start) == 8);
+      const uint64_t head = static_cast<uint64_t>(kind) | newline;
+      std::memcpy(static_cast<void*>(&t), &head, sizeof head);
+    } else {
+      t.kind = kind;
+      t.newline_before = newline != 0;
+      t.escaped = false;
+      t.legacy_octal = false;
+      t.invalid_escape = false;
+      t.lone_surrogates = false;
+    }
+  }
   // The offset (with the base) of a byte of the text, in one subtraction.
   uint32_t offset_of(const char* p) const { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p) - origin_); }
   // The slow paths work on pos_, an offset; between calls cur_ is where the

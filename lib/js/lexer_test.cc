@@ -446,7 +446,8 @@ TEST(Lexer, CollectedTokensHoldOnlyTheTextsOfTheirKind) {
 // the tokens after the script are read with next(). Steps: n next, g
 // rescan_greater, l rescan_less, r rescan_regex, t rescan_template_continuation,
 // c next_jsx_child, v next_jsx_attribute_value, d rescan_jsx_identifier, s
-// rescan_jsx_string, p take_punctuator (`=` right after the token).
+// rescan_jsx_string, p take_punctuator (`=` right after the token). The
+// comments after them must still know whether they start their line.
 TEST(Lexer, EveryEntryLeavesTheLexerAtTheTokenEnd) {
   auto run = [](std::string_view text, std::string_view steps, uint32_t base) {
     Arena arena;
@@ -484,7 +485,9 @@ TEST(Lexer, EveryEntryLeavesTheLexerAtTheTokenEnd) {
       note();
       if (t.kind == Tok::EndOfFile) break;
     }
-    return out + std::to_string(lexer.comments().size()) + " comments";
+    out += std::to_string(lexer.comments().size()) + " comments";
+    for (const Comment& c : lexer.comments()) out += c.starts_line ? " starts its line" : " after a token";
+    return out;
   };
   const struct {
     std::string_view text, steps, tokens;
@@ -496,7 +499,7 @@ TEST(Lexer, EveryEntryLeavesTheLexerAtTheTokenEnd) {
       {"`a${b}c` d", "nnnt",
        "template[0,4) identifier[4,5) `}`[5,6) template[5,8) | identifier[9,10) end of file[10,10) 0 comments"},
       {"x /* c */ y // d\n z", "n",
-       "identifier[0,1) | identifier[10,11) identifier[18,19) end of file[19,19) 2 comments"},
+       "identifier[0,1) | identifier[10,11) identifier[18,19) end of file[19,19) 2 comments after a token after a token"},
       {"caf\xC3\xA9 'q\\n' 1.5 07 a", "n",
        "identifier[0,5) | string[6,11) number[12,15) number[16,18) identifier[19,20) end of file[20,20) 0 comments"},
       {"<a-b c='&amp;'>t{u}</a>", "nndnnvsnccnncn",
@@ -508,7 +511,10 @@ TEST(Lexer, EveryEntryLeavesTheLexerAtTheTokenEnd) {
        "`=`[11,12) string[13,16) `/`[16,17) | `>`[17,18) end of file[18,18) 0 comments"},
       {"<a d= /*c*/ {x}/>", "nnnnv",
        "`<`[0,1) identifier[1,2) identifier[3,4) `=`[4,5) `{`[12,13) "
-       "| identifier[13,14) `}`[14,15) `/`[15,16) `>`[16,17) end of file[17,17) 1 comments"},
+       "| identifier[13,14) `}`[14,15) `/`[15,16) `>`[16,17) end of file[17,17) 1 comments after a token"},
+      {"x\n/*c*/ b= /*d*/\n/*e*/ c", "nnp",
+       "identifier[0,1) identifier[8,9) `=`[9,10) | identifier[23,24) end of file[24,24) 3 comments starts its line "
+       "after a token starts its line"},
   };
   for (const auto& c : cases) {
     for (const uint32_t base : {0u, 100u})
