@@ -48,7 +48,7 @@ struct LiteralAccess {
         new (&out.items_) std::vector<LiteralValue>();
         out.items_.reserve(v.items_.size());
         break;
-      case Kind::String: out = LiteralValue::string(v.str_); break;
+      case Kind::String: out.emplace_string(v.as_string()); break;
       case Kind::TokenValue: out = LiteralValue::token(v.token_path(), v.token_value()); break;
       case Kind::Number: out = LiteralValue::number(v.num_); break;
       case Kind::Bool: out = LiteralValue::boolean(v.bool_); break;
@@ -293,9 +293,19 @@ constexpr size_t kLinearKeySearch = 8;
 
 LiteralValue LiteralValue::string(std::string text) {
   LiteralValue v;
-  new (&v.str_) std::string(std::move(text));
+  if (text.size() <= kInlineText) {
+    v.set_inline_text(text.data(), text.size());
+  } else {
+    new (&v.str_) std::string(std::move(text));
+    v.text_size_ = kLongText;
+  }
   v.kind_ = Kind::String;
   return v;
+}
+
+void LiteralValue::emplace_long_text(std::string_view text) {
+  new (&str_) std::string(text);
+  text_size_ = kLongText;
 }
 
 LiteralValue LiteralValue::token(std::string_view path, std::string_view value) {
@@ -305,20 +315,6 @@ LiteralValue LiteralValue::token(std::string_view path, std::string_view value) 
   if (!value.empty()) std::memcpy(bytes.get() + path.size(), value.data(), value.size());
   new (&v.tok_) TokenText{std::move(bytes), path.size(), value.size()};
   v.kind_ = Kind::TokenValue;
-  return v;
-}
-
-LiteralValue LiteralValue::number(double value) {
-  LiteralValue v;
-  v.num_ = value;
-  v.kind_ = Kind::Number;
-  return v;
-}
-
-LiteralValue LiteralValue::boolean(bool value) {
-  LiteralValue v;
-  v.bool_ = value;
-  v.kind_ = Kind::Bool;
   return v;
 }
 
@@ -459,8 +455,6 @@ LiteralValue::LiteralValue(const LiteralValue& other) : kind_(Kind::Null) {
   move_from(copy);
 }
 
-LiteralValue::LiteralValue(LiteralValue&& other) noexcept : kind_(Kind::Null) { move_from(other); }
-
 LiteralValue& LiteralValue::operator=(const LiteralValue& other) {
   if (this != &other) {
     LiteralValue copy = deep_copy(other);
@@ -486,7 +480,14 @@ LiteralValue& LiteralValue::move_assign(LiteralValue& other) noexcept {
 
 void LiteralValue::move_from(LiteralValue& other) noexcept {
   switch (other.kind_) {
-    case Kind::String: new (&str_) std::string(std::move(other.str_)); break;
+    case Kind::String:
+      if (other.text_size_ == kLongText) {
+        new (&str_) std::string(std::move(other.str_));
+        text_size_ = kLongText;
+      } else {
+        set_inline_text(other.inline_text_, other.text_size_);
+      }
+      break;
     case Kind::TokenValue: new (&tok_) TokenText(std::move(other.tok_)); break;
     case Kind::Number: num_ = other.num_; break;
     case Kind::Bool: bool_ = other.bool_; break;
@@ -523,7 +524,9 @@ void LiteralValue::destroy() noexcept {
     }
   }
   switch (kind_) {
-    case Kind::String: str_.~basic_string(); break;
+    case Kind::String:
+      if (text_size_ == kLongText) str_.~basic_string();
+      break;
     case Kind::TokenValue: tok_.~TokenText(); break;
     case Kind::Object:
       if (!in_block_) {
@@ -545,42 +548,6 @@ void LiteralValue::destroy() noexcept {
 }
 
 // ---- accessors ------------------------------------------------------------
-
-std::string_view LiteralValue::as_string() const {
-  return kind_ == Kind::String ? std::string_view(str_) : std::string_view();
-}
-
-std::optional<std::string_view> LiteralValue::string_text() const {
-  if (kind_ == Kind::String) return std::string_view(str_);
-  if (kind_ == Kind::TokenValue) return token_value();
-  return std::nullopt;
-}
-
-std::string_view LiteralValue::token_path() const {
-  if (kind_ != Kind::TokenValue) return {};
-  return std::string_view(tok_.bytes.get(), tok_.path_size);
-}
-
-std::string_view LiteralValue::token_value() const {
-  if (kind_ != Kind::TokenValue) return {};
-  return std::string_view(tok_.bytes.get() + tok_.path_size, tok_.value_size);
-}
-
-std::span<const LiteralEntry> LiteralValue::entries() const {
-  if (kind_ != Kind::Object) return {};
-  if (in_block_) return {block_.data, block_.size};
-  return entries_;
-}
-
-std::span<const LiteralValue> LiteralValue::items() const {
-  if (kind_ != Kind::Array) return {};
-  return items_;
-}
-
-std::span<const LiteralValue> LiteralValue::branches() const {
-  if (kind_ != Kind::Conditional) return {};
-  return items_;
-}
 
 const LiteralValue* LiteralValue::find(std::string_view key) const {
   if (kind_ != Kind::Object) return nullptr;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -27,7 +28,8 @@ class LiteralEntryBlock;
 // know its nesting depth and whether it holds a Conditional without a walk.
 // Copies are deep; copying, comparing, converting and destroying never
 // recurse on the native stack, whatever the depth. Texts up to 15 bytes live
-// inside the value (no allocation); a value is 40 bytes.
+// inside the value (no allocation, nothing to free, built without a library
+// call); a value is 40 bytes.
 class LiteralValue {
  public:
   enum class Kind : uint8_t {
@@ -45,8 +47,18 @@ class LiteralValue {
   static LiteralValue string(std::string text);
   // Every JavaScript rule reads a token value as the string `value`.
   static LiteralValue token(std::string_view path, std::string_view value);
-  static LiteralValue number(double value);
-  static LiteralValue boolean(bool value);
+  static LiteralValue number(double value) {
+    LiteralValue v;
+    v.num_ = value;
+    v.kind_ = Kind::Number;
+    return v;
+  }
+  static LiteralValue boolean(bool value) {
+    LiteralValue v;
+    v.bool_ = value;
+    v.kind_ = Kind::Bool;
+    return v;
+  }
   static LiteralValue null() { return LiteralValue(); }
   static LiteralValue object(std::vector<LiteralEntry> entries);
   static LiteralValue array(std::vector<LiteralValue> items);
@@ -57,7 +69,11 @@ class LiteralValue {
   // container's depth or summary can go stale.
   void emplace_string(std::string_view text) {
     if (kind_ != Kind::Null) destroy();
-    new (&str_) std::string(text);
+    if (text.size() <= kInlineText) {
+      set_inline_text(text.data(), text.size());
+    } else {
+      emplace_long_text(text);
+    }
     kind_ = Kind::String;
   }
   void emplace_object(std::vector<LiteralEntry>&& entries);
@@ -86,22 +102,32 @@ class LiteralValue {
   void adopt_block(LiteralEntryBlock&& block) noexcept;
 
   LiteralValue(const LiteralValue& other);
-  LiteralValue(LiteralValue&& other) noexcept;
+  LiteralValue(LiteralValue&& other) noexcept : kind_(Kind::Null) {
+    if (other.is_plain_bytes()) {
+      take_plain(other);
+    } else {
+      move_from(other);
+    }
+  }
   LiteralValue& operator=(const LiteralValue& other);
   LiteralValue& operator=(LiteralValue&& other) noexcept {
     // Onto Null, as values are built in place, there is nothing to tear down.
     if (kind_ == Kind::Null && this != &other) {
-      move_from(other);
+      if (other.is_plain_bytes()) {
+        take_plain(other);
+      } else {
+        move_from(other);
+      }
       return *this;
     }
     return move_assign(other);
   }
-  // Numbers, booleans and Null (every moved-from value) own nothing. Texts,
-  // most of a style tree, are torn down here without the general path.
+  // Numbers, booleans, Null (every moved-from value), short texts and the
+  // inner objects of a block own nothing: most of a style tree goes without
+  // a call.
   ~LiteralValue() {
-    if (kind_ == Kind::String) {
-      str_.~basic_string();
-    } else if (kind_ == Kind::TokenValue || kind_ > Kind::Null) {
+    if (kind_ == Kind::String ? text_size_ == kLongText
+                              : kind_ == Kind::TokenValue || (kind_ > Kind::Null && owns_entries())) {
       destroy();
     }
   }
@@ -120,16 +146,36 @@ class LiteralValue {
 
   // Accessors answer for their own kind and give an empty text, 0, false or
   // an empty list for any other, so a wrong guess cannot crash.
-  std::string_view as_string() const;  // String only
+  // Inline: every walker reads these once per element.
+  std::string_view as_string() const {  // String only
+    if (kind_ != Kind::String) return {};
+    return text_size_ != kLongText ? std::string_view(inline_text_, text_size_) : std::string_view(str_);
+  }
   // The JavaScript string of a String or a TokenValue (its `value`).
-  std::optional<std::string_view> string_text() const;
-  std::string_view token_path() const;
-  std::string_view token_value() const;
+  std::optional<std::string_view> string_text() const {
+    if (kind_ == Kind::String) return as_string();
+    if (kind_ == Kind::TokenValue) return token_value();
+    return std::nullopt;
+  }
+  std::string_view token_path() const {
+    if (kind_ != Kind::TokenValue) return {};
+    return std::string_view(tok_.bytes.get(), tok_.path_size);
+  }
+  std::string_view token_value() const {
+    if (kind_ != Kind::TokenValue) return {};
+    return std::string_view(tok_.bytes.get() + tok_.path_size, tok_.value_size);
+  }
   double as_number() const { return kind_ == Kind::Number ? num_ : 0; }
   bool as_bool() const { return kind_ == Kind::Bool && bool_; }
   std::span<const LiteralEntry> entries() const;   // Object
-  std::span<const LiteralValue> items() const;     // Array
-  std::span<const LiteralValue> branches() const;  // Conditional
+  std::span<const LiteralValue> items() const {    // Array
+    if (kind_ != Kind::Array) return {};
+    return items_;
+  }
+  std::span<const LiteralValue> branches() const {  // Conditional
+    if (kind_ != Kind::Conditional) return {};
+    return items_;
+  }
   // The value of the first entry named `key` of an Object, without a copy.
   const LiteralValue* find(std::string_view key) const;
 
@@ -161,6 +207,49 @@ class LiteralValue {
     uint32_t capacity;
   };
 
+  // A longer text is a std::string, told by kLongText in `text_size_`.
+  static constexpr size_t kInlineText = 15;
+  static constexpr uint8_t kLongText = 0xff;
+
+  // A short text in place, with fixed-size moves that overlap to cover every
+  // length.
+  void set_inline_text(const char* p, size_t n) {
+    if (n >= 8) {
+      std::memcpy(inline_text_, p, 8);
+      std::memcpy(inline_text_ + n - 8, p + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(inline_text_, p, 4);
+      std::memcpy(inline_text_ + n - 4, p + n - 4, 4);
+    } else if (n > 0) {  // an empty view may hold no pointer
+      inline_text_[0] = p[0];
+      inline_text_[n / 2] = p[n / 2];
+      inline_text_[n - 1] = p[n - 1];
+    }
+    text_size_ = static_cast<uint8_t>(n);
+  }
+  void emplace_long_text(std::string_view text);
+  // Numbers, booleans, Null and short texts are their bytes alone: moving
+  // one needs no call.
+  bool is_plain_bytes() const {
+    return kind_ == Kind::String ? text_size_ != kLongText : kind_ >= Kind::Number && kind_ <= Kind::Null;
+  }
+  // Onto Null, whose summary is already a scalar's; leaves Null behind. Only
+  // the bytes in use are read.
+  void take_plain(LiteralValue& other) {
+    if (other.kind_ == Kind::String) {
+      set_inline_text(other.inline_text_, other.text_size_);
+    } else if (other.kind_ == Kind::Number) {
+      num_ = other.num_;
+    } else if (other.kind_ == Kind::Bool) {
+      bool_ = other.bool_;
+    }
+    kind_ = other.kind_;
+    other.kind_ = Kind::Null;
+  }
+  // Whether an Object's teardown frees anything: entries of its own, or the
+  // block of its whole tree.
+  bool owns_entries() const { return !in_block_ || block_.block != nullptr; }
+
   static LiteralValue list(Kind kind, std::vector<LiteralValue> items);
   std::vector<LiteralEntry>& owned_entries();
   void destroy() noexcept;
@@ -169,7 +258,8 @@ class LiteralValue {
   void recompute_summary();
 
   union {
-    std::string str_;
+    char inline_text_[kInlineText];  // a String of at most kInlineText bytes
+    std::string str_;                // a longer String
     TokenText tok_;
     double num_;
     bool bool_;
@@ -181,12 +271,19 @@ class LiteralValue {
   Kind kind_;
   bool has_conditional_ = false;
   bool in_block_ = false;
+  uint8_t text_size_ = 0;  // String only: its size, or kLongText
 };
 
 struct LiteralEntry {
   std::string key;
   LiteralValue value;
 };
+
+inline std::span<const LiteralEntry> LiteralValue::entries() const {
+  if (kind_ != Kind::Object) return {};
+  if (in_block_) return {block_.data, block_.size};
+  return entries_;
+}
 
 // Room for the entries of every object of one tree, made at once and handed
 // out in order. Every entry handed out starts as an empty key and Null; what

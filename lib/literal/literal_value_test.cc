@@ -124,6 +124,55 @@ TEST(LiteralValue, EmplacingReplacesEveryKindOfTarget) {
   }
 }
 
+// Short texts live in the value and longer ones on the heap: every way a
+// text is built, copied or moved must keep its bytes, at every length on
+// both sides of the boundary and with bytes that a C string would stop at.
+TEST(LiteralValue, TextsOfEveryLengthKeepTheirBytes) {
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) text.push_back(static_cast<char>(i % 7 == 3 ? '\0' : 'a' + i % 26));
+    SCOPED_TRACE(n);
+
+    LiteralValue built = S(text);
+    EXPECT_EQ(built.as_string(), text);
+    EXPECT_EQ(built.string_text(), text);
+
+    LiteralValue emplaced;
+    emplaced.emplace_string(text);
+    EXPECT_EQ(emplaced.as_string(), text);
+    LiteralValue over_long = S("a long text that does not fit inline");
+    over_long.emplace_string(text);
+    EXPECT_EQ(over_long.as_string(), text);
+    LiteralValue over_short = S("short");
+    over_short.emplace_string(text);
+    EXPECT_EQ(over_short.as_string(), text);
+
+    const LiteralValue copy = built;
+    EXPECT_EQ(copy.as_string(), text);
+    EXPECT_TRUE(literal_value_eq(copy, built));
+    LiteralValue moved = std::move(built);
+    EXPECT_EQ(moved.as_string(), text);
+    EXPECT_TRUE(built.is_null());  // NOLINT: moved-from state is part of the contract
+    LiteralValue assigned = S("x");
+    assigned = std::move(moved);
+    EXPECT_EQ(assigned.as_string(), text);
+    assigned = copy;
+    EXPECT_EQ(assigned.as_string(), text);
+
+    // Moved again and again as a list grows; then read through a container.
+    std::vector<LiteralValue> items;
+    for (size_t i = 0; i < 9; ++i) items.push_back(copy);
+    for (const LiteralValue& item : items) EXPECT_EQ(item.as_string(), text);
+    const LiteralValue array = Arr(std::move(items));
+    EXPECT_EQ(array.items()[8].as_string(), text);
+    EXPECT_EQ(literal_to_json_value(array)[0].get<std::string>(), text);
+    EXPECT_FALSE(literal_value_eq(copy, S(text + "!")));
+    if (n > 0) {
+      EXPECT_FALSE(literal_value_eq(copy, S(text.substr(0, n - 1) + '~')));
+    }
+  }
+}
+
 // {a: {b: <long text>, c: 1}, d: "x"} with both objects in one block.
 LiteralValue block_tree(size_t capacity) {
   LiteralEntryBlock block(capacity);
