@@ -292,7 +292,7 @@ class Parser {
   }
   // advance() onto the one-byte punctuator `k` that the bytes show right after
   // the current token: the lexer would read just that, so it is not asked.
-  void advance_onto(Tok k) {
+  [[gnu::always_inline]] void advance_onto(Tok k) {
     if (tokens_) [[unlikely]]
       return advance();
     prev_end_ = tok_.end;
