@@ -431,7 +431,24 @@ Expression* Parser::parse_assignment() {
   if (at_plain_operand(c, next)) return parse_plain_operand(c, next);
   // `a.b`, `f(x)`: no arrow, no prefix operator; collecting tokens takes the general path.
   if ((c == '.' || c == '(') && at(Tok::Identifier) && !tokens_) return parse_name_chain();
+  if ((at(Tok::LBrace) || at(Tok::LBracket)) && !tokens_) return parse_literal_operand();
   return parse_full_assignment();
+}
+
+Expression* Parser::parse_literal_operand() {
+  Nest nest(*this);
+  const uint32_t start = tok_.start;
+  const bool element = element_context_;
+  element_context_ = false;
+  CtxScope ctx(*this, 0, kConditionalConsequent);
+  const uint32_t saved_cover = cover_init_start_;
+  cover_init_start_ = kNoId;
+  Expression* left = at(Tok::LBrace) ? parse_object_literal() : parse_array_literal();
+  if (!ends_operand(tok_.kind)) {
+    left = parse_call_tail(left, start, false);
+    if ((at(Tok::Plus2) || at(Tok::Minus2)) && !tok_.newline_before) left = parse_postfix_update(left, start);
+  }
+  return parse_assignment_rest(start, left, element, saved_cover);
 }
 
 Expression* Parser::parse_name_chain() {

@@ -611,6 +611,8 @@ class Parser {
   }
   // A name followed by `.` or `(`: the chain, then the operators only when one follows.
   [[gnu::noinline]] Expression* parse_name_chain();
+  // An object or array literal: no arrow or prefix operator can start the expression.
+  [[gnu::noinline]] Expression* parse_literal_operand();
   // Operators, `?:` and an assignment after the left operand from `start`.
   [[gnu::always_inline]] inline Expression* parse_assignment_rest(uint32_t start, Expression* left, bool element,
                                                                   uint32_t saved_cover);

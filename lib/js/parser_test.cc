@@ -1076,6 +1076,27 @@ TEST(Parser, NameChainsReadAsFromTheTokens) {
   expect_quick_parse_matches_tokens(texts, types);
 }
 
+// An object or array literal skips the arrow checks; collecting tokens takes
+// the general path. Patterns, shorthand defaults, duplicate `__proto__` and
+// arrows with return types inside must come out the same.
+TEST(Parser, LiteralOperandsReadAsFromTheTokens) {
+  const char* texts[] = {
+      "x = {a: 1};", "f({a: 1}, [b]);", "x = [a, [b, {c}]];", "x = {a: 1}.a;", "x = [a, b].map(f);", "x = [a]++;",
+      "[a, b] = c;", "({a, b} = c);", "[a, ...b] = c;", "[...a, b] = c;", "[...a,] = c;", "({a, ...b} = c);",
+      "x = {a = 1};", "x = [{a = 1}];", "[{a = 1}] = b;", "x = {a: {b = 1}};", "({a: {b = 1}} = c);",
+      "({a: [b = 1], c: {d = 2}} = e);", "x = {__proto__: 1, __proto__: 2};", "({__proto__: a, __proto__: b} = c);",
+      "f({__proto__: 1, __proto__: 2});", "[{__proto__: a, __proto__: b}] = c;", "x = [{__proto__: a, __proto__: b}];",
+      "c ? [a] : {b};", "c ? [(a): T => b] : d;", "c ? {k: (a): T => b} : d;", "x = {a} = {b} = c;",
+      "x = [a] + [b];", "x = {a} ? b : c;", "for ([a, b] of c);", "for ({a} in b);", "x = {a: 1} as T;",
+      "x = [a]!;", "x = [a][0];", "x = {a}`b`;", "({a} += b);", "[a] ||= b;", "x = [a, {b = 1}, ...c] = d;",
+      "f([a,, b], {c: [d, {e}]});", "x = {a: [b, {c: d}]", "x = [a, {b: }];", "x = {a: [b = 1]};",
+      "function* g() { x = [yield, {a: yield}]; }", "async function f() { x = {a: await b}; }",
+      "<a b={{c: d}} e={[f]}>{{g}}{[h]}</a>;", "({a = 1, b: f({c = 2})} = d);", "[{a = 1}, f([{b = 2}])] = c;",
+  };
+  const SourceType types[] = {kJs, kTs, kTsx};
+  expect_quick_parse_matches_tokens(texts, types);
+}
+
 // Arrow heads of plain names are read from the bytes; collecting tokens takes
 // the general parameter list. Spans, parents, errors and comments must agree.
 TEST(Parser, PlainArrowHeadsReadAsFromTheTokens) {
