@@ -181,6 +181,29 @@ inline bool is_digit(unsigned char c) { return kChars.bits[c] & kDigitBit; }
   while (p != end && in(*p)) ++p;
   return p;
 }
+// Bytes that JSX reads on past: the name parts with `-`, and the plain text
+// of an attribute string (no quote, no `&`, ASCII).
+struct JsxTable {
+  bool in[256] = {};
+  constexpr JsxTable(bool name) {
+    for (int c = 0; c < 128; ++c) {
+      in[c] = name ? (kChars.bits[c] & kIdPartBit) || c == '-' : c != '"' && c != '\'' && c != '&';
+    }
+  }
+};
+constexpr JsxTable kJsxNameParts(true);
+constexpr JsxTable kJsxStringPlain(false);
+inline const char* jsx_run_end(const char* p, const char* end, const JsxTable& table) {
+  while (end - p >= 4) {
+    if (!table.in[static_cast<unsigned char>(p[0])]) return p;
+    if (!table.in[static_cast<unsigned char>(p[1])]) return p + 1;
+    if (!table.in[static_cast<unsigned char>(p[2])]) return p + 2;
+    if (!table.in[static_cast<unsigned char>(p[3])]) return p + 3;
+    p += 4;
+  }
+  while (p != end && table.in[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
 // run_end() without a bound check while sixteen bytes remain (p is at most
 // `last16`, the text's end less sixteen): most names and strings are shorter.
 inline const char* short_run_end(const char* p, const char* end, const char* last16, uint8_t bit) {
@@ -1434,11 +1457,9 @@ void Lexer::rescan_jsx_dashes(Token& t) {
   const AtPos at_pos(*this);
   uint32_t p = t.end - base_;
   while (p < len_) {
+    p = static_cast<uint32_t>(jsx_run_end(src_ + p, end_, kJsxNameParts) - src_);
+    if (p == len_) break;
     const unsigned char c = at(p);
-    if (is_id_part_ascii(c) || c == '-') {
-      ++p;
-      continue;
-    }
     if (c >= 0x80) {
       uint32_t n;
       const char32_t u = decode_at(p, n);
@@ -1525,8 +1546,11 @@ void Lexer::rescan_jsx_string(Token& t) {
   ++pos_;
   const uint32_t start = pos_;
   bool needs_decode = false;
-  while (pos_ < len_ && at(pos_) != quote) {
+  for (;;) {
+    pos_ = static_cast<uint32_t>(jsx_run_end(src_ + pos_, end_, kJsxStringPlain) - src_);
+    if (pos_ == len_) break;
     const unsigned char c = at(pos_);
+    if (c == quote) break;
     if (c == '&') needs_decode = true;
     if (c >= 0x80) {
       uint32_t n;
@@ -1584,8 +1608,7 @@ void Lexer::next_jsx_child(Token& t) {
   const char* const p = cur_;
   if (unattached_ || p == end_) return next_jsx_child_slow(t);
   if (*p == '{' || *p == '<') {
-    t.value = {};
-    t.raw = {};
+    // Punctuators carry no texts: next() leaves them stale too.
     cur_ = p + 1;
     t.start = offset_of(p);
     t.end = t.start + 1;
@@ -1595,8 +1618,10 @@ void Lexer::next_jsx_child(Token& t) {
   // Offsets from where the text ends, so that little stays live across the scan.
   const char* const q = jsx_text_end(p, end_);
   if (q == end_ || (*q != '{' && *q != '<')) return next_jsx_child_slow(t);
-  t.raw = std::string_view(p, static_cast<size_t>(q - p));
-  t.value = t.raw;
+  // Both from registers: a copy through memory would wait on the stores.
+  const std::string_view text(p, static_cast<size_t>(q - p));
+  t.raw = text;
+  t.value = text;
   cur_ = q;
   t.end = offset_of(q);
   t.start = t.end - static_cast<uint32_t>(q - p);

@@ -522,6 +522,23 @@ TEST(Lexer, EveryEntryLeavesTheLexerAtTheTokenEnd) {
   }
 }
 
+// JSX names take in their `-` parts, and attribute strings keep their
+// backslashes and line breaks, decode entities and end at their own quote only.
+TEST(Lexer, JsxNamesAndAttributeStrings) {
+  const SourceType jsx = SourceType::javascript(ModuleKind::Module, true);
+  const Case cases[] = {
+      {"<a-b-c d-e--f=\"1\"/>", "`<` identifier(a-b-c) identifier(d-e--f) `=` string(1) `/` `>`"},
+      {"<a-\xC3\xA9x b/>", "`<` identifier(a-\xC3\xA9x) identifier(b) `/` `>`"},
+      {"<a-b\xC2\xA9/>", "error: Invalid character"},
+      {"<a b='say \"hi\"' c=\"it's\"/>", "`<` identifier(a) identifier(b) `=` string(say \"hi\") identifier(c) `=` string(it's) `/` `>`"},
+      {"<a b=\"x &amp; y &lt;\" c='\\n\nz'/>", "`<` identifier(a) identifier(b) `=` string(x & y <) identifier(c) `=` string(\\n\nz) `/` `>`"},
+      {"<a b=\"caf\xC3\xA9 &#233;\"/>", "`<` identifier(a) identifier(b) `=` string(caf\xC3\xA9 \xC3\xA9) `/` `>`"},
+      {"<a b=\"\xFF\"/>", "`<` identifier(a) identifier(b) `=` string(\xEF\xBF\xBD) `/` `>`"},
+      {"<a b=\"open/>", "error: Unterminated string literal"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tokens(c.text, jsx), c.tokens) << c.text;
+}
+
 TEST(Lexer, JsxChildrenOnBothPaths) {
   const SourceType jsx = SourceType::javascript(ModuleKind::Module, true);
   auto children = [&](std::string_view text) {
