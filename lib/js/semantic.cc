@@ -588,6 +588,11 @@ class SemanticBuilder {
 
   void visit_type(Node* type) {
     if (!type) return;
+    // `: boolean` and the like name nothing.
+    if (type->kind == NodeKind::TSTypeAnnotation) {
+      const Node* t = cast<TSTypeAnnotation>(type)->type_annotation;
+      if (!t || (kInert.leaf[static_cast<size_t>(t->kind)] && inert(t))) return;
+    }
     const bool was = in_type_;
     set_context(true, in_type_query_);
     visit(type);

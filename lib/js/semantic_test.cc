@@ -318,6 +318,8 @@ TEST(Semantic, ReferencesInExpressionsAndTypesComeInSourceOrder) {
       // Subtrees stepped over whole (a closing tag, a meta property), with names right after them.
       {{"<p><B.C k={a}>{b}</B.C>{c}</p>; d;", "B:r a:r b:r c:r d:r"}, tsx},
       {{"function f() { g(new.target, h, import.meta.url, i); }", "g:r h:r i:r"}, tsx},
+      {{"function f(a: number, b: B = c): void { let e: string = g; return a as unknown; }", "B:t c:r g:r a:r*"},
+       tsx},
       // Properties, members, attributes and tags taken in one step, each followed by a name.
       {{"({a: 1, b: c, d: 'x', e: f.g, h: -i, [j]: 2, k, l: m.n.o});", "c:r f:r i:r j:r k:r m:r"}, tsx},
       {{"a.b + c.d.e(f.g) + h?.i + j.k.l;", "a:r c:r f:r h:r j:r"}, tsx},
