@@ -21,17 +21,16 @@ js::SourceType source_type_from_path(bool jsx, ComponentKind kind, std::string_v
     case ComponentKind::Mdx: return {Language::TypeScript, ModuleKind::Module, true};
     case ComponentKind::Script: break;
   }
-  const std::string_view name = sfc::file_name_of(path);
-  const size_t dot = name.rfind('.');
   const js::SourceType fallback{Language::TypeScript, ModuleKind::Unambiguous, true};
-  if (name == ".." || dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return fallback;
-  const std::string_view ext = name.substr(dot + 1);
-  const std::string_view stem = name.substr(0, dot);
+  const std::string_view ext = sfc::file_extension_of(path);
+  if (ext.empty()) return fallback;
   if (ext == "js") return {Language::JavaScript, ModuleKind::Unambiguous, true};
   if (ext == "mjs") return {Language::JavaScript, ModuleKind::Module, true};
   if (ext == "cjs") return {Language::JavaScript, ModuleKind::CommonJS, true};
   if (ext == "jsx") return {Language::JavaScript, ModuleKind::Unambiguous, true};
   if (ext == "tsx") return {Language::TypeScript, ModuleKind::Unambiguous, true};
+  // Only a TypeScript name may be a declaration file's.
+  const std::string_view name = sfc::file_name_of(path);
   if (ext == "ts") {
     if (name.find(".d.") != std::string_view::npos)
       return {Language::TypeScriptDeclaration, ModuleKind::Unambiguous, false};
@@ -39,6 +38,7 @@ js::SourceType source_type_from_path(bool jsx, ComponentKind kind, std::string_v
   }
   if (ext == "mts" || ext == "cts") {
     const ModuleKind module = ext == "mts" ? ModuleKind::Module : ModuleKind::CommonJS;
+    const std::string_view stem = name.substr(0, name.size() - ext.size() - 1);
     const bool declaration = stem.size() >= 2 && stem.substr(stem.size() - 2) == ".d";
     return {declaration ? Language::TypeScriptDeclaration : Language::TypeScript, module, false};
   }

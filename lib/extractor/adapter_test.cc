@@ -31,6 +31,15 @@ TEST(SourceTypeFromPath, TableOfExtensions) {
       {"types.mts", Language::TypeScript, ModuleKind::Module, false},
       {"Makefile", Language::TypeScript, ModuleKind::Unambiguous, true},
       {"dir.v/a.", Language::TypeScript, ModuleKind::Unambiguous, true},
+      {"src/.ts", Language::TypeScript, ModuleKind::Unambiguous, true},
+      {"src\\.mjs", Language::TypeScript, ModuleKind::Unambiguous, true},
+      {".js", Language::TypeScript, ModuleKind::Unambiguous, true},
+      {"src/..", Language::TypeScript, ModuleKind::Unambiguous, true},
+      {"a.js/", Language::TypeScript, ModuleKind::Unambiguous, true},
+      {"a.d.ts/b.ts", Language::TypeScript, ModuleKind::Unambiguous, false},
+      {"x\\a..cjs", Language::JavaScript, ModuleKind::CommonJS, true},
+      {"d/.d.mts", Language::TypeScriptDeclaration, ModuleKind::Module, false},
+      {"d/d.cts", Language::TypeScript, ModuleKind::CommonJS, false},
   };
   for (const Case& c : cases) {
     const js::SourceType type = source_type_from_path(false, ComponentKind::Script, c.path);

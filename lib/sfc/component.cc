@@ -25,13 +25,43 @@ std::string_view file_name_of(std::string_view path) {
   return path.substr(start);
 }
 
+std::string_view file_extension_of(std::string_view path) {
+  // From the end, stopping at the first dot: an extension is a few bytes.
+  size_t at = path.size();
+  while (at > 0 && path[at - 1] != '.' && path[at - 1] != '/' && path[at - 1] != '\\') --at;
+  if (at < 2 || path[at - 1] != '.' || path[at - 2] == '/' || path[at - 2] == '\\') return {};
+  return path.substr(at);
+}
+
+namespace {
+
+// `lower` holds lowercase ASCII letters only: each byte of `text` is that
+// letter in either case.
+bool is_letters_in_any_case(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) | 0x20) != static_cast<unsigned char>(lower[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 ComponentKind component_kind(std::string_view path) {
-  const std::string_view name = file_name_of(path);
-  const size_t dot = name.rfind('.');
-  if (name == ".." || dot == std::string_view::npos || dot == 0) return ComponentKind::Script;
-  std::string_view ext = name.substr(dot + 1);
-  for (ComponentKind kind : {ComponentKind::Vue, ComponentKind::Svelte, ComponentKind::Astro, ComponentKind::Mdx})
-    if (equals_ignore_ascii_case(ext, component_kind_name(kind))) return kind;
+  const std::string_view ext = file_extension_of(path);
+  switch (ext.size()) {
+    case 3:
+      if (is_letters_in_any_case(ext, "vue")) return ComponentKind::Vue;
+      if (is_letters_in_any_case(ext, "mdx")) return ComponentKind::Mdx;
+      break;
+    case 5:
+      if (is_letters_in_any_case(ext, "astro")) return ComponentKind::Astro;
+      break;
+    case 6:
+      if (is_letters_in_any_case(ext, "svelte")) return ComponentKind::Svelte;
+      break;
+    default: break;
+  }
   return ComponentKind::Script;
 }
 

@@ -18,6 +18,10 @@ std::string_view component_kind_name(ComponentKind kind);
 // The last segment of a path, after its last `/` or `\`.
 std::string_view file_name_of(std::string_view path);
 
+// What follows the last `.` of that segment; empty when it has no dot or its
+// only dot starts it.
+std::string_view file_extension_of(std::string_view path);
+
 // "vue", "svelte", "astro" and "mdx", compared ASCII case-insensitively; any
 // other extension, or none, is plain script.
 ComponentKind component_kind(std::string_view path);

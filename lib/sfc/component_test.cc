@@ -25,6 +25,18 @@ TEST(ComponentKind, ComesFromTheFileNameExtension) {
       {"vue", ComponentKind::Script},
       {"C:\\src\\a.vue", ComponentKind::Vue},
       {"a.tsx", ComponentKind::Script},
+      {"src/.mdx", ComponentKind::Script},
+      {"src\\.astro", ComponentKind::Script},
+      {"src/..", ComponentKind::Script},
+      {"a.vue/", ComponentKind::Script},
+      {"a..Vue", ComponentKind::Vue},
+      {"a.b.ASTRO", ComponentKind::Astro},
+      {"x/y.sVeLtE", ComponentKind::Svelte},
+      {"a.vu", ComponentKind::Script},
+      {"a.vuex", ComponentKind::Script},
+      {"a.v\x15" "e", ComponentKind::Script},
+      {"a.astr0", ComponentKind::Script},
+      {"a.md", ComponentKind::Script},
   };
   for (const Case& c : cases) EXPECT_EQ(component_kind(c.path), c.kind) << c.path;
 }
