@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "lib/extractor/eval_test_support.h"
@@ -856,6 +860,73 @@ TEST_F(ExtractAcrossFilesTest, AnalysingOnDemandFindsWhatAnalysingUpFrontFinds) 
       }
     }
   }
+}
+
+// Answers every name of every module with a recipe, so that each callee that
+// names an import records a call; remembers what was asked.
+class RecipesEverywhereHost final : public CrossFileHost {
+ public:
+  std::string asked;
+
+  CrossFileResolution lookup_export(CrossFileContext&, const LookupRequest& r) override {
+    asked += std::string(r.specifier) + " " + std::string(r.export_name) + "\n";
+    CrossFileResolution answer;
+    answer.path = std::make_shared<const std::string>("/recipes.ts");
+    answer.content_hash = 1;
+    answer.value = ExportValue{ExportValue::RecipeCall{"cva", literal::LiteralValue::object({})}};
+    return answer;
+  }
+  std::optional<std::string> resolve_specifier(std::string_view, std::string_view) override { return std::nullopt; }
+  std::optional<std::string> host_canonicalize_path(std::string_view p) override { return std::string(p); }
+  std::optional<std::vector<std::string>> resolve_dependencies(std::string_view, std::string_view) override {
+    return std::nullopt;
+  }
+  void clear_resolver_cache() override {}
+  size_t host_cache_len() override { return 0; }
+};
+
+// The same over the TypeScript of real packages, where every call of an
+// imported name is a recipe call unless a local declaration hides the import.
+TEST(AnalysingOnDemand, FindsWhatAnalysingUpFrontFindsInPackageSources) {
+  namespace fs = std::filesystem;
+  const fs::path modules = fs::path(KORVO_SOURCE_DIR) / "node_modules";
+  const std::vector<fs::path> dirs = {modules / "rxjs" / "src", modules / "effect" / "src",
+                                      modules / "@tanstack" / "react-router" / "src"};
+  for (const fs::path& dir : dirs) {
+    if (!fs::exists(dir)) GTEST_SKIP() << dir << " is missing; run npm install";
+  }
+  const ExtractorConfig config = testing::design_system_config(false);
+  RecipeRawCallback recipe_raw = [](std::string_view, const literal::LiteralValue&,
+                                    const literal::LiteralValue& props) {
+    return std::optional<literal::LiteralValue>(props);
+  };
+  size_t files = 0, recipe_calls = 0, lookups = 0;
+  for (const fs::path& dir : dirs) {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".ts" && ext != ".tsx")) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::string path = entry.path().string();
+      auto facts = [&](bool up_front) {
+        analyze_scope_tables_up_front(up_front);
+        RecipesEverywhereHost host;
+        const FileExtraction out = extract(text, path, config, {.host = &host, .recipe_raw = &recipe_raw});
+        analyze_scope_tables_up_front(false);
+        if (!up_front) {
+          recipe_calls += out.recipe_calls.size();
+          lookups += static_cast<size_t>(std::count(host.asked.begin(), host.asked.end(), '\n'));
+        }
+        return extraction_facts(out) + host.asked;
+      };
+      ++files;
+      EXPECT_EQ(facts(false), facts(true)) << path;
+    }
+  }
+  std::printf("%zu files, %zu lookups, %zu recipe calls\n", files, lookups, recipe_calls);
+  EXPECT_GT(files, 500u);
+  EXPECT_GT(lookups, 500u);
+  EXPECT_GT(recipe_calls, 100u);
 }
 
 TEST_F(ExtractAcrossFilesTest, WithoutAHostNothingIsFollowed) {
