@@ -325,8 +325,9 @@ JSXOpeningElement* Parser::parse_jsx_opening_element(uint32_t start) {
     if (!at(Tok::Greater)) fail_expected("`>`");
     open->self_closing = true;
   }
+  // Ends at the `>` still ahead; finish() ends it at the last token, then it takes the `>`.
+  finish(open);
   open->end = tok_.end;
-  adopt(open);
   return open;
 }
 
