@@ -259,12 +259,8 @@ void Parser::check_keyword_identifier(const Token& t, bool binding) {
   fail_unexpected();
 }
 
-void Parser::check_binding_name(const Identifier* id) {
-  // Signatures and ambient declarations bind nothing at run time.
-  if (has(kInType) || has(kAmbient)) return;
-  if (has(kStrict) && (id->name == "eval" || id->name == "arguments")) {
-    report_named(id->start, id->end, "`", id->name, "` cannot be a binding name in strict mode");
-  }
+void Parser::report_strict_binding_name(const Identifier* id) {
+  report_named(id->start, id->end, "`", id->name, "` cannot be a binding name in strict mode");
 }
 
 Identifier* Parser::parse_identifier_reference() {
@@ -1170,7 +1166,7 @@ Statement* Parser::parse_expression_or_labeled_statement() {
       fail(tok_.start, n.end, "An async function declaration cannot be the body of a statement");
     }
   }
-  const Token first = tok_;
+  const uint32_t first_end = tok_.end;
   const bool maybe_label = at_identifier();
   const uint32_t saved_cover = cover_init_start_;
   // Made before its expression, so that the node order needs no shift of it:
@@ -1178,8 +1174,8 @@ Statement* Parser::parse_expression_or_labeled_statement() {
   auto* s = make<ExpressionStatement>(NodeKind::ExpressionStatement, start);
   Expression* e = parse_expression();
   cover_init_start_ = saved_cover;
-  if (maybe_label && at(Tok::Colon) && e->kind == NodeKind::IdentifierReference && e->start == first.start &&
-      e->end == first.end) {
+  if (maybe_label && at(Tok::Colon) && e->kind == NodeKind::IdentifierReference && e->start == start &&
+      e->end == first_end) {
     advance();
     auto* ls = make<LabeledStatement>(NodeKind::LabeledStatement, start);
     replace(s, ls);
@@ -1317,6 +1313,12 @@ Node* Parser::parse_import_specifier() {
     if (!at_contextual(Tok::As)) fail(tok_.start, tok_.end, "A string import name must be followed by `as`");
     advance();
     spec->local = parse_binding_identifier();
+  } else if (at(Tok::Identifier) && !tokens_ && (right_after_token(',') || right_after_token('}'))) {
+    // `{ a, b }`: a plain name that its `,` or `}` follows at once.
+    spec->imported = make_identifier_inline(NodeKind::IdentifierName, tok_);
+    spec->local = make_identifier_inline(NodeKind::BindingIdentifier, tok_);
+    advance_onto(right_after_token(',') ? Tok::Comma : Tok::RBrace);
+    check_binding_name(spec->local);
   } else {
     const Token name = tok_;
     if (!is_identifier_name(tok_.kind)) fail_unexpected();

@@ -501,6 +501,14 @@ class Parser {
   }
 
   Identifier* make_identifier(NodeKind kind, const Token& t);
+  // make_identifier() for the short paths, where GCC would leave a call to make().
+  [[gnu::always_inline]] Identifier* make_identifier_inline(NodeKind kind, const Token& t) {
+    auto* id = make_inline<Identifier>(kind, t.start);
+    id->end = t.end;
+    id->name = t.value;
+    if (kind == NodeKind::BindingIdentifier) bindings_.push_back(id);
+    return id;
+  }
   StringLiteral* make_string(const Token& t);
   // make_string() where strings are most of the operands.
   [[gnu::always_inline]] StringLiteral* make_string_inline(const Token& t) {
@@ -553,7 +561,14 @@ class Parser {
   Identifier* parse_identifier_name(NodeKind kind = NodeKind::IdentifierName);
   // `object.#name` from `start`, at the private name; the caller finishes it.
   PrivateFieldExpression* parse_private_field(uint32_t start, Expression* object);
-  void check_binding_name(const Identifier* id);
+  // Inline: most bindings are in strict code, and the test is two length checks.
+  [[gnu::always_inline]] void check_binding_name(const Identifier* id) {
+    // Signatures and ambient declarations bind nothing at run time.
+    if (has(kInType) || has(kAmbient)) return;
+    if (has(kStrict) && (id->name == "eval" || id->name == "arguments")) [[unlikely]]
+      report_strict_binding_name(id);
+  }
+  [[gnu::cold, gnu::noinline]] void report_strict_binding_name(const Identifier* id);
 
   // ------------------------------------------------------------ statements
   void parse_body(List<Directive>& directives, List<Statement>& statements, Tok end, bool function_body,

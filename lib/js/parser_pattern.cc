@@ -46,6 +46,18 @@ Pattern* Parser::parse_array_binding_pattern() {
       if (!at(Tok::RBracket)) fail(tok_.start, tok_.end, "A rest element must be last in a destructuring pattern");
       break;
     }
+    // A plain name right before its `,` or `]`, the usual element.
+    if (at(Tok::Identifier) && !tokens_) {
+      const bool comma = right_after_token(',');
+      if (comma || right_after_token(']')) {
+        Identifier* id = make_identifier_inline(NodeKind::BindingIdentifier, tok_);
+        advance_onto(comma ? Tok::Comma : Tok::RBracket);
+        check_binding_name(id);
+        scratch_.push_back(id);
+        if (comma) advance();
+        continue;
+      }
+    }
     scratch_.push_back(parse_binding_element());
     if (!at(Tok::RBracket)) expect(Tok::Comma);
   }

@@ -1171,6 +1171,29 @@ TEST(Parser, PlainMembersAndArrayTypesReadAsFromTheTokens) {
   expect_quick_parse_matches_tokens(texts, types);
 }
 
+// Array pattern elements and import specifiers that are plain names right
+// before their `,`, `]` or `}` are read the short way; collecting tokens takes
+// the general one. Both must agree.
+TEST(Parser, PlainPatternNamesAndSpecifiersReadAsFromTheTokens) {
+  const char* texts[] = {
+      "const [a, b] = c;", "const [a,b] = c;", "const [a , b ] = c;", "let [a] = c;", "let [a,] = c;",
+      "let [a,,b] = c;", "let [, a] = c;", "let [a = 1, b] = c;", "let [a, ...b] = c;", "let [a, [b, c]] = d;",
+      "let [a, {b}] = c;", "let [a/**/, b] = c;", "let [a\n, b] = c;", "let [a, b\n] = c;", "let [\\u0061, b] = c;",
+      "let [let, a] = c;", "let [yield, a] = c;", "let [await] = c;", "let [if] = c;", "let [a, a] = c;",
+      "'use strict'; let [eval, arguments] = c;", "function f() { 'use strict'; var [eval] = c; }", "var [eval] = c;",
+      "for (const [k, v] of m) {}", "let [a, b]", "let [a", "let [a,", "let [a b] = c;", "[a, b] = c;",
+      "import { a, b } from 'm';", "import {a,b} from 'm';", "import { a , b } from 'm';", "import { a } from 'm';",
+      "import {a} from 'm';", "import { a, } from 'm';", "import { a as b, c } from 'm';", "import { a, b as c } from 'm';",
+      "import { type, a } from 'm';", "import { type a, b } from 'm';", "import { 'a' as b, c } from 'm';",
+      "import { a/**/, b } from 'm';", "import { a\n, b } from 'm';", "import { \\u0061, b } from 'm';",
+      "import { eval, b } from 'm';", "import { arguments } from 'm';", "import { a, a } from 'm';",
+      "import { if, a } from 'm';", "import { let } from 'm';", "import { a b } from 'm';", "import { a,",
+      "import { a } from", "import d, { a, b } from 'm';", "function f() { import { a } from 'm'; }",
+  };
+  const SourceType types[] = {kScript, kJs, kModule, kTs, kTsx};
+  expect_quick_parse_matches_tokens(texts, types);
+}
+
 // A closing tag that repeats its opening's name, and an attribute's `=` before
 // `{` or a quote, are read from the bytes; collecting tokens reads them through
 // the tokens. Both must answer the same.

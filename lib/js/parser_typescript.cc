@@ -664,7 +664,7 @@ Node* Parser::parse_type_member() {
   // plain name that its `:` follows at once.
   if (at(Tok::Identifier) && !tokens_ && right_after_token(':')) {
     auto* ps = make<TSPropertySignature>(NodeKind::TSPropertySignature, start);
-    ps->key = make_identifier(NodeKind::IdentifierName, tok_);
+    ps->key = make_identifier_inline(NodeKind::IdentifierName, tok_);
     advance_onto(Tok::Colon);
     ps->type_annotation = parse_type_annotation();
     return finish(ps);
