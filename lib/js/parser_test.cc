@@ -1002,6 +1002,8 @@ std::string parse_answers(std::string_view text, SourceType type, ParseOptions o
   for (const Node* n : r.program->nodes) {
     out += ' ' + std::to_string(n->parent ? n->parent->node_id : kNoId);
   }
+  out += " bindings";
+  for (const Identifier* b : r.program->bindings) out += ' ' + std::to_string(b->node_id);
   for (const ParseError& e : r.errors) {
     out += " | " + e.message;
     for (const ErrorLabel& l : e.labels) out += " " + std::to_string(l.span.start) + "-" + std::to_string(l.span.end);
