@@ -20,7 +20,7 @@ class Arena {
 
   // Sizes are rounded up to kGrain and blocks start aligned, so the cursor is
   // always aligned enough for what the tree holds: nothing to align per call.
-  void* allocate(size_t size, size_t align) {
+  [[gnu::always_inline]] void* allocate(size_t size, size_t align) {
     if (align > kGrain) [[unlikely]]
       return allocate_aligned(size, align);
     size = (size + kGrain - 1) & ~(kGrain - 1);
