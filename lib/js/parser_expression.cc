@@ -82,7 +82,7 @@ BinaryOperator binary_operator(Tok k) {
   }
 }
 
-bool assignment_operator(Tok k, AssignmentOperator& op) {
+[[gnu::always_inline]] inline bool assignment_operator(Tok k, AssignmentOperator& op) {
   switch (k) {
     case Tok::Eq: op = AssignmentOperator::Assign; return true;
     case Tok::PlusEq: op = AssignmentOperator::Addition; return true;
