@@ -232,9 +232,9 @@ Result<BuildInfo> serialize_build_info(const Project& project, std::string_view 
         }
       }
     };
-    add_classes(entry->recipe_usage.base);
-    add_classes(entry->recipe_usage.variants);
-    add_classes(entry->recipe_usage.compounds);
+    add_classes(entry->recipe_usage.get().base);
+    add_classes(entry->recipe_usage.get().variants);
+    add_classes(entry->recipe_usage.get().compounds);
     sort_unique(module.recipes);
     for (const std::string& ref : entry->token_refs) module.token_refs.push_back(ref_position.at(ref));
     sort_unique(module.token_refs);

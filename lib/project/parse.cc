@@ -43,7 +43,7 @@ void update_in_place(Project& project, FileEntry& stored, FileEntry&& next) {
   for (auto& [key, style] : next.utility_styles) {
     if (!stored.utility_styles.contains(key)) added_styles.emplace_back(key, std::move(style));
   }
-  system::EncodedRecipes added_usage = system::merge_usage_delta(stored.recipe_usage, next.recipe_usage);
+  system::EncodedRecipes added_usage = system::merge_usage_delta(stored.recipe_usage.edit(), next.recipe_usage.get());
 
   stored.source = std::move(next.source);
   stored.content_hash = next.content_hash;
@@ -155,7 +155,7 @@ PreparedFile prepare_file(const system::System& system, std::string_view path, s
   // Not shrunk: storing a file, or handing it over from a worker, turns its
   // own atoms into references at once, so rehashing them would only cost.
   entry.atoms = encoder::take_encoded_atoms(std::move(state.sink));
-  entry.recipe_usage = std::move(state.usage);
+  entry.recipe_usage.set(std::move(state.usage));
   entry.extraction_lists = ExtractionLists{std::move(extraction.exports), std::move(extraction.reexports),
                                            std::move(extraction.star_reexports)};
   entry.diagnostics = diagnostics;

@@ -261,6 +261,29 @@ TEST(ParsePipeline, ALeafWhoseAtomLeftTheIndexIsEncodedAgain) {
 
 // Random edits, refreshes, removals and failed reads of a few files: after
 // each, the combined indexes equal what the stored files hold.
+TEST(ParsePipeline, OnlyAFileThatUsesARecipeHoldsARecipeRecord) {
+  Project p = project_of(R"(
+    "theme": {"recipes": {"button": {"base": {"display": "flex"}, "variants": {"size": {"sm": {"padding": "1px"}}}}}})");
+  const std::string uses = "import { button } from \"@ds/recipes\";\nbutton({ size: \"sm\" });\n";
+  parse_file(p, "plain.ts", css_file(R"({ color: "red" })"), {});
+  parse_file(p, "uses.ts", uses, {});
+  EXPECT_FALSE(p.files.at("plain.ts").recipe_usage.held());
+  ASSERT_TRUE(p.files.at("uses.ts").recipe_usage.held());
+  const system::EncodedRecipes& held = p.files.at("uses.ts").recipe_usage.get();
+  EXPECT_FALSE(held.base.empty());
+  EXPECT_FALSE(held.variants.empty());
+  // A copy holds a record of its own, which outlives the original's.
+  Project copy = p;
+  EXPECT_NE(&copy.files.at("uses.ts").recipe_usage.get(), &held);
+  parse_file(p, "uses.ts", css_file(R"({ color: "red" })"), {});
+  EXPECT_FALSE(p.files.at("uses.ts").recipe_usage.held());
+  EXPECT_EQ(copy.files.at("uses.ts").recipe_usage.get().variants.size(), 1u);
+  // A refresh merges a recipe use into an entry that held none.
+  EXPECT_TRUE(refresh_file_source(p, "plain.ts", uses, {}));
+  EXPECT_FALSE(p.files.at("plain.ts").recipe_usage.get().base.empty());
+  EXPECT_THAT(invariant_violations(p), IsEmpty());
+}
+
 TEST(ParsePipeline, IndexesStayExactThroughAnySequenceOfOperations) {
   constexpr std::string_view body = R"(
     "jsxFramework": "react",

@@ -6,6 +6,22 @@
 
 namespace korvo::project {
 
+void FileRecipeUsage::set(system::EncodedRecipes&& usage) {
+  const bool empty_record = usage.base.empty() && usage.variants.empty() && usage.compounds.empty() &&
+                            usage.atomic.empty() && usage.recorded_compounds.empty() && !usage.smart_compound;
+  if (empty_record) {
+    usage_.reset();
+  } else {
+    edit() = std::move(usage);
+  }
+}
+
+const system::EncodedRecipes& FileRecipeUsage::empty() {
+  static const system::EncodedRecipes kEmpty;
+  return kEmpty;
+}
+
+
 Project::Project(SharedSystem shared) : system(std::move(shared)) {
   const system::System& s = *system;
   system_diagnostics = s.diagnostics;

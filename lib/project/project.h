@@ -105,12 +105,39 @@ struct ImporterEdges {
   uint32_t importer = kNoImporter;
 };
 
+// A file's recipe usage, held apart and only when it is not the empty record:
+// most files use no recipe, and the record is a third of an entry's size.
+class FileRecipeUsage {
+ public:
+  FileRecipeUsage() = default;
+  FileRecipeUsage(const FileRecipeUsage& other)
+      : usage_(other.usage_ ? std::make_unique<system::EncodedRecipes>(*other.usage_) : nullptr) {}
+  FileRecipeUsage& operator=(const FileRecipeUsage& other) {
+    if (this != &other) *this = FileRecipeUsage(other);
+    return *this;
+  }
+  FileRecipeUsage(FileRecipeUsage&&) noexcept = default;
+  FileRecipeUsage& operator=(FileRecipeUsage&&) noexcept = default;
+
+  const system::EncodedRecipes& get() const { return usage_ ? *usage_ : empty(); }
+  system::EncodedRecipes& edit() {
+    if (!usage_) usage_ = std::make_unique<system::EncodedRecipes>();
+    return *usage_;
+  }
+  void set(system::EncodedRecipes&& usage);
+  bool held() const { return usage_ != nullptr; }
+
+ private:
+  static const system::EncodedRecipes& empty();
+  std::unique_ptr<system::EncodedRecipes> usage_;
+};
+
 struct FileEntry {
   // The text that was extracted (after any source transform); empty for a
   // restored entry.
   std::shared_ptr<const std::string> source;
   FileAtoms atoms;
-  system::EncodedRecipes recipe_usage;
+  FileRecipeUsage recipe_usage;
   // What the registered utility transform made of the file's atoms.
   UtilityStyleMap utility_styles;
   // Dotted paths of the token lookups that resolved to CSS variables.

@@ -238,7 +238,7 @@ inline std::vector<std::string> invariant_violations(Project& p) {
     for (const Atom& a : entry.atoms) ++atoms[a];
     for (const auto& [key, style] : entry.utility_styles) ++styles[key];
     for (const std::string& r : entry.token_refs) ++refs[r];
-    system::merge_recipe_usage(usage, entry.recipe_usage);
+    system::merge_recipe_usage(usage, entry.recipe_usage.get());
     if (is_build_info_path(path)) build_info.insert(path);
   }
   if (atoms != p.atom_counts) out.push_back("atom counts");
