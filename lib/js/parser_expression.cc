@@ -451,6 +451,162 @@ Expression* Parser::parse_literal_operand() {
   return parse_assignment_rest(start, left, element, saved_cover);
 }
 
+inline Expression* Parser::take_call_tail(Expression* expr, uint32_t start, bool no_call) {
+  bool chain = false;
+  uint32_t links = 0;
+  for (;;) {
+    check_depth(links++);
+    switch (tok_.kind) {
+      case Tok::Dot: {
+        advance();
+        if (at(Tok::PrivateName)) {
+          if (!has(kInClass)) report(tok_.start, tok_.end, "A private name can only be used inside a class body");
+          PrivateFieldExpression* m = parse_private_field(start, expr);
+          if (expr->kind == NodeKind::Super) report_node(m, "A private name cannot be accessed on `super`");
+          expr = finish(m);
+        } else {
+          auto* m = make<StaticMemberExpression>(NodeKind::StaticMemberExpression, start);
+          wrap(m, expr);
+          m->object = expr;
+          // parse_identifier_name(), without the call on the commonest path.
+          if (!is_identifier_name(tok_.kind)) fail_expected("a name");
+          // make_identifier(), which GCC leaves out of line here.
+          Identifier* name = make_inline<Identifier>(NodeKind::IdentifierName, tok_.start);
+          name->end = tok_.end;
+          name->name = tok_.value;
+          m->property = name;
+          advance();
+          expr = finish(m);
+        }
+        continue;
+      }
+      case Tok::QuestionDot: {
+        if (no_call) fail(tok_.start, tok_.end, "An optional chain cannot be used in a `new` callee");
+        chain = true;
+        advance();
+        if (at(Tok::LParen)) {
+          auto* c = make<CallExpression>(NodeKind::CallExpression, start);
+          wrap(c, expr);
+          c->callee = expr;
+          c->optional = true;
+          parse_arguments(c->arguments);
+          expr = finish(c);
+        } else if (at(Tok::LBracket)) {
+          auto* m = make<ComputedMemberExpression>(NodeKind::ComputedMemberExpression, start);
+          wrap(m, expr);
+          m->object = expr;
+          m->optional = true;
+          advance();
+          CtxScope c(*this, 0, kNoIn);
+          m->expression = parse_expression();
+          expect(Tok::RBracket);
+          expr = finish(m);
+        } else if (ts_ && (at(Tok::Less) || at(Tok::Shl))) {
+          auto* c = make<CallExpression>(NodeKind::CallExpression, start);
+          wrap(c, expr);
+          c->callee = expr;
+          c->optional = true;
+          c->type_arguments = parse_type_arguments();
+          parse_arguments(c->arguments);
+          expr = finish(c);
+        } else if (at(Tok::PrivateName)) {
+          PrivateFieldExpression* m = parse_private_field(start, expr);
+          m->optional = true;
+          expr = finish(m);
+        } else {
+          auto* m = make<StaticMemberExpression>(NodeKind::StaticMemberExpression, start);
+          wrap(m, expr);
+          m->object = expr;
+          m->optional = true;
+          m->property = parse_identifier_name();
+          expr = finish(m);
+        }
+        continue;
+      }
+      case Tok::LBracket: {
+        auto* m = make<ComputedMemberExpression>(NodeKind::ComputedMemberExpression, start);
+        wrap(m, expr);
+        m->object = expr;
+        advance();
+        CtxScope c(*this, 0, kNoIn);
+        m->expression = parse_expression();
+        expect(Tok::RBracket);
+        expr = finish(m);
+        continue;
+      }
+      case Tok::LParen: {
+        if (no_call) break;
+        auto* c = make_inline<CallExpression>(NodeKind::CallExpression, start);
+        wrap(c, expr);
+        c->callee = expr;
+        take_arguments(c->arguments);
+        expr = finish(c);
+        continue;
+      }
+      case Tok::NoSubstitutionTemplate:
+      case Tok::TemplateHead: {
+        if (chain) fail(tok_.start, tok_.end, "A tagged template cannot be used in an optional chain");
+        auto* t = make<TaggedTemplateExpression>(NodeKind::TaggedTemplateExpression, start);
+        wrap(t, expr);
+        t->tag = expr;
+        t->quasi = parse_template(true);
+        expr = finish(t);
+        continue;
+      }
+      case Tok::Bang:
+        if (ts_ && !tok_.newline_before) {
+          advance();
+          auto* n = make<TSNonNullExpression>(NodeKind::TSNonNullExpression, start);
+          wrap(n, expr);
+          n->expression = expr;
+          expr = finish(n);
+          continue;
+        }
+        break;
+      case Tok::Less:
+      case Tok::Shl:
+        if (ts_ && !no_call) {
+          TSTypeParameterInstantiation* args = try_parse_type_arguments_in_expression();
+          if (!args) break;
+          if (at(Tok::LParen)) {
+            auto* c = make<CallExpression>(NodeKind::CallExpression, start);
+            wrap(c, expr);
+            c->callee = expr;
+            c->type_arguments = args;
+            parse_arguments(c->arguments);
+            expr = finish(c);
+          } else if (at(Tok::NoSubstitutionTemplate) || at(Tok::TemplateHead)) {
+            auto* t = make<TaggedTemplateExpression>(NodeKind::TaggedTemplateExpression, start);
+            wrap(t, expr);
+            t->tag = expr;
+            t->type_arguments = args;
+            t->quasi = parse_template(true);
+            expr = finish(t);
+          } else {
+            auto* i = make<TSInstantiationExpression>(NodeKind::TSInstantiationExpression, start);
+            wrap(i, expr);
+            i->expression = expr;
+            i->type_arguments = args;
+            expr = finish(i);
+          }
+          continue;
+        }
+        break;
+      default: break;
+    }
+    break;
+  }
+  if (chain) {
+    auto* c = make<ChainExpression>(NodeKind::ChainExpression, start);
+    wrap(c, expr);
+    c->expression = expr;
+    c->end = expr->end;
+    adopt(c);
+    return c;
+  }
+  return expr;
+}
+
 Expression* Parser::parse_name_chain() {
   Nest nest(*this);
   const uint32_t start = tok_.start;
@@ -459,7 +615,7 @@ Expression* Parser::parse_name_chain() {
   CtxScope ctx(*this, 0, kConditionalConsequent);
   Expression* left = make_reference();
   advance();
-  left = parse_call_tail(left, start, false);
+  left = take_call_tail(left, start, false);
   if (ends_operand(tok_.kind)) return left;
   // What the chain's arguments parsed left as they found it: the general path
   // would have set it aside before the chain.
@@ -951,7 +1107,7 @@ Expression* Parser::parse_new() {
   return finish(n);
 }
 
-void Parser::parse_arguments(List<Node>& out) {
+inline void Parser::take_arguments(List<Node>& out) {
   expect(Tok::LParen);
   CtxScope c(*this, 0, kNoIn);
   const size_t m = mark();
@@ -970,161 +1126,13 @@ void Parser::parse_arguments(List<Node>& out) {
   expect(Tok::RParen);
 }
 
+void Parser::parse_arguments(List<Node>& out) { take_arguments(out); }
+
+
 Expression* Parser::parse_call_tail(Expression* expr, uint32_t start, bool no_call) {
-  bool chain = false;
-  uint32_t links = 0;
-  for (;;) {
-    check_depth(links++);
-    switch (tok_.kind) {
-      case Tok::Dot: {
-        advance();
-        if (at(Tok::PrivateName)) {
-          if (!has(kInClass)) report(tok_.start, tok_.end, "A private name can only be used inside a class body");
-          PrivateFieldExpression* m = parse_private_field(start, expr);
-          if (expr->kind == NodeKind::Super) report_node(m, "A private name cannot be accessed on `super`");
-          expr = finish(m);
-        } else {
-          auto* m = make<StaticMemberExpression>(NodeKind::StaticMemberExpression, start);
-          wrap(m, expr);
-          m->object = expr;
-          // parse_identifier_name(), without the call on the commonest path.
-          if (!is_identifier_name(tok_.kind)) fail_expected("a name");
-          // make_identifier(), which GCC leaves out of line here.
-          Identifier* name = make_inline<Identifier>(NodeKind::IdentifierName, tok_.start);
-          name->end = tok_.end;
-          name->name = tok_.value;
-          m->property = name;
-          advance();
-          expr = finish(m);
-        }
-        continue;
-      }
-      case Tok::QuestionDot: {
-        if (no_call) fail(tok_.start, tok_.end, "An optional chain cannot be used in a `new` callee");
-        chain = true;
-        advance();
-        if (at(Tok::LParen)) {
-          auto* c = make<CallExpression>(NodeKind::CallExpression, start);
-          wrap(c, expr);
-          c->callee = expr;
-          c->optional = true;
-          parse_arguments(c->arguments);
-          expr = finish(c);
-        } else if (at(Tok::LBracket)) {
-          auto* m = make<ComputedMemberExpression>(NodeKind::ComputedMemberExpression, start);
-          wrap(m, expr);
-          m->object = expr;
-          m->optional = true;
-          advance();
-          CtxScope c(*this, 0, kNoIn);
-          m->expression = parse_expression();
-          expect(Tok::RBracket);
-          expr = finish(m);
-        } else if (ts_ && (at(Tok::Less) || at(Tok::Shl))) {
-          auto* c = make<CallExpression>(NodeKind::CallExpression, start);
-          wrap(c, expr);
-          c->callee = expr;
-          c->optional = true;
-          c->type_arguments = parse_type_arguments();
-          parse_arguments(c->arguments);
-          expr = finish(c);
-        } else if (at(Tok::PrivateName)) {
-          PrivateFieldExpression* m = parse_private_field(start, expr);
-          m->optional = true;
-          expr = finish(m);
-        } else {
-          auto* m = make<StaticMemberExpression>(NodeKind::StaticMemberExpression, start);
-          wrap(m, expr);
-          m->object = expr;
-          m->optional = true;
-          m->property = parse_identifier_name();
-          expr = finish(m);
-        }
-        continue;
-      }
-      case Tok::LBracket: {
-        auto* m = make<ComputedMemberExpression>(NodeKind::ComputedMemberExpression, start);
-        wrap(m, expr);
-        m->object = expr;
-        advance();
-        CtxScope c(*this, 0, kNoIn);
-        m->expression = parse_expression();
-        expect(Tok::RBracket);
-        expr = finish(m);
-        continue;
-      }
-      case Tok::LParen: {
-        if (no_call) break;
-        auto* c = make_inline<CallExpression>(NodeKind::CallExpression, start);
-        wrap(c, expr);
-        c->callee = expr;
-        parse_arguments(c->arguments);
-        expr = finish(c);
-        continue;
-      }
-      case Tok::NoSubstitutionTemplate:
-      case Tok::TemplateHead: {
-        if (chain) fail(tok_.start, tok_.end, "A tagged template cannot be used in an optional chain");
-        auto* t = make<TaggedTemplateExpression>(NodeKind::TaggedTemplateExpression, start);
-        wrap(t, expr);
-        t->tag = expr;
-        t->quasi = parse_template(true);
-        expr = finish(t);
-        continue;
-      }
-      case Tok::Bang:
-        if (ts_ && !tok_.newline_before) {
-          advance();
-          auto* n = make<TSNonNullExpression>(NodeKind::TSNonNullExpression, start);
-          wrap(n, expr);
-          n->expression = expr;
-          expr = finish(n);
-          continue;
-        }
-        break;
-      case Tok::Less:
-      case Tok::Shl:
-        if (ts_ && !no_call) {
-          TSTypeParameterInstantiation* args = try_parse_type_arguments_in_expression();
-          if (!args) break;
-          if (at(Tok::LParen)) {
-            auto* c = make<CallExpression>(NodeKind::CallExpression, start);
-            wrap(c, expr);
-            c->callee = expr;
-            c->type_arguments = args;
-            parse_arguments(c->arguments);
-            expr = finish(c);
-          } else if (at(Tok::NoSubstitutionTemplate) || at(Tok::TemplateHead)) {
-            auto* t = make<TaggedTemplateExpression>(NodeKind::TaggedTemplateExpression, start);
-            wrap(t, expr);
-            t->tag = expr;
-            t->type_arguments = args;
-            t->quasi = parse_template(true);
-            expr = finish(t);
-          } else {
-            auto* i = make<TSInstantiationExpression>(NodeKind::TSInstantiationExpression, start);
-            wrap(i, expr);
-            i->expression = expr;
-            i->type_arguments = args;
-            expr = finish(i);
-          }
-          continue;
-        }
-        break;
-      default: break;
-    }
-    break;
-  }
-  if (chain) {
-    auto* c = make<ChainExpression>(NodeKind::ChainExpression, start);
-    wrap(c, expr);
-    c->expression = expr;
-    c->end = expr->end;
-    adopt(c);
-    return c;
-  }
-  return expr;
+  return take_call_tail(expr, start, no_call);
 }
+
 
 Expression* Parser::parse_regex() {
   lex_.rescan_regex(tok_);

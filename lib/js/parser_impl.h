@@ -648,6 +648,8 @@ class Parser {
   [[gnu::noinline]] Expression* parse_postfix_update(Expression* e, uint32_t start);
   Expression* parse_lhs();
   Expression* parse_call_tail(Expression* expr, uint32_t start, bool no_call);
+  // parse_call_tail() after a name, without its call.
+  [[gnu::always_inline]] inline Expression* take_call_tail(Expression* expr, uint32_t start, bool no_call);
   Expression* parse_primary();
   Expression* parse_new();
   Expression* parse_super();
@@ -664,6 +666,8 @@ class Parser {
   Expression* parse_yield();
   Expression* parse_await(uint32_t start);
   void parse_arguments(List<Node>& out);
+  // parse_arguments() where calls are made, without its call.
+  [[gnu::always_inline]] inline void take_arguments(List<Node>& out);
   Expression* parse_regex();
   Expression* parse_yield_or_await_name();
 
