@@ -532,8 +532,17 @@ void LiteralValue::destroy() noexcept {
       if (!in_block_) {
         entries_.~vector();
       } else if (block_.block != nullptr) {
-        // Every object of the tree lives in the block: one pass frees them all.
-        std::destroy_n(block_.block, block_.used);
+        // Every object of the tree lives in the block: one pass frees them
+        // all. Only a value that owns more than its bytes is torn down (the
+        // inner objects of the block own nothing); the rest ends with the room.
+        for (LiteralEntry *e = block_.block, *end = e + block_.used; e != end; ++e) {
+          std::destroy_at(&e->key);
+          LiteralValue& v = e->value;
+          const bool owns = v.kind_ == Kind::String ? v.text_size_ == kLongText
+                                                    : v.kind_ == Kind::TokenValue ||
+                                                          (v.kind_ > Kind::Null && v.owns_entries());
+          if (owns) v.destroy();
+        }
         free_block(block_.block, block_.capacity);
       }
       break;

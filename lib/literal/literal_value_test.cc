@@ -246,6 +246,29 @@ TEST(LiteralValue, BlockObjectsActLikeOwnedOnes) {
     EXPECT_THAT(Obj(std::move(root).take_entries()), Lit(expected));
   }
 
+  // Torn down where it is built: what owns storage inside the block (a long
+  // key, a long text, a token, an array of its own) is freed with it.
+  {
+    LiteralEntryBlock block(4);
+    std::span<LiteralEntry> outer = block.take(3);
+    std::span<LiteralEntry> inner = block.take(1);
+    inner[0].key = "a key that does not fit inline either";
+    inner[0].value = Tok("colors.red", "a token value that does not fit inline");
+    outer[0].key = "inner";
+    outer[0].value.emplace_block_object(inner, 0);
+    outer[1].key = "list";
+    outer[1].value = Arr({S("a long text that does not fit inline"), N(1)});
+    outer[2].key = "text";
+    outer[2].value.emplace_string("a long text that does not fit inline");
+    LiteralValue root;
+    root.emplace_block_object(outer, 1);
+    root.adopt_block(std::move(block));
+    EXPECT_THAT(root, Lit(Obj({{"inner", Obj({{"a key that does not fit inline either",
+                                               Tok("colors.red", "a token value that does not fit inline")}})},
+                               {"list", Arr({S("a long text that does not fit inline"), N(1)})},
+                               {"text", S("a long text that does not fit inline")}})));
+  }
+
   // Room left over, blocks of every kept size and beyond, and a block no
   // value took over are all freed.
   for (size_t capacity : {size_t{4}, size_t{9}, size_t{63}, size_t{64}, size_t{65}, size_t{500}}) {
