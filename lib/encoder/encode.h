@@ -106,10 +106,11 @@ struct WrittenLeafHash {
     for (size_t i = 0; i + 8 < n; i += 8) diff |= word(a + i) ^ word(b + i);
     return (diff | (word(a + n - 8) ^ word(b + n - 8))) == 0;
   }
+  // One wide multiply, its halves folded: the probe takes the low bits, and
+  // the fold gives them every bit of the word at a third of a full mix.
   static uint64_t mix(uint64_t x) {
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-    return x ^ (x >> 31);
+    const unsigned __int128 m = static_cast<unsigned __int128>(x) * 0x9e3779b97f4a7c15ull;
+    return static_cast<uint64_t>(m >> 64) ^ static_cast<uint64_t>(m);
   }
 };
 
