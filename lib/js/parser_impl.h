@@ -782,6 +782,8 @@ class Parser {
   Node* parse_jsx_attribute_value(JSXAttribute* a);
   // From the value's first token.
   Node* parse_jsx_attribute_rest(JSXAttribute* a);
+  // From the `{` of `name={expr}`, the usual value: inline where the `{` is read from the bytes.
+  [[gnu::always_inline]] Node* parse_jsx_container_value(JSXAttribute* a);
   Node* parse_jsx_child();
   [[gnu::noinline]] Node* parse_jsx_text();
   Node* parse_jsx_expression_child();
@@ -794,6 +796,8 @@ class Parser {
   void finish_jsx_tag(bool in_children);
   Expression* parse_jsx_fragment(uint32_t start, bool in_children);
   JSXOpeningElement* parse_jsx_opening_element(uint32_t start);
+  // Its body, inline in parse_jsx(): one frame less per element.
+  [[gnu::always_inline]] JSXOpeningElement* jsx_opening_element(uint32_t start);
   [[gnu::noinline]] JSXClosingElement* parse_jsx_closing_element(const JSXOpeningElement* open);
   // `</name>` repeating the opening's name byte for byte, with nothing between
   // its parts, read from the bytes; null when the tokens must tell.

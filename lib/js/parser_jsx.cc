@@ -145,7 +145,7 @@ Node* Parser::parse_jsx_attribute() {
       // Nothing joins a `{`: it is the value's first token.
       prev_end_ = name_end + 1;
       lex_.take_punctuator(tok_, Tok::LBrace, name_end + 1);
-      return parse_jsx_attribute_rest(a);
+      return parse_jsx_container_value(a);
     }
     lex_.take_punctuator(tok_, Tok::Eq, name_end);
     return parse_jsx_attribute_value(a);
@@ -172,6 +172,20 @@ Node* Parser::parse_jsx_attribute_value(JSXAttribute* a) {
   return parse_jsx_attribute_rest(a);
 }
 
+inline Node* Parser::parse_jsx_container_value(JSXAttribute* a) {
+  auto* c = make<JSXExpressionContainer>(NodeKind::JSXExpressionContainer, tok_.start);
+  advance();
+  if (at(Tok::RBrace)) fail(c->start, tok_.end, "A JSX attribute value cannot be an empty expression");
+  {
+    CtxScope scope(*this, 0, kNoIn | kInType);
+    c->expression = parse_assignment();
+  }
+  if (!at(Tok::RBrace)) fail_expected("`}`");
+  advance();
+  a->value = finish(c);
+  return finish(a);
+}
+
 Node* Parser::parse_jsx_attribute_rest(JSXAttribute* a) {
   switch (tok_.kind) {
     case Tok::String: {
@@ -183,19 +197,7 @@ Node* Parser::parse_jsx_attribute_rest(JSXAttribute* a) {
       a->value = s;
       break;
     }
-    case Tok::LBrace: {
-      auto* c = make<JSXExpressionContainer>(NodeKind::JSXExpressionContainer, tok_.start);
-      advance();
-      if (at(Tok::RBrace)) fail(c->start, tok_.end, "A JSX attribute value cannot be an empty expression");
-      {
-        CtxScope scope(*this, 0, kNoIn | kInType);
-        c->expression = parse_assignment();
-      }
-      if (!at(Tok::RBrace)) fail_expected("`}`");
-      advance();
-      a->value = finish(c);
-      break;
-    }
+    case Tok::LBrace: return parse_jsx_container_value(a);
     case Tok::Less: a->value = parse_jsx(tok_.start, false); break;
     default:
       fail(tok_.start, tok_.end, "A JSX attribute value must be a string, an expression in braces or an element");
@@ -310,7 +312,9 @@ Expression* Parser::parse_jsx_fragment(uint32_t start, bool in_children) {
   return finish(frag);
 }
 
-JSXOpeningElement* Parser::parse_jsx_opening_element(uint32_t start) {
+JSXOpeningElement* Parser::parse_jsx_opening_element(uint32_t start) { return jsx_opening_element(start); }
+
+inline JSXOpeningElement* Parser::jsx_opening_element(uint32_t start) {
   auto* open = make<JSXOpeningElement>(NodeKind::JSXOpeningElement, start);
   open->name = parse_jsx_element_name();
   if (ts_ && (at(Tok::Less) || at(Tok::Shl))) open->type_arguments = parse_type_arguments();
@@ -414,7 +418,7 @@ Expression* Parser::parse_jsx(uint32_t start, bool in_children) {
   advance();  // <
   if (at(Tok::Greater)) return parse_jsx_fragment(start, in_children);
   auto* el = make<JSXElement>(NodeKind::JSXElement, start);
-  el->opening_element = parse_jsx_opening_element(start);
+  el->opening_element = jsx_opening_element(start);
   if (el->opening_element->self_closing) {
     finish_jsx_tag(in_children);
     return finish(el);
