@@ -146,7 +146,7 @@ class Walker {
   void open_condition_key(std::string_view c) {
     if (condition_key_size_ + 1 + c.size() <= sizeof condition_key_) {
       condition_key_[condition_key_size_] = static_cast<char>(c.size());
-      if (!c.empty()) std::memcpy(condition_key_ + condition_key_size_ + 1, c.data(), c.size());
+      copy_short(condition_key_ + condition_key_size_ + 1, c.data(), c.size());
     }
     condition_key_size_ += 1 + c.size();
     ++condition_key_[0];
