@@ -47,16 +47,21 @@ class Lexer {
   // Reads the token after "=" in a JSX attribute: a string without escapes, or any token.
   void next_jsx_attribute_value(Token& t);
 
-  // The parser read the one-byte punctuator `kind` at `at` (an offset with the
-  // base) from the bytes, with no trivia before it and no comment waiting: `t`
-  // becomes that token, as next() would have read it. The line state needs no
-  // change: every read leaves it as a token started, and no trivia came since.
-  void take_punctuator(Token& t, Tok kind, uint32_t at) {
+  // The parser read the punctuator `kind` of `length` bytes at `at` (an offset
+  // with the base) from the bytes, with no trivia but spaces and tabs before it
+  // and no comment waiting: `t` becomes that token, as next() would have read
+  // it. The line state needs no change: every read leaves it as a token
+  // started, and spaces and tabs do not touch it.
+  void take_punctuator(Token& t, Tok kind, uint32_t at, uint32_t length = 1) {
     set_kind(t, kind);
     t.start = at;
-    t.end = at + 1;
-    cur_ = reinterpret_cast<const char*>(origin_ + at + 1);
+    t.end = at + length;
+    cur_ = reinterpret_cast<const char*>(origin_ + at + length);
   }
+  // next() where only a name is wanted (after `.`): a plain name right at the
+  // position is an Identifier, keyword or not, as the parser reads it the same.
+  // Anything else is read by next().
+  void next_member_name(Token& t);
 
   struct State {
     uint32_t pos;

@@ -522,6 +522,51 @@ TEST(Lexer, EveryEntryLeavesTheLexerAtTheTokenEnd) {
   }
 }
 
+// After `.`, a name read for a member is the token next() reads, but an
+// Identifier even where next() reads a keyword; anything else is next()'s
+// token. The tokens and comments after it must agree too.
+TEST(Lexer, MemberNamesReadAsNextReadsThem) {
+  const std::string_view texts[] = {
+      "a.b",           "a.b c",        "a.bc.d",       "a.if",          "a.default()", "a.await",
+      "a.let",         "a.as",         "a.of",         "a.i",           "a.iff",       "a.$",
+      "a._x9",         "a.\\u0069f",   "a.b\\u0063",   "a.b\\u{63} c",  "a.\xC3\xA9",  "a.b\xC3\xA9",
+      "a.#b",          "a. b",         "a.\nb",       "a./**/b",       "a.\n/*c*/b", "a.1",
+      "a.",            "a.(b)",        "a.'b'",        "a.`b`",         "a..b",        "a.b/*c*/.d",
+      "a.b\n// c\nd", "a.abcdefghijklmnopqrstuvwxyz0123456789 b", "a.instanceof", "a.constructor",
+      "a.b\\", "a.b\xC3\xA9" "c", "a.\xFF"
+  };
+  for (std::string_view text : texts) {
+    for (const uint32_t base : {0u, 100u}) {
+      auto run = [&](bool member) {
+        Arena arena;
+        std::vector<ParseError> errors;
+        Lexer lexer(text, base, arena, errors);
+        Token t;
+        lexer.next(t);
+        lexer.next(t);
+        std::string out;
+        for (int i = 0; i < 8; ++i) {
+          if (i == 0 && member) {
+            lexer.next_member_name(t);
+          } else {
+            lexer.next(t);
+          }
+          Tok kind = t.kind;
+          if (i == 0 && !member && is_identifier_name(kind) && !t.escaped) kind = Tok::Identifier;
+          out += std::string(token_description(kind)) + "[" + std::to_string(t.start - base) + "," +
+                 std::to_string(t.end - base) + ") " + std::string(t.value) + (t.newline_before ? " nl" : "") +
+                 (t.escaped ? " esc" : "") + (lexer.offset() != t.end ? " off" : "") + "; ";
+          if (t.kind == Tok::EndOfFile) break;
+        }
+        out += std::to_string(errors.size()) + " errors";
+        for (const Comment& c : lexer.comments()) out += " c" + std::to_string(c.attached_to);
+        return out;
+      };
+      EXPECT_EQ(run(true), run(false)) << text << " base " << base;
+    }
+  }
+}
+
 // JSX names take in their `-` parts, and attribute strings keep their
 // backslashes and line breaks, decode entities and end at their own quote only.
 TEST(Lexer, JsxNamesAndAttributeStrings) {

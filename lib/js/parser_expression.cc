@@ -458,7 +458,7 @@ inline Expression* Parser::take_call_tail(Expression* expr, uint32_t start, bool
     check_depth(links++);
     switch (tok_.kind) {
       case Tok::Dot: {
-        advance();
+        advance_to_member_name();
         if (at(Tok::PrivateName)) {
           if (!has(kInClass)) report(tok_.start, tok_.end, "A private name can only be used inside a class body");
           PrivateFieldExpression* m = parse_private_field(start, expr);

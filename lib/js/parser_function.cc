@@ -235,7 +235,16 @@ FormalParameters* Parser::parse_plain_arrow_parameters(uint32_t names) {
     scratch_.push_back(finish(p));
   }
   params->items = take_list<FormalParameter>(m);
-  advance();
+  if (tokens_) {
+    advance();
+  } else {
+    // The bytes showed `=>` past spaces and tabs: no other token can start there.
+    const std::string_view text = lex_.text();
+    uint32_t at = tok_.end - options_.base_offset;
+    while (text[at] != '=') ++at;
+    prev_end_ = tok_.end;
+    lex_.take_punctuator(tok_, Tok::Arrow, at + options_.base_offset, 2);
+  }
   return finish(params);
 }
 

@@ -298,6 +298,14 @@ class Parser {
     prev_end_ = tok_.end;
     lex_.take_punctuator(tok_, k, tok_.end);
   }
+  // advance() past `.` onto the member name: a keyword there is read as an
+  // Identifier, which is_identifier_name() takes the same.
+  [[gnu::always_inline]] void advance_to_member_name() {
+    if (tokens_) [[unlikely]]
+      return advance();
+    prev_end_ = tok_.end;
+    lex_.next_member_name(tok_);
+  }
   bool at(Tok k) const { return tok_.kind == k; }
   bool eat(Tok k) {
     if (tok_.kind != k) return false;

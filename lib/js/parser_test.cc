@@ -1072,7 +1072,10 @@ TEST(Parser, NameChainsReadAsFromTheTokens) {
       "function* g() { f(yield); }", "async function h() { a.b(await c); }", "a.b\n(c);", "eval.x = 1;",
       "'use strict'; f(arguments.length);", "class A { x = f(arguments); }", "<a b={c.d(e)}>{f.g()}</a>;",
       "x = (a.b, c());", "`${a.b}${f()}`;", "c ? f((x): T => y) : z;", "({a = 1, b: f(c) + {d = 2}} = e);",
-      "x = {a = 1, b: f(c) + {d = 2}};",
+      "x = {a = 1, b: f(c) + {d = 2}};", "a.if.default();", "x = a.await + a.yield;", "a.let = a.as;",
+      "a.b\\u0063;", "a.\\u0069f;", "a.\xC3\xA9;", "a.b\xC3\xA9;", "a.#b;", "class A { #b; m() { this.#b; } }",
+      "a.1;", "a.'b';", "a.b", "a.", "super.x;", "class A extends B { m() { super.m(); } }", "new.target;",
+      "function f() { new.target.x; }", "import.meta.url;", "a.instanceof.typeof;",
   };
   const SourceType types[] = {kJs, kTs, kTsx};
   expect_quick_parse_matches_tokens(texts, types);
@@ -1116,7 +1119,8 @@ TEST(Parser, PlainArrowHeadsReadAsFromTheTokens) {
       "x = c ? (a): T => a : d;", "x = (a, b): T => a;", "x = (a: T, b) => a;", "x = (a\u0062, c) => 1;",
       "x = (\xC3\xA9, c) => 1;", "x = (a1, $b, _c) => 1;", "x = (a, b) =>", "x = (a, b) >= 1;", "x = (a, b) => (c, d) => 1;",
       "f((a, b) => a, (c) => c, () => 0);", "<a b={(e) => f(e)} c={() => 1}>{d.map((r, i) => <i>{r}</i>)}</a>",
-      "x = async (a, b) => a;", "x = (a, b", "x = (a, b)",
+      "x = async (a, b) => a;", "x = (a, b", "x = (a, b)", "x = (a) =>= 1;", "x = (a) \t \t=> a;",
+      "x = () =>\n1;", "x = (a) =>/* c */a;", "x = (a) => // c\n a;", "x = (a, b) =>",
   };
   const SourceType types[] = {kJs, kTs, kTsx};
   expect_quick_parse_matches_tokens(texts, types);
