@@ -561,6 +561,22 @@ void Lexer::next_member_name(Token& t) {
   set_kind(t, Tok::Identifier);
 }
 
+void Lexer::next_property_key(Token& t) {
+  const char* p = cur_;
+  if (p == end_) return next(t);
+  // After `, ` mostly.
+  if (*p == ' ' && ++p == end_) return next(t);
+  if (quick_[static_cast<unsigned char>(*p)] != kNameStart) return next(t);
+  const char* q = short_run_end(p + 1, end_, last16_, kIdPartBit);
+  if (q == end_ || *q != ':') return next(t);
+  const size_t length = static_cast<size_t>(q - p);
+  cur_ = q;
+  t.end = offset_of(q);
+  t.start = t.end - static_cast<uint32_t>(length);
+  t.value = std::string_view(p, length);
+  set_kind(t, Tok::Identifier);
+}
+
 void Lexer::next_spaced(Token& t, const char* p) {
   const char* const end = end_;
   unsigned char c = static_cast<unsigned char>(*p);

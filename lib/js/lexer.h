@@ -62,6 +62,10 @@ class Lexer {
   // position is an Identifier, keyword or not, as the parser reads it the same.
   // Anything else is read by next().
   void next_member_name(Token& t);
+  // next() where an object literal's member starts: a plain name with `:`
+  // right after it is an Identifier, keyword or not, as the parser reads any
+  // name before `:` the same. Anything else is read by next().
+  void next_property_key(Token& t);
 
   struct State {
     uint32_t pos;

@@ -522,6 +522,49 @@ TEST(Lexer, EveryEntryLeavesTheLexerAtTheTokenEnd) {
   }
 }
 
+// Reads `before` tokens of each text with next(), then one with `entry` (or
+// next()), then the rest with next(): each token's kind, span, text and flags,
+// the errors and the comments must agree, the first token read by `entry`
+// being an Identifier where next() reads a keyword (before `:` only when
+// `before_colon`).
+template <size_t N>
+void expect_names_read_as_next_reads_them(const std::string_view (&texts)[N], int before,
+                                          void (Lexer::*entry)(Token&), bool before_colon) {
+  for (std::string_view text : texts) {
+    for (const uint32_t base : {0u, 100u}) {
+      auto run = [&](bool member) {
+        Arena arena;
+        std::vector<ParseError> errors;
+        Lexer lexer(text, base, arena, errors);
+        Token t;
+        for (int i = 0; i < before; ++i) lexer.next(t);
+        std::string out;
+        for (int i = 0; i < 8; ++i) {
+          if (i == 0 && member) {
+            (lexer.*entry)(t);
+          } else {
+            lexer.next(t);
+          }
+          Tok kind = t.kind;
+          const uint32_t after = t.end - base;
+          if (i == 0 && !member && is_identifier_name(kind) && !t.escaped &&
+              (!before_colon || (after < text.size() && text[after] == ':'))) {
+            kind = Tok::Identifier;
+          }
+          out += std::string(token_description(kind)) + "[" + std::to_string(t.start - base) + "," +
+                 std::to_string(t.end - base) + ") " + std::string(t.value) + (t.newline_before ? " nl" : "") +
+                 (t.escaped ? " esc" : "") + (lexer.offset() != t.end ? " off" : "") + "; ";
+          if (t.kind == Tok::EndOfFile) break;
+        }
+        out += std::to_string(errors.size()) + " errors";
+        for (const Comment& c : lexer.comments()) out += " c" + std::to_string(c.attached_to);
+        return out;
+      };
+      EXPECT_EQ(run(true), run(false)) << text << " base " << base;
+    }
+  }
+}
+
 // After `.`, a name read for a member is the token next() reads, but an
 // Identifier even where next() reads a keyword; anything else is next()'s
 // token. The tokens and comments after it must agree too.
@@ -535,36 +578,22 @@ TEST(Lexer, MemberNamesReadAsNextReadsThem) {
       "a.b\n// c\nd", "a.abcdefghijklmnopqrstuvwxyz0123456789 b", "a.instanceof", "a.constructor",
       "a.b\\", "a.b\xC3\xA9" "c", "a.\xFF"
   };
-  for (std::string_view text : texts) {
-    for (const uint32_t base : {0u, 100u}) {
-      auto run = [&](bool member) {
-        Arena arena;
-        std::vector<ParseError> errors;
-        Lexer lexer(text, base, arena, errors);
-        Token t;
-        lexer.next(t);
-        lexer.next(t);
-        std::string out;
-        for (int i = 0; i < 8; ++i) {
-          if (i == 0 && member) {
-            lexer.next_member_name(t);
-          } else {
-            lexer.next(t);
-          }
-          Tok kind = t.kind;
-          if (i == 0 && !member && is_identifier_name(kind) && !t.escaped) kind = Tok::Identifier;
-          out += std::string(token_description(kind)) + "[" + std::to_string(t.start - base) + "," +
-                 std::to_string(t.end - base) + ") " + std::string(t.value) + (t.newline_before ? " nl" : "") +
-                 (t.escaped ? " esc" : "") + (lexer.offset() != t.end ? " off" : "") + "; ";
-          if (t.kind == Tok::EndOfFile) break;
-        }
-        out += std::to_string(errors.size()) + " errors";
-        for (const Comment& c : lexer.comments()) out += " c" + std::to_string(c.attached_to);
-        return out;
-      };
-      EXPECT_EQ(run(true), run(false)) << text << " base " << base;
-    }
-  }
+  expect_names_read_as_next_reads_them(texts, 2, &Lexer::next_member_name, false);
+}
+
+// Where an object literal's member starts, a name with `:` right after it is
+// the token next() reads, but an Identifier even where next() reads a
+// keyword; anything else is next()'s token.
+TEST(Lexer, PropertyKeysReadAsNextReadsThem) {
+  const std::string_view texts[] = {
+      "{a: 1}",     "{ a: 1}",       "{  a: 1}",      "{\ta: 1}",     "{\na: 1}",       "{a : 1}",
+      "{a}",        "{a, b}",        "{if: 1}",       "{ class: 1}",   "{get: 1}",       "{get a() {}}",
+      "{ if }",     "{'a': 1}",      "{a\\u0062: 1}", "{\\u0061: 1}", "{a\xC3\xA9: 1}", "{\xC3\xA9: 1}",
+      "{ /*c*/a: 1}", "{/*c*/ a: 1}", "{",            "{ ",            "{a",             "{ a",
+      "{a:",        "{[a]: 1}",      "{...a}",        "{#a: 1}",       "{1: 2}",         "{ 1: 2}",
+      "{abcdefghijklmnopqrstuvwxyz0123456789: 1}", "{a:: 1}", "{a?: 1}", "{ a\n: 1}", "{ a/**/: 1}",
+  };
+  expect_names_read_as_next_reads_them(texts, 1, &Lexer::next_property_key, true);
 }
 
 // JSX names take in their `-` parts, and attribute strings keep their

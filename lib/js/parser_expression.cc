@@ -1285,7 +1285,7 @@ Expression* Parser::parse_array_literal() {
 Expression* Parser::parse_object_literal() {
   Nest nest(*this);
   auto* o = make<ObjectExpression>(NodeKind::ObjectExpression, tok_.start);
-  advance();
+  advance_to_property_key();
   CtxScope c(*this, 0, kNoIn);
   const size_t m = mark();
   bool proto = false;
@@ -1314,7 +1314,8 @@ Expression* Parser::parse_object_literal() {
     }
     scratch_.push_back(member);
     if (!at(Tok::RBrace)) {
-      expect_separator(Tok::RBrace);
+      if (!at(Tok::Comma)) fail_separator(Tok::RBrace);
+      advance_to_property_key();
       if (member->kind == NodeKind::SpreadElement) trailing_comma_spreads_.insert(member->start);
     }
   }

@@ -1097,6 +1097,13 @@ TEST(Parser, LiteralOperandsReadAsFromTheTokens) {
       "f([a,, b], {c: [d, {e}]});", "x = {a: [b, {c: d}]", "x = [a, {b: }];", "x = {a: [b = 1]};",
       "function* g() { x = [yield, {a: yield}]; }", "async function f() { x = {a: await b}; }",
       "<a b={{c: d}} e={[f]}>{{g}}{[h]}</a>;", "({a = 1, b: f({c = 2})} = d);", "[{a = 1}, f([{b = 2}])] = c;",
+      "x = {if: 1, class: 2, get: 3, set: 4, async: 5, static: 6, await: 7, yield: 8, let: 9};",
+      "x = {get a() {}, set a(v) {}, async b() {}, *c() {}, get, set};", "x = {a, if};", "x = { if };",
+      "x = { a: 1, b : 2,c:3 ,d: 4 };", "x = {a\\u0062: 1, \\u0069f: 2};", "x = {\\u0069f};",
+      "x = {__proto__: 1, \"__proto__\": 2};", "x = {a:1,};", "x = {a:\n1, b\n: 2,\nc: 3};", "({if: a} = b);",
+      "({a: b, if} = c);", "x = {a: 1, ...b, c: 2};", "x = {a\xC3\xA9: 1, \xC3\xA9: 2};", "x = {a: 1,, b: 2};",
+      "x = {a: 1 b: 2};", "x = {a: 1, /* c */ b: 2, // d\n e: 3};", "x = {a:: 1};", "x = {, a: 1};",
+      "function* g() { x = {yield: yield}; }", "x = {a: 1, 'b': 2, 3: 4, [c]: 5, d};",
   };
   const SourceType types[] = {kJs, kTs, kTsx};
   expect_quick_parse_matches_tokens(texts, types);
