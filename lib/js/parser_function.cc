@@ -573,6 +573,19 @@ void Parser::check_parameter_names(FormalParameters* params, bool strict_names, 
     for (const Identifier* id : names) check_strict_name(id);
   }
   if (allow_duplicates || names.size() < 2) return;
+  // A few names mostly differ: only a repeat needs the sorted report.
+  if (names.size() <= 8) {
+    bool repeated = false;
+    for (size_t i = 1; i < names.size() && !repeated; ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        if (names[i]->name == names[j]->name) {
+          repeated = true;
+          break;
+        }
+      }
+    }
+    if (!repeated) return;
+  }
   std::sort(names.begin(), names.end(), [](const Identifier* a, const Identifier* b) {
     return a->name != b->name ? a->name < b->name : a->start < b->start;
   });

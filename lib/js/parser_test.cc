@@ -725,6 +725,24 @@ TEST(Parser, ErrorsSayWhatAndWhere) {
   const ParseResult strict = parse("'use strict'; (b, eval) => 1", kScript);
   ASSERT_EQ(strict.errors.size(), 2u);
   EXPECT_EQ(strict.errors[1].message, "`eval` cannot be a parameter name in strict mode");
+  // Names in patterns: every repeat is reported, by name and then by place.
+  const std::pair<const char*, std::vector<std::pair<std::string, uint32_t>>> repeats[] = {
+      {"({ a, b: [c, a] }, c) => 1", {{"a", 13}, {"c", 19}}},
+      {"({ a, b = 1 }, [c, ...d]) => 1", {}},
+      {"([a, a, a], { b: a }) => 1", {{"a", 5}, {"a", 8}, {"a", 17}}},
+      {"({ b, a }, { c: b, ...a }) => 1", {{"a", 22}, {"b", 16}}},
+      {"({ a1, a2, a3, a4, a5, a6, a7, a8, a9 }) => 1", {}},
+      {"({ a1, a2, a3, a4, a5, a6, a7, a8, a9, a2 }) => 1", {{"a2", 39}}},
+      {"({ a1, a2, a3, a4, a5, a6, a7, a8 }, a1) => 1", {{"a1", 37}}},
+  };
+  for (const auto& [text, expected] : repeats) {
+    const ParseResult r = parse(text, kScript);
+    std::vector<std::pair<std::string, uint32_t>> got;
+    for (const auto& e : r.errors) got.emplace_back(e.message, e.span().start);
+    std::vector<std::pair<std::string, uint32_t>> want;
+    for (const auto& [name, start] : expected) want.emplace_back("Duplicate parameter name `" + name + "`", start);
+    EXPECT_EQ(got, want) << text;
+  }
   // Repeated names are allowed in a plain function outside strict code only.
   EXPECT_TRUE(parse("function f(a, b, a) {}", kScript).ok());
   EXPECT_FALSE(parse("function f(a, b, a) { 'use strict' }", kScript).ok());
