@@ -14,7 +14,6 @@
 #include "absl/strings/str_format.h"
 #include "lib/fs/io_ring.h"
 #include "lib/fs/path.h"
-#include "lib/fs/recent_listings.h"
 
 namespace korvo::fs {
 namespace {
@@ -99,12 +98,9 @@ namespace {
 
 // Fewer files than this gain nothing from the ring.
 constexpr size_t kFewestRingFiles = 4;
-constexpr size_t kRingFiles = 128;
-// Each file takes up to three entries at once (a read, a probe and its close).
-constexpr unsigned kRingEntries = 3 * kRingFiles;
-// A file listed as regular is read into a slot this big without its size:
-// far above most sources, which are a few kilobytes.
-constexpr size_t kSlotBytes = size_t{16} << 10;
+// Each file takes up to two entries at once (a read and its close).
+constexpr unsigned kRingEntries = 256;
+constexpr size_t kRingFiles = kRingEntries / 2;
 
 // One ring per thread, made on first use and dropped for good if it fails; a
 // forked child makes its own, since the parent's is memory shared with the
@@ -112,10 +108,6 @@ constexpr size_t kSlotBytes = size_t{16} << 10;
 struct ThreadRing {
   std::unique_ptr<IoRing> ring;
   pid_t owner = 0;
-  // The slots of a chunk's files and a probe byte for each, kept for the
-  // thread's next chunks; never written by the constructor, so only the
-  // pages reads fill are touched.
-  std::unique_ptr<char[]> slots;
 };
 thread_local ThreadRing t_ring;
 
@@ -129,44 +121,26 @@ IoRing* thread_ring() {
   return t_ring.ring.get();
 }
 
-char* thread_slots() {
-  if (t_ring.slots == nullptr) t_ring.slots.reset(new char[kRingFiles * (kSlotBytes + 1)]);
-  return t_ring.slots.get();
-}
-
 // A file's state between the ring's rounds.
 struct RingFile {
   int fd = -1;
   bool sized = false;
   bool read = false;
-  // Read into its slot: `slot_read` bytes, and the probe after them.
-  bool in_slot = false;
-  int slot_read = -1;
-  int probe_read = -1;
   struct stat info {};
   std::string text;
 };
 
-// Tags of a file's operations in the second round.
-constexpr uint64_t kReadTag = 0, kCloseTag = 1, kProbeTag = 2;
-constexpr uint64_t tag_of(size_t file, uint64_t kind) { return 4 * file + kind; }
-
-// Opens, reads and closes the files in two rounds of the ring; `read` is set
-// for each file read whole. False when the ring failed.
+// Opens, sizes, reads and closes the files in two rounds of the ring;
+// `read` is set for each file read whole. False when the ring failed.
 bool read_through_ring(IoRing& ring, std::span<const std::string> paths, size_t max_bytes, bool no_follow,
                        std::vector<RingFile>& files) {
   // A link refused here is read by the plain path, which follows it.
   const int flags = no_follow ? kReadFlags | O_NOFOLLOW : kReadFlags;
   // A file is opened from its folder, held open for its neighbours in the
   // batch, so the kernel walks one name instead of the whole path.
-  struct Folder {
-    std::string_view path;
-    int fd = -1;
-    size_t first = 0;  // its files are paths[first, end), those with a name
-    size_t end = 0;
-  };
-  std::vector<Folder> folders;
-  std::vector<std::string_view> names(paths.size());
+  std::vector<int> folders;
+  std::string_view folder_path;
+  int folder = -1;
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::string& path = paths[i];
     if (!is_whole_path(path)) continue;
@@ -177,15 +151,12 @@ bool read_through_ring(IoRing& ring, std::span<const std::string> paths, size_t 
       continue;
     }
     const std::string_view in = std::string_view(path).substr(0, std::max<size_t>(slash, 1));
-    if (folders.empty() || in != folders.back().path) {
-      const int fd = ::open(std::string(in).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-      folders.push_back({in, fd, i, i});
+    if (folders.empty() || in != folder_path) {
+      folder_path = in;
+      folder = ::open(std::string(in).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      folders.push_back(folder);
     }
-    Folder& folder = folders.back();
-    folder.end = i + 1;
-    if (folder.fd >= 0) names[i] = name;
-    ring.queue_open(folder.fd < 0 ? AT_FDCWD : folder.fd, folder.fd < 0 ? path.c_str() : path.c_str() + slash + 1,
-                    flags, i);
+    ring.queue_open(folder < 0 ? AT_FDCWD : folder, folder < 0 ? path.c_str() : path.c_str() + slash + 1, flags, i);
   }
   const auto close_open = [&] {
     for (RingFile& f : files) {
@@ -194,41 +165,20 @@ bool read_through_ring(IoRing& ring, std::span<const std::string> paths, size_t 
   };
   const auto nothing = [](uint64_t) {};
   const bool opened = ring.run([&](uint64_t i, int result) { files[i].fd = result; }, nothing);
-  // A name opened from its folder while the folder still bears the stamp of
-  // a listing kept since the scan is the file listed there: one listed as a
-  // regular file needs no stat to be known as one. The folder's stat comes
-  // after the opens, so no rename can slip between the two.
-  std::vector<uint8_t> listed_regular(paths.size(), 0);
-  for (const Folder& folder : folders) {
-    if (folder.fd < 0) continue;
-    struct stat now {};
-    if (opened && ::fstat(folder.fd, &now) == 0) {
-      mark_listed_regular(std::string(folder.path), now,
-                          std::span<const std::string_view>(names).subspan(folder.first, folder.end - folder.first),
-                          std::span<uint8_t>(listed_regular).subspan(folder.first, folder.end - folder.first));
-    }
-    ::close(folder.fd);
+  for (const int fd : folders) {
+    if (fd >= 0) ::close(fd);
   }
   if (!opened) {
     close_open();
     return false;
   }
   // The ring would hand a stat to a worker thread: a plain call is cheaper.
-  for (size_t i = 0; i < files.size(); ++i) {
-    RingFile& f = files[i];
-    if (f.fd >= 0 && listed_regular[i] == 0) f.sized = ::fstat(f.fd, &f.info) == 0;
+  for (RingFile& f : files) {
+    if (f.fd >= 0) f.sized = ::fstat(f.fd, &f.info) == 0;
   }
-  char* const slots = thread_slots();
   for (size_t i = 0; i < files.size(); ++i) {
     RingFile& f = files[i];
     if (f.fd < 0) continue;
-    if (listed_regular[i] != 0) {
-      f.in_slot = true;
-      char* const slot = slots + i * (kSlotBytes + 1);
-      ring.queue_read_probe_then_close(f.fd, slot, kSlotBytes, slot + kSlotBytes, 1, tag_of(i, kReadTag),
-                                       tag_of(i, kProbeTag), tag_of(i, kCloseTag));
-      continue;
-    }
     // One byte past the size shows a file that grew since. That one, a read
     // short of the size (a file that shrank, or a read some kernels cut short
     // for a non-blocking descriptor), and every kind or size the plain path
@@ -236,45 +186,22 @@ bool read_through_ring(IoRing& ring, std::span<const std::string> paths, size_t 
     const auto size = static_cast<size_t>(f.info.st_size);
     if (f.sized && S_ISREG(f.info.st_mode) && size <= std::min(max_bytes, kMaxFileBytes)) {
       f.text.resize(size + 1);
-      ring.queue_read_then_close(f.fd, f.text.data(), static_cast<unsigned>(f.text.size()), tag_of(i, kReadTag),
-                                 tag_of(i, kCloseTag));
+      ring.queue_read_then_close(f.fd, f.text.data(), static_cast<unsigned>(f.text.size()), 2 * i, 2 * i + 1);
     } else {
-      ring.queue_close(f.fd, tag_of(i, kCloseTag));
+      ring.queue_close(f.fd, 2 * i + 1);
     }
   }
-  const bool ran = ring.run(
+  return ring.run(
       [&](uint64_t tag, int result) {
-        RingFile& f = files[tag / 4];
-        if (tag % 4 == kProbeTag) {
-          f.probe_read = result;
-        } else if (tag % 4 == kReadTag) {
-          if (f.in_slot) {
-            f.slot_read = result;
-          } else if (result >= 0 && static_cast<size_t>(result) + 1 == f.text.size()) {
-            f.text.resize(static_cast<size_t>(result));
-            f.read = true;
-          }
+        RingFile& f = files[tag / 2];
+        if (tag % 2 == 0 && result >= 0 && static_cast<size_t>(result) + 1 == f.text.size()) {
+          f.text.resize(static_cast<size_t>(result));
+          f.read = true;
         }
       },
       [&](uint64_t tag) {
-        if (tag % 4 == kCloseTag) ::close(files[tag / 4].fd);
+        if (tag % 2 == 1) ::close(files[tag / 2].fd);
       });
-  if (!ran) {
-    // Reads the kernel took but never reported may still fill the slots.
-    static_cast<void>(t_ring.slots.release());
-    return false;
-  }
-  // A read that stops short of its slot, then finds nothing more, took the
-  // whole file; one that fills the slot, or fails, leaves it to the plain path.
-  for (size_t i = 0; i < files.size(); ++i) {
-    RingFile& f = files[i];
-    if (!f.in_slot || f.slot_read < 0 || f.probe_read != 0) continue;
-    const auto size = static_cast<size_t>(f.slot_read);
-    if (size >= kSlotBytes || size > max_bytes) continue;
-    f.text.assign(slots + i * (kSlotBytes + 1), size);
-    f.read = true;
-  }
-  return true;
 }
 
 // Buffers of chunks whose ring failed: reads the kernel took but never

@@ -1,6 +1,5 @@
 #include "lib/fs/file_system.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,11 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <utility>
 #include <string>
 #include <vector>
-
-#include "lib/fs/recent_listings.h"
 
 namespace korvo::fs {
 namespace {
@@ -170,90 +166,6 @@ TEST_F(FileSystemTest, ABatchLeavesAPipesBytesUnread) {
   EXPECT_EQ(::read(writer, left, sizeof left), 3);
   EXPECT_STREQ(left, "abc");
   ::close(writer);
-}
-
-// Keeps a listing of `folder` as a scan would, stamped with the folder's
-// stat now, after its times were put in the past so that any later change
-// of its entries shows in the stamp.
-void keep_listing(const std::string& folder, const std::vector<std::pair<std::string, unsigned char>>& entries) {
-  struct timespec past[2];
-  ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &past[0]), 0);
-  past[0].tv_sec -= 10;
-  past[1] = past[0];
-  ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), past, 0), 0);
-  struct stat st {};
-  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
-  const auto ns = [](const struct timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
-  RecentListing listing{folder,
-                        FolderStamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                                    ns(st.st_mtim), ns(st.st_ctim)},
-                        {},
-                        {}};
-  for (const auto& [name, type] : entries) {
-    listing.entries.push_back({static_cast<uint32_t>(listing.names.size()), static_cast<uint32_t>(name.size()), type});
-    listing.names += name;
-  }
-  std::vector<RecentListing> kept;
-  kept.push_back(std::move(listing));
-  keep_recent_listings(std::move(kept));
-}
-
-// Files a kept listing names as regular are read without their size: every
-// length about the read's slot, a bound, a file changed since the listing, a
-// name listed as a file but now a pipe, and one listed as a pipe.
-TEST_F(FileSystemTest, ABatchOfListedFilesReadsWhatALoneReadDoes) {
-  const std::vector<size_t> sizes = {0, 1, 100, (16 << 10) - 1, 16 << 10, (16 << 10) + 1, 40000};
-  std::vector<std::pair<std::string, unsigned char>> entries;
-  std::vector<std::string> batch;
-  for (size_t i = 0; i < sizes.size(); ++i) {
-    const std::string name = "f" + std::to_string(i) + ".ts";
-    std::ofstream(at(name)) << std::string(sizes[i], static_cast<char>('a' + i));
-    entries.emplace_back(name, DT_REG);
-    batch.push_back(at(name));
-  }
-  ASSERT_EQ(::mkfifo(at("listed-pipe.ts").c_str(), 0600), 0);
-  entries.emplace_back("listed-pipe.ts", DT_FIFO);
-  batch.push_back(at("listed-pipe.ts"));
-  entries.emplace_back("missing.ts", DT_REG);
-  batch.push_back(at("missing.ts"));
-  const auto check = [&](size_t bound) {
-    std::vector<uint8_t> no_links;
-    const std::vector<Result<std::string>> reads = read_files(batch, bound, &no_links);
-    ASSERT_EQ(reads.size(), batch.size());
-    for (size_t i = 0; i < batch.size(); ++i) {
-      const Result<std::string> alone = read_file(batch[i], bound);
-      ASSERT_EQ(reads[i].ok(), alone.ok()) << batch[i];
-      if (alone.ok()) {
-        EXPECT_EQ(*reads[i], *alone) << batch[i];
-        // One past its slot is left to the lone read, which follows links.
-        EXPECT_EQ(no_links[i], alone->size() < (16 << 10) ? 1 : 0) << batch[i];
-      } else {
-        EXPECT_EQ(reads[i].error(), alone.error()) << batch[i];
-      }
-    }
-  };
-  keep_listing(root_, entries);
-  check(kMaxFileBytes);
-  check(50);
-  std::ofstream(at("f1.ts"), std::ios::app) << "grown";
-  std::ofstream(at("f4.ts"), std::ios::trunc) << "short";
-  check(kMaxFileBytes);
-
-  // A pipe put in a listed file's place changes the folder's stamp.
-  ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
-  const int writer = ::open(at("pipe").c_str(), O_RDWR | O_NONBLOCK);
-  ASSERT_GE(writer, 0);
-  ASSERT_EQ(::write(writer, "abc", 3), 3);
-  keep_listing(root_, entries);
-  ASSERT_EQ(::rename(at("pipe").c_str(), at("f2.ts").c_str()), 0);
-  const std::vector<Result<std::string>> reads = read_files(batch, kMaxFileBytes, nullptr);
-  ASSERT_FALSE(reads[2].ok());
-  EXPECT_EQ(reads[2].error(), Error("not a regular file"));
-  char left[4] = {};
-  EXPECT_EQ(::read(writer, left, sizeof left), 3);
-  EXPECT_STREQ(left, "abc");
-  ::close(writer);
-  keep_recent_listings({});
 }
 
 }  // namespace

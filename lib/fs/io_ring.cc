@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <tuple>
 
 namespace korvo::fs {
 namespace {
@@ -135,23 +134,6 @@ void IoRing::queue_read_then_close(int fd, char* buffer, unsigned length, uint64
   // A hard link runs the close even when the read fails.
   e->flags = IOSQE_IO_HARDLINK;
   e->user_data = read_tag;
-  queue_close(fd, close_tag);
-}
-
-void IoRing::queue_read_probe_then_close(int fd, char* buffer, unsigned length, char* probe, unsigned probe_length,
-                                         uint64_t read_tag, uint64_t probe_tag, uint64_t close_tag) {
-  // Offset -1 reads at the file's position and moves it, so the probe starts
-  // where the first read stopped.
-  for (const auto& [at, size, tag] : {std::tuple{buffer, length, read_tag}, std::tuple{probe, probe_length, probe_tag}}) {
-    io_uring_sqe* e = next_entry();
-    e->opcode = IORING_OP_READ;
-    e->fd = fd;
-    e->addr = reinterpret_cast<uintptr_t>(at);
-    e->len = size;
-    e->off = ~uint64_t{0};
-    e->flags = IOSQE_IO_HARDLINK;
-    e->user_data = tag;
-  }
   queue_close(fd, close_tag);
 }
 

@@ -33,11 +33,6 @@ class IoRing {
   // Reads from the start, then closes `fd` whatever the read gave.
   void queue_read_then_close(int fd, char* buffer, unsigned length, uint64_t read_tag, uint64_t close_tag);
   void queue_close(int fd, uint64_t tag);
-  // Reads on from where the file's position stands, then `probe_length`
-  // bytes more into `probe` (a reading of 0 there shows the end was reached),
-  // then closes `fd` whatever the reads gave.
-  void queue_read_probe_then_close(int fd, char* buffer, unsigned length, char* probe, unsigned probe_length,
-                                   uint64_t read_tag, uint64_t probe_tag, uint64_t close_tag);
 
   // Submits everything queued and waits until each operation has reported.
   // False when the ring itself failed; it must not be used again. Then each

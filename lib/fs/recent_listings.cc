@@ -1,13 +1,9 @@
 #include "lib/fs/recent_listings.h"
 
-#include <dirent.h>
-
-#include <memory>
 #include <mutex>
 #include <utility>
 
 #include "absl/container/flat_hash_map.h"
-#include "absl/container/flat_hash_set.h"
 
 namespace korvo::fs {
 namespace {
@@ -29,18 +25,9 @@ FolderStamp stamp_of(const struct stat& st) {
                      nanoseconds(st.st_ctim)};
 }
 
-// A kept listing's regular files, by name: a copy, since the listing itself
-// may be taken while batches of its files are still to be read.
-struct RegularNames {
-  FolderStamp stamp;
-  std::string names;
-  absl::flat_hash_set<std::string_view> regular;
-};
-
 struct Kept {
   std::mutex mutex;
   absl::flat_hash_map<std::string, RecentListing> listings;
-  absl::flat_hash_map<std::string, std::unique_ptr<RegularNames>> regular;
 };
 
 Kept& kept() {
@@ -80,12 +67,10 @@ void keep_recent_listings(std::vector<RecentListing> listings) {
     std::string folder = listing.folder;
     fresh.insert_or_assign(std::move(folder), std::move(listing));
   }
-  absl::flat_hash_map<std::string, std::unique_ptr<RegularNames>> no_regular;
   Kept& store = kept();
   std::lock_guard<std::mutex> lock(store.mutex);
   // The old ones are freed outside the lock.
   store.listings.swap(fresh);
-  store.regular.swap(no_regular);
 }
 
 std::optional<RecentListing> take_recent_listing(const std::string& folder) {
@@ -101,32 +86,6 @@ std::optional<RecentListing> take_recent_listing(const std::string& folder) {
   struct stat now;
   if (::stat(folder.c_str(), &now) != 0 || !S_ISDIR(now.st_mode) || stamp_of(now) != taken->stamp) return std::nullopt;
   return taken;
-}
-
-void mark_listed_regular(const std::string& folder, const struct stat& now, std::span<const std::string_view> names,
-                         std::span<uint8_t> regular) {
-  Kept& store = kept();
-  std::lock_guard<std::mutex> lock(store.mutex);
-  auto found = store.regular.find(folder);
-  if (found == store.regular.end()) {
-    auto listing = store.listings.find(folder);
-    if (listing == store.listings.end()) return;
-    auto made = std::make_unique<RegularNames>();
-    made->stamp = listing->second.stamp;
-    made->names = listing->second.names;
-    made->regular.reserve(listing->second.entries.size());
-    for (const RecentListing::Entry& entry : listing->second.entries) {
-      if (entry.d_type == DT_REG) {
-        made->regular.insert(std::string_view(made->names).substr(entry.name_offset, entry.name_size));
-      }
-    }
-    found = store.regular.emplace(folder, std::move(made)).first;
-  }
-  const RegularNames& known = *found->second;
-  if (!S_ISDIR(now.st_mode) || stamp_of(now) != known.stamp) return;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (known.regular.contains(names[i])) regular[i] = 1;
-  }
 }
 
 }  // namespace korvo::fs

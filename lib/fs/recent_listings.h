@@ -55,11 +55,4 @@ void keep_recent_listings(std::vector<RecentListing> listings);
 // is still the one taken before it was read.
 std::optional<RecentListing> take_recent_listing(const std::string& folder);
 
-// Sets `regular[i]` to 1 where `names[i]` was listed in `folder` as a regular
-// file by a listing kept since the last scan, when `now` (the folder's stat)
-// still bears that listing's stamp; leaves the rest as they are. Such a name
-// opened before `now` was taken is the very file listed.
-void mark_listed_regular(const std::string& folder, const struct stat& now, std::span<const std::string_view> names,
-                         std::span<uint8_t> regular);
-
 }  // namespace korvo::fs
