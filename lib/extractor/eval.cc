@@ -2,6 +2,7 @@
 // undecided parts keep their spans.
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -565,7 +566,18 @@ bool literal_only_at(const js::Node* node, uint32_t depth, LiteralRoom& room_of_
         room_of_tree.short_of_room = true;
         return false;
       }
-      const std::span<literal::LiteralEntry> room = block.take(members.size());
+      // Each new key is built in its slot at once; the slots left over are
+      // built empty on every way out, so the block frees each once.
+      struct BuildRest {
+        literal::LiteralEntry* at;
+        literal::LiteralEntry* end;
+        ~BuildRest() {
+          for (; at != end; ++at) std::construct_at(at);
+        }
+      };
+      literal::LiteralEntry* const first = block.take_unbuilt(members.size());
+      BuildRest rest{first, first + members.size()};
+      const std::span<literal::LiteralEntry> room(first, members.size());
       size_t size = 0;
       // Nothing built here is a Conditional, so the depth is the whole summary.
       uint32_t deepest = 0;
@@ -597,17 +609,8 @@ bool literal_only_at(const js::Node* node, uint32_t depth, LiteralRoom& room_of_
           same->value = std::move(value);
           replaced = true;
         } else {
-          literal::LiteralEntry& entry = room[size++];
-          // Built from the view in place: assigning or moving into the empty
-          // key costs checks a fresh string does not need. A failed build
-          // leaves an empty key, so the entry is still freed once.
-          std::destroy_at(&entry.key);
-          try {
-            std::construct_at(&entry.key, key);
-          } catch (...) {
-            std::construct_at(&entry.key);
-            throw;
-          }
+          literal::LiteralEntry& entry = *::new (static_cast<void*>(rest.at)) literal::LiteralEntry{std::string(key), {}};
+          rest.at = first + ++size;
           // Most values are texts, built here without the call.
           if (p->value->kind == NodeKind::StringLiteral) {
             emplace_text(js::cast<js::StringLiteral>(p->value)->value, entry.value);

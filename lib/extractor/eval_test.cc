@@ -201,6 +201,8 @@ TEST(EvalTest, LiteralOnlyValuesMatchTheEvaluators) {
       R"(probe({ a: {}, b: { c: {}, d: { e: "a text longer than fifteen bytes" } }, f: 1 }))",
       R"(probe({ a: { x: "a text longer than fifteen bytes" }, b: 1, a: { y: { z: 1 } } }))",
       R"(probe({ pa: "1", pb: "2", "": "x", pa: "3", "": "y", pab: 4, pb: { q: 1 }, ap: 5 }))",
+      R"(probe({ "a key longer than fifteen bytes": 1, "a key longer than fifteen bytes": { x: 2 }, b: 3 }))",
+      R"(probe({ a: { "a key longer than fifteen bytes": 1, a: 2, a: 3 }, a: { "a key longer than fifteen": 4 } }))",
       R"(probe("  spaced   text "))",
       R"(probe(12))",
   };
@@ -257,6 +259,9 @@ TEST(EvalTest, LiteralOnlyValuesMatchTheEvaluators) {
       R"(probe({ a: -1 }))",
       R"(probe({ a: { b: { c: "a text longer than fifteen bytes" } }, d: e }))",
       R"(probe({ a: { x: "a text longer than fifteen bytes" }, a: { y: z } }))",
+      R"(probe({ "a key longer than fifteen bytes": 1, b: { "another key longer than fifteen": "x", c: d }, e: 2 }))",
+      R"(probe({ "a key longer than fifteen bytes": 1, "a key longer than fifteen bytes": { x: y } }))",
+      R"(probe({ a: { k0: "v", k1: "v", k2: "v", k3: "v", k4: "v", k5: "v", k6: "v", k7: "v", k8: "v", k9: z } }))",
   };
   std::vector<std::string> refused(std::begin(declined), std::end(declined));
   refused.push_back(nested(33));

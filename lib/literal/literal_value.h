@@ -304,6 +304,13 @@ class LiteralEntryBlock {
     used_ += static_cast<uint32_t>(count);
     return {at, count};
   }
+  // The next `count` entries as raw room, already counted as taken: the
+  // caller constructs every one before the block is destroyed or adopted.
+  LiteralEntry* take_unbuilt(size_t count) {
+    LiteralEntry* at = data_ + used_;
+    used_ += static_cast<uint32_t>(count);
+    return at;
+  }
 
  private:
   friend class LiteralValue;
