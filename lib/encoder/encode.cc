@@ -55,7 +55,9 @@ class Walker {
         context_(context),
         resolve_(resolves_keys(context)),
         ordered_(ordered),
-        memo_(sink.lookup != nullptr && ordered == nullptr && !sink.list ? sink.lookup->memo() : nullptr) {}
+        memo_(sink.lookup != nullptr && ordered == nullptr && !sink.list ? sink.lookup->memo() : nullptr) {
+    if (memo_ != nullptr) memo_->read_keys_with(context.registry, &sink.conditions.set());
+  }
 
   void walk(const LiteralValue& value) {
     switch (value.kind()) {
@@ -79,8 +81,13 @@ class Walker {
             }
           }
           std::string_view key = entry.key;
-          if (resolve_) key = utility::resolve_shorthand(*context_.registry, key);
-          const bool is_condition = is_condition_key(sink_.conditions, key);
+          bool is_condition;
+          if (memo_ != nullptr && key.size() <= HeldAtomMemo::kKeyClassRoom) {
+            is_condition = classify_short(key);
+          } else {
+            if (resolve_) key = utility::resolve_shorthand(*context_.registry, key);
+            is_condition = is_condition_key(sink_.conditions, key);
+          }
           // Most leaves sit right under their property: no frame is needed
           // for what such a leaf reads (a "_" property names nothing).
           if (!is_condition && properties_.empty() && !entry.value.is_container()) {
@@ -112,6 +119,28 @@ class Walker {
   }
 
  private:
+  // Resolves a key of at most the memo's room for key classes and tells
+  // whether it opens a condition, through the memo's table of keys met.
+  bool classify_short(std::string_view& key) {
+    char packed[HeldAtomMemo::kKeyClassRoom] = {};
+    copy_short(packed, key.data(), key.size());
+    uint64_t lo;
+    uint64_t hi;
+    std::memcpy(&lo, packed, 8);
+    std::memcpy(&hi, packed + 8, 8);
+    const uint8_t tag = static_cast<uint8_t>((key.size() + 1) | (resolve_ ? 0x80 : 0));
+    HeldAtomMemo::KeyClass& slot = memo_->key_class(lo, hi, tag);
+    if (slot.tag == tag && slot.lo == lo && slot.hi == hi) {
+      if (slot.resolved != nullptr) key = *slot.resolved;
+      return slot.condition;
+    }
+    const std::string* resolved = resolve_ ? context_.registry->shorthands.find_value(key) : nullptr;
+    if (resolved != nullptr) key = *resolved;
+    const bool condition = is_condition_key(sink_.conditions, key);
+    slot = HeldAtomMemo::KeyClass{lo, hi, resolved, tag, condition};
+    return condition;
+  }
+
   struct Frame {
     std::string_view key;
     bool is_condition;

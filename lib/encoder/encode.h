@@ -4,7 +4,9 @@
 // before they are merged.
 #pragma once
 
+#include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -140,6 +142,7 @@ class HeldAtomMemo {
     other.clear();
   }
   HeldAtomMemo& operator=(HeldAtomMemo&& other) noexcept {
+    forget_key_classes();
     slots_ = std::move(other.slots_);
     mask_ = other.mask_;
     size_ = other.size_;
@@ -165,8 +168,39 @@ class HeldAtomMemo {
     if (!slots_.empty()) slots_ = {};
     mask_ = 0;
     size_ = 0;
+    forget_key_classes();
   }
   size_t size() const { return size_; }
+
+  // What a short key reads as in the walks the memo serves: its resolved
+  // name (null: the key itself) and whether it opens a condition. Keys met
+  // again (conditions above all) then cost one probe instead of a shorthand
+  // lookup and a condition lookup. Kept for one registry and one set of
+  // condition names; other ones start the table afresh.
+  struct KeyClass {
+    uint64_t lo = 0;
+    uint64_t hi = 0;
+    const std::string* resolved = nullptr;
+    uint8_t tag = 0;  // 0: empty; else the key's size, and 0x80 for a walk that resolves
+    bool condition = false;
+  };
+  static constexpr size_t kKeyClasses = 64;
+  static constexpr size_t kKeyClassRoom = 16;
+  // The slot of a key of at most kKeyClassRoom bytes, packed in `lo` and
+  // `hi` with zeros past its end; it holds that key when its tag matches.
+  KeyClass& key_class(uint64_t lo, uint64_t hi, uint8_t tag) {
+    const uint64_t h = (lo * 0x9e3779b97f4a7c15ull) ^ std::rotl(hi * 0xff51afd7ed558ccdull, 17) ^ tag;
+    return key_classes_[(h ^ (h >> 29)) % kKeyClasses];
+  }
+  // Called by a walk before it asks for key classes.
+  void read_keys_with(const void* registry, const void* conditions) {
+    if (registry != key_registry_ || conditions != key_conditions_) {
+      forget_key_classes();
+      key_registry_ = registry;
+      key_conditions_ = conditions;
+    }
+    key_classes_used_ = true;
+  }
 
  private:
   struct alignas(64) Slot {
@@ -177,9 +211,19 @@ class HeldAtomMemo {
   };
   void place(const Slot& slot);
 
+  void forget_key_classes() {
+    if (!key_classes_used_) return;
+    key_classes_.fill(KeyClass{});
+    key_classes_used_ = false;
+  }
+
   std::vector<Slot> slots_;
   size_t mask_ = 0;
   size_t size_ = 0;
+  std::array<KeyClass, kKeyClasses> key_classes_{};
+  bool key_classes_used_ = false;
+  const void* key_registry_ = nullptr;
+  const void* key_conditions_ = nullptr;
 };
 
 // Atoms already held elsewhere (a store's index): a walk into a set refers to

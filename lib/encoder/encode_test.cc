@@ -309,6 +309,55 @@ TEST(EncodeAtoms, ALeafRememberedByItsKeyAsWrittenKeepsItsWalksResolution) {
   EXPECT_EQ(remembering.finds, first_pass);
 }
 
+// Keys are told apart by every byte up to the room the memo keeps them in,
+// whatever their length: a known condition and an unknown "_" key (whose
+// styles are dropped) that differ only in their last byte, or only in size.
+TEST(EncodeAtoms, AKeyMetAgainReadsAsTheKeyItIs) {
+  Fixture f;
+  for (const char* name : {"_a", "_abcdefg", "_abcdefgh", "_abcdefghijklmn", "_abcdefghijklmno", "_abcdefghijklmnop"}) {
+    f.conditions.insert(name);
+  }
+  utility::UtilityRegistry registry = utility::testing::registry_from_json(
+      R"({"utilities": {"backgroundColor": {"shorthand": "bg"}, "paddingInline": {"shorthand": "abcdefghijklmnop"}}})");
+  f.context.registry = &registry;
+  const std::vector<LiteralValue> values = {
+      style(R"({"_a": {"color": "red"}, "_b": {"color": "red"}, "_": {"color": "red"}, "_ab": {"color": "red"}})"),
+      style(R"({"_abcdefg": {"bg": "red"}, "_abcdefgi": {"bg": "red"}, "_abcdefgh": {"bg": "red"}})"),
+      style(R"({"_abcdefghijklmn": {"bg": {"_a": "1"}}, "_abcdefghijklmm": {"bg": "1"}})"),
+      style(R"({"_abcdefghijklmno": {"color": "red"}, "_abcdefghijklmnn": {"color": "red"}})"),
+      style(R"({"_abcdefghijklmnop": {"color": "red"}, "_abcdefghijklmnoq": {"color": "red"}})"),
+      style(R"({"color": {"_abcdefghijklmno": "red", "_abcdefghijklmnn": "blue", "md": {"_a": "x"}}})"),
+      style(R"({"abcdefghijklmnop": {"_a": "1px"}, "abcdefghijklmnoq": {"_a": "1px"}, "bg": {"md": "red"}})"),
+  };
+  AtomSink all{.conditions = ConditionNames::borrow(f.conditions)};
+  std::vector<std::vector<std::string>> listed;
+  for (const LiteralValue& v : values) {
+    encode_atoms(all, v, f.context);
+    listed.push_back(f.list(v));
+  }
+  EXPECT_THAT(listed[0], ElementsAre("_a:color=red"));
+  EXPECT_THAT(listed[1], ElementsAre("_abcdefg:backgroundColor=red", "_abcdefgh:backgroundColor=red"));
+  EXPECT_THAT(listed[3], ElementsAre("_abcdefghijklmno:color=red"));
+  EXPECT_THAT(listed[6], ElementsAre("_a:paddingInline=1px", "_a:abcdefghijklmnoq=1px", "md:backgroundColor=red"));
+  const AtomSet held = take_encoded_atoms(std::move(all));
+
+  auto found = [&](HeldAtoms& lookup, const LiteralValue& value) {
+    AtomSink sink{.conditions = ConditionNames::borrow(f.conditions), .lookup = &lookup};
+    encode_atoms(sink, value, f.context);
+    EXPECT_THAT(sink.set, IsEmpty());
+    return sink.found;
+  };
+  HeldAtoms plain(held, nullptr);
+  HeldAtomMemo memo;
+  HeldAtoms remembering(held, &memo);
+  for (int pass = 0; pass < 3; ++pass) {
+    for (size_t i = 0; i < values.size(); ++i) {
+      EXPECT_EQ(found(remembering, values[i]), found(plain, values[i])) << pass << " " << i;
+    }
+    if (pass == 1) memo.clear();
+  }
+}
+
 LiteralValue nested_objects(size_t depth) {
   LiteralValue v = LiteralValue::string("red");
   for (size_t i = 0; i < depth; ++i) v = LiteralValue::object({LiteralEntry{"&:hover", std::move(v)}});
