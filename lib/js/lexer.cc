@@ -553,12 +553,7 @@ void Lexer::next_member_name(Token& t) {
   if (p == end_ || quick_[static_cast<unsigned char>(*p)] != kNameStart) return next(t);
   const char* q = short_run_end(p + 1, end_, last16_, kIdPartBit);
   if (q != end_ && (kChars.bits[static_cast<unsigned char>(*q)] & kNameGoesOnBit)) return next(t);
-  const size_t length = static_cast<size_t>(q - p);
-  cur_ = q;
-  t.end = offset_of(q);
-  t.start = t.end - static_cast<uint32_t>(length);
-  t.value = std::string_view(p, length);
-  set_kind(t, Tok::Identifier);
+  take_plain_name(t, p, q);
 }
 
 void Lexer::next_property_key(Token& t) {
@@ -569,12 +564,7 @@ void Lexer::next_property_key(Token& t) {
   if (quick_[static_cast<unsigned char>(*p)] != kNameStart) return next(t);
   const char* q = short_run_end(p + 1, end_, last16_, kIdPartBit);
   if (q == end_ || *q != ':') return next(t);
-  const size_t length = static_cast<size_t>(q - p);
-  cur_ = q;
-  t.end = offset_of(q);
-  t.start = t.end - static_cast<uint32_t>(length);
-  t.value = std::string_view(p, length);
-  set_kind(t, Tok::Identifier);
+  take_plain_name(t, p, q);
 }
 
 void Lexer::next_spaced(Token& t, const char* p) {

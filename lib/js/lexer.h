@@ -167,6 +167,16 @@ class Lexer {
   }
   // The offset (with the base) of a byte of the text, in one subtraction.
   uint32_t offset_of(const char* p) const { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p) - origin_); }
+  // Takes the plain name [p, q) as an identifier, for the entries that know
+  // no keyword can stand there.
+  void take_plain_name(Token& t, const char* p, const char* q) {
+    const size_t length = static_cast<size_t>(q - p);
+    cur_ = q;
+    t.end = offset_of(q);
+    t.start = t.end - static_cast<uint32_t>(length);
+    t.value = std::string_view(p, length);
+    set_kind(t, Tok::Identifier);
+  }
   // The slow paths work on pos_, an offset; between calls cur_ is where the
   // lexer stands. A slow entry takes pos_ from cur_ and gives it back.
   struct AtPos {
