@@ -8,6 +8,7 @@
 #include "absl/container/inlined_vector.h"
 #include "lib/encoder/leaf_value.h"
 #include "lib/shared/limits.h"
+#include "lib/shared/text.h"
 #include "lib/tracing/tracing.h"
 
 namespace korvo::encoder {
@@ -22,25 +23,6 @@ bool resolves_keys(const EncodeContext& context) {
 
 bool is_condition_key(const ConditionNames& names, std::string_view key) {
   return names.contains(key) || key.starts_with('@') || key.find('&') != std::string_view::npos;
-}
-
-// Copies a part of a memo key, at most a key's room: fixed-size moves that
-// overlap cover every length without a library call.
-inline void copy_short(char* out, const char* in, size_t n) {
-  if (n >= 16) {
-    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(out + i, in + i, 16);
-    std::memcpy(out + n - 16, in + n - 16, 16);
-  } else if (n >= 8) {
-    std::memcpy(out, in, 8);
-    std::memcpy(out + n - 8, in + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(out, in, 4);
-    std::memcpy(out + n - 4, in + n - 4, 4);
-  } else if (n > 0) {  // an empty view may hold no pointer
-    out[0] = in[0];
-    out[n / 2] = in[n / 2];
-    out[n - 1] = in[n - 1];
-  }
 }
 
 // One walk over one value. Keys are borrowed from the value, the registry and

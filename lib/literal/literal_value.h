@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "lib/shared/json.h"
+#include "lib/shared/text.h"
 
 namespace korvo::literal {
 
@@ -211,20 +212,9 @@ class LiteralValue {
   static constexpr size_t kInlineText = 15;
   static constexpr uint8_t kLongText = 0xff;
 
-  // A short text in place, with fixed-size moves that overlap to cover every
-  // length.
+  // A short text in place, copied without a library call.
   void set_inline_text(const char* p, size_t n) {
-    if (n >= 8) {
-      std::memcpy(inline_text_, p, 8);
-      std::memcpy(inline_text_ + n - 8, p + n - 8, 8);
-    } else if (n >= 4) {
-      std::memcpy(inline_text_, p, 4);
-      std::memcpy(inline_text_ + n - 4, p + n - 4, 4);
-    } else if (n > 0) {  // an empty view may hold no pointer
-      inline_text_[0] = p[0];
-      inline_text_[n / 2] = p[n / 2];
-      inline_text_[n - 1] = p[n - 1];
-    }
+    copy_short(inline_text_, p, n);
     text_size_ = static_cast<uint8_t>(n);
   }
   void emplace_long_text(std::string_view text);

@@ -98,6 +98,25 @@ std::string join_token_path(std::string_view parent, std::string_view key);
 // Levenshtein distance in characters, for "did you mean" suggestions.
 size_t edit_distance(std::string_view a, std::string_view b);
 
+// Copies n bytes with fixed-size moves that overlap to cover every length,
+// without a library call: for the short texts of hot paths.
+inline void copy_short(char* out, const char* in, size_t n) {
+  if (n >= 16) {
+    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(out + i, in + i, 16);
+    std::memcpy(out + n - 16, in + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + n - 8, in + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + n - 4, in + n - 4, 4);
+  } else if (n > 0) {  // an empty view may hold no pointer
+    out[0] = in[0];
+    out[n / 2] = in[n / 2];
+    out[n - 1] = in[n - 1];
+  }
+}
+
 // A text of up to eight bytes as one word, exact with its length: two
 // four-byte loads cover every byte of four to eight, three bytes every byte of
 // a shorter one; the bytes not loaded stay 0.
