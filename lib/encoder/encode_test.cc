@@ -203,6 +203,15 @@ class HeldAtoms final : public AtomLookup {
   HeldAtomMemo* memo_;
 };
 
+// The handles a walk through `lookup` finds, where every leaf must be found.
+std::vector<void*> found_through(HeldAtoms& lookup, Fixture& f, const LiteralValue& value,
+                                 const EncodeContext& context) {
+  AtomSink sink{.conditions = ConditionNames::borrow(f.conditions), .lookup = &lookup};
+  encode_atoms(sink, value, context);
+  EXPECT_THAT(sink.set, IsEmpty());
+  return sink.found;
+}
+
 TEST(EncodeAtoms, ALeafMetAgainFindsTheHandleOfItsOwnAtom) {
   Fixture f;
   // Leaves whose parts would run together in a key without sizes, conditions
@@ -231,12 +240,7 @@ TEST(EncodeAtoms, ALeafMetAgainFindsTheHandleOfItsOwnAtom) {
   for (const LiteralValue& v : values) encode_atoms(all, v, f.context);
   const AtomSet held = take_encoded_atoms(std::move(all));
 
-  auto found = [&](HeldAtoms& lookup, const LiteralValue& value) {
-    AtomSink sink{.conditions = ConditionNames::borrow(f.conditions), .lookup = &lookup};
-    encode_atoms(sink, value, f.context);
-    EXPECT_THAT(sink.set, IsEmpty());
-    return sink.found;
-  };
+  auto found = [&](HeldAtoms& lookup, const LiteralValue& value) { return found_through(lookup, f, value, f.context); };
   HeldAtoms plain(held, nullptr);
   HeldAtomMemo memo;
   HeldAtoms remembering(held, &memo);
@@ -288,10 +292,7 @@ TEST(EncodeAtoms, ALeafRememberedByItsKeyAsWrittenKeepsItsWalksResolution) {
   const AtomSet held = take_encoded_atoms(std::move(all));
 
   auto found = [&](HeldAtoms& lookup, const LiteralValue& value, const EncodeContext& context) {
-    AtomSink sink{.conditions = ConditionNames::borrow(f.conditions), .lookup = &lookup};
-    encode_atoms(sink, value, context);
-    EXPECT_THAT(sink.set, IsEmpty());
-    return sink.found;
+    return found_through(lookup, f, value, context);
   };
   HeldAtoms plain(held, nullptr);
   EXPECT_NE(found(plain, values[0], as_written), found(plain, values[0], resolving));
@@ -341,12 +342,7 @@ TEST(EncodeAtoms, AKeyMetAgainReadsAsTheKeyItIs) {
   EXPECT_THAT(listed[6], ElementsAre("_a:paddingInline=1px", "_a:abcdefghijklmnoq=1px", "md:backgroundColor=red"));
   const AtomSet held = take_encoded_atoms(std::move(all));
 
-  auto found = [&](HeldAtoms& lookup, const LiteralValue& value) {
-    AtomSink sink{.conditions = ConditionNames::borrow(f.conditions), .lookup = &lookup};
-    encode_atoms(sink, value, f.context);
-    EXPECT_THAT(sink.set, IsEmpty());
-    return sink.found;
-  };
+  auto found = [&](HeldAtoms& lookup, const LiteralValue& value) { return found_through(lookup, f, value, f.context); };
   HeldAtoms plain(held, nullptr);
   HeldAtomMemo memo;
   HeldAtoms remembering(held, &memo);

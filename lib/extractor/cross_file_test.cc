@@ -864,7 +864,7 @@ TEST_F(ExtractAcrossFilesTest, AnalysingOnDemandFindsWhatAnalysingUpFrontFinds) 
 
 // Answers every name of every module with a recipe, so that each callee that
 // names an import records a call; remembers what was asked.
-class RecipesEverywhereHost final : public CrossFileHost {
+class RecipesEverywhereHost final : public testing::LookupOnlyHost {
  public:
   std::string asked;
 
@@ -876,13 +876,6 @@ class RecipesEverywhereHost final : public CrossFileHost {
     answer.value = ExportValue{ExportValue::RecipeCall{"cva", literal::LiteralValue::object({})}};
     return answer;
   }
-  std::optional<std::string> resolve_specifier(std::string_view, std::string_view) override { return std::nullopt; }
-  std::optional<std::string> host_canonicalize_path(std::string_view p) override { return std::string(p); }
-  std::optional<std::vector<std::string>> resolve_dependencies(std::string_view, std::string_view) override {
-    return std::nullopt;
-  }
-  void clear_resolver_cache() override {}
-  size_t host_cache_len() override { return 0; }
 };
 
 // The same over the TypeScript of real packages, where every call of an

@@ -7,6 +7,7 @@
 #include "lib/extractor/cross_file_state.h"
 #include "lib/extractor/eval_test_support.h"
 #include "lib/extractor/pure_function_compile.h"
+#include "lib/extractor/test_support.h"
 
 namespace korvo::extractor {
 namespace {
@@ -16,7 +17,7 @@ using testing::Fixture;
 using testing::import_of;
 
 // Answers lookups from a table by export name and remembers the requests.
-class AnsweringHost : public CrossFileHost {
+class AnsweringHost : public testing::LookupOnlyHost {
  public:
   std::map<std::string, CrossFileResolution> answers;
   std::vector<std::string> asked;  // "importer|specifier|export"
@@ -28,13 +29,6 @@ class AnsweringHost : public CrossFileHost {
     CrossFileResolution copy = it->second;
     return copy;
   }
-  std::optional<std::string> resolve_specifier(std::string_view, std::string_view) override { return std::nullopt; }
-  std::optional<std::string> host_canonicalize_path(std::string_view p) override { return std::string(p); }
-  std::optional<std::vector<std::string>> resolve_dependencies(std::string_view, std::string_view) override {
-    return std::nullopt;
-  }
-  void clear_resolver_cache() override {}
-  size_t host_cache_len() override { return 0; }
 };
 
 CrossFileResolution answer(ExportValue value, std::string path = "/src/m.ts", uint64_t hash = 7) {

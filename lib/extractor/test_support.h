@@ -13,8 +13,21 @@
 
 namespace korvo::extractor::testing {
 
+// A host that resolves nothing and takes every path as it is written, for
+// tests that only answer export lookups.
+class LookupOnlyHost : public CrossFileHost {
+ public:
+  std::optional<std::string> resolve_specifier(std::string_view, std::string_view) override { return std::nullopt; }
+  std::optional<std::string> host_canonicalize_path(std::string_view path) override { return std::string(path); }
+  std::optional<std::vector<std::string>> resolve_dependencies(std::string_view, std::string_view) override {
+    return std::nullopt;
+  }
+  void clear_resolver_cache() override {}
+  size_t host_cache_len() override { return 0; }
+};
+
 // Resolves (importer, specifier) pairs from a table and counts the questions.
-class TableHost : public CrossFileHost {
+class TableHost : public LookupOnlyHost {
  public:
   std::map<std::pair<std::string, std::string>, std::string> resolutions;
   int resolve_calls = 0;
@@ -26,12 +39,6 @@ class TableHost : public CrossFileHost {
     if (it == resolutions.end()) return std::nullopt;
     return it->second;
   }
-  std::optional<std::string> host_canonicalize_path(std::string_view path) override { return std::string(path); }
-  std::optional<std::vector<std::string>> resolve_dependencies(std::string_view, std::string_view) override {
-    return std::nullopt;
-  }
-  void clear_resolver_cache() override {}
-  size_t host_cache_len() override { return 0; }
 };
 
 // The extractions that keep the matched imports: with details, and for inspection.
