@@ -537,11 +537,7 @@ void LiteralValue::destroy() noexcept {
         // inner objects of the block own nothing); the rest ends with the room.
         for (LiteralEntry *e = block_.block, *end = e + block_.used; e != end; ++e) {
           std::destroy_at(&e->key);
-          LiteralValue& v = e->value;
-          const bool owns = v.kind_ == Kind::String ? v.text_size_ == kLongText
-                                                    : v.kind_ == Kind::TokenValue ||
-                                                          (v.kind_ > Kind::Null && v.owns_entries());
-          if (owns) v.destroy();
+          if (e->value.owns_storage()) e->value.destroy();
         }
         free_block(block_.block, block_.capacity);
       }

@@ -103,22 +103,12 @@ class LiteralValue {
   void adopt_block(LiteralEntryBlock&& block) noexcept;
 
   LiteralValue(const LiteralValue& other);
-  LiteralValue(LiteralValue&& other) noexcept : kind_(Kind::Null) {
-    if (other.is_plain_bytes()) {
-      take_plain(other);
-    } else {
-      move_from(other);
-    }
-  }
+  LiteralValue(LiteralValue&& other) noexcept : kind_(Kind::Null) { take_onto_null(other); }
   LiteralValue& operator=(const LiteralValue& other);
   LiteralValue& operator=(LiteralValue&& other) noexcept {
     // Onto Null, as values are built in place, there is nothing to tear down.
     if (kind_ == Kind::Null && this != &other) {
-      if (other.is_plain_bytes()) {
-        take_plain(other);
-      } else {
-        move_from(other);
-      }
+      take_onto_null(other);
       return *this;
     }
     return move_assign(other);
@@ -127,10 +117,7 @@ class LiteralValue {
   // inner objects of a block own nothing: most of a style tree goes without
   // a call.
   ~LiteralValue() {
-    if (kind_ == Kind::String ? text_size_ == kLongText
-                              : kind_ == Kind::TokenValue || (kind_ > Kind::Null && owns_entries())) {
-      destroy();
-    }
+    if (owns_storage()) destroy();
   }
 
   Kind kind() const { return kind_; }
@@ -236,9 +223,23 @@ class LiteralValue {
     kind_ = other.kind_;
     other.kind_ = Kind::Null;
   }
+  // Onto Null: the plain bytes inline, the rest through the general move.
+  void take_onto_null(LiteralValue& other) noexcept {
+    if (other.is_plain_bytes()) {
+      take_plain(other);
+    } else {
+      move_from(other);
+    }
+  }
   // Whether an Object's teardown frees anything: entries of its own, or the
   // block of its whole tree.
   bool owns_entries() const { return !in_block_ || block_.block != nullptr; }
+  // Whether tearing the value down frees anything: a long text, a token's
+  // bytes, or an Object's or a list's own storage.
+  bool owns_storage() const {
+    return kind_ == Kind::String ? text_size_ == kLongText
+                                 : kind_ == Kind::TokenValue || (kind_ > Kind::Null && owns_entries());
+  }
 
   static LiteralValue list(Kind kind, std::vector<LiteralValue> items);
   std::vector<LiteralEntry>& owned_entries();
