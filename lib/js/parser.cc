@@ -422,16 +422,15 @@ void Parser::replace(Node* original, Node* replacement) {
 
 void Parser::number_nodes(Program* program) {
   const uint32_t count = static_cast<uint32_t>(order_.size());
-  Node** items = arena_.make_array<Node*>(count);
   program->parent = nullptr;
   if (discarded_ == 0 && errors_.empty()) {
     // A clean parse adopts every node it makes, and order_ is already numbered.
-    if (count) std::memcpy(items, order_.data(), count * sizeof(Node*));
-    program->nodes = List<Node>(items, count);
+    program->nodes = List<Node>(order_.data(), count);
     list_calls(program);
     list_bindings(program);
     return;
   }
+  Node** items = arena_.make_array<Node*>(count);
   // Recovery can leave nodes outside the tree, and whole subtrees below them:
   // number what the tree holds, in pre-order.
   PooledVector<Node*> stack_pool;

@@ -177,6 +177,45 @@ class NodeStack {
   size_t capacity_ = 0;
 };
 
+// The node table, kept in the arena: the program takes it as its own when the
+// parse is clean, without a copy. A failed try or statement truncates it.
+class NodeTable {
+ public:
+  NodeTable(Arena& arena, size_t capacity)
+      : arena_(arena), data_(arena.make_array<Node*>(capacity)), capacity_(capacity) {}
+  NodeTable(const NodeTable&) = delete;
+  NodeTable& operator=(const NodeTable&) = delete;
+
+  [[gnu::always_inline]] void push_back(Node* n) {
+    if (size_ == capacity_) [[unlikely]]
+      grow();
+    data_[size_++] = n;
+  }
+  size_t size() const { return size_; }
+  void resize(size_t n) { size_ = n < size_ ? n : size_; }
+  Node* operator[](size_t i) const { return data_[i]; }
+  Node** data() const { return data_; }
+  void set(size_t i, Node* n) { data_[i] = n; }
+  Node** slots() { return data_; }
+  void pop_back() { --size_; }
+
+ private:
+  // The old array stays in the arena unused; growing is rare with the
+  // capacity guessed from the text.
+  [[gnu::noinline]] void grow() {
+    const size_t capacity = capacity_ * 2;
+    Node** data = arena_.make_array<Node*>(capacity);
+    if (size_) std::memcpy(data, data_, size_ * sizeof(Node*));
+    data_ = data;
+    capacity_ = capacity;
+  }
+
+  Arena& arena_;
+  Node** data_;
+  size_t size_ = 0;
+  size_t capacity_;
+};
+
 class Parser {
  public:
   Parser(std::string_view text, SourceType type, const ParseOptions& options, Arena& arena,
@@ -834,7 +873,8 @@ class Parser {
   void list_calls(Program* program);
   // Keeps the bindings made that the table holds.
   void list_bindings(Program* program);
-  NodeStack order_{stack_spares_};
+  // About one node per four bytes of text in usual code.
+  NodeTable order_{arena_, lex_.text().size() / 4 + 16};
   // Every call expression made, also by a try that was rewound.
   NodeStack calls_{stack_spares_};
   // Every BindingIdentifier and enum member name made, also by a try that was rewound.

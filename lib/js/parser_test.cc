@@ -571,6 +571,42 @@ void expect_well_formed(const ParseResult& r) {
   EXPECT_EQ(bindings, listed);
 }
 
+// Texts with more nodes per byte than usual code, so that the node table
+// grows while parsing, also inside tries taken back and before errors.
+TEST(Parser, DenseTextsKeepTheWholeTable) {
+  auto repeat = [](std::string_view piece, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += piece;
+    return out;
+  };
+  auto numbered = [](std::string_view before, std::string_view after, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += std::string(before) + std::to_string(i) + std::string(after);
+    return out;
+  };
+  const struct {
+    std::string text;
+    bool ok;
+  } cases[] = {
+      {"[" + repeat(",", 5000) + "];", true},
+      {repeat("a;", 3000), true},
+      {"(" + repeat("a,", 2000) + "b);", true},
+      {"(" + numbered("[a", "],", 2000) + "b) => 0; f(" + repeat("x(),", 500) + ");", true},
+      {"x = <a>" + repeat("<b/>", 1500) + "</a>;", true},
+      {"[" + repeat(",", 5000) + "; " + repeat("c;", 100), false},
+      {"f(" + repeat("a,", 2000) + "; " + repeat("g(b);", 200), false},
+      {"", true},
+  };
+  for (const auto& c : cases) {
+    ParseResult r = parse(c.text, kTsx);
+    EXPECT_EQ(r.ok(), c.ok) << c.text.substr(0, 40);
+    expect_well_formed(r);
+    if (c.ok) {
+      EXPECT_GT(r.program->nodes.size(), c.text.size() / 4) << c.text.substr(0, 40);
+    }
+  }
+}
+
 // Calls made inside tries that are taken back, in conversions and in
 // recovered errors: the list holds exactly the table's calls, in its order.
 TEST(Parser, CallListIsTheTablesCalls) {
