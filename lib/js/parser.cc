@@ -174,9 +174,19 @@ void Parser::too_deep() {
 }
 
 Parser::Snapshot Parser::snapshot() const {
-  return {
-      lex_.save(), tok_,           prev_end_,         errors_.size(),  scratch_.size(), tokens_ ? tokens_->size() : 0,
-      ctx_,        labels_.size(), cover_init_start_, cover_init_end_, order_.size()};
+  return {lex_.save(),
+          tok_,
+          prev_end_,
+          errors_.size(),
+          scratch_.size(),
+          tokens_ ? tokens_->size() : 0,
+          ctx_,
+          labels_.size(),
+          cover_init_start_,
+          cover_init_end_,
+          order_.size(),
+          calls_.size(),
+          bindings_.size()};
 }
 
 void Parser::rewind(const Snapshot& s) {
@@ -191,6 +201,9 @@ void Parser::rewind(const Snapshot& s) {
   cover_init_start_ = s.cover_init_start;
   cover_init_end_ = s.cover_init_end;
   order_.resize(s.nodes);
+  // What the try made is gone from the table.
+  calls_.resize(s.calls);
+  bindings_.resize(s.bindings);
 }
 
 // ---------------------------------------------------------------- nodes
@@ -426,8 +439,8 @@ void Parser::number_nodes(Program* program) {
   if (discarded_ == 0 && errors_.empty()) {
     // A clean parse adopts every node it makes, and order_ is already numbered.
     program->nodes = List<Node>(order_.data(), count);
-    list_calls(program);
-    list_bindings(program);
+    list_calls(program, true);
+    list_bindings(program, true);
     return;
   }
   Node** items = arena_.make_array<Node*>(count);
@@ -449,25 +462,32 @@ void Parser::number_nodes(Program* program) {
     stack.insert(stack.end(), children.rbegin(), children.rend());
   }
   program->nodes = List<Node>(items, kept);
-  list_calls(program);
-  list_bindings(program);
+  list_calls(program, false);
+  list_bindings(program, false);
 }
 
-void Parser::list_calls(Program* program) {
+void Parser::list_calls(Program* program, bool clean) {
   const List<Node>& nodes = program->nodes;
   // The table slots that hold a call made here, in table order without a sort.
-  // A call of a try that was rewound, or taken out of the tree, names a slot
-  // that holds another node.
+  // A call taken out of the tree by a recovery names a slot that holds another node.
   const size_t words = (nodes.size() + 63) / 64;
   uint64_t* slots = arena_.make_array<uint64_t>(words);
   std::fill(slots, slots + words, 0);
   uint32_t count = 0;
-  for (size_t i = 0; i < calls_.size(); ++i) {
-    const Node* call = calls_[i];
-    const uint32_t id = call->node_id;
-    if (id >= nodes.size() || nodes[id] != call) continue;
-    slots[id / 64] |= uint64_t{1} << (id % 64);
-    ++count;
+  if (clean) {
+    for (size_t i = 0; i < calls_.size(); ++i) {
+      const uint32_t id = calls_[i]->node_id;
+      slots[id / 64] |= uint64_t{1} << (id % 64);
+    }
+    count = static_cast<uint32_t>(calls_.size());
+  } else {
+    for (size_t i = 0; i < calls_.size(); ++i) {
+      const Node* call = calls_[i];
+      const uint32_t id = call->node_id;
+      if (id >= nodes.size() || nodes[id] != call) continue;
+      slots[id / 64] |= uint64_t{1} << (id % 64);
+      ++count;
+    }
   }
   Node** calls = arena_.make_array<Node*>(count);
   uint32_t kept = 0;
@@ -479,11 +499,17 @@ void Parser::list_calls(Program* program) {
   program->calls = List<CallExpression>(reinterpret_cast<CallExpression* const*>(calls), kept);
 }
 
-void Parser::list_bindings(Program* program) {
+void Parser::list_bindings(Program* program, bool clean) {
   const List<Node>& nodes = program->nodes;
-  // A binding of a try that was rewound, or taken out of the tree, names a
-  // slot that holds another node; the arena never hands out its memory again.
   Node** kept = arena_.make_array<Node*>(bindings_.size());
+  if (clean) {
+    if (kept) std::memcpy(kept, bindings_.data(), bindings_.size() * sizeof(Node*));
+    program->bindings =
+        List<Identifier>(reinterpret_cast<Identifier* const*>(kept), static_cast<uint32_t>(bindings_.size()));
+    return;
+  }
+  // A binding taken out of the tree by a recovery names a slot that holds
+  // another node; the arena never hands out its memory again.
   uint32_t count = 0;
   for (size_t i = 0; i < bindings_.size(); ++i) {
     Node* binding = bindings_[i];

@@ -424,6 +424,8 @@ class Parser {
     uint32_t cover_init_start;
     uint32_t cover_init_end;
     size_t nodes;
+    size_t calls;
+    size_t bindings;
   };
   Snapshot snapshot() const;
   void rewind(const Snapshot& s);
@@ -869,15 +871,16 @@ class Parser {
   // ------------------------------------------------------------ the last pass
   // Drops discarded nodes from order_, renumbers, and stores the table in the program.
   void number_nodes(Program* program);
-  // Keeps the calls made that the table holds, in its order.
-  void list_calls(Program* program);
+  // Keeps the calls made that the table holds, in its order. After a clean
+  // parse the table holds them all.
+  void list_calls(Program* program, bool clean);
   // Keeps the bindings made that the table holds.
-  void list_bindings(Program* program);
+  void list_bindings(Program* program, bool clean);
   // About one node per four bytes of text in usual code.
   NodeTable order_{arena_, lex_.text().size() / 4 + 16};
-  // Every call expression made, also by a try that was rewound.
+  // Every call expression made, except by a try that was rewound.
   NodeStack calls_{stack_spares_};
-  // Every BindingIdentifier and enum member name made, also by a try that was rewound.
+  // Every BindingIdentifier and enum member name made, except by a try that was rewound.
   NodeStack bindings_{stack_spares_};
 };
 
