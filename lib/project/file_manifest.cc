@@ -22,6 +22,9 @@ uint64_t path_word(std::string_view path, size_t at) {
 template <class Entry>
 void sort_by_path(std::vector<Entry>& entries) {
   if (entries.size() < 2) return;
+  // A first build's new paths come in the order a scan lists them, already sorted.
+  const auto out_of_order = [](const Entry& a, const Entry& b) { return !(a.first < b.first); };
+  if (std::adjacent_find(entries.begin(), entries.end(), out_of_order) == entries.end()) return;
   std::string_view first = entries.front().first;
   size_t shared = first.size();
   for (const Entry& entry : entries) {

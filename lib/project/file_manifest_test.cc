@@ -52,6 +52,32 @@ TEST(FileManifestIndex, ListsPathsInByteOrderWhateverTheyShare) {
   }
 }
 
+// New paths listed one after another, as a batch lists them: in order, or all
+// but one or two in order, which must still be sorted.
+TEST(FileManifestIndex, SortsNewPathsThatArriveNearlyInOrder) {
+  std::vector<std::string> sorted;
+  for (int i = 0; i < 12; ++i) sorted.push_back("/app/src/c" + std::to_string(100 + i) + ".tsx");
+  const auto swapped = [&](size_t a, size_t b) {
+    std::vector<std::string> out = sorted;
+    std::swap(out[a], out[b]);
+    return out;
+  };
+  std::vector<std::string> rotated = sorted;
+  std::rotate(rotated.begin(), rotated.begin() + 1, rotated.end());
+  const std::vector<std::vector<std::string>> arrivals = {
+      sorted, swapped(10, 11), swapped(0, 1), swapped(0, 11), swapped(5, 6), rotated, {sorted.rbegin(), sorted.rend()},
+  };
+  for (const std::vector<std::string>& arrival : arrivals) {
+    FileManifestIndex index;
+    for (size_t i = 0; i < arrival.size(); ++i) index.set(arrival[i], i, false, true);
+    EXPECT_EQ(listed(index), sorted) << arrival.front() << " " << arrival.back();
+    const FileManifest manifest = index.manifest();
+    for (size_t i = 0; i < manifest.size(); ++i) {
+      EXPECT_EQ(arrival[manifest.hash(i)], manifest.path(i));
+    }
+  }
+}
+
 // Stores, restores and removals in any order, new paths told apart as a file
 // table tells them, against a plain sorted map; manifests are asked between
 // steps at random, so paths wait listed, in the side table and merged.
