@@ -772,7 +772,11 @@ void remember_parsed_paths(napi_env env, napi_value values, std::span<const std:
   EnvData& data = *static_cast<EnvData*>(instance);
   if (data.parsed_paths != nullptr) napi_delete_reference(env, data.parsed_paths);
   data.parsed_paths = ref;
+  size_t size = 0;
+  for (const std::string_view text : texts) size += text.size();
   data.parsed_path_text.clear();
+  // Grown once: appended in steps, a batch's text is copied again and its new pages faulted at every doubling.
+  data.parsed_path_text.reserve(size);
   data.parsed_path_ends.clear();
   data.parsed_path_ends.reserve(texts.size());
   for (const std::string_view text : texts) {
