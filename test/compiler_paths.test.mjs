@@ -25,6 +25,24 @@ test('scan uses the configuration unless told otherwise', () => {
   assert.throws(() => compiler.scan({ include: null }), /ScanOptions\.include/);
 });
 
+test('scan lists one file or many as slash text, whatever the names hold', () => {
+  const dir = project({ 'src/a.tsx': '', 'src/é.tsx': '', 'src/b\\c.tsx': '', 'src/ü/d.tsx': '' });
+  fs.writeFileSync(Buffer.concat([Buffer.from(`${dir}/src/`), Buffer.from([0x66, 0xff, 0x2e, 0x74, 0x73, 0x78])]), '');
+  const compiler = compilerFor({ cwd: dir, include: ['src/**/*.tsx'] });
+  const cases = [
+    [['src/a.tsx'], ['src/a.tsx']],
+    // A backslash reads as a slash, so that name stands two folders deep.
+    [['src/*.tsx'], ['src/a.tsx', 'src/f\ufffd.tsx', 'src/é.tsx']],
+    [['src/é.tsx'], ['src/é.tsx']],
+    [['src/**/*.tsx'], ['src/a.tsx', 'src/b/c.tsx', 'src/f\ufffd.tsx', 'src/é.tsx', 'src/ü/d.tsx']],
+    [['src/a.tsx', 'src/ü/*.tsx'], ['src/a.tsx', 'src/ü/d.tsx']],
+    [['src/none.tsx'], []],
+  ];
+  for (const [include, expected] of cases) {
+    assert.deepEqual(compiler.scan({ include }), expected.map((f) => `${dir}/${f}`), include.join(' '));
+  }
+});
+
 test('isSourceFile judges paths lexically and through links', () => {
   const dir = project({ 'real/src/a.tsx': '' });
   fs.symlinkSync(path.join(dir, 'real'), path.join(dir, 'link'));

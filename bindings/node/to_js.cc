@@ -643,6 +643,30 @@ JsResult<napi_value> long_string_list_to_js(napi_env env, std::span<const std::s
   return joined_list_to_js(env, *data, texts);
 }
 
+JsResult<napi_value> joined_string_list_to_js(napi_env env, std::string_view joined, size_t count, bool ascii) {
+  KORVO_JS_ASSIGN(const EnvData* data, env_data(env));
+  if (count < 2 || data->split_list == nullptr) {
+    KORVO_JS_ASSIGN(napi_value array, new_array(env, count));
+    size_t start = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const size_t end = i + 1 == count ? joined.size() : joined.find('\0', start);
+      KORVO_JS_ASSIGN(napi_value text, string_to_js(env, joined.substr(start, end - start)));
+      KORVO_JS_CHECK(set_element(env, array, static_cast<uint32_t>(i), text));
+      start = end + 1;
+    }
+    return array;
+  }
+  napi_value arg = nullptr;
+  // Plain ASCII is copied as it is, without a pass that decodes it.
+  napi_status status = ascii ? napi_create_string_latin1(env, joined.data(), joined.size(), &arg)
+                             : napi_create_string_utf8(env, joined.data(), joined.size(), &arg);
+  if (status != napi_ok) return create_failed(env, status, "a string");
+  napi_value out = nullptr;
+  status = call_helper(env, data->split_list, std::span(&arg, 1), &out);
+  if (status != napi_ok) return napi_failure(env, status, "Failed to create a result value");
+  return out;
+}
+
 JsResult<napi_value> file_manifest_to_js(napi_env env, const project::FileManifest& files) {
   KORVO_JS_ASSIGN(EnvData * data, mutable_env_data(env));
   if (data->manifest_entries == nullptr || data->manifest_patch == nullptr || files.paths() == nullptr) {

@@ -45,6 +45,9 @@ JsResult<napi_value> string_list_to_js(napi_env env, std::span<const std::string
 // The same array, its strings cut in JavaScript from one joined text: a long
 // list crosses in one call, not one per text.
 JsResult<napi_value> long_string_list_to_js(napi_env env, std::span<const std::string> texts);
+// The same for `count` texts already joined by NUL, which none of them holds;
+// `ascii` says the joined text is plain ASCII.
+JsResult<napi_value> joined_string_list_to_js(napi_env env, std::string_view joined, size_t count, bool ascii);
 // Objects with their keys in order (a "__proto__" key an own property), arrays in order.
 JsResult<napi_value> json_value_to_js(napi_env env, const Json& value);
 

@@ -52,10 +52,11 @@ void append_joined(std::string& out, std::string_view head, std::string_view nam
 
 struct ScanWalk {
   const CompiledScan& scan;
-  std::vector<std::string> found;
+  PathList found;
   absl::flat_hash_set<std::string> visited;
   std::vector<std::pair<std::string, std::string>> pending;  // (link path, canonical target)
   std::vector<RecentListing> listings;
+  bool walked_links = false;
 };
 
 Result<void> walk_root(ScanWalk& state, const std::string& root, const std::string& key) {
@@ -63,20 +64,28 @@ Result<void> walk_root(ScanWalk& state, const std::string& root, const std::stri
   const CompiledScan& scan = state.scan;
   const std::string root_slash = to_slash_string(root);
   const std::string rel_root = to_slash_string(relative_path(root, scan.cwd));
-  std::string names, abs, rel, child_key;
+  // Then an entry whose names are slash text too is its own slash form.
+  const bool root_is_slash = root_slash == root;
+  std::string names_text, abs_text, rel, child_key;
 
   auto on_entry = [&](const glob::WalkEntry& e) -> glob::WalkControl {
     using glob::FileType;
     using glob::WalkControl;
     if (e.depth == 0) {
       if (e.type == FileType::Directory || e.root_is_link) return WalkControl::Continue;
-      if (matches_include(scan, e.path)) state.found.emplace_back(e.path);
+      if (matches_include(scan, e.path)) state.found.push_back(e.path);
       return WalkControl::SkipChildren;
     }
     std::string_view tail = remainder_below(e.path, root);
-    names.clear();
-    append_slash_string(names, tail);
-    append_joined(abs, root_slash, names);
+    std::string_view names = tail;
+    std::string_view abs = e.path;
+    if (!root_is_slash || !is_slash_string(tail)) {
+      names_text.clear();
+      append_slash_string(names_text, tail);
+      append_joined(abs_text, root_slash, names_text);
+      names = names_text;
+      abs = abs_text;
+    }
     append_joined(rel, rel_root, names);
     if (is_excluded_slash(scan, rel, abs)) return WalkControl::SkipChildren;
 
@@ -97,7 +106,7 @@ Result<void> walk_root(ScanWalk& state, const std::string& root, const std::stri
         return WalkControl::SkipChildren;
       }
     }
-    if (matches_include_slash(scan, abs)) state.found.emplace_back(e.path);
+    if (matches_include_slash(scan, abs)) state.found.push_back(e.path);
     return WalkControl::SkipChildren;
   };
   auto on_error = [](const glob::WalkError& error) { return error.kind() != glob::WalkErrorKind::Other; };
@@ -246,8 +255,34 @@ std::vector<std::string> collect_walk_roots(const CompiledScan& scan) {
   return roots;
 }
 
-Result<std::vector<std::string>> scan_files(const CompiledScan& scan) {
-  if (scan.includes.empty()) return std::vector<std::string>{};
+bool PathList::is_sorted() const {
+  for (size_t i = 1; i < size(); ++i) {
+    if (path_less((*this)[i], (*this)[i - 1])) return false;
+  }
+  return true;
+}
+
+void PathList::sort() {
+  std::vector<std::string_view> order;
+  order.reserve(size());
+  for (size_t i = 0; i < size(); ++i) order.push_back((*this)[i]);
+  std::stable_sort(order.begin(), order.end(), path_less);
+  PathList sorted;
+  sorted.text_.reserve(text_.size());
+  sorted.ends_.reserve(ends_.size());
+  for (std::string_view path : order) sorted.push_back(path);
+  *this = std::move(sorted);
+}
+
+std::vector<std::string> PathList::strings() const {
+  std::vector<std::string> out;
+  out.reserve(size());
+  for (size_t i = 0; i < size(); ++i) out.emplace_back((*this)[i]);
+  return out;
+}
+
+Result<PathList> scan_file_list(const CompiledScan& scan) {
+  if (scan.includes.empty()) return PathList{};
   if (scan.error()) return *scan.error();
   ScanWalk state{scan, {}, {}, {}, {}};
   for (const std::string& root : collect_walk_roots(scan)) {
@@ -260,18 +295,28 @@ Result<std::vector<std::string>> scan_files(const CompiledScan& scan) {
       state.pending.clear();
       std::sort(links.begin(), links.end(), pair_less);
       for (const auto& [link, target] : links) {
+        state.walked_links = true;
         if (auto r = walk_root(state, link, target); !r) return std::move(r).error();
       }
     }
   }
-  // Walks list in order; only links walked after their root break it.
-  const auto less = [](const std::string& a, const std::string& b) { return path_less(a, b); };
-  if (!std::is_sorted(state.found.begin(), state.found.end(), less)) {
-    std::sort(state.found.begin(), state.found.end(), less);
-  }
+  // A walk lists in path order, and the roots are in path order with none
+  // inside another; only links walked after their root break it.
+  if (state.walked_links && !state.found.is_sorted()) state.found.sort();
   // The files found are parsed next, and their imports make the resolver read their folders.
   keep_recent_listings(std::move(state.listings));
   return std::move(state.found);
+}
+
+Result<PathList> scan_file_list(const ScanOptions& options) {
+  if (options.include.empty()) return PathList{};
+  return scan_file_list(compile_scan_options(options));
+}
+
+Result<std::vector<std::string>> scan_files(const CompiledScan& scan) {
+  Result<PathList> found = scan_file_list(scan);
+  if (!found.ok()) return std::move(found).error();
+  return found->strings();
 }
 
 Result<std::vector<std::string>> scan_files(const ScanOptions& options) {

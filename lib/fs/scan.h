@@ -2,6 +2,7 @@
 // compiled settings, the single-path test, and the walk that lists the files.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,35 @@ class CompiledScan {
   std::optional<Error> error_;
 };
 
+// Paths back to back in one text, each ended by a NUL: a scan of many files
+// makes one growing text, not a string of its own for each path.
+class PathList {
+ public:
+  size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  std::string_view operator[](size_t i) const {
+    const size_t start = i == 0 ? 0 : ends_[i - 1] + 1;
+    return std::string_view(text_).substr(start, ends_[i] - start);
+  }
+  // The paths joined by NUL, without one after the last.
+  std::string_view joined() const {
+    return text_.empty() ? std::string_view() : std::string_view(text_).substr(0, text_.size() - 1);
+  }
+  void push_back(std::string_view path) {
+    text_.append(path);
+    ends_.push_back(text_.size());
+    text_ += '\0';
+  }
+  bool is_sorted() const;
+  // Into path order (component by component).
+  void sort();
+  std::vector<std::string> strings() const;
+
+ private:
+  std::string text_;
+  std::vector<size_t> ends_;  // of each path, before its NUL
+};
+
 // The exclude globs, or "**/*.d.ts" when none is given.
 std::vector<std::string> exclude_patterns_or_default(const ScanOptions& options);
 
@@ -89,5 +119,8 @@ std::vector<std::string> collect_walk_roots(const CompiledScan& scan);
 // fails only on a read error other than a missing entry or a denied permission.
 Result<std::vector<std::string>> scan_files(const ScanOptions& options);
 Result<std::vector<std::string>> scan_files(const CompiledScan& scan);
+// The same files as one list.
+Result<PathList> scan_file_list(const ScanOptions& options);
+Result<PathList> scan_file_list(const CompiledScan& scan);
 
 }  // namespace korvo::fs

@@ -72,6 +72,44 @@ TEST_F(ScanTest, FindsMatchingFilesInPathOrder) {
                           "src/a0.ts", "src/z.ts"));
 }
 
+TEST_F(ScanTest, SeveralRootsListTheirFilesInPathOrder) {
+  for (const char* name : {"a/x.ts", "a/y/z.ts", "a-b/x.ts", "a.b/x.ts", "b/x.ts", "a0/x.ts"}) touch(std::string("p/") + name);
+  // Given out of order, and "a" a prefix of other roots' names.
+  EXPECT_THAT(scan(options({"b/*.ts", "a.b/*.ts", "a/**/*.ts", "a0/*.ts", "a-b/*.ts"})),
+              ElementsAre("a/x.ts", "a/y/z.ts", "a-b/x.ts", "a.b/x.ts", "a0/x.ts", "b/x.ts"));
+}
+
+TEST(PathList, HoldsPathsJoinedAndSortsThemComponentByComponent) {
+  struct Case {
+    std::vector<std::string> given;
+    std::vector<std::string> sorted;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{"/a"}, {"/a"}},
+      {{"/a.b", "/a/b", "/a"}, {"/a", "/a/b", "/a.b"}},
+      {{"/r/z", "/r/a-b/c", "/r/a/c", "/r/a"}, {"/r/a", "/r/a/c", "/r/a-b/c", "/r/z"}},
+      {{"/x/\xc3\xa9", "/x/e", "/x/E", ""}, {"", "/x/E", "/x/e", "/x/\xc3\xa9"}},
+  };
+  for (const Case& c : cases) {
+    PathList list;
+    std::string joined;
+    for (const std::string& path : c.given) {
+      list.push_back(path);
+      if (list.size() > 1) joined += '\0';
+      joined += path;
+    }
+    EXPECT_EQ(list.size(), c.given.size());
+    EXPECT_EQ(list.joined(), joined);
+    EXPECT_EQ(list.strings(), c.given);
+    EXPECT_EQ(list.is_sorted(), c.given == c.sorted);
+    list.sort();
+    EXPECT_TRUE(list.is_sorted());
+    EXPECT_EQ(list.strings(), c.sorted);
+    for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i], c.sorted[i]);
+  }
+}
+
 TEST_F(ScanTest, NoIncludeMeansNoFilesAndNoDiskAccess) {
   EXPECT_THAT(scan(ScanOptions{"/does/not/exist", {}, {}}), IsEmpty());
 }

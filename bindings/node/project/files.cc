@@ -19,6 +19,7 @@
 #include "lib/extractor/extract.h"
 #include "lib/fs/file_system.h"
 #include "lib/fs/path.h"
+#include "lib/fs/scan.h"
 #include "lib/project/dependency_index.h"
 #include "lib/project/file_index.h"
 #include "lib/project/file_operations.h"
@@ -316,10 +317,13 @@ JsResult<napi_value> scan_body(napi_env env, napi_callback_info info) {
   KORVO_JS_ASSIGN(const auto args, read_call_args<1>(env, info));
   KORVO_JS_ASSIGN(CompilerState * state, unwrap_compiler_this(env, args.self));
   KORVO_JS_ASSIGN(const compiler::ScanOverrides overrides, scan_options_from_js(env, args[0]));
-  Result<std::vector<std::string>> files = fs::scan_files(compiler::resolve_scan_options(state->config, overrides));
+  Result<fs::PathList> files = fs::scan_file_list(compiler::resolve_scan_options(state->config, overrides));
   if (!files.ok()) return JsError::generic("scan failed: " + files.error().message);
-  for (std::string& file : *files) file = fs::into_slash_string(std::move(file));
-  return long_string_list_to_js(env, *files);
+  // Nearly always every path is slash text already, and the list crosses as it is.
+  if (fs::is_slash_string(files->joined())) return joined_string_list_to_js(env, files->joined(), files->size(), true);
+  fs::PathList slash;
+  for (size_t i = 0; i < files->size(); ++i) slash.push_back(fs::to_slash_string((*files)[i]));
+  return joined_string_list_to_js(env, slash.joined(), slash.size(), false);
 }
 
 JsResult<napi_value> is_source_file_body(napi_env env, napi_callback_info info) {
