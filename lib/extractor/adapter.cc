@@ -51,10 +51,12 @@ js::ParseOptions parse_options_for(const ComponentSource& source) {
   return options;
 }
 
-js::ParseResult parse_component(const ComponentSource& source, std::string_view path) {
+js::ParseResult parse_component(const ComponentSource& source, std::string_view path, bool nul_after_source) {
   KORVO_SPAN(span, tracing::Level::Trace, "korvocss_extractor::extract", "parse", {"path", path});
-  return js::parse(source.script_text(), source_type_from_path(source.jsx, source.kind, path),
-                   parse_options_for(source));
+  js::ParseOptions options = parse_options_for(source);
+  // A component's script is the masked text, a std::string.
+  options.nul_after_text = source.kind != ComponentKind::Script || nul_after_source;
+  return js::parse(source.script_text(), source_type_from_path(source.jsx, source.kind, path), options);
 }
 
 Diagnostics parser_errors_to_diagnostics(std::span<const js::ParseError> errors, std::string_view text,

@@ -27,7 +27,8 @@ Diagnostics push_parse_diagnostics(const ComponentSource& source, std::span<cons
 // Spans are clamped to `limit`; positions are counted in `text`.
 Diagnostics parser_errors_to_diagnostics(std::span<const js::ParseError> errors, std::string_view text, uint32_t limit);
 
-// Parses the component's script text with its source type and options.
-js::ParseResult parse_component(const ComponentSource& source, std::string_view path);
+// Parses the component's script text with its source type and options;
+// `nul_after_source` as in ExtractOptions.
+js::ParseResult parse_component(const ComponentSource& source, std::string_view path, bool nul_after_source = false);
 
 }  // namespace korvo::extractor

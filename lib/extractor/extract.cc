@@ -205,7 +205,7 @@ FileExtraction extract_program(std::string_view source, const ComponentSource& c
                                const ExtractorConfig& config, const CallContext& context) {
   const ExtractOptions& options = context.options;
   FileExtraction out;
-  js::ParseResult parsed = parse_component(component, path);
+  js::ParseResult parsed = parse_component(component, path, options.nul_after_source);
   const js::Program& program = *parsed.program;
   out.diagnostics = push_parse_diagnostics(component, parsed.errors);
 

@@ -48,6 +48,8 @@ struct ExtractOptions {
   // The extra module chunks of a component file are not read.
   bool skip_script_chunks = false;
   std::optional<HandedImports> handed;
+  // A NUL byte follows the source (a std::string's text): the parser reads it in place.
+  bool nul_after_source = false;
 };
 
 // Its trace span names the kind of call: "extract_verbose" when inspecting,

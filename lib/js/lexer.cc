@@ -216,6 +216,16 @@ inline const char* short_run_end(const char* p, const char* end, const char* las
   }
   return run_end(p, end, bit);
 }
+// The end of the name parts from p: the NUL after the text ends them too.
+[[gnu::always_inline]] inline const char* name_end(const char* p) {
+  for (;;) {
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i) {
+      if (!(kChars.bits[static_cast<unsigned char>(p[i])] & kIdPartBit)) return p + i;
+    }
+    p += 16;
+  }
+}
 // The punctuator at p, which starts with `<` `=` `!` `+` `-` `*` `/` `%` `&`
 // `|` `^` or `?`: its kind into `kind`, its length returned. It calls nothing,
 // so next_operator() needs no frame.
@@ -359,14 +369,30 @@ constexpr Entity kEntities[] = {
 
 }  // namespace
 
-Lexer::Lexer(std::string_view text, uint32_t base_offset, Arena& arena, std::vector<ParseError>& errors)
+namespace {
+
+const char* with_nul_after(std::string_view text, Arena& arena, bool nul_after) {
+  // An empty view may have no bytes at all.
+  if (nul_after && !text.empty()) return text.data();
+  char* copy = static_cast<char*>(arena.allocate(text.size() + 1, 1));
+  if (!text.empty()) std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = '\0';
+  return copy;
+}
+
+}  // namespace
+
+Lexer::Lexer(std::string_view text, uint32_t base_offset, Arena& arena, std::vector<ParseError>& errors,
+             bool nul_after)
     : src_(text.data()),
-      end_(text.data() + text.size()),
-      // The runs start past a token's first byte, never at src_, which so
+      read_(with_nul_after(text, arena, nul_after)),
+      shift_(reinterpret_cast<uintptr_t>(src_) - reinterpret_cast<uintptr_t>(read_)),
+      end_(read_ + text.size()),
+      // The runs start past a token's first byte, never at read_, which so
       // stands for "nowhere" in a shorter text.
-      last16_(text.size() >= 16 ? end_ - 16 : text.data()),
-      cur_(text.data()),
-      origin_(reinterpret_cast<uintptr_t>(text.data()) - base_offset),
+      last16_(text.size() >= 16 ? end_ - 16 : read_),
+      cur_(read_),
+      origin_(reinterpret_cast<uintptr_t>(read_) - base_offset),
       len_(static_cast<uint32_t>(text.size())),
       base_(base_offset),
       arena_(arena),
@@ -536,34 +562,32 @@ void Lexer::next(Token& t) {
   // nothing (it only jumps to next_spaced(), next_slow_at(), next_operator(),
   // next_string() or classify_word()), which keeps it free of register saves.
   const char* p = cur_;
-  unsigned char c = 0;
-  if (p != end_) [[likely]] {
-    c = static_cast<unsigned char>(*p);
-    if (c <= ' ') {
-      if (c != ' ' || p + 1 == end_ || static_cast<unsigned char>(p[1]) <= ' ') return next_spaced(t, p);
-      c = static_cast<unsigned char>(*++p);
-    }
+  // The NUL after the text takes next_spaced() to the long way.
+  unsigned char c = static_cast<unsigned char>(*p);
+  if (c <= ' ') {
+    if (c != ' ' || static_cast<unsigned char>(p[1]) <= ' ') return next_spaced(t, p);
+    c = static_cast<unsigned char>(*++p);
   }
   return quick_token(t, p, c, 0);
 }
 
 void Lexer::next_member_name(Token& t) {
   const char* p = cur_;
-  // quick_ also sends every byte the long way while the line state is kept.
-  if (p == end_ || quick_[static_cast<unsigned char>(*p)] != kNameStart) return next(t);
-  const char* q = short_run_end(p + 1, end_, last16_, kIdPartBit);
-  if (q != end_ && (kChars.bits[static_cast<unsigned char>(*q)] & kNameGoesOnBit)) return next(t);
+  // quick_ also sends every byte the long way while the line state is kept,
+  // and the NUL after the text always.
+  if (quick_[static_cast<unsigned char>(*p)] != kNameStart) return next(t);
+  const char* q = name_end(p + 1);
+  if (kChars.bits[static_cast<unsigned char>(*q)] & kNameGoesOnBit) return next(t);
   take_plain_name(t, p, q);
 }
 
 void Lexer::next_property_key(Token& t) {
   const char* p = cur_;
-  if (p == end_) return next(t);
   // After `, ` mostly.
-  if (*p == ' ' && ++p == end_) return next(t);
+  if (*p == ' ') ++p;
   if (quick_[static_cast<unsigned char>(*p)] != kNameStart) return next(t);
-  const char* q = short_run_end(p + 1, end_, last16_, kIdPartBit);
-  if (q == end_ || *q != ':') return next(t);
+  const char* q = name_end(p + 1);
+  if (*q != ':') return next(t);
   take_plain_name(t, p, q);
 }
 
@@ -582,10 +606,7 @@ void Lexer::next_spaced(Token& t, const char* p) {
     } else {
       break;
     }
-    if (p == end) {
-      c = 0;
-      break;
-    }
+    // The NUL after the text ends the run too.
     c = static_cast<unsigned char>(*p);
     if (c > ' ') break;
   }
@@ -593,7 +614,7 @@ void Lexer::next_spaced(Token& t, const char* p) {
 }
 
 void Lexer::next_slow_at(Token& t, const char* p, bool newline) {
-  pos_ = static_cast<uint32_t>(p - src_);
+  pos_ = static_cast<uint32_t>(p - read_);
   t.newline_before = newline;
   t.escaped = false;
   t.legacy_octal = false;
@@ -604,14 +625,13 @@ void Lexer::next_slow_at(Token& t, const char* p, bool newline) {
     comment_on_line_ = false;
   }
   next_slow(t);
-  cur_ = src_ + pos_;
+  cur_ = read_ + pos_;
 }
 
 inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_t flags) {
   const bool newline = flags != 0;
-  const char* const end = end_;
   // Comments wait for this token: quick_ sends every byte the long way. So do
-  // the end of the text (c is then 0, or `\r`, `\v` or `\f`, which
+  // the end of the text (c is then the NUL after it, or `\r`, `\v` or `\f`, which
   // next_spaced() leaves) and the characters that may start trivia (`\r`, a
   // `/` that may start a comment, ...).
   const uint8_t k = quick_[c];
@@ -627,13 +647,13 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
     return;
   }
   if (k & kNameBit) {
-    const char* q = short_run_end(p + 1, end, last16_, kIdPartBit);
-    if (q != end && (kChars.bits[static_cast<unsigned char>(*q)] & kNameGoesOnBit)) return next_slow_at(t, p, newline);
+    const char* q = name_end(p + 1);
+    if (kChars.bits[static_cast<unsigned char>(*q)] & kNameGoesOnBit) return next_slow_at(t, p, newline);
     const size_t length = static_cast<size_t>(q - p);
     cur_ = q;
     t.end = offset_of(q);
     t.start = t.end - static_cast<uint32_t>(length);
-    t.value = std::string_view(p, length);
+    t.value = std::string_view(in_text(p), length);
     if (might_be_keyword(static_cast<unsigned char>(*p), length)) {
       if (std::endian::native == std::endian::little && p < last16_) {
         set_kind(t, keyword_at(p, length), flags);
@@ -651,7 +671,7 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
   }
   if (k == kDotStart) {
     // A `.` that starts neither `...` nor a number is one character too.
-    if (p + 1 != end && (p[1] == '.' || is_digit(static_cast<unsigned char>(p[1])))) {
+    if (p[1] == '.' || is_digit(static_cast<unsigned char>(p[1]))) {
       return next_slow_at(t, p, newline);
     }
     cur_ = p + 1;
@@ -672,25 +692,25 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
     const unsigned char first = static_cast<unsigned char>(*p);
     int64_t value = first - '0';
     const char* q = p + 1;
-    while (q != end && is_digit(static_cast<unsigned char>(*q))) {
+    while (is_digit(static_cast<unsigned char>(*q))) {
       value = value * 10 + static_cast<unsigned char>(*q - '0');
       ++q;
     }
     if (q - p > 15 || (first == '0' && q - p > 1) ||
-        (q != end && (*q == '.' || (kChars.bits[static_cast<unsigned char>(*q)] & (kIdPartBit | kNameGoesOnBit))))) {
+        *q == '.' || (kChars.bits[static_cast<unsigned char>(*q)] & (kIdPartBit | kNameGoesOnBit))) {
       return next_slow_at(t, p, newline);
     }
     cur_ = q;
     t.end = offset_of(q);
     t.start = t.end - static_cast<uint32_t>(q - p);
-    t.value = std::string_view(p, static_cast<size_t>(q - p));
+    t.value = std::string_view(in_text(p), static_cast<size_t>(q - p));
     t.number = static_cast<double>(value);
     set_kind(t, Tok::Number, flags);
     return;
   }
   // A `/` that starts no comment (`</` in JSX, divisions): the parser tells a
   // division from a regular expression.
-  if (k == kSlashStart && p + 1 != end && p[1] != '/' && p[1] != '*') {
+  if (k == kSlashStart && p[1] != '/' && p[1] != '*') {
     set_kind(t, Tok::EndOfFile, flags);
     return next_operator(t, p);
   }
@@ -707,8 +727,11 @@ void Lexer::next_operator(Token& t, const char* p) {
 void Lexer::next_string(Token& t, const char* p) {
   // A string without escapes, line breaks or non-ASCII text is a view of the source.
   const char* q = short_run_end(p + 1, end_, last16_, kStringPlainBit);
-  if (q == end_ || *q != *p) return next_slow_at(t, p, t.newline_before);
-  t.value = std::string_view(p + 1, static_cast<size_t>(q - p - 1));
+  // Read the stop byte again: kept from the run, it would cost a move per byte.
+  asm("" : "+r"(q));
+  // At the text's end q is at the NUL, which is no quote.
+  if (*q != *p) return next_slow_at(t, p, t.newline_before);
+  t.value = std::string_view(in_text(p + 1), static_cast<size_t>(q - p - 1));
   cur_ = q + 1;
   t.end = offset_of(q + 1);
   t.start = t.end - static_cast<uint32_t>(q + 1 - p);
@@ -1323,7 +1346,7 @@ inline void Lexer::scan_punctuator(Token& t, unsigned char c) {
     case '&':
     case '|':
     case '^':
-    case '?': pos_ += read_operator(src_ + pos_, end_, t.kind); return;
+    case '?': pos_ += read_operator(src_ + pos_, src_ + len_, t.kind); return;
     case '#':
       if (pos_ == 0 && byte_ahead_is(1, '!')) {
         // A hashbang anywhere but the start is an error; the parser reads the one at the start.
@@ -1477,7 +1500,7 @@ void Lexer::rescan_jsx_dashes(Token& t) {
   const AtPos at_pos(*this);
   uint32_t p = t.end - base_;
   while (p < len_) {
-    p = static_cast<uint32_t>(jsx_run_end(src_ + p, end_, kJsxNameParts) - src_);
+    p = static_cast<uint32_t>(jsx_run_end(src_ + p, src_ + len_, kJsxNameParts) - src_);
     if (p == len_) break;
     const unsigned char c = at(p);
     if (c >= 0x80) {
@@ -1567,7 +1590,7 @@ void Lexer::rescan_jsx_string(Token& t) {
   const uint32_t start = pos_;
   bool needs_decode = false;
   for (;;) {
-    pos_ = static_cast<uint32_t>(jsx_run_end(src_ + pos_, end_, kJsxStringPlain) - src_);
+    pos_ = static_cast<uint32_t>(jsx_run_end(src_ + pos_, src_ + len_, kJsxStringPlain) - src_);
     if (pos_ == len_) break;
     const unsigned char c = at(pos_);
     if (c == quote) break;
@@ -1600,7 +1623,7 @@ void Lexer::rescan_jsx_string(Token& t) {
 
 void Lexer::next_jsx_attribute_value(Token& t) {
   Token probe;
-  pos_ = static_cast<uint32_t>(cur_ - src_);
+  pos_ = static_cast<uint32_t>(cur_ - read_);
   // `="` and `={` are written together: no trivia to skip.
   const unsigned char c = pos_ < len_ ? at(pos_) : 0;
   if (c != '{' && c != '"' && c != '\'') {
@@ -1617,7 +1640,7 @@ void Lexer::next_jsx_attribute_value(Token& t) {
     return;
   }
   // Any other token: the trivia is behind us already.
-  cur_ = src_ + pos_;
+  cur_ = read_ + pos_;
   next(t);
   t.newline_before = t.newline_before || probe.newline_before;
 }
@@ -1626,7 +1649,8 @@ void Lexer::next_jsx_child(Token& t) {
   // `{`, `<` and plain text up to one of them, with no call and no frame; the
   // rest (comments waiting, the end, entities, non-ASCII text, errors) the long way.
   const char* const p = cur_;
-  if (unattached_ || p == end_) return next_jsx_child_slow(t);
+  // The end goes the long way below: the NUL there is neither `{` nor `<`.
+  if (unattached_) return next_jsx_child_slow(t);
   if (*p == '{' || *p == '<') {
     // Punctuators carry no texts: next() leaves them stale too.
     cur_ = p + 1;
@@ -1637,9 +1661,9 @@ void Lexer::next_jsx_child(Token& t) {
   }
   // Offsets from where the text ends, so that little stays live across the scan.
   const char* const q = jsx_text_end(p, end_);
-  if (q == end_ || (*q != '{' && *q != '<')) return next_jsx_child_slow(t);
+  if (*q != '{' && *q != '<') return next_jsx_child_slow(t);
   // Both from registers: a copy through memory would wait on the stores.
-  const std::string_view text(p, static_cast<size_t>(q - p));
+  const std::string_view text(in_text(p), static_cast<size_t>(q - p));
   t.raw = text;
   t.value = text;
   cur_ = q;

@@ -20,7 +20,11 @@ namespace korvo::js {
 
 class Lexer {
  public:
-  Lexer(std::string_view text, uint32_t base_offset, Arena& arena, std::vector<ParseError>& errors);
+  // With `nul_after`, a NUL byte follows the text (a std::string's whole text)
+  // and the lexer reads it in place; without, it reads a copy that has one.
+  // Token texts always point into `text` itself.
+  Lexer(std::string_view text, uint32_t base_offset, Arena& arena, std::vector<ParseError>& errors,
+        bool nul_after = false);
 
   // Annex B HTML-like comments ("<!--", "-->"): scripts only.
   void set_html_comments(bool on) { html_comments_ = on; }
@@ -75,11 +79,11 @@ class Lexer {
     bool comment_on_line;
   };
   State save() const {
-    return {static_cast<uint32_t>(cur_ - src_), static_cast<uint32_t>(comments_.size()), pending_comments_, line_start_,
+    return {static_cast<uint32_t>(cur_ - read_), static_cast<uint32_t>(comments_.size()), pending_comments_, line_start_,
             comment_on_line_};
   }
   void restore(const State& s) {
-    cur_ = src_ + s.pos;
+    cur_ = read_ + s.pos;
     comments_.resize(s.comment_count);
     pending_comments_ = s.pending_comments;
     line_start_ = s.line_start;
@@ -174,15 +178,19 @@ class Lexer {
     cur_ = q;
     t.end = offset_of(q);
     t.start = t.end - static_cast<uint32_t>(length);
-    t.value = std::string_view(p, length);
+    t.value = std::string_view(in_text(p), length);
     set_kind(t, Tok::Identifier);
+  }
+  // Where the byte at p (which the quick paths read) stands in the text itself.
+  const char* in_text(const char* p) const {
+    return reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + shift_);
   }
   // The slow paths work on pos_, an offset; between calls cur_ is where the
   // lexer stands. A slow entry takes pos_ from cur_ and gives it back.
   struct AtPos {
     Lexer& l;
-    explicit AtPos(Lexer& lexer) : l(lexer) { l.pos_ = static_cast<uint32_t>(l.cur_ - l.src_); }
-    ~AtPos() { l.cur_ = l.src_ + l.pos_; }
+    explicit AtPos(Lexer& lexer) : l(lexer) { l.pos_ = static_cast<uint32_t>(l.cur_ - l.read_); }
+    ~AtPos() { l.cur_ = l.read_ + l.pos_; }
     AtPos(const AtPos&) = delete;
     AtPos& operator=(const AtPos&) = delete;
   };
@@ -194,11 +202,15 @@ class Lexer {
   }
   std::string_view intern(const std::string& s) { return arena_.copy(s); }
 
-  const char* src_;
-  const char* end_;     // src_ + len_, for the quick paths
-  const char* last16_;  // end_ less sixteen: the quick runs need no bound check up to there
-  const char* cur_;     // the next unread byte
-  uintptr_t origin_;    // the address of offset 0 (src_ less the base)
+  const char* src_;     // the text, which the slow paths read and all token texts point into
+  // The bytes the quick paths read: the text, or a copy of it, with a NUL
+  // after them, so that they need no test for the end before each byte.
+  const char* read_;
+  uintptr_t shift_;     // src_ less read_
+  const char* end_;     // read_ + len_, the NUL
+  const char* last16_;  // end_ less sixteen: sixteen bytes can be read from there
+  const char* cur_;     // the next unread byte (in read_)
+  uintptr_t origin_;    // the address of offset 0 (read_ less the base)
   uint32_t len_;
   uint32_t base_;
   uint32_t pos_ = 0;  // the slow paths' position (see AtPos)

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <initializer_list>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lib/js/dump.h"
 #include "lib/js/parser.h"
 
 namespace korvo::js {
@@ -148,6 +150,32 @@ TEST(Lexer, TemplatesRescannedAfterEachSubstitution) {
       {"`a${b", "error: Expected `}` to close the template substitution but found end of file"},
   });
 }
+
+// A text as the lexer is given it: a std::string's whole text, which a NUL
+// follows, read in place; or the start of a longer text, whose next bytes
+// would go on with its last token (a name, a number, an operator, a string's
+// quote, a JSX text), read through a copy.
+class Given {
+ public:
+  static constexpr std::string_view kTail = "a1=>'\"`/:-.{<";
+  Given(std::string_view text, bool in_place)
+      : buffer_(std::string(text) + std::string(in_place ? "" : kTail)),
+        text_(buffer_.data(), text.size()),
+        in_place_(in_place) {}
+  Given(const Given&) = delete;
+  Given& operator=(const Given&) = delete;
+  std::string_view text() const { return text_; }
+  bool in_place() const { return in_place_; }
+  // Whether a token's text points into the text given (or is empty).
+  bool holds(std::string_view value) const {
+    return value.empty() || (value.data() >= text_.data() && value.data() + value.size() <= text_.data() + text_.size());
+  }
+
+ private:
+  std::string buffer_;
+  std::string_view text_;
+  bool in_place_;
+};
 
 // The first token of a text as the lexer alone reads it, its value copied out of the arena.
 struct FirstToken {
@@ -449,10 +477,12 @@ TEST(Lexer, CollectedTokensHoldOnlyTheTextsOfTheirKind) {
 // rescan_jsx_string, p take_punctuator (`=` right after the token). The
 // comments after them must still know whether they start their line.
 TEST(Lexer, EveryEntryLeavesTheLexerAtTheTokenEnd) {
-  auto run = [](std::string_view text, std::string_view steps, uint32_t base) {
+  auto run = [](std::string_view source, std::string_view steps, uint32_t base, bool in_place) {
+    const Given given(source, in_place);
+    const std::string_view text = given.text();
     Arena arena;
     std::vector<ParseError> errors;
-    Lexer lexer(text, base, arena, errors);
+    Lexer lexer(text, base, arena, errors, in_place);
     Token t;
     std::string out;
     auto note = [&] {
@@ -517,8 +547,12 @@ TEST(Lexer, EveryEntryLeavesTheLexerAtTheTokenEnd) {
        "after a token starts its line"},
   };
   for (const auto& c : cases) {
-    for (const uint32_t base : {0u, 100u})
-      EXPECT_EQ(run(c.text, c.steps, base), c.tokens) << c.text << " base " << base;
+    for (const uint32_t base : {0u, 100u}) {
+      for (const bool in_place : {true, false}) {
+        EXPECT_EQ(run(c.text, c.steps, base, in_place), c.tokens) << c.text << " base " << base << " in place "
+                                                                  << in_place;
+      }
+    }
   }
 }
 
@@ -530,12 +564,18 @@ TEST(Lexer, EveryEntryLeavesTheLexerAtTheTokenEnd) {
 template <size_t N>
 void expect_names_read_as_next_reads_them(const std::string_view (&texts)[N], int before,
                                           void (Lexer::*entry)(Token&), bool before_colon) {
-  for (std::string_view text : texts) {
-    for (const uint32_t base : {0u, 100u}) {
+  for (std::string_view source : texts) {
+    // Read in place and through a copy, the tokens must be the same too.
+    std::string in_place_tokens;
+    for (const int way : {0, 1, 2, 3}) {
+      const uint32_t base = way < 2 ? 0 : 100;
+      const bool in_place = way % 2 == 0;
+      const Given given(source, in_place);
+      const std::string_view text = given.text();
       auto run = [&](bool member) {
         Arena arena;
         std::vector<ParseError> errors;
-        Lexer lexer(text, base, arena, errors);
+        Lexer lexer(text, base, arena, errors, in_place);
         Token t;
         for (int i = 0; i < before; ++i) lexer.next(t);
         std::string out;
@@ -560,7 +600,13 @@ void expect_names_read_as_next_reads_them(const std::string_view (&texts)[N], in
         for (const Comment& c : lexer.comments()) out += " c" + std::to_string(c.attached_to);
         return out;
       };
-      EXPECT_EQ(run(true), run(false)) << text << " base " << base;
+      const std::string tokens = run(true);
+      EXPECT_EQ(tokens, run(false)) << text << " base " << base << " in place " << in_place;
+      if (in_place) {
+        in_place_tokens = tokens;
+      } else {
+        EXPECT_EQ(tokens, in_place_tokens) << text << " base " << base;
+      }
     }
   }
 }
@@ -649,6 +695,116 @@ TEST(Lexer, JsxChildrenOnBothPaths) {
       const std::string expected = "`<`[0,1) JSX text[3," + std::to_string(3 + raw.size()) + ")(" + value + "|" +
                                    raw + ") " + (rest[0] == '{' ? "`{`" : "`<`");
       EXPECT_EQ(children(text).substr(0, expected.size()), expected) << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvo::js
+
+namespace korvo::js {
+namespace {
+
+// Every token of a text read with next(), with its texts, flags and number,
+// then the errors and comments; with `check_texts`, each token text must
+// point into the text given rather than into a copy of it.
+std::string all_tokens(const Given& given, uint32_t base, bool check_texts) {
+  Arena arena;
+  std::vector<ParseError> errors;
+  Lexer lexer(given.text(), base, arena, errors, given.in_place());
+  std::string out;
+  Token t;
+  for (int i = 0; i < 64; ++i) {
+    lexer.next(t);
+    out += std::string(token_description(t.kind)) + "[" + std::to_string(t.start - base) + "," +
+           std::to_string(t.end - base) + ")";
+    if (!is_punctuator(t.kind)) out += "(" + std::string(t.value) + "|" + std::string(t.raw) + ")";
+    if (t.kind == Tok::Number) out += std::to_string(t.number);
+    out += std::string(t.newline_before ? " nl" : "") + (t.escaped ? " esc" : "") + (t.legacy_octal ? " oct" : "") +
+           (t.invalid_escape ? " inv" : "") + (t.lone_surrogates ? " sur" : "") + "; ";
+    if (check_texts && !is_punctuator(t.kind)) {
+      EXPECT_TRUE(given.holds(t.value) && given.holds(t.raw)) << given.text() << " at " << t.start - base;
+    }
+    if (t.kind == Tok::EndOfFile) break;
+  }
+  for (const ParseError& e : errors) {
+    out += "| " + e.message + " " + std::to_string(e.span().start - base);
+  }
+  for (const Comment& c : lexer.comments()) out += "| comment " + std::to_string(c.end - base);
+  return out;
+}
+
+// A text ends where it is given, whatever bytes lie after it: read in place
+// (a NUL after it) or through a copy (a cut from a longer text), each token
+// ending the text reads the same, and the token texts are views of the text given.
+TEST(Lexer, ATextEndsWhereItIsGiven) {
+  const std::string_view plain[] = {
+      "a",     "a b",   "abc ",  "if",    "return", "x = 1",  "x = 12", "f(a)", "a.b",    "a.",
+      "a?",    "a?.",   "a =",   "a ==",  "a =>",   "a <",    "a -",    "a /",  "a *",    "a &",
+      "'s'",   "\"s\"", "''",    "x\n",   "x \t",   "x\n  ",  "x ",     " ",    "",       "...",
+      "a..",   "1.5",   "0",     "7 ",    "a}",     "a:",     "(",      ")",    "abcdefghijklmnopq",
+      "if abcdefghijklmnopqrstuvwxyz", "x = 'abcdefghijklmnopqrstuvwxyz'", "1234567890123456",
+  };
+  const std::string_view decoded[] = {
+      "'open",  "\"open", "'a\\",   "`t`",        "`open", "`a${b",     "/* c",   "// c", "/**/",
+      "/re",    "a\\u0062", "a\\", "'\\x41'",    "caf\xC3\xA9", "\xC3", "\xE2\x80", "1_", "0x",
+      "1n",     "#!x",    "a #",    "@",          "\\",    "a\n--",     "\r",     "\x0B", "a\xE2\x80\xA8",
+  };
+  for (const bool check_texts : {true, false}) {
+    for (std::string_view text : check_texts ? std::span<const std::string_view>(plain) : std::span(decoded)) {
+      for (const uint32_t base : {0u, 100u}) {
+        const Given in_place(text, true);
+        const Given cut(text, false);
+        EXPECT_EQ(all_tokens(cut, base, check_texts), all_tokens(in_place, base, check_texts))
+            << "`" << text << "` base " << base;
+      }
+    }
+  }
+}
+
+// The parser reads a text in place when told a NUL follows it, else through a
+// copy: trees, spans, tokens and errors are the same, and the names read
+// point into the text given.
+TEST(Lexer, ParsesTheSameInPlaceAndThroughACopy) {
+  const SourceType tsx = SourceType::typescript(ModuleKind::Module, true);
+  for (std::string_view text : {
+           "import { useState } from 'react';\n"
+           "export function Card<T>({ rows }: { rows: T[] }) {\n"
+           "  const [open, setOpen] = useState(false);\n"
+           "  return <div className={css({ color: 'red', _hover: { color: 'blue' } })}>\n"
+           "    {rows.map((r, i) => <span key={i} data-x=\"y\">{String(r)} text</span>)}\n"
+           "  </div>;\n"
+           "}\n",
+           "const a = b?.c ?? d",
+           "x = `t${y}u`",
+           "<a b='c'>d</a>",
+           "let x = 1 /* end",
+           "f(",
+           "a.",
+           "{ a",
+           "'open",
+           "x",
+       }) {
+    for (const bool tokens : {false, true}) {
+      std::string outs[2];
+      for (const bool in_place : {true, false}) {
+        const Given given(text, in_place);
+        ParseOptions options;
+        options.collect_tokens = tokens;
+        options.nul_after_text = in_place;
+        options.base_offset = 7;
+        const ParseResult r = parse(given.text(), tsx, options);
+        std::string& out = outs[in_place];
+        out = dump(r.program, true);
+        for (const ParseError& e : r.errors) out += "| " + e.message;
+        for (const Token& t : r.tokens) {
+          out += " " + std::string(token_description(t.kind)) + std::to_string(t.start) + "-" + std::to_string(t.end);
+          if (t.kind == Tok::Identifier) {
+            EXPECT_TRUE(given.holds(t.value)) << text << " at " << t.start;
+          }
+        }
+      }
+      EXPECT_EQ(outs[false], outs[true]) << text << " tokens " << tokens;
     }
   }
 }

@@ -46,7 +46,7 @@ bool is_statement_keyword(Tok k) {
 
 Parser::Parser(std::string_view text, SourceType type, const ParseOptions& options, Arena& arena,
                std::vector<ParseError>& errors, std::vector<Token>* tokens)
-    : lex_(text, options.base_offset, arena, errors),
+    : lex_(text, options.base_offset, arena, errors, options.nul_after_text),
       arena_(arena),
       errors_(errors),
       tokens_(tokens),

@@ -46,6 +46,9 @@ struct ParseOptions {
   uint32_t base_offset = 0;
   // Keep the token list in the result.
   bool collect_tokens = false;
+  // A NUL byte follows the text, as in a std::string: it is read in place
+  // rather than through a copy.
+  bool nul_after_text = false;
 };
 
 }  // namespace korvo::js

@@ -126,7 +126,10 @@ PreparedFile prepare_file(const system::System& system, std::string_view path, s
   };
   extractor::FileExtraction extraction =
       extractor::extract(*text, path, system.extractor,
-                         {.cross_file = cross_file, .pattern_raw = &pattern_raw, .recipe_raw = &recipe_raw});
+                         {.cross_file = cross_file,
+                          .pattern_raw = &pattern_raw,
+                          .recipe_raw = &recipe_raw,
+                          .nul_after_source = true});
 
   PreparedFile out;
   FileEntry& entry = out.entry;
