@@ -430,7 +430,7 @@ Expression* Parser::parse_assignment() {
   size_t next;
   if (at_plain_operand(c, next)) return parse_plain_operand(c, next);
   // `a.b`, `f(x)`: no arrow, no prefix operator; collecting tokens takes the general path.
-  if ((c == '.' || c == '(') && at(Tok::Identifier) && !tokens_) return parse_name_chain();
+  if ((c == '.' || c == '(') && at(Tok::Identifier) && !tokens_) return parse_name_chain(c, next);
   if ((at(Tok::LBrace) || at(Tok::LBracket)) && !tokens_) return parse_literal_operand();
   return parse_full_assignment();
 }
@@ -607,14 +607,23 @@ inline Expression* Parser::take_call_tail(Expression* expr, uint32_t start, bool
   return expr;
 }
 
-Expression* Parser::parse_name_chain() {
+Expression* Parser::parse_name_chain(unsigned char c, size_t next) {
   Nest nest(*this);
   const uint32_t start = tok_.start;
   const bool element = element_context_;
   element_context_ = false;
   CtxScope ctx(*this, 0, kConditionalConsequent);
   Expression* left = make_reference();
-  advance();
+  // Mostly the `(` or `.` comes right after the name; a digit or a `.` after a
+  // `.` would join it into another token.
+  const std::string_view text = lex_.text();
+  if (next == tok_.end - options_.base_offset && (c == '(' || (next + 1 < text.size() && text[next + 1] != '.' &&
+                                                               (text[next + 1] < '0' || text[next + 1] > '9')))) {
+    prev_end_ = tok_.end;
+    lex_.take_punctuator(tok_, c == '(' ? Tok::LParen : Tok::Dot, tok_.end);
+  } else {
+    advance();
+  }
   left = take_call_tail(left, start, false);
   if (ends_operand(tok_.kind)) return left;
   // What the chain's arguments parsed left as they found it: the general path

@@ -681,8 +681,9 @@ class Parser {
     c = next_byte(next);
     return kNextByte.ends_operand[c];
   }
-  // A name followed by `.` or `(`: the chain, then the operators only when one follows.
-  [[gnu::noinline]] Expression* parse_name_chain();
+  // A name followed by `.` or `(`: the chain, then the operators only when one
+  // follows. `c` is that byte, at `next`.
+  [[gnu::noinline]] Expression* parse_name_chain(unsigned char c, size_t next);
   // An object or array literal: no arrow or prefix operator can start the expression.
   [[gnu::noinline]] Expression* parse_literal_operand();
   // Operators, `?:` and an assignment after the left operand from `start`.
