@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -33,11 +34,10 @@ struct Child {
 };
 
 uint64_t big_endian_word(const char* bytes, size_t size) {
-  unsigned char word[8] = {};
-  std::memcpy(word, bytes, std::min<size_t>(size, 8));
-  uint64_t out = 0;
-  for (unsigned char b : word) out = (out << 8) | b;
-  return out;
+  uint64_t word = 0;
+  std::memcpy(&word, bytes, std::min<size_t>(size, 8));
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
 }
 
 // One directory's listing, read whole so that its handle closes before the
@@ -62,6 +62,14 @@ int read_directory(const std::string& path, Frame& frame, const ListingObserver*
   struct timespec stated_at;
   const bool observed = on_listing != nullptr && ::fstat(fd, &before) == 0 &&
                         ::clock_gettime(CLOCK_REALTIME, &stated_at) == 0;
+  if (observed) {
+    // On most file systems a folder's size bounds the bytes of its names, and
+    // the smallest entry takes twelve of them: room made once, not grown by
+    // copies. Only a hint, so a size past any real folder's is not trusted.
+    const size_t bytes = static_cast<size_t>(std::clamp<off_t>(before.st_size, 0, off_t{1} << 22));
+    frame.names.reserve(bytes);
+    frame.children.reserve(bytes / 12);
+  }
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {
     int e = errno;
@@ -97,6 +105,7 @@ int read_directory(const std::string& path, Frame& frame, const ListingObserver*
   });
   if (observed && result == 0) {
     listed.clear();
+    listed.reserve(frame.children.size());
     for (const Child& c : frame.children) listed.push_back({names.substr(c.name_offset, c.name_size), c.d_type});
     (*on_listing)(path, before, stated_at, listed);
   }
