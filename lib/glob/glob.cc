@@ -336,10 +336,6 @@ std::string literal_prefix(const BasedGlob& glob) {
 
 }  // namespace
 
-bool GlobSet::Ends::fits(std::string_view path) const {
-  return path.size() >= prefix.size() + suffix.size() && path.starts_with(prefix) && path.ends_with(suffix);
-}
-
 bool GlobSet::may_match(std::string_view path) const {
   return ends_.empty() || std::any_of(ends_.begin(), ends_.end(), [&](const Ends& ends) { return ends.fits(path); });
 }

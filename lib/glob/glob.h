@@ -83,7 +83,9 @@ class GlobSet {
     std::string prefix;
     std::string suffix;
     bool decides;  // a path that fits is matched when its text is well-formed
-    bool fits(std::string_view path) const;
+    [[gnu::always_inline]] bool fits(std::string_view path) const {
+      return path.size() >= prefix.size() + suffix.size() && path.starts_with(prefix) && path.ends_with(suffix);
+    }
   };
   std::vector<Ends> ends_;
   bool may_match(std::string_view path) const;
