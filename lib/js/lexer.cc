@@ -581,15 +581,21 @@ void Lexer::next_member_name(Token& t) {
   take_plain_name(t, p, q);
 }
 
-void Lexer::next_property_key(Token& t) {
+inline void Lexer::next_name_before(Token& t, char stop) {
   const char* p = cur_;
-  // After `, ` mostly.
+  // After `, ` or a JSX value mostly.
   if (*p == ' ') ++p;
   if (quick_[static_cast<unsigned char>(*p)] != kNameStart) return next(t);
   const char* q = name_end(p + 1);
-  if (*q != ':') return next(t);
+  // Read the stop byte again: kept from the run, it would cost a move per byte.
+  asm("" : "+r"(q));
+  if (*q != stop) return next(t);
   take_plain_name(t, p, q);
 }
+
+void Lexer::next_property_key(Token& t) { next_name_before(t, ':'); }
+
+void Lexer::next_attribute_name(Token& t) { next_name_before(t, '='); }
 
 void Lexer::next_spaced(Token& t, const char* p) {
   const char* const end = end_;
@@ -727,8 +733,7 @@ void Lexer::next_operator(Token& t, const char* p) {
 void Lexer::next_string(Token& t, const char* p) {
   // A string without escapes, line breaks or non-ASCII text is a view of the source.
   const char* q = short_run_end(p + 1, end_, last16_, kStringPlainBit);
-  // Read the stop byte again: kept from the run, it would cost a move per byte.
-  asm("" : "+r"(q));
+  asm("" : "+r"(q));  // as in next_name_before()
   // At the text's end q is at the NUL, which is no quote.
   if (*q != *p) return next_slow_at(t, p, t.newline_before);
   t.value = std::string_view(in_text(p + 1), static_cast<size_t>(q - p - 1));

@@ -70,6 +70,10 @@ class Lexer {
   // right after it is an Identifier, keyword or not, as the parser reads any
   // name before `:` the same. Anything else is read by next().
   void next_property_key(Token& t);
+  // next() where a JSX attribute may start: a plain name with `=` right after
+  // it is an Identifier, keyword or not, as the parser reads any attribute
+  // name before `=` the same. Anything else is read by next().
+  void next_attribute_name(Token& t);
 
   struct State {
     uint32_t pos;
@@ -106,6 +110,9 @@ class Lexer {
   void rescan_jsx_dashes(Token& t);
   // next_jsx_child() for what its quick path leaves.
   [[gnu::noinline]] void next_jsx_child_slow(Token& t);
+  // The name-only entries: a plain name, after at most one space, with `stop`
+  // right after it; anything else is read by next().
+  [[gnu::always_inline]] void next_name_before(Token& t, char stop);
   // next() after white space other than one space before a token.
   [[gnu::noinline]] void next_spaced(Token& t, const char* p);
   // next() from the token's first byte c at p, with the flags (a line break

@@ -559,11 +559,11 @@ TEST(Lexer, EveryEntryLeavesTheLexerAtTheTokenEnd) {
 // Reads `before` tokens of each text with next(), then one with `entry` (or
 // next()), then the rest with next(): each token's kind, span, text and flags,
 // the errors and the comments must agree, the first token read by `entry`
-// being an Identifier where next() reads a keyword (before `:` only when
-// `before_colon`).
+// being an Identifier where next() reads a keyword (before `stop` only, unless
+// `stop` is 0).
 template <size_t N>
 void expect_names_read_as_next_reads_them(const std::string_view (&texts)[N], int before,
-                                          void (Lexer::*entry)(Token&), bool before_colon) {
+                                          void (Lexer::*entry)(Token&), char stop) {
   for (std::string_view source : texts) {
     // Read in place and through a copy, the tokens must be the same too.
     std::string in_place_tokens;
@@ -588,7 +588,7 @@ void expect_names_read_as_next_reads_them(const std::string_view (&texts)[N], in
           Tok kind = t.kind;
           const uint32_t after = t.end - base;
           if (i == 0 && !member && is_identifier_name(kind) && !t.escaped &&
-              (!before_colon || (after < text.size() && text[after] == ':'))) {
+              (!stop || (after < text.size() && text[after] == stop))) {
             kind = Tok::Identifier;
           }
           out += std::string(token_description(kind)) + "[" + std::to_string(t.start - base) + "," +
@@ -624,7 +624,7 @@ TEST(Lexer, MemberNamesReadAsNextReadsThem) {
       "a.b\n// c\nd", "a.abcdefghijklmnopqrstuvwxyz0123456789 b", "a.instanceof", "a.constructor",
       "a.b\\", "a.b\xC3\xA9" "c", "a.\xFF"
   };
-  expect_names_read_as_next_reads_them(texts, 2, &Lexer::next_member_name, false);
+  expect_names_read_as_next_reads_them(texts, 2, &Lexer::next_member_name, 0);
 }
 
 // Where an object literal's member starts, a name with `:` right after it is
@@ -639,7 +639,21 @@ TEST(Lexer, PropertyKeysReadAsNextReadsThem) {
       "{a:",        "{[a]: 1}",      "{...a}",        "{#a: 1}",       "{1: 2}",         "{ 1: 2}",
       "{abcdefghijklmnopqrstuvwxyz0123456789: 1}", "{a:: 1}", "{a?: 1}", "{ a\n: 1}", "{ a/**/: 1}",
   };
-  expect_names_read_as_next_reads_them(texts, 1, &Lexer::next_property_key, true);
+  expect_names_read_as_next_reads_them(texts, 1, &Lexer::next_property_key, ':');
+}
+
+// Where a JSX attribute may start (after a value or the element's name), a
+// name with `=` right after it is the token next() reads, but an Identifier
+// even where next() reads a keyword; anything else is next()'s token.
+TEST(Lexer, AttributeNamesReadAsNextReadsThem) {
+  const std::string_view texts[] = {
+      "} b={c}",      "}b={c}",        "}  b={c}",      "}\tb={c}",       "}\nb={c}",      "} b = {c}",
+      "} b",          "} b>",          "} />",          "}>",             "}",              "} ",
+      "} class={c}",  "} if='d'",      "} b-c={d}",     "} b:c={d}",      "} {...c}",       "} b==c",
+      "} \\u0062={c}", "} b\\u0063={d}", "} \xC3\xA9={c}", "} b\xC3\xA9={c}", "} /*c*/b={c}",   "} b/*c*/={c}",
+      "} b\n={c}",    "} b=",          "} $_1=\"c\"",   "} 1={c}",        "} abcdefghijklmnopqrstuvwxyz0123456789={c}",
+  };
+  expect_names_read_as_next_reads_them(texts, 1, &Lexer::next_attribute_name, '=');
 }
 
 // JSX names take in their `-` parts, and attribute strings keep their

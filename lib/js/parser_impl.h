@@ -353,6 +353,14 @@ class Parser {
     prev_end_ = tok_.end;
     lex_.next_property_key(tok_);
   }
+  // advance() onto what may be a JSX attribute: a name read with `=` after it
+  // is an Identifier even if it is a keyword.
+  [[gnu::always_inline]] void advance_to_attribute_name() {
+    if (tokens_) [[unlikely]]
+      return advance();
+    prev_end_ = tok_.end;
+    lex_.next_attribute_name(tok_);
+  }
   bool at(Tok k) const { return tok_.kind == k; }
   bool eat(Tok k) {
     if (tok_.kind != k) return false;

@@ -29,7 +29,7 @@ Node* Parser::parse_jsx_element_name() {
   // Only the rescan takes in a `-`, or an escape that decodes to one.
   const bool has_dash =
       tok_.end != name_end || (tok_.escaped && first.value.find('-') != std::string_view::npos);
-  advance();
+  advance_to_attribute_name();
   auto make_name_reference = [&] {
     auto* id = make<Identifier>(NodeKind::IdentifierReference, first.start);
     id->end = first.end;
@@ -181,7 +181,7 @@ inline Node* Parser::parse_jsx_container_value(JSXAttribute* a) {
     c->expression = parse_assignment();
   }
   if (!at(Tok::RBrace)) fail_expected("`}`");
-  advance();
+  advance_to_attribute_name();
   a->value = finish(c);
   return finish(a);
 }
@@ -193,7 +193,7 @@ Node* Parser::parse_jsx_attribute_rest(JSXAttribute* a) {
       s->end = tok_.end;
       s->value = tok_.value;
       s->raw = lex_.text().substr(tok_.start - options_.base_offset, tok_.end - tok_.start);
-      advance();
+      advance_to_attribute_name();
       a->value = s;
       break;
     }

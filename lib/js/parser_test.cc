@@ -1349,6 +1349,11 @@ TEST(Parser, JsxPartsFromTheBytesReadAsFromTheTokens) {
       "<a data-x={1} aria-label=\"y\" x:y={z}/>", "<a \\u0062={c}/>", "<a b=/**/{c}/>", "<a b=\n{c}/>",
       "<a b=<c/>/>", "<a class={c} for=\"x\" this='y'/>", "<a b='&amp;' c=\"\xC3\xA9\"/>", "<a b={}/>",
       "<a b=\"c/>", "<a b={", "<a b=", "<a\nb={c}\n/>", "<a {...b} c={d}/>",
+      // Names after a value or the element's name, read as names only where `=` follows.
+      "<a b='c' class={d}/>", "<a b={c} if='d' this={e}/>", "<a b={c}  d={e}/>", "<a b={c}\nd={e}/>",
+      "<a b={c}\\u0064={e}/>", "<a b={c} d/>", "<a b={c} d-e={f}/>", "<a b=\"c\" d:e='f'/>", "<a b={c} {...d}/>",
+      "<a b={c} abcdefghijklmnopqrstuvwxyz={d}/>", "<a b={c}>x</a>", "<a b='c'>x</a>", "<a b={c} d", "<a b={c} d=",
+      "<a b='c' d=<e/>/>", "<A.B c={d}/>", "<a:b c={d}/>", "<a b={c} \xC3\xA9={d}/>", "<a b={c}/**/d={e}/>",
       // Escapes the lexer reports without decoding them.
       "<a\\x></a\\x>", "<a\\></a\\>", "<\\u0020-b></\\u0020-b>", "<ab\\c></ab\\c>", "<abcdefg\\></abcdefg\\>",
       "<abcdefgh\\></abcdefgh\\>", "<\\abc></\\abc>",
