@@ -106,6 +106,20 @@ class CrossFileHost {
   // module loading's resolution answer alike for an absolute importer path. 0: the host
   // cannot tell.
   virtual uint64_t resolution_generation() { return 0; }
+  // How resolve_specifier_shared answers an importer whose answers it keeps by
+  // folder: while resolution_generation holds, one specifier gives every
+  // existing file of the folder one answer, and any other importer null.
+  struct ImporterFolder {
+    std::string_view folder;  // a part of the importer's path
+    bool is_file = false;
+  };
+  // None when the host does not answer `importer` so.
+  virtual std::optional<ImporterFolder> importer_folder(std::string_view importer) { return std::nullopt; }
+  // resolve_specifier_shared for an importer that importer_folder found to be an existing file.
+  virtual std::shared_ptr<const std::string> resolve_from_folder_file(std::string_view importer,
+                                                                      std::string_view specifier) {
+    return resolve_specifier_shared(importer, specifier);
+  }
   // Whether lookup_export is extractor::lookup_export over this host, so that a
   // caller may answer a lookup from the state as that function would.
   virtual bool looks_up_in_state() const { return false; }

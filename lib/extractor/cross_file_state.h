@@ -116,6 +116,26 @@ struct CrossFileState {
   };
   std::vector<MatchedDeclaration> matched_declarations;
   size_t next_matched_declaration = 0;  // the one replaced next once the list is full
+  // The import declarations of the last program matched, with what matching
+  // them gave: the files of a batch mostly begin with the same imports. What
+  // the host resolved for them stands for every existing file of `folder`
+  // while `generation` holds.
+  struct ImportHeader {
+    bool valid = false;
+    const CrossFileHost* host = nullptr;
+    const ExtractorConfig* config = nullptr;
+    js::SourceType source_type;
+    std::string texts;  // the declarations' texts, one after another
+    std::vector<size_t> text_ends;
+    bool resolves = false;  // some declaration was resolved through the host
+    uint64_t generation = 0;
+    std::string folder;
+    bool importer_is_file = false;
+    // The specifiers that resolved, in order, with their answers.
+    std::vector<std::pair<std::string, std::shared_ptr<const std::string>>> resolved;
+    std::vector<MatchedImport> matched;
+  };
+  ImportHeader import_header;
 };
 
 // One per extracted program; nested module analyses of the same extraction share it.

@@ -701,6 +701,69 @@ TEST_F(ExtractAcrossFilesTest, RepeatedImportsAnswerAsAFreshExtractionDoes) {
   check_batch("package changed");
 }
 
+// A batch's files mostly begin with the imports of the file before: each step
+// repeats or nearly repeats the last one's imports, and changes one thing the
+// answers depend on. Every file must find what a fresh extraction finds.
+TEST_F(ExtractAcrossFilesTest, FilesThatRepeatTheLastImportsAnswerAsAFreshExtractionDoes) {
+  const std::string head = "import { useThing, css as style } from 'ui-kit';\n";
+  const std::string body = "useThing();\nstyle({ color: 'red' });\n";
+  const std::string app = head + body;
+  tree.file("node_modules/ui-kit/package.json", R"({"main": "index.js"})");
+  tree.file("node_modules/ui-kit/index.js", "module.exports = {};\n");
+  // From src/b, `ui-kit` resolves into a folder that the style matcher names.
+  tree.file("src/b/node_modules/ui-kit/package.json", R"({"main": "doduda-vezovi/css.js"})");
+  tree.file("src/b/node_modules/ui-kit/doduda-vezovi/css.js", "module.exports = {};\n");
+  ExtractorConfig elsewhere = config;
+  elsewhere.css.modules = {"elsewhere/css"};
+  RecipeRawCallback recipe_raw = [](std::string_view, const literal::LiteralValue&, const literal::LiteralValue&) {
+    return std::optional<literal::LiteralValue>();
+  };
+  struct Step {
+    std::string_view name;
+    std::string file;  // relative to the tree
+    std::string text;
+    const ExtractorConfig* config;
+    bool styled;  // whether `style` is the style function
+    bool on_disk = true;
+  };
+  const std::vector<Step> steps = {
+      {"first in src/b", "src/b/one.tsx", app, &config, true},
+      {"again in src/b", "src/b/two.tsx", app, &config, true},
+      {"an importer that is no file", "src/b/gone.tsx", app, &config, false, false},
+      {"a file again", "src/b/three.tsx", app, &config, true},
+      {"other settings", "src/b/four.tsx", app, &elsewhere, false},
+      {"the first settings", "src/b/five.tsx", app, &config, true},
+      {"another folder", "src/a/one.tsx", app, &config, false},
+      {"back in src/b", "src/b/six.tsx", app, &config, true},
+      {"another language", "src/b/eleven.js", app, &config, true},
+      {"one more import", "src/b/seven.tsx", head + "import { css } from 'doduda-vezovi/css';\n" + body, &config, true},
+      {"one import fewer", "src/b/eight.tsx", "import { css } from 'doduda-vezovi/css';\n" + body, &config,
+       false},
+      {"a type-only import besides", "src/b/nine.tsx", "import type { T } from 'ui-kit';\n" + app, &config, true},
+      {"the same imports", "src/b/ten.tsx", "import type { T } from 'ui-kit';\n" + app, &config, true},
+      {"the folder's package changes", "src/b/twelve.tsx", "import type { T } from 'ui-kit';\n" + app, &config,
+       false},
+  };
+  CrossFileState batch;
+  batch.host = host.get();
+  for (const Step& step : steps) {
+    if (step.name == "the folder's package changes") {
+      tree.file("src/b/node_modules/ui-kit/package.json", R"({"main": "other.js"})");
+      tree.file("src/b/node_modules/ui-kit/other.js", "module.exports = {};\n");
+      host->clear_resolver_cache();
+    }
+    if (step.on_disk) tree.file(step.file, step.text);
+    const std::string path = tree.path(step.file);
+    const ExtractOptions shared{
+        .cross_file = &batch, .host = host.get(), .recipe_raw = &recipe_raw, .keep_matched = true};
+    const std::string cached = cross_file_facts(extract(step.text, path, *step.config, shared));
+    ResolverHost fresh_host;
+    const ExtractOptions fresh{.host = &fresh_host, .recipe_raw = &recipe_raw, .keep_matched = true};
+    EXPECT_EQ(cached, cross_file_facts(extract(step.text, path, *step.config, fresh))) << step.name;
+    EXPECT_EQ(cached.find("match ui-kit css style\n") != std::string::npos, step.styled) << step.name;
+  }
+}
+
 // The names of an import whose module has no values are answered from its
 // first name; another lookup in between must leave each file's dependencies
 // as a lookup per name writes them.

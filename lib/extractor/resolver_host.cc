@@ -142,6 +142,20 @@ std::shared_ptr<const std::string> ResolverHost::resolve_specifier_shared(std::s
   return memo_resolve(true, importer, specifier);
 }
 
+std::optional<CrossFileHost::ImporterFolder> ResolverHost::importer_folder(std::string_view importer) {
+  // The importers memo_resolve keys by folder.
+  const std::optional<std::string_view> dir = parent_directory(importer);
+  if (!dir || !resolver::is_absolute_path(importer) || importer.find('\0') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return ImporterFolder{*dir, is_file(importer)};
+}
+
+std::shared_ptr<const std::string> ResolverHost::resolve_from_folder_file(std::string_view importer,
+                                                                          std::string_view specifier) {
+  return memo_resolve(true, importer, specifier);
+}
+
 std::shared_ptr<const std::string> ResolverHost::resolve_import_path(std::string_view importer,
                                                                      std::string_view specifier) {
   return memo_resolve(is_file(importer), importer, specifier);

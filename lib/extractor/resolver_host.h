@@ -40,6 +40,9 @@ class ResolverHost final : public CrossFileHost, public ModuleHost {
                                                                std::string_view specifier) override;
   void clear_resolver_cache() override;
   uint64_t resolution_generation() override { return resolver_.cache_epoch(); }
+  std::optional<ImporterFolder> importer_folder(std::string_view importer) override;
+  std::shared_ptr<const std::string> resolve_from_folder_file(std::string_view importer,
+                                                              std::string_view specifier) override;
   bool looks_up_in_state() const override { return true; }
   size_t host_cache_len() override;
 
