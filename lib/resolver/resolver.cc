@@ -100,6 +100,21 @@ std::optional<std::pair<std::string_view, std::string_view>> listed_parts(std::s
   return std::pair(folder, name);
 }
 
+// The name listed_parts gives for `path` when its folder part is `folder`; none otherwise.
+std::optional<std::string_view> name_in_folder(std::string_view folder, std::string_view path) {
+  const size_t size = folder.size();
+  // Mostly the folder, a slash and a name without one: listed_parts would cut it there.
+  if (size != 0 && path.size() > size + 1 && path[size] == '/' && std::memcmp(path.data(), folder.data(), size) == 0 &&
+      std::memchr(path.data() + size + 1, '/', path.size() - size - 1) == nullptr) {
+    const std::string_view name = path.substr(size + 1);
+    if (name == "." || name == "..") return std::nullopt;
+    return name;
+  }
+  const auto parts = listed_parts(path);
+  if (!parts || parts->first != folder) return std::nullopt;
+  return parts->second;
+}
+
 // A resolution step either found a path, found that the specifier is not here
 // (nullopt: the caller may look elsewhere), or failed for good (an error).
 using Found = Result<std::optional<std::string>>;
@@ -583,9 +598,9 @@ std::optional<FileKind> Resolver::unstated_listed_kind(std::string_view path) co
   if (same_entry) {
     name = last.entry->first;
   } else {
-    const auto parts = listed_parts(path);
-    if (!parts || last.folder != parts->first) return std::nullopt;
-    name = parts->second;
+    const std::optional<std::string_view> in_folder = name_in_folder(last.folder, path);
+    if (!in_folder) return std::nullopt;
+    name = *in_folder;
   }
   const FolderListing& listing = *last.entries;
   if (listing.stated_after.load(std::memory_order_acquire) != 0) return std::nullopt;

@@ -460,6 +460,7 @@ TEST_F(ResolverTest, APathAskedAboutAgainAnswersAsItsListingAndItsOwnFactsDo) {
   tree.link("src/link.ts", tree.path("src/a.ts"));
   for (const char* name : {"src/a.ts", "src/b.ts", "src/c.ts"}) cached.kind(tree.path(name));  // lists src
   tree.file("src/late.ts");
+  tree.file("src/dir/a.ts");
   tree.remove("other/a.ts");
   struct Case {
     const char* path;
@@ -471,6 +472,9 @@ TEST_F(ResolverTest, APathAskedAboutAgainAnswersAsItsListingAndItsOwnFactsDo) {
       {"src/a.ts", false, FileKind::File, 0},       {"src/dir", false, FileKind::Directory, 0},
       {"src/link.ts", true, FileKind::File, 1},     {"src/late.ts", false, FileKind::File, 1},
       {"src/none.ts", false, FileKind::Missing, 1}, {"src/a.ts", false, FileKind::File, 0},
+      // Below the listed folder, or naming it, the listing's names say nothing.
+      {"src/dir/a.ts", false, FileKind::File, 1},   {"src/.", false, FileKind::Directory, 1},
+      {"src//a.ts", false, FileKind::File, 1},
   };
   for (const Case& c : cases) {
     const std::string path = tree.path(c.path);
@@ -483,7 +487,8 @@ TEST_F(ResolverTest, APathAskedAboutAgainAnswersAsItsListingAndItsOwnFactsDo) {
   }
   // The same name in another folder is that folder's.
   EXPECT_EQ(cached.kind(tree.path("other/a.ts")), FileKind::Missing);
-  EXPECT_EQ(fs->listings, 1);
+  // src once; src/dir and "src/" as folders of their own, on their third question.
+  EXPECT_EQ(fs->listings, 3);
 }
 
 TEST_F(ResolverTest, AFactStatedBeforeItsFolderWasListedStillAnswersOverTheListing) {
