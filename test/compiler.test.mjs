@@ -190,6 +190,24 @@ test('the manifest that compile() and fileManifest() hand over follows every edi
   for (const [list, expected, step] of held) assert.deepEqual(list, expected, `held from: ${step}`);
 });
 
+test('manifest hashes spell each file\'s content hash in 16 lowercase hex digits, most significant first', () => {
+  // The content hashes of these texts, as the store keeps them.
+  const texts = [
+    ['', 'c15c636231f9c328'],
+    ['abc', '46984880e1507cc2'],
+    ['{}', '1546214771c65ee7'],
+    ['abcdefghijklmnopqrstuvwxyz0123456789', '1f7c4255a0dfdf70'],
+  ];
+  const compiler = compilerFor();
+  texts.forEach(([text], i) => compiler.parseFileSource(`src/f${i}.tsx`, text));
+  const want = texts.map(([, hash], i) => ({ path: `src/f${i}.tsx`, hash }));
+  assert.deepEqual(compiler.fileManifest(), want);
+  // A later manifest that makes only the changed entry anew spells it the same way.
+  compiler.parseFileSource('src/f1.tsx', '');
+  want[1] = { path: 'src/f1.tsx', hash: texts[0][1] };
+  assert.deepEqual(compiler.compile().manifest.files, want);
+});
+
 test('the manifest gives back every path text as stored, whatever its characters', () => {
   const compiler = compilerFor();
   const paths = ['src/a.tsx', 'src/ä ü.tsx', 'src/😀/x.tsx', 'src/日本.tsx', 'src/', ' '];

@@ -1,6 +1,7 @@
 #include "bindings/node/to_js.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -278,10 +279,21 @@ JsResult<napi_value> u32_array_to_js(napi_env env, std::span<const uint32_t> num
   return out;
 }
 
-// The 16 lowercase hex digits of `hash` at `out`.
+// The two lowercase hex digits of each byte value, the high one first.
+constexpr std::array<char, 512> kHexPairs = [] {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::array<char, 512> out{};
+  for (size_t byte = 0; byte < 256; ++byte) {
+    out[2 * byte] = kDigits[byte >> 4];
+    out[2 * byte + 1] = kDigits[byte & 0xf];
+  }
+  return out;
+}();
+
+// The 16 lowercase hex digits of `hash` at `out`, a byte at a time: a
+// manifest spells one hash per stored file.
 void write_hash_digits(char* out, uint64_t hash) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  for (size_t d = 16; d-- > 0; hash >>= 4) out[d] = kDigits[hash & 0xf];
+  for (size_t d = 16; d > 0; d -= 2, hash >>= 8) std::memcpy(out + d - 2, &kHexPairs[2 * (hash & 0xff)], 2);
 }
 
 }  // namespace
