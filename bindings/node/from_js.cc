@@ -129,6 +129,9 @@ JsResult<std::string> path_arg(napi_env env, napi_value value, std::string_view 
 JsResult<std::vector<std::string>> path_list_from_js(napi_env env, napi_value value,
                                                      std::vector<napi_value>& elements) {
   elements.clear();
+  // Sized once: grown element by element, a batch's list is copied and its new pages faulted at every doubling.
+  KORVO_JS_ASSIGN(const uint32_t length, array_length(env, value));
+  elements.reserve(length);
   KORVO_JS_ASSIGN(std::vector<std::string> paths, list_from_js(env, value, [&](napi_env e, napi_value element) {
                     elements.push_back(element);
                     return string_from_js(e, element);
