@@ -25,6 +25,52 @@ bool is_condition_key(const ConditionNames& names, std::string_view key) {
   return names.contains(key) || key.starts_with('@') || key.find('&') != std::string_view::npos;
 }
 
+// A stack that holds its first N items in place and moves to the heap past
+// them; unlike absl's inlined vector it keeps its data pointer and capacity
+// at hand, so that a push or pop is one compare, not a test of where the
+// items live.
+template <class T, size_t N>
+class WalkStack {
+ public:
+  WalkStack() = default;
+  WalkStack(const WalkStack&) = delete;
+  WalkStack& operator=(const WalkStack&) = delete;
+
+  void push_back(const T& item) {
+    if (size_ == capacity_) [[unlikely]]
+      grow();
+    data_[size_++] = item;
+  }
+  void pop_back() { --size_; }
+  const T& back() const { return data_[size_ - 1]; }
+  const T& operator[](size_t i) const { return data_[i]; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+  std::span<const T> view() const { return {data_, size_}; }
+
+ private:
+  [[gnu::noinline]] void grow() {
+    std::vector<T> more(capacity_ * 2);
+    std::copy(data_, data_ + size_, more.begin());
+    heap_ = std::move(more);
+    data_ = heap_.data();
+    capacity_ = heap_.size();
+  }
+
+  // Left unset: an item is written before it is read.
+  union Slots {
+    Slots() {}
+    T items[N];
+  };
+  Slots inline_;
+  T* data_ = inline_.items;
+  size_t size_ = 0;
+  size_t capacity_ = N;
+  std::vector<T> heap_;
+};
+
 // One walk over one value. Keys are borrowed from the value, the registry and
 // the context until an atom is made; the stack summaries are kept as keys are
 // pushed and popped, so that a leaf costs only what its atom holds.
@@ -200,8 +246,8 @@ class Walker {
       sink_.list->push_back(make_atom(std::string(property), to_atom_value(v), owned_conditions(), v.important));
       return;
     }
-    AtomKey key{property, v.kind, v.text, v.path, v.flag, conditions_, v.important, 0};
-    key.hash = atom_hash(property, v.kind, v.text, v.path, v.flag, conditions_, v.important);
+    AtomKey key{property, v.kind, v.text, v.path, v.flag, conditions_.view(), v.important, 0};
+    key.hash = atom_hash(property, v.kind, v.text, v.path, v.flag, conditions_.view(), v.important);
     if (sink_.lookup != nullptr) {
       if (void* held = sink_.lookup->find(key)) {
         if (!written.empty()) memo_->add(written, held);
@@ -226,21 +272,25 @@ class Walker {
                                                      char naming) {
     std::string_view path, bytes;
     char number[sizeof(double)];
-    switch (value.kind()) {
-      case LiteralValue::Kind::String: bytes = value.as_string(); break;
-      case LiteralValue::Kind::TokenValue:
-        path = value.token_path();
-        bytes = value.token_value();
-        break;
-      case LiteralValue::Kind::Number: {
-        const double x = value.as_number();
-        std::memcpy(number, &x, sizeof x);
-        bytes = std::string_view(number, sizeof number);
-        break;
+    // Texts first: nearly every style leaf is one.
+    if (value.kind() == LiteralValue::Kind::String) [[likely]] {
+      bytes = value.as_string();
+    } else {
+      switch (value.kind()) {
+        case LiteralValue::Kind::TokenValue:
+          path = value.token_path();
+          bytes = value.token_value();
+          break;
+        case LiteralValue::Kind::Number: {
+          const double x = value.as_number();
+          std::memcpy(number, &x, sizeof x);
+          bytes = std::string_view(number, sizeof number);
+          break;
+        }
+        case LiteralValue::Kind::Bool: bytes = value.as_bool() ? "1" : "0"; break;
+        case LiteralValue::Kind::Null: break;
+        default: return {};
       }
-      case LiteralValue::Kind::Bool: bytes = value.as_bool() ? "1" : "0"; break;
-      case LiteralValue::Kind::Null: break;
-      default: return {};
     }
     // Within the room every size fits its one byte.
     const size_t total = 3 + condition_key_size_ + property.size() + path.size() + bytes.size();
@@ -280,10 +330,10 @@ class Walker {
   const EncodeContext& context_;
   const bool resolve_;
   std::vector<OrderedAtom>* ordered_;
-  absl::InlinedVector<Frame, 8> stack_;
-  absl::InlinedVector<uint32_t, 4> properties_;          // stack positions of property keys
-  absl::InlinedVector<std::string_view, 4> conditions_;  // condition keys but "base"
-  uint32_t underscored_ = 0;                             // property keys that begin with "_"
+  WalkStack<Frame, 8> stack_;
+  WalkStack<uint32_t, 4> properties_;          // stack positions of property keys
+  WalkStack<std::string_view, 4> conditions_;  // condition keys but "base"
+  uint32_t underscored_ = 0;                   // property keys that begin with "_"
   LeafScratch scratch_;
   HeldAtomMemo* const memo_;
   char condition_key_[HeldAtomMemo::kKeyRoom - 3] = {0};

@@ -136,6 +136,37 @@ TEST(EncodeAtoms, ConditionsCountInTheNestedPath) {
   EXPECT_EQ(*sink.nested_report, (NestedKeyReport{"has", "color", "_hover.has.md.color"}));
 }
 
+// The walk's stacks hold a few levels in place and move to the heap past
+// them: names, order and the way back up must survive the move.
+TEST(EncodeAtoms, ConditionsDeeperThanAFewLevelsKeepEveryName) {
+  Fixture f;
+  for (const size_t depth : {3u, 4u, 5u, 8u, 9u, 17u, 40u}) {
+    std::string json = R"({"_dark": )";
+    std::string prefix = "_dark:";
+    std::string path = "_dark";
+    for (size_t i = 0; i < depth; ++i) {
+      const std::string name = "@c" + std::to_string(i);
+      json += R"({")" + name + R"(": )";
+      prefix += name + ":";
+      path += "." + name;
+    }
+    json += R"({"color": "red", "x": {"_hover": {"y": "z"}}, "p": "1px"})";
+    for (size_t i = 0; i < depth; ++i) json += R"(, "top": "0"})";
+    json += R"(, "m": "0"})";
+    AtomSink sink;
+    std::vector<std::string> expected = {prefix + "color=red", prefix + "_hover:x=z", prefix + "p=1px"};
+    for (size_t i = depth; i-- > 0;) {
+      std::string outer = "_dark:";
+      for (size_t j = 0; j < i; ++j) outer += "@c" + std::to_string(j) + ":";
+      expected.push_back(outer + "top=#0");
+    }
+    expected.push_back("m=#0");
+    EXPECT_EQ(f.list(style(json), &sink), expected) << depth;
+    ASSERT_TRUE(sink.nested_report) << depth;
+    EXPECT_EQ(*sink.nested_report, (NestedKeyReport{"x", "y", path + ".x._hover.y"})) << depth;
+  }
+}
+
 TEST(EncodeAtoms, UnknownUnderscoreKeysDropTheirStyles) {
   Fixture f;
   AtomSink sink;
