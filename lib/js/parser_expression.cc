@@ -1374,6 +1374,31 @@ Node* Parser::parse_property_key(bool& computed, bool allow_private) {
   }
 }
 
+inline Expression* Parser::parse_nested_object() {
+  // parse_literal_operand() for a value that is an object literal, mostly
+  // the whole value: its parent keeps what may still make it a pattern.
+  Nest nest(*this);
+  const uint32_t start = tok_.start;
+  element_context_ = false;
+  CtxScope ctx(*this, 0, kConditionalConsequent);
+  const uint32_t saved_cover = cover_init_start_;
+  cover_init_start_ = kNoId;
+  Expression* value = parse_object_literal();
+  if (at(Tok::Comma) || at(Tok::RBrace)) [[likely]] {
+    if (saved_cover != kNoId) cover_init_start_ = saved_cover;
+    return value;
+  }
+  return finish_literal_operand(start, value, saved_cover);
+}
+
+Expression* Parser::finish_literal_operand(uint32_t start, Expression* left, uint32_t saved_cover) {
+  if (!ends_operand(tok_.kind)) {
+    left = parse_call_tail(left, start, false);
+    if ((at(Tok::Plus2) || at(Tok::Minus2)) && !tok_.newline_before) left = parse_postfix_update(left, start);
+  }
+  return parse_assignment_rest(start, left, true, saved_cover);
+}
+
 inline Node* Parser::parse_named_property() {
   auto* p = make<ObjectProperty>(NodeKind::ObjectProperty, tok_.start);
   p->key = make_identifier(NodeKind::IdentifierName, tok_);
@@ -1389,6 +1414,10 @@ inline Node* Parser::parse_named_property() {
   size_t next;
   if (at_plain_operand(c, next)) {
     p->value = take_plain_operand(c, next);
+    return finish(p);
+  }
+  if (at(Tok::LBrace) && !tokens_) {
+    p->value = parse_nested_object();
     return finish(p);
   }
   element_context_ = true;

@@ -694,6 +694,11 @@ class Parser {
   [[gnu::noinline]] Expression* parse_name_chain(unsigned char c, size_t next);
   // An object or array literal: no arrow or prefix operator can start the expression.
   [[gnu::noinline]] Expression* parse_literal_operand();
+  // An object literal as a property's value, in an object literal that may still become a pattern.
+  [[gnu::always_inline]] inline Expression* parse_nested_object();
+  // What follows an object literal value other than `,` or `}`, with the
+  // cover state from before it.
+  [[gnu::noinline]] Expression* finish_literal_operand(uint32_t start, Expression* left, uint32_t saved_cover);
   // Operators, `?:` and an assignment after the left operand from `start`.
   [[gnu::always_inline]] inline Expression* parse_assignment_rest(uint32_t start, Expression* left, bool element,
                                                                   uint32_t saved_cover);

@@ -1159,6 +1159,10 @@ TEST(Parser, LiteralOperandsReadAsFromTheTokens) {
       "({a: b, if} = c);", "x = {a: 1, ...b, c: 2};", "x = {a\xC3\xA9: 1, \xC3\xA9: 2};", "x = {a: 1,, b: 2};",
       "x = {a: 1 b: 2};", "x = {a: 1, /* c */ b: 2, // d\n e: 3};", "x = {a:: 1};", "x = {, a: 1};",
       "function* g() { x = {yield: yield}; }", "x = {a: 1, 'b': 2, 3: 4, [c]: 5, d};",
+      "x = {a: {b: 1}.b, c: {d: 2}};", "x = {a: {b} = c};", "x = {a: {b: 1} + 1};", "x = {a: {}++};",
+      "x = {a: {b}\n++c};", "x = {a: {b: 1}`t`};", "x = {a: {b: 1}} = c;", "({a: {b = 1}, c: {d = 2}} = e);",
+      "x = {a: {b = 1}, c: {d: 2}};", "x = {__proto__: {}, __proto__: {}};", "c ? {a: {b: (x): T => y}} : z;",
+      "x = {a: {b: 1}", "x = {a: {b: {c: {d: 1}}}};", "x = {a: {b: 1} ? c : d};", "x = {a: {b: 1}.c = 2};",
   };
   const SourceType types[] = {kJs, kTs, kTsx};
   expect_quick_parse_matches_tokens(texts, types);
