@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -17,7 +20,52 @@ size_t delta_limit(size_t atoms) { return std::max<size_t>(1024, atoms / 4); }
 
 bool less(const Atom& a, const Atom& b) { return system::atom_total_less(a, b); }
 
+// Nodes a block holds: 64 KiB of them.
+constexpr size_t kNodeBytes = (sizeof(AtomCountNode) + alignof(AtomCountNode) - 1) / alignof(AtomCountNode) *
+                              alignof(AtomCountNode);
+constexpr size_t kNodesPerBlock = (size_t{64} << 10) / kNodeBytes;
+static_assert(alignof(AtomCountNode) <= alignof(std::max_align_t));
+static_assert(kNodeBytes >= sizeof(void*));
+
+struct NodeRoom {
+  std::mutex mutex;
+  void* free = nullptr;  // freed nodes, each naming the next
+  char* next = nullptr;  // the current block's first untaken node
+  size_t left = 0;
+};
+
+NodeRoom& node_room() {
+  static auto* room = new NodeRoom();
+  return *room;
+}
+
 }  // namespace
+
+void* take_atom_node() {
+  NodeRoom& room = node_room();
+  const std::lock_guard<std::mutex> lock(room.mutex);
+  if (room.free != nullptr) {
+    void* node = room.free;
+    room.free = *static_cast<void**>(node);
+    return node;
+  }
+  if (room.left == 0) {
+    room.next = static_cast<char*>(std::malloc(kNodesPerBlock * kNodeBytes));
+    if (room.next == nullptr) throw std::bad_alloc();
+    room.left = kNodesPerBlock;
+  }
+  void* node = room.next;
+  room.next += kNodeBytes;
+  --room.left;
+  return node;
+}
+
+void give_back_atom_node(void* node) {
+  NodeRoom& room = node_room();
+  const std::lock_guard<std::mutex> lock(room.mutex);
+  *static_cast<void**>(node) = room.free;
+  room.free = node;
+}
 
 void AtomSnapshot::clear() {
   sorted_.clear();

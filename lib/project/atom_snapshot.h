@@ -3,8 +3,12 @@
 // into the list instead of sorting every atom of the project again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "absl/container/flat_hash_map.h"
@@ -13,10 +17,45 @@
 
 namespace korvo::project {
 
+using AtomCountNode = std::pair<const encoder::Atom, uint32_t>;
+
+// Room for the atom index's nodes, shared by every index of the process and
+// safe on any thread. A file's atoms are met all over the index: nodes taken
+// from blocks of their own lie on a few pages, where, mixed into the heap
+// with each file's text, each node found costs a page walk of its own.
+// Freed nodes are taken again first; the blocks are never given back.
+void* take_atom_node();
+void give_back_atom_node(void* node);
+
+template <class T>
+struct AtomNodeAllocator {
+  using value_type = T;
+  AtomNodeAllocator() = default;
+  template <class U>
+  AtomNodeAllocator(const AtomNodeAllocator<U>&) {}  // NOLINT: rebinding is implicit
+  T* allocate(size_t n) {
+    if constexpr (std::is_same_v<T, AtomCountNode>) {
+      if (n == 1) return static_cast<T*>(take_atom_node());
+    }
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T* p, size_t n) {
+    if constexpr (std::is_same_v<T, AtomCountNode>) {
+      if (n == 1) return give_back_atom_node(p);
+    }
+    std::allocator<T>().deallocate(p, n);
+  }
+  template <class U>
+  bool operator==(const AtomNodeAllocator<U>&) const {
+    return true;
+  }
+};
+
 // The atom index: every atom some stored file holds, with the number of
 // such files (never 0).
 // Nodes: stored files refer to its keys.
-using AtomCounts = absl::node_hash_map<encoder::Atom, uint32_t, encoder::AtomHash, encoder::AtomEq>;
+using AtomCounts = absl::node_hash_map<encoder::Atom, uint32_t, encoder::AtomHash, encoder::AtomEq,
+                                       AtomNodeAllocator<AtomCountNode>>;
 
 class AtomSnapshot {
  public:
