@@ -136,6 +136,11 @@ void* IndexAtomLookup::find(const encoder::AtomKey& key) const {
 
 encoder::HeldAtomMemo* IndexAtomLookup::memo() const { return &project_.held_atom_memo; }
 
+void IndexAtomLookup::prefetch_store(std::string_view path, std::span<void* const> found) const {
+  for (void* handle : found) __builtin_prefetch(&static_cast<AtomCounts::value_type*>(handle)->second, 1);
+  project_.files.prefetch(path);
+}
+
 std::optional<FileEntry> take_file_entry(Project& project, std::string_view path) {
   forget_affected(project.dependencies, path);
   auto it = project.files.find(path);

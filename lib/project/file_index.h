@@ -34,6 +34,11 @@ class IndexAtomLookup final : public encoder::AtomLookup {
   explicit IndexAtomLookup(Project& project) : project_(project) {}
   void* find(const encoder::AtomKey& key) const override;
   encoder::HeldAtomMemo* memo() const override;
+  // Asks early for what storing the file reads first: the counts of the
+  // handles found (a line of each node that finding them never reads) and
+  // the file table's slot for the path. The extraction's teardown runs
+  // meanwhile, instead of the store waiting for each line in turn.
+  void prefetch_store(std::string_view path, std::span<void* const> found) const;
 
  private:
   Project& project_;

@@ -115,7 +115,7 @@ std::optional<ParseReport> reuse_stored_file(Project& project, std::string_view 
 
 PreparedFile prepare_file(const system::System& system, std::string_view path, std::shared_ptr<const std::string> text,
                           uint64_t hash, uint64_t generation, extractor::CrossFileState* cross_file,
-                          const TransformHooks& hooks, const encoder::AtomLookup* held) {
+                          const TransformHooks& hooks, const IndexAtomLookup* held) {
   extractor::PatternRawCallback pattern_raw = [&system, hook = hooks.pattern](std::string_view name,
                                                                               const LiteralValue& props) {
     return pattern_raw_transform(system, hook, name, props);
@@ -143,6 +143,7 @@ PreparedFile prepare_file(const system::System& system, std::string_view path, s
   EncodingState state(system, std::string(path), diagnostics);
   state.sink.lookup = held;
   encode_file_usage(system, state, extraction.calls, extraction.jsx, lines, hooks, leaves);
+  if (held != nullptr) held->prefetch_store(path, state.sink.found);
   if (hooks.utility != nullptr) {
     entry.utility_styles = transform_file_atoms(state, system, *hooks.utility);
     system::UtilityTransformSettings settings{system.utilities(), system.condition_set, system.breakpoint_names,

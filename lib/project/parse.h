@@ -13,6 +13,7 @@
 
 #include "lib/extractor/cross_file_state.h"
 #include "lib/project/batch_atoms.h"
+#include "lib/project/file_index.h"
 #include "lib/project/project.h"
 #include "lib/project/usage_encoding.h"
 #include "lib/shared/diagnostic.h"
@@ -48,7 +49,7 @@ struct PreparedFile {
 // hook calls into JavaScript and no lookup is given.
 PreparedFile prepare_file(const system::System& system, std::string_view path, std::shared_ptr<const std::string> text,
                           uint64_t content_hash, uint64_t generation, extractor::CrossFileState* cross_file,
-                          const TransformHooks& hooks, const encoder::AtomLookup* held = nullptr);
+                          const TransformHooks& hooks, const IndexAtomLookup* held = nullptr);
 
 // Whether a stored entry may stand for a text of this hash: same hash and
 // generation, fresh, and not merged in place unless `keep_in_place`.
