@@ -562,13 +562,15 @@ const ExportValue* resolve_import_declaration(ScopeTables& tables, const js::Nod
   if (!tables.import_answers.empty()) {
     if (auto it = tables.import_answers.find(key); it != tables.import_answers.end()) return &it->second;
   }
-  std::optional<ExportValue> answer;
-  if (!answered_alike_unchanged(tables, declaration)) answer = look_up_imported_binding(tables, declaration);
-  if (!answer) {
+  const auto without_answer = [&]() -> const ExportValue* {
     if (word >= without.size()) without.resize(word + 1, 0);
     without[word] |= bit;
     return nullptr;
-  }
+  };
+  // Told before an answer's room is made, which a lookup would fill.
+  if (answered_alike_unchanged(tables, declaration)) return without_answer();
+  std::optional<ExportValue> answer = look_up_imported_binding(tables, declaration);
+  if (!answer) return without_answer();
   return &tables.import_answers.emplace(key, std::move(*answer)).first->second;
 }
 
