@@ -1,6 +1,7 @@
 #include "lib/extractor/import_match.h"
 
 #include <array>
+#include <cstring>
 
 #include "absl/container/inlined_vector.h"
 #include "lib/extractor/cross_file.h"
@@ -225,7 +226,10 @@ const std::vector<MatchedImport>* repeated_header(
     if (state.host->resolution_generation() != header.generation) return nullptr;
     asked = state.host->importer_folder(importer);
     const std::optional<CrossFileHost::ImporterFolder>& folder = *asked;
-    if (!folder || folder->is_file != header.importer_is_file || folder->folder != header.folder) return nullptr;
+    if (!folder || folder->is_file != header.importer_is_file || folder->folder.size() != header.folder.size() ||
+        std::memcmp(folder->folder.data(), header.folder.data(), header.folder.size()) != 0) {
+      return nullptr;
+    }
     for (const auto& [specifier, path] : header.resolved) note_resolved_file(state, importer, specifier, path);
   }
   return &header.matched;
