@@ -40,11 +40,72 @@ uint64_t big_endian_word(const char* bytes, size_t size) {
   return word;
 }
 
+// The byte of a child's head at `place` (0 to 15).
+unsigned head_byte(const Child& c, unsigned place) {
+  return static_cast<unsigned>(c.head[place >> 3] >> (56 - 8 * (place & 7))) & 0xff;
+}
+
+// Below this many entries a comparison sort is as quick.
+constexpr size_t kRadixFrom = 256;
+
+// The children in byte order of their names. A large folder is sorted by the
+// heads' bytes, last to first, each pass stable, skipping the places where
+// every head holds the same byte (generated names share long starts); a
+// comparison sort would mispredict about every other step. Heads alike to
+// their end are then ordered by their whole names.
+void sort_children(std::vector<Child>& children, std::vector<Child>& spare, std::string_view names) {
+  const auto by_name = [names](const Child& a, const Child& b) {
+    return names.substr(a.name_offset, a.name_size) < names.substr(b.name_offset, b.name_size);
+  };
+  const size_t n = children.size();
+  if (n < kRadixFrom) {
+    std::sort(children.begin(), children.end(), [&](const Child& a, const Child& b) {
+      if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+      if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+      return by_name(a, b);
+    });
+    return;
+  }
+  uint64_t all_ones[2] = {~uint64_t{0}, ~uint64_t{0}};
+  uint64_t any_ones[2] = {0, 0};
+  for (const Child& c : children) {
+    for (int w = 0; w < 2; ++w) {
+      all_ones[w] &= c.head[w];
+      any_ones[w] |= c.head[w];
+    }
+  }
+  spare.resize(n);
+  Child* from = children.data();
+  Child* to = spare.data();
+  for (unsigned place = 16; place-- > 0;) {
+    const unsigned shift = 56 - 8 * (place & 7);
+    if (((all_ones[place >> 3] ^ any_ones[place >> 3]) >> shift & 0xff) == 0) continue;
+    uint32_t starts[256] = {};
+    for (size_t i = 0; i < n; ++i) ++starts[head_byte(from[i], place)];
+    uint32_t at = 0;
+    for (uint32_t& start : starts) {
+      const uint32_t count = start;
+      start = at;
+      at += count;
+    }
+    for (size_t i = 0; i < n; ++i) to[starts[head_byte(from[i], place)]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != children.data()) std::copy(from, from + n, children.data());
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    while (j < n && children[j].head[0] == children[i].head[0] && children[j].head[1] == children[i].head[1]) ++j;
+    if (j - i > 1) std::sort(children.begin() + i, children.begin() + j, by_name);
+    i = j;
+  }
+}
+
 // One directory's listing, read whole so that its handle closes before the
 // walk descends; frames are reused, so a deep walk stops allocating once warm.
 struct Frame {
   std::string names;
   std::vector<Child> children;
+  std::vector<Child> sorting;  // room for sort_children
   size_t next = 0;
   size_t path_size = 0;
   uint32_t depth = 0;
@@ -98,11 +159,7 @@ int read_directory(const std::string& path, Frame& frame, const ListingObserver*
   // In name order, a walk lists paths in component order: callers that want
   // them sorted need not sort whole paths with their long shared prefixes.
   const std::string_view names = frame.names;
-  std::sort(frame.children.begin(), frame.children.end(), [names](const Child& a, const Child& b) {
-    if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
-    if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
-    return names.substr(a.name_offset, a.name_size) < names.substr(b.name_offset, b.name_size);
-  });
+  sort_children(frame.children, frame.sorting, names);
   if (observed && result == 0) {
     listed.clear();
     listed.reserve(frame.children.size());

@@ -103,6 +103,28 @@ TEST_F(WalkTest, ListsEachFolderInByteOrderOfNames) {
   EXPECT_EQ(seen, expected);
 }
 
+// A large folder is sorted another way: the same order, for names that share
+// their first 16 bytes or differ only there, of every length and byte range.
+TEST_F(WalkTest, ListsALargeFolderInByteOrderOfNamesToo) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) names.push_back("Component" + std::to_string(i * 7919 % 1000) + ".tsx");
+  for (int i = 0; i < 40; ++i) {
+    names.push_back("abcdefghijklmnop" + std::to_string(i));  // alike in all 16 head bytes
+    names.push_back(std::string(static_cast<size_t>(i % 20) + 1, 'q') + static_cast<char>('a' + i % 26));
+    names.push_back("\xc3\xa9" + std::to_string(i));
+    names.push_back("Componen" + std::string(1, static_cast<char>('0' + i)));
+  }
+  names.push_back("abcdefghijklmnop");
+  names.push_back("abcdefghijklmno");
+  for (const std::string& name : names) touch(name);
+  std::vector<std::string> seen = walk(root_);
+  seen.erase(seen.begin());
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected;
+  for (const std::string& name : names) expected.push_back("1 f " + name);
+  EXPECT_EQ(seen, expected);
+}
+
 TEST_F(WalkTest, SkippedDirectoriesAreNotOpened) {
   touch("keep/x.ts");
   touch("skip/deep/y.ts");
