@@ -33,9 +33,10 @@ struct CharTable {
       if (alpha || c == '$' || c == '_') b |= kIdStartBit | kIdPartBit;
       if (digit) b |= kIdPartBit | kDigitBit | kHexBit;
       if ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) b |= kHexBit;
-      if (c < 0x80 && c != '"' && c != '\'' && c != '\\' && c != '\n' && c != '\r') b |= kStringPlainBit;
+      // Not the NUL, which stops the quick runs at the text's end.
+      if (c > 0 && c < 0x80 && c != '"' && c != '\'' && c != '\\' && c != '\n' && c != '\r') b |= kStringPlainBit;
       if (c < 0x80 && c != '`' && c != '$' && c != '\\' && c != '\r') b |= kTemplatePlainBit;
-      if (c < 0x80 && c != '{' && c != '<' && c != '>' && c != '}' && c != '&') b |= kJsxTextPlainBit;
+      if (c > 0 && c < 0x80 && c != '{' && c != '<' && c != '>' && c != '}' && c != '&') b |= kJsxTextPlainBit;
       if (c >= 0x80 || c == '\\') b |= kNameGoesOnBit;
       bits[c] = b;
     }
@@ -204,28 +205,18 @@ inline const char* jsx_run_end(const char* p, const char* end, const JsxTable& t
   while (p != end && table.in[static_cast<unsigned char>(*p)]) ++p;
   return p;
 }
-// run_end() without a bound check while sixteen bytes remain (p is at most
-// `last16`, the text's end less sixteen): most names and strings are shorter.
-inline const char* short_run_end(const char* p, const char* end, const char* last16, uint8_t bit) {
-  if (p <= last16) {
+// The end of the run of bytes from p whose class has `bit`, one that the NUL
+// after the text lacks (name parts, plain string or JSX text): no bound check.
+[[gnu::always_inline]] inline const char* stop_of(const char* p, uint8_t bit) {
+  for (;;) {
 #pragma GCC unroll 16
     for (int i = 0; i < 16; ++i) {
       if (!(kChars.bits[static_cast<unsigned char>(p[i])] & bit)) return p + i;
     }
     p += 16;
   }
-  return run_end(p, end, bit);
 }
-// The end of the name parts from p: the NUL after the text ends them too.
-[[gnu::always_inline]] inline const char* name_end(const char* p) {
-  for (;;) {
-#pragma GCC unroll 16
-    for (int i = 0; i < 16; ++i) {
-      if (!(kChars.bits[static_cast<unsigned char>(p[i])] & kIdPartBit)) return p + i;
-    }
-    p += 16;
-  }
-}
+[[gnu::always_inline]] inline const char* name_end(const char* p) { return stop_of(p, kIdPartBit); }
 // The punctuator at p, which starts with `<` `=` `!` `+` `-` `*` `/` `%` `&`
 // `|` `^` or `?`: its kind into `kind`, its length returned. It calls nothing,
 // so next_operator() needs no frame.
@@ -288,11 +279,11 @@ inline const char* skip_indentation(const char* p, const char* end) {
   return p;
 }
 
-// run_end() for plain JSX text, which between tags is most often a line break
+// The end of plain JSX text, which between tags is most often a line break
 // and indentation: the spaces after a line break go eight at a time.
 inline const char* jsx_text_end(const char* p, const char* end) {
   if (*p == '\n') p = skip_indentation(p + 1, end);
-  return run_end(p, end, kJsxTextPlainBit);
+  return stop_of(p, kJsxTextPlainBit);
 }
 inline int hex_value(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -732,7 +723,7 @@ void Lexer::next_operator(Token& t, const char* p) {
 
 void Lexer::next_string(Token& t, const char* p) {
   // A string without escapes, line breaks or non-ASCII text is a view of the source.
-  const char* q = short_run_end(p + 1, end_, last16_, kStringPlainBit);
+  const char* q = stop_of(p + 1, kStringPlainBit);
   asm("" : "+r"(q));  // as in next_name_before()
   // At the text's end q is at the NUL, which is no quote.
   if (*q != *p) return next_slow_at(t, p, t.newline_before);
@@ -1665,7 +1656,8 @@ void Lexer::next_jsx_child(Token& t) {
     return;
   }
   // Offsets from where the text ends, so that little stays live across the scan.
-  const char* const q = jsx_text_end(p, end_);
+  const char* q = jsx_text_end(p, end_);
+  asm("" : "+r"(q));  // as in next_name_before()
   if (*q != '{' && *q != '<') return next_jsx_child_slow(t);
   // Both from registers: a copy through memory would wait on the stores.
   const std::string_view text(in_text(p), static_cast<size_t>(q - p));

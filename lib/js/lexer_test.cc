@@ -19,6 +19,8 @@
 namespace korvo::js {
 namespace {
 
+using namespace std::string_view_literals;
+
 const SourceType kScript = SourceType::javascript(ModuleKind::Script, false);
 const SourceType kModule = SourceType::javascript(ModuleKind::Module, false);
 
@@ -250,11 +252,11 @@ TEST(Lexer, KeywordsAndTheNamesBesideThem) {
 // comment, at a name's escape or non-ASCII letter, or at a string's escape
 // they take the general one. Both must read the same token.
 TEST(Lexer, QuickAndGeneralPathsReadTheSameToken) {
-  for (std::string_view token : {"name", "if", "of", "$_a1", "(", "}", ">", ".", "...", ".5", "=", "===", "=>", "<",
+  for (std::string_view token : std::initializer_list<std::string_view>{"name", "if", "of", "$_a1", "(", "}", ">", ".", "...", ".5", "=", "===", "=>", "<",
                                  "<<=", "-", "--", "?.", "?.5", "&&=", "'plain'", "\"two\"", "'a\\nb'", "'say \"hi\"'",
                                  "'caf\xC3\xA9'", "caf\xC3\xA9", "a\\u0062", "'open", "0", "7", "42", "123456789012345",
                                  "1234567890123456", "9007199254740993", "01", "08", "0x1F", "0b1", "1.5", "1.", "1e3",
-                                 "1n", "0n", "1_000", "5a", "5$", "5\\u0061", "5\xC3\xA9", "3in"}) {
+                                 "1n", "0n", "1_000", "5a", "5$", "5\\u0061", "5\xC3\xA9", "3in", "'a\0b'"sv, "'\0'"sv}) {
     const std::string text(token);
     for (std::string_view before : {"", " ", "  \t", "\n        ", "\n\t"}) {
       const FirstToken quick = first_token(std::string(before) + text);
@@ -695,6 +697,8 @@ TEST(Lexer, JsxChildrenOnBothPaths) {
       {"<a>\n  x y\n</a>", "`<`[0,1) JSX text[3,10)(\n  x y\n|\n  x y\n) `<`[10,11) "},
       {"<a>x &amp; y</a>", "`<`[0,1) JSX text[3,12)(x & y|x &amp; y) `<`[12,13) "},
       {"<a>caf\xC3\xA9</a>", "`<`[0,1) JSX text[3,8)(caf\xC3\xA9|caf\xC3\xA9) `<`[8,9) "},
+      {"<a>x\0y</a>"sv, "`<`[0,1) JSX text[3,6)(x\0y|x\0y) `<`[6,7) "sv},
+      {"<a>\n  \0</a>"sv, "`<`[0,1) JSX text[3,7)(\n  \0|\n  \0) `<`[7,8) "sv},
       {"<a>x}</a>", "error: Unexpected token `}` in JSX text; write `{'}'}` or `&rbrace;`"},
       {"<a>x", "error: Unexpected end of file inside a JSX element"},
   };
@@ -763,6 +767,7 @@ TEST(Lexer, ATextEndsWhereItIsGiven) {
       "'open",  "\"open", "'a\\",   "`t`",        "`open", "`a${b",     "/* c",   "// c", "/**/",
       "/re",    "a\\u0062", "a\\", "'\\x41'",    "caf\xC3\xA9", "\xC3", "\xE2\x80", "1_", "0x",
       "1n",     "#!x",    "a #",    "@",          "\\",    "a\n--",     "\r",     "\x0B", "a\xE2\x80\xA8",
+      "'a\0b'"sv, "'\0"sv, "a\0b"sv, "<a>\0"sv,
   };
   for (const bool check_texts : {true, false}) {
     for (std::string_view text : check_texts ? std::span<const std::string_view>(plain) : std::span(decoded)) {
@@ -773,6 +778,33 @@ TEST(Lexer, ATextEndsWhereItIsGiven) {
             << "`" << text << "` base " << base;
       }
     }
+  }
+}
+
+// A NUL byte inside a text is no end: strings, names and JSX text read on past
+// it after a name, on the quick paths, as after a comment, on the general one.
+TEST(Lexer, NulBytesInsideATextAreNoEnd) {
+  for (std::string_view text : {"'a\0b'"sv, "'\0'"sv, "\"\0\""sv, "'abcdefghijklmnopqrstuvwxyz\0'"sv, "a\0b"sv,
+                                "1\0"sv, "'a\0"sv, "\0"sv}) {
+    // The tokens after the name, with spans from where `text` starts.
+    auto read = [&](std::string_view between) {
+      const std::string whole = "x" + std::string(between) + std::string(text);
+      const uint32_t from = static_cast<uint32_t>(1 + between.size());
+      Arena arena;
+      std::vector<ParseError> errors;
+      Lexer lexer(whole, 0, arena, errors, true);
+      Token t;
+      lexer.next(t);
+      std::string out;
+      do {
+        lexer.next(t);
+        out += std::string(token_description(t.kind)) + "[" + std::to_string(t.start - from) + "," +
+               std::to_string(t.end - from) + ")(" + std::string(t.value) + ") ";
+      } while (t.kind != Tok::EndOfFile);
+      for (const ParseError& e : errors) out += "| " + e.message + " " + std::to_string(e.span().start - from);
+      return out;
+    };
+    EXPECT_EQ(read(" "), read(" /**/")) << text;
   }
 }
 
