@@ -183,11 +183,11 @@ inline bool is_digit(unsigned char c) { return kChars.bits[c] & kDigitBit; }
   return p;
 }
 // Bytes that JSX reads on past: the name parts with `-`, and the plain text
-// of an attribute string (no quote, no `&`, ASCII).
+// of an attribute string (no quote, no `&`, ASCII, no NUL).
 struct JsxTable {
   bool in[256] = {};
   constexpr JsxTable(bool name) {
-    for (int c = 0; c < 128; ++c) {
+    for (int c = 1; c < 128; ++c) {
       in[c] = name ? (kChars.bits[c] & kIdPartBit) || c == '-' : c != '"' && c != '\'' && c != '&';
     }
   }
@@ -1618,6 +1618,25 @@ void Lexer::rescan_jsx_string(Token& t) {
 }
 
 void Lexer::next_jsx_attribute_value(Token& t) {
+  // `="text"`, the usual shape: a plain string right at the position, with no
+  // comment waiting and the line state as a token leaves it (quick_ says so).
+  const char* const p = cur_;
+  const char quote = *p;
+  if ((quote == '"' || quote == '\'') && quick_ == kQuick.of) {
+    const char* q = p + 1;
+    // The NUL after the text stops the run too.
+    while (kJsxStringPlain.in[static_cast<unsigned char>(*q)]) ++q;
+    if (*q == quote) {
+      set_kind(t, Tok::String);
+      cur_ = q + 1;
+      t.start = offset_of(p);
+      t.end = offset_of(q + 1);
+      t.value = std::string_view(in_text(p + 1), static_cast<size_t>(q - p - 1));
+      t.raw = {};
+      t.number = 0;
+      return;
+    }
+  }
   Token probe;
   pos_ = static_cast<uint32_t>(cur_ - read_);
   // `="` and `={` are written together: no trivia to skip.

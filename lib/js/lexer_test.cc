@@ -544,6 +544,10 @@ TEST(Lexer, EveryEntryLeavesTheLexerAtTheTokenEnd) {
       {"<a d= /*c*/ {x}/>", "nnnnv",
        "`<`[0,1) identifier[1,2) identifier[3,4) `=`[4,5) `{`[12,13) "
        "| identifier[13,14) `}`[14,15) `/`[15,16) `>`[16,17) end of file[17,17) 1 comments after a token"},
+      {"<a b='c' d=\"\" /*e*/ f=\"g\"\n/*h*/ i='j'/>", "nnnpvnpvnpvnpvn",
+       "`<`[0,1) identifier[1,2) identifier[3,4) `=`[4,5) string[5,8) identifier[9,10) `=`[10,11) string[11,13) "
+       "identifier[20,21) `=`[21,22) string[22,25) identifier[32,33) `=`[33,34) string[34,37) `/`[37,38) "
+       "| `>`[38,39) end of file[39,39) 2 comments after a token starts its line"},
       {"x\n/*c*/ b= /*d*/\n/*e*/ c", "nnp",
        "identifier[0,1) identifier[8,9) `=`[9,10) | identifier[23,24) end of file[24,24) 3 comments starts its line "
        "after a token starts its line"},
@@ -671,6 +675,11 @@ TEST(Lexer, JsxNamesAndAttributeStrings) {
       {"<a b=\"caf\xC3\xA9 &#233;\"/>", "`<` identifier(a) identifier(b) `=` string(caf\xC3\xA9 \xC3\xA9) `/` `>`"},
       {"<a b=\"\xFF\"/>", "`<` identifier(a) identifier(b) `=` string(\xEF\xBF\xBD) `/` `>`"},
       {"<a b=\"open/>", "error: Unterminated string literal"},
+      {"<a b='' c=\"x'y\" d='x\"y'/>", "`<` identifier(a) identifier(b) `=` string() identifier(c) `=` string(x'y) identifier(d) `=` string(x\"y) `/` `>`"},
+      {"<a b=\"x\0y\"/>"sv, "`<` identifier(a) identifier(b) `=` string(x\0y) `/` `>`"sv},
+      {"<a /*c*/b=\"d\" e=\"f\"/>", "`<` identifier(a) identifier(b) `=` string(d) identifier(e) `=` string(f) `/` `>`"},
+      {"<a b=\"", "error: Unterminated string literal"},
+      {"<a b='c", "error: Unterminated string literal"},
   };
   for (const Case& c : cases) EXPECT_EQ(tokens(c.text, jsx), c.tokens) << c.text;
 }
