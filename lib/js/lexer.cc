@@ -266,9 +266,9 @@ inline const char* jsx_run_end(const char* p, const char* end, const JsxTable& t
 }
 
 // The spaces of an indentation, eight at a time; stops at the first other byte
-// or where fewer than eight remain.
-inline const char* skip_indentation(const char* p, const char* end) {
-  while (end - p >= 8) {
+// or past `last8`, the text's end less eight.
+inline const char* skip_indentation(const char* p, const char* last8) {
+  while (p <= last8) {
     uint64_t w;
     std::memcpy(&w, p, 8);
     const uint64_t diff = w ^ 0x2020202020202020ull;
@@ -281,8 +281,8 @@ inline const char* skip_indentation(const char* p, const char* end) {
 
 // The end of plain JSX text, which between tags is most often a line break
 // and indentation: the spaces after a line break go eight at a time.
-inline const char* jsx_text_end(const char* p, const char* end) {
-  if (*p == '\n') p = skip_indentation(p + 1, end);
+inline const char* jsx_text_end(const char* p, const char* last8) {
+  if (*p == '\n') p = skip_indentation(p + 1, last8);
   return stop_of(p, kJsxTextPlainBit);
 }
 inline int hex_value(unsigned char c) {
@@ -382,6 +382,7 @@ Lexer::Lexer(std::string_view text, uint32_t base_offset, Arena& arena, std::vec
       // The runs start past a token's first byte, never at read_, which so
       // stands for "nowhere" in a shorter text.
       last16_(text.size() >= 16 ? end_ - 16 : read_),
+      last8_(text.size() >= 8 ? end_ - 8 : read_),
       cur_(read_),
       origin_(reinterpret_cast<uintptr_t>(read_) - base_offset),
       len_(static_cast<uint32_t>(text.size())),
@@ -589,7 +590,7 @@ void Lexer::next_property_key(Token& t) { next_name_before(t, ':'); }
 void Lexer::next_attribute_name(Token& t) { next_name_before(t, '='); }
 
 void Lexer::next_spaced(Token& t, const char* p) {
-  const char* const end = end_;
+  const char* const last8 = last8_;
   unsigned char c = static_cast<unsigned char>(*p);
   uint64_t flags = 0;
   // A line break first: most runs that come here start with one.
@@ -597,7 +598,7 @@ void Lexer::next_spaced(Token& t, const char* p) {
     if (c == '\n') {
       ++p;
       flags = kNewlineFlag;
-      p = skip_indentation(p, end);
+      p = skip_indentation(p, last8);
     } else if (c == ' ' || c == '\t') {
       ++p;
     } else {
@@ -1675,7 +1676,7 @@ void Lexer::next_jsx_child(Token& t) {
     return;
   }
   // Offsets from where the text ends, so that little stays live across the scan.
-  const char* q = jsx_text_end(p, end_);
+  const char* q = jsx_text_end(p, last8_);
   asm("" : "+r"(q));  // as in next_name_before()
   if (*q != '{' && *q != '<') return next_jsx_child_slow(t);
   // Both from registers: a copy through memory would wait on the stores.

@@ -216,6 +216,7 @@ class Lexer {
   uintptr_t shift_;     // src_ less read_
   const char* end_;     // read_ + len_, the NUL
   const char* last16_;  // end_ less sixteen: sixteen bytes can be read from there
+  const char* last8_;   // end_ less eight, or read_ (see last16_)
   const char* cur_;     // the next unread byte (in read_)
   uintptr_t origin_;    // the address of offset 0 (read_ less the base)
   uint32_t len_;

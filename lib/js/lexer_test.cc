@@ -788,6 +788,21 @@ TEST(Lexer, ATextEndsWhereItIsGiven) {
       }
     }
   }
+  // Indentation of every width, eight spaces at a time while eight bytes remain.
+  for (size_t width = 0; width <= 18; ++width) {
+    for (std::string_view after : {"", "y", "y;", "<b/>"}) {
+      const std::string text = "x\n" + std::string(width, ' ') + std::string(after);
+      const std::string expected = "identifier[0,1)(x|); " +
+                                   (after.empty() ? std::string()
+                                                  : std::string(after[0] == 'y' ? "identifier[" : "`<`[") +
+                                                        std::to_string(2 + width) + "," + std::to_string(3 + width) +
+                                                        ")" + (after[0] == 'y' ? "(y|)" : "") + " nl; ");
+      const Given in_place(text, true);
+      EXPECT_EQ(all_tokens(in_place, 0, true).substr(0, expected.size()), expected) << width << " " << after;
+      const Given cut(text, false);
+      EXPECT_EQ(all_tokens(cut, 0, true), all_tokens(in_place, 0, true)) << width << " " << after;
+    }
+  }
 }
 
 // A NUL byte inside a text is no end: strings, names and JSX text read on past
