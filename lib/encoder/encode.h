@@ -104,6 +104,8 @@ struct WrittenLeafHash {
       }
       return true;
     }
+    // Most keys are of 9 to 16 bytes: two words, without the loop's set-up.
+    if (n <= 16) return ((word(a) ^ word(b)) | (word(a + n - 8) ^ word(b + n - 8))) == 0;
     uint64_t diff = 0;
     for (size_t i = 0; i + 8 < n; i += 8) diff |= word(a + i) ^ word(b + i);
     return (diff | (word(a + n - 8) ^ word(b + n - 8))) == 0;

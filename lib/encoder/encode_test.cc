@@ -495,5 +495,21 @@ TEST(HeldAtomMemoTable, GrowsToItsCapAndStartsAgainAfterAClear) {
   EXPECT_EQ(memo.size(), 1u);
 }
 
+// The memo trusts this compare after a hash match: every byte of every size
+// must count, the overlapping last word included.
+TEST(HeldAtomMemoTable, KeysCompareEqualOnlyWhenEveryByteIs) {
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string a(n, 'a');
+    for (size_t i = 0; i < n; ++i) a[i] = static_cast<char>('a' + i % 26);
+    const std::string b = a;
+    EXPECT_TRUE(WrittenLeafHash::same_bytes(a.data(), b.data(), n)) << n;
+    for (size_t i = 0; i < n; ++i) {
+      std::string c = a;
+      c[i] = static_cast<char>(c[i] ^ 0x20);
+      EXPECT_FALSE(WrittenLeafHash::same_bytes(a.data(), c.data(), n)) << n << " at " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvo::encoder
