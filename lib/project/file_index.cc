@@ -62,7 +62,8 @@ AtomSet count_in(Project& project, FileEntry& entry, const LinkedAtoms* linked, 
     project.utility_styles.insert_or_assign(key, style);
   }
   for (const std::string& ref : entry.token_refs) ++project.token_ref_counts[ref];
-  system::merge_recipe_usage(project.recipe_usage, entry.recipe_usage.get());
+  // Most files use no recipe: merging the empty record would only walk empty tables.
+  if (entry.recipe_usage.held()) system::merge_recipe_usage(project.recipe_usage, entry.recipe_usage.get());
   return owned;
 }
 
@@ -90,7 +91,7 @@ void count_out(Project& project, FileEntry& entry) {
     if (it == project.token_ref_counts.end()) continue;
     if (--it->second == 0) project.token_ref_counts.erase(it);
   }
-  system::subtract_recipe_usage(project.recipe_usage, entry.recipe_usage.get());
+  if (entry.recipe_usage.held()) system::subtract_recipe_usage(project.recipe_usage, entry.recipe_usage.get());
 }
 
 }  // namespace
