@@ -113,6 +113,9 @@ Result<void> walk_root(ScanWalk& state, const std::string& root, const std::stri
   auto on_listing = [&state](std::string_view folder, const struct stat& before, const struct timespec& stated_at,
                              std::span<const glob::ListedName> listed) {
     if (auto listing = recent_listing_of(folder, before, stated_at, listed)) {
+      // A large folder's files may all be found: room for them at once.
+      state.found.reserve_more(listing->entries.size(),
+                               listing->entries.size() * (folder.size() + 1) + listing->names.size());
       state.listings.push_back(std::move(*listing));
     }
   };

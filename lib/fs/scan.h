@@ -77,6 +77,11 @@ class PathList {
     ends_.push_back(text_.size());
     text_ += '\0';
   }
+  // Room for `count` more paths of `bytes` in all.
+  void reserve_more(size_t count, size_t bytes) {
+    text_.reserve(text_.size() + bytes + count);
+    ends_.reserve(ends_.size() + count);
+  }
   bool is_sorted() const;
   // Into path order (component by component).
   void sort();
