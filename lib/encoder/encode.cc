@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "absl/container/flat_hash_map.h"
@@ -52,11 +53,11 @@ class WalkStack {
 
  private:
   [[gnu::noinline]] void grow() {
-    std::vector<T> more(capacity_ * 2);
-    std::copy(data_, data_ + size_, more.begin());
+    std::unique_ptr<T[]> more(new T[capacity_ * 2]);
+    std::copy(data_, data_ + size_, more.get());
     heap_ = std::move(more);
-    data_ = heap_.data();
-    capacity_ = heap_.size();
+    data_ = heap_.get();
+    capacity_ *= 2;
   }
 
   // Left unset: an item is written before it is read.
@@ -68,7 +69,7 @@ class WalkStack {
   T* data_ = inline_.items;
   size_t size_ = 0;
   size_t capacity_ = N;
-  std::vector<T> heap_;
+  std::unique_ptr<T[]> heap_;
 };
 
 // One walk over one value. Keys are borrowed from the value, the registry and
@@ -236,7 +237,9 @@ class Walker {
   // is the memo's key it is remembered by, when it has one.
   void atom(std::string_view property, const LiteralValue& value, std::string_view written) {
     AtomValueView v;
-    if (!normalize_leaf(value, scratch_, v)) return;
+    // Made at the first leaf the memo does not know: most walks have none.
+    if (!scratch_) scratch_.emplace();
+    if (!normalize_leaf(value, *scratch_, v)) return;
     if (ordered_ != nullptr) {
       ordered_->push_back(
           OrderedAtom{std::string(property), to_atom_value(v), owned_conditions(), v.important, ordered_->size(), 0});
@@ -334,7 +337,7 @@ class Walker {
   WalkStack<uint32_t, 4> properties_;          // stack positions of property keys
   WalkStack<std::string_view, 4> conditions_;  // condition keys but "base"
   uint32_t underscored_ = 0;                   // property keys that begin with "_"
-  LeafScratch scratch_;
+  std::optional<LeafScratch> scratch_;
   HeldAtomMemo* const memo_;
   char condition_key_[HeldAtomMemo::kKeyRoom - 3] = {0};
   size_t condition_key_size_ = 1;  // the count of no conditions is one byte

@@ -224,7 +224,9 @@ AtomSink system_sink(const System& system) {
 
 void encode_style(const System& system, AtomSink& sink, const LiteralValue& style, bool resolve_shorthands) {
   KORVO_SPAN(span, tracing::Level::Trace, "encode", "encode_style");
-  encoder::encode_atoms(sink, style, encode_context(system, resolve_shorthands));
+  // Built in place: a call for four words costs more than building them.
+  encoder::encode_atoms(sink, style,
+                        encoder::EncodeContext{system.breakpoint_names, system.utilities(), resolve_shorthands});
 }
 
 void encode_style_list(const System& system, AtomSink& sink, const LiteralValue& value) {
