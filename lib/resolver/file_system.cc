@@ -48,9 +48,11 @@ class OsFileSystem final : public FileSystem {
     FolderEntries entries;
     // A folder the scan just read, and that has not changed since, need not be read again.
     if (std::optional<fs::RecentListing> recent = fs::take_recent_listing(path)) {
-      entries.reserve(recent->entries.size());
+      // Its names are already back to back.
+      entries.names = std::move(recent->names);
+      entries.entries.reserve(recent->entries.size());
       for (const fs::RecentListing::Entry& entry : recent->entries) {
-        entries.emplace_back(std::string(recent->name(entry)), entry_kind_of(entry.d_type));
+        entries.entries.push_back({entry.name_offset, entry.name_size, entry_kind_of(entry.d_type)});
       }
       return entries;
     }
@@ -59,7 +61,7 @@ class OsFileSystem final : public FileSystem {
     while (const dirent* entry = ::readdir(dir)) {
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
-      entries.emplace_back(std::string(name), entry_kind_of(entry->d_type));
+      entries.add(name, entry_kind_of(entry->d_type));
     }
     ::closedir(dir);
     return entries;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,7 +18,24 @@ enum class FileKind : uint8_t { Missing, File, Directory, Other };
 
 // What a folder listing says of one entry, without following it.
 enum class EntryKind : uint8_t { File, Directory, Link, Other, Unknown };
-using FolderEntries = std::vector<std::pair<std::string, EntryKind>>;
+// A folder's entries, their names back to back in one text.
+struct FolderEntries {
+  struct Entry {
+    uint32_t name_offset = 0;
+    uint32_t name_size = 0;
+    EntryKind kind = EntryKind::Unknown;
+  };
+  std::string names;
+  std::vector<Entry> entries;
+
+  void add(std::string_view name, EntryKind kind) {
+    entries.push_back({static_cast<uint32_t>(names.size()), static_cast<uint32_t>(name.size()), kind});
+    names.append(name);
+  }
+  std::string_view name(const Entry& entry) const {
+    return std::string_view(names).substr(entry.name_offset, entry.name_size);
+  }
+};
 
 class FileSystem {
  public:

@@ -55,7 +55,7 @@ struct LastListing {
   std::shared_ptr<const FolderListing> entries;
   // The entry of `entries` that listed_kind found last: a file's path is
   // asked whether its name may be a link, then whether it is a file.
-  const std::pair<const std::string, EntryKind>* entry = nullptr;
+  const std::pair<const std::string_view, EntryKind>* entry = nullptr;
 };
 thread_local LastListing last_listing;
 
@@ -577,8 +577,13 @@ std::optional<EntryKind> Resolver::list_folder_on_third_ask(std::string_view fol
   if (asks != 3) return std::nullopt;
   auto listed = std::make_shared<FolderListing>();
   if (std::optional<FolderEntries> listing = fs_->list_folder(std::string(folder))) {
-    listed->entries.reserve(listing->size());
-    for (auto& [entry, kind] : *listing) listed->entries.emplace(std::move(entry), kind);
+    // The keys view the names where they already are: no text of its own per entry.
+    listed->names = std::move(listing->names);
+    const std::string_view names = listed->names;
+    listed->entries.reserve(listing->entries.size());
+    for (const FolderEntries::Entry& entry : listing->entries) {
+      listed->entries.emplace(names.substr(entry.name_offset, entry.name_size), entry.kind);
+    }
   }
   const auto entries = folders_.update(folder, [&listed](FolderFacts& facts) {
     if (!facts.entries) {

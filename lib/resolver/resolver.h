@@ -142,7 +142,8 @@ class Resolver {
   // A folder's entries, and which of its names also have a stat'ed fact: a
   // fact answers before the listing, so only the other names may skip it.
   struct FolderListing {
-    absl::flat_hash_map<std::string, EntryKind, StringViewHash, StringViewEq> entries;
+    std::string names;  // the entries' names, back to back; the listing is never moved
+    absl::flat_hash_map<std::string_view, EntryKind, StringViewHash, StringViewEq> entries;
     std::vector<std::string> stated_before;  // names stat'ed before the listing was read
     mutable std::atomic<uint32_t> stated_after{0};
   };

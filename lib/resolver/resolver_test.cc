@@ -531,12 +531,17 @@ TEST_F(ResolverTest, AFolderTheScanReadIsListedFromItsReadUnlessItChangedSince) 
 
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   scan();
-  Resolver unchanged(typescript_options());
+  auto counting = std::make_shared<CountingFileSystem>();
+  Resolver unchanged(typescript_options(), counting);
   list(unchanged);
   EXPECT_EQ(unchanged.kind(tree.path("src/f5.ts")), FileKind::Missing);
   EXPECT_EQ(unchanged.kind(tree.path("src/f6.ts")), FileKind::File);
   EXPECT_EQ(unchanged.kind(tree.path("src/late.ts")), FileKind::File);
   EXPECT_FALSE(unchanged.may_be_link(tree.path("src/f69.ts")));
+  // The scan's names answer: only the two questions before the listing and the missing name were stat'ed.
+  EXPECT_EQ(counting->listings, 1);
+  EXPECT_EQ(counting->kinds, 3);
+  EXPECT_EQ(counting->link_checks, 0);
 }
 
 TEST_F(ResolverTest, AListingAnswersOnlyForItsOwnResolverUntilItsCacheIsCleared) {
