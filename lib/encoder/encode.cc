@@ -90,45 +90,7 @@ class Walker {
 
   void walk(const LiteralValue& value) {
     switch (value.kind()) {
-      case LiteralValue::Kind::Object: {
-        // Pushes and pops balance within an entry, so no property is open
-        // for any entry when none is for the first.
-        const bool memo_here = memo_ != nullptr && properties_.empty();
-        const char naming = resolve_ ? kAsWrittenResolved : kAsWritten;
-        for (const LiteralEntry& entry : value.entries()) {
-          // A leaf with no property open that the memo knows by its key as
-          // written needs neither the key's resolution nor its class: only
-          // such a leaf that made an atom is remembered that way.
-          std::string_view written;
-          if (memo_here && !entry.value.is_container()) {
-            written = as_written(entry.key, entry.value, naming);
-            if (!written.empty()) {
-              if (void* held = memo_->find(written)) {
-                sink_.found.push_back(held);
-                continue;
-              }
-            }
-          }
-          std::string_view key = entry.key;
-          bool is_condition;
-          if (memo_ != nullptr && key.size() <= HeldAtomMemo::kKeyClassRoom) {
-            is_condition = classify_short(key);
-          } else {
-            if (resolve_) key = utility::resolve_shorthand(*context_.registry, key);
-            is_condition = is_condition_key(sink_.conditions, key);
-          }
-          // Most leaves sit right under their property: no frame is needed
-          // for what such a leaf reads (a "_" property names nothing).
-          if (!is_condition && properties_.empty() && !entry.value.is_container()) {
-            if (!key.starts_with('_')) atom(key, entry.value, written);
-            continue;
-          }
-          push(key, is_condition);
-          walk(entry.value);
-          pop();
-        }
-        break;
-      }
+      case LiteralValue::Kind::Object: walk_entries<false>(value.entries()); break;
       case LiteralValue::Kind::Array: {
         const auto items = value.items();
         const size_t n = std::min(items.size(), context_.breakpoints.size());
@@ -148,9 +110,65 @@ class Walker {
   }
 
  private:
+  // An object's entries. An object right under an entry (a condition's,
+  // mostly) is walked here too, one level written out, so that it costs no
+  // call of its own; deeper ones recurse.
+  template <bool kInner>
+  [[gnu::always_inline]] void walk_entries(std::span<const LiteralEntry> entries) {
+    // Pushes and pops balance within an entry, so no property is open
+    // for any entry when none is for the first.
+    const bool memo_here = memo_ != nullptr && properties_.empty();
+    const char naming = resolve_ ? kAsWrittenResolved : kAsWritten;
+    for (const LiteralEntry& entry : entries) {
+      // A leaf with no property open that the memo knows by its key as
+      // written needs neither the key's resolution nor its class: only
+      // such a leaf that made an atom is remembered that way.
+      std::string_view written;
+      if (memo_here && !entry.value.is_container()) {
+        written = as_written(entry.key, entry.value, naming);
+        if (!written.empty()) {
+          if (void* held = memo_->find(written)) {
+            sink_.found.push_back(held);
+            continue;
+          }
+        }
+      }
+      std::string_view key = entry.key;
+      bool is_condition;
+      if (memo_ != nullptr && key.size() <= HeldAtomMemo::kKeyClassRoom) {
+        is_condition = classify_short(key);
+      } else {
+        is_condition = classify_long(key);
+      }
+      // Most leaves sit right under their property: no frame is needed
+      // for what such a leaf reads (a "_" property names nothing).
+      if (!is_condition && properties_.empty() && !entry.value.is_container()) {
+        if (!key.starts_with('_')) atom(key, entry.value, written);
+        continue;
+      }
+      push(key, is_condition);
+      if constexpr (!kInner) {
+        if (entry.value.is_object()) {
+          walk_entries<true>(entry.value.entries());
+        } else {
+          walk(entry.value);
+        }
+      } else {
+        walk(entry.value);
+      }
+      pop();
+    }
+  }
+
+  // classify_short() for a key past the table's room, or in a walk with no memo.
+  bool classify_long(std::string_view& key) const {
+    if (resolve_) key = utility::resolve_shorthand(*context_.registry, key);
+    return is_condition_key(sink_.conditions, key);
+  }
+
   // Resolves a key of at most the memo's room for key classes and tells
   // whether it opens a condition, through the memo's table of keys met.
-  bool classify_short(std::string_view& key) {
+  [[gnu::always_inline]] bool classify_short(std::string_view& key) {
     char packed[HeldAtomMemo::kKeyClassRoom] = {};
     copy_short(packed, key.data(), key.size());
     uint64_t lo;
