@@ -15,6 +15,7 @@
 #include "lib/extractor/static_ops.h"
 #include "lib/extractor/value_tree.h"
 #include "lib/shared/limits.h"
+#include "lib/shared/text.h"
 
 namespace korvo::extractor {
 namespace {
@@ -609,8 +610,9 @@ bool literal_only_at(const js::Node* node, uint32_t depth, LiteralRoom& room_of_
           same->value = std::move(value);
           replaced = true;
         } else {
-          literal::LiteralEntry& entry = *::new (static_cast<void*>(rest.at)) literal::LiteralEntry{std::string(key), {}};
+          literal::LiteralEntry& entry = *::new (static_cast<void*>(rest.at)) literal::LiteralEntry{};
           rest.at = first + ++size;
+          fill_empty_string(entry.key, key);
           // Most values are texts, built here without the call.
           if (p->value->kind == NodeKind::StringLiteral) {
             emplace_text(js::cast<js::StringLiteral>(p->value)->value, entry.value);

@@ -203,6 +203,11 @@ TEST(EvalTest, LiteralOnlyValuesMatchTheEvaluators) {
       R"(probe({ pa: "1", pb: "2", "": "x", pa: "3", "": "y", pab: 4, pb: { q: 1 }, ap: 5 }))",
       R"(probe({ "a key longer than fifteen bytes": 1, "a key longer than fifteen bytes": { x: 2 }, b: 3 }))",
       R"(probe({ a: { "a key longer than fifteen bytes": 1, a: 2, a: 3 }, a: { "a key longer than fifteen": 4 } }))",
+      // Keys alike in length and in their first and last four bytes, or in
+      // every byte up to the last: repeats are told by the whole key.
+      R"(probe({ abcdXXXXwxyz: 1, abcdYYYYwxyz: 2, abcdXXXXwxyz: 3, abcdwxyz: 4, abcdwxyy: 5, abcdwxyz: 6 }))",
+      R"(probe({ ab: 1, ba: 2, aab: 3, aba: 4, abc: 5, abd: 6, abcde: 7, abdde: 8, "": 9, ab: 10, abdde: 11, "": 12 }))",
+      R"(probe({ "a key longer than fifteen bytes": 1, "a key longer than fifteen_bytes": 2, "a key longer than fifteen bytes": 3 }))",
       R"(probe("  spaced   text "))",
       R"(probe(12))",
   };

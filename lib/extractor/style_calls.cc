@@ -13,6 +13,7 @@
 #include "lib/extractor/token_calls.h"
 #include "lib/extractor/value_tree.h"
 #include "lib/shared/limits.h"
+#include "lib/shared/text.h"
 
 namespace korvo::extractor {
 namespace {
@@ -360,25 +361,13 @@ class CallCollector {
     return true;
   }
 
-  // The record's texts are still empty: built from the views in place, which
-  // costs less than assigning into them.
-  static void fill_fresh(std::string& text, std::string_view from) {
-    std::destroy_at(&text);
-    try {
-      std::construct_at(&text, from);
-    } catch (...) {
-      std::construct_at(&text);
-      throw;
-    }
-  }
-
   static void fill_call(const js::CallExpression& call, CalleeMatch&& match, ExtractedCall& record) {
     if (match.factory_member) {
       record.name = std::move(match.factory_name);
     } else {
-      fill_fresh(record.name, match.name);
+      fill_empty_string(record.name, match.name);
     }
-    fill_fresh(record.alias, match.alias);
+    fill_empty_string(record.alias, match.alias);
     record.recipe_name = std::move(match.recipe_name);
     record.start = call.start;
     record.end = call.end;

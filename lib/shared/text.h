@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -115,6 +116,33 @@ inline void copy_short(char* out, const char* in, size_t n) {
     out[n / 2] = in[n / 2];
     out[n - 1] = in[n - 1];
   }
+}
+
+// Builds `text` into `out`, an empty string, without a library call when it
+// fits the string's own room: a fill of the whole room, which the compiler
+// does in place, the bytes moved over it and the length cut back.
+[[gnu::always_inline]] inline void fill_empty_string(std::string& out, std::string_view text) {
+  constexpr size_t kRoom = 15;  // the in-place room of libstdc++ and libc++
+  const size_t n = text.size();
+  if (n > kRoom) {
+    out.assign(text);
+    return;
+  }
+  std::destroy_at(&out);
+  char* d = std::construct_at(&out, kRoom, '\0')->data();
+  const char* p = text.data();
+  if (n >= 8) {
+    std::memcpy(d, p, 8);
+    std::memcpy(d + n - 8, p + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(d, p, 4);
+    std::memcpy(d + n - 4, p + n - 4, 4);
+  } else if (n > 0) {  // an empty view may hold no pointer
+    d[0] = p[0];
+    d[n / 2] = p[n / 2];
+    d[n - 1] = p[n - 1];
+  }
+  out.erase(n);
 }
 
 // A text of up to eight bytes as one word, exact with its length: two

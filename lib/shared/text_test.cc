@@ -307,6 +307,27 @@ TEST(JsRegexToPattern, FlagsAndUnsupportedSyntax) {
   EXPECT_EQ(js_regex_to_pattern("\xff", ""), nullptr);
 }
 
+TEST(FillEmptyString, EveryLengthAroundTheInPlaceRoom) {
+  // Distinct bytes at every place, so that a byte left over from the fill or
+  // copied to the wrong place shows; a view cut from a longer text, so that
+  // nothing past its end may be read.
+  std::string source;
+  for (int i = 0; i < 40; ++i) source += static_cast<char>('A' + i);
+  for (size_t n = 0; n <= 33; ++n) {
+    const std::string_view text = std::string_view(source).substr(3, n);
+    std::string out;
+    fill_empty_string(out, text);
+    EXPECT_EQ(out, text) << n;
+    EXPECT_EQ(out.size(), n);
+    EXPECT_EQ(out.c_str()[n], '\0') << n;
+    std::string moved = std::move(out);
+    EXPECT_EQ(moved, text) << n;
+  }
+  std::string from_empty;
+  fill_empty_string(from_empty, std::string_view());
+  EXPECT_TRUE(from_empty.empty());
+}
+
 }  // namespace
 TEST(Utf8, FindsTheFirstByteThatBeginsNoCharacter) {
   for (const char* ok :
