@@ -895,6 +895,9 @@ TEST_F(ExtractAcrossFilesTest, AnalysingOnDemandFindsWhatAnalysingUpFrontFinds) 
     texts.push_back(head + "import hooks = require('./hooks');\n" + body + "\n");
     texts.push_back(head + "import type { tone as T } from './tokens';\nimport { useThing as u } from './hooks';\n" +
                     body + "\n");
+    // Default, namespace and renamed imports, each local its own binding.
+    texts.push_back(head + "import Thing, * as all from './hooks';\nimport { tone as shade } from './tokens';\n" +
+                    body + "\nThing(); all.useThing(); shade();\n");
     std::string many = head;
     for (int i = 0; i < 14; ++i) many += "import { x" + std::to_string(i) + " } from './tokens';\n";
     texts.push_back(many + body + "\n");

@@ -510,7 +510,8 @@ class CallCollector {
         if (import_names_.size() == kComparedImportNames || find_import_name(local->name) != nullptr) {
           return unlist();
         }
-        import_names_.push_back({local->name, js::kNoId, specifier});
+        // Its own import declares it once; the list below must meet that binding.
+        import_names_.push_back({local->name, js::kNoId, specifier, Once::Unknown, nullptr, 1});
         import_name_bits_ |= name_bit(local->name);
       }
     }
@@ -520,16 +521,18 @@ class CallCollector {
       const js::Node* parent = binding->parent;
       if (parent && (parent->kind == NodeKind::ImportSpecifier || parent->kind == NodeKind::ImportDefaultSpecifier ||
                      parent->kind == NodeKind::ImportNamespaceSpecifier)) {
-        if (!parent->parent || parent->parent->kind != NodeKind::ImportDeclaration || parent->parent->parent != root) {
+        if (!parent->parent || parent->parent->kind != NodeKind::ImportDeclaration || parent->parent->parent != root ||
+            import_local(parent) != binding) {
           return unlist();
         }
         ++import_bindings;
-      } else if (parent && parent->kind == NodeKind::TSImportEqualsDeclaration) {
-        return unlist();
+        continue;
       }
+      if (parent && parent->kind == NodeKind::TSImportEqualsDeclaration) return unlist();
       if (ImportName* named = find_import_name(binding->name)) ++named->declarations;
     }
-    // An import binding the list has not met is one it cannot place.
+    // An import binding the list has not met is one it cannot place; with
+    // every one met, each import's own binding is the one counted above.
     if (import_bindings != locals) return unlist();
     for (ImportName& named : import_names_) {
       if (named.declarations == 1) named.once = Once::Yes;
