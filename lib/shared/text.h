@@ -101,7 +101,7 @@ size_t edit_distance(std::string_view a, std::string_view b);
 
 // Copies n bytes with fixed-size moves that overlap to cover every length,
 // without a library call: for the short texts of hot paths.
-inline void copy_short(char* out, const char* in, size_t n) {
+[[gnu::always_inline]] inline void copy_short(char* out, const char* in, size_t n) {
   if (n >= 16) {
     for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(out + i, in + i, 16);
     std::memcpy(out + n - 16, in + n - 16, 16);
@@ -129,19 +129,7 @@ inline void copy_short(char* out, const char* in, size_t n) {
     return;
   }
   std::destroy_at(&out);
-  char* d = std::construct_at(&out, kRoom, '\0')->data();
-  const char* p = text.data();
-  if (n >= 8) {
-    std::memcpy(d, p, 8);
-    std::memcpy(d + n - 8, p + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(d, p, 4);
-    std::memcpy(d + n - 4, p + n - 4, 4);
-  } else if (n > 0) {  // an empty view may hold no pointer
-    d[0] = p[0];
-    d[n / 2] = p[n / 2];
-    d[n - 1] = p[n - 1];
-  }
+  copy_short(std::construct_at(&out, kRoom, '\0')->data(), text.data(), n);
   out.erase(n);
 }
 
