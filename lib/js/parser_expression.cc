@@ -435,6 +435,15 @@ Expression* Parser::parse_assignment() {
   return parse_full_assignment();
 }
 
+inline Expression* Parser::literal_operand_tail(uint32_t start, Expression* left, bool element,
+                                                uint32_t saved_cover) {
+  if (!ends_operand(tok_.kind)) {
+    left = parse_call_tail(left, start, false);
+    if ((at(Tok::Plus2) || at(Tok::Minus2)) && !tok_.newline_before) left = parse_postfix_update(left, start);
+  }
+  return parse_assignment_rest(start, left, element, saved_cover);
+}
+
 Expression* Parser::parse_literal_operand() {
   Nest nest(*this);
   const uint32_t start = tok_.start;
@@ -444,11 +453,7 @@ Expression* Parser::parse_literal_operand() {
   const uint32_t saved_cover = cover_init_start_;
   cover_init_start_ = kNoId;
   Expression* left = at(Tok::LBrace) ? parse_object_literal() : parse_array_literal();
-  if (!ends_operand(tok_.kind)) {
-    left = parse_call_tail(left, start, false);
-    if ((at(Tok::Plus2) || at(Tok::Minus2)) && !tok_.newline_before) left = parse_postfix_update(left, start);
-  }
-  return parse_assignment_rest(start, left, element, saved_cover);
+  return literal_operand_tail(start, left, element, saved_cover);
 }
 
 inline Expression* Parser::take_call_tail(Expression* expr, uint32_t start, bool no_call) {
@@ -1392,11 +1397,7 @@ inline Expression* Parser::parse_nested_object() {
 }
 
 Expression* Parser::finish_literal_operand(uint32_t start, Expression* left, uint32_t saved_cover) {
-  if (!ends_operand(tok_.kind)) {
-    left = parse_call_tail(left, start, false);
-    if ((at(Tok::Plus2) || at(Tok::Minus2)) && !tok_.newline_before) left = parse_postfix_update(left, start);
-  }
-  return parse_assignment_rest(start, left, true, saved_cover);
+  return literal_operand_tail(start, left, true, saved_cover);
 }
 
 inline Node* Parser::parse_named_property() {

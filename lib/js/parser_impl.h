@@ -152,9 +152,6 @@ class NodeStack {
   void truncate(size_t n) { size_ = n; }
   Node* operator[](size_t i) const { return data_[i]; }
   Node* const* data() const { return data_; }
-  void set(size_t i, Node* n) { data_[i] = n; }
-  Node** slots() { return data_; }
-  void pop_back() { --size_; }
 
  private:
   struct Buffer {
@@ -696,8 +693,12 @@ class Parser {
   [[gnu::noinline]] Expression* parse_literal_operand();
   // An object literal as a property's value, in an object literal that may still become a pattern.
   [[gnu::always_inline]] inline Expression* parse_nested_object();
-  // What follows an object literal value other than `,` or `}`, with the
-  // cover state from before it.
+  // What may follow an object or array literal operand (a call tail, `++`,
+  // operators, an assignment), with the cover state from before it.
+  [[gnu::always_inline]] inline Expression* literal_operand_tail(uint32_t start, Expression* left, bool element,
+                                                                 uint32_t saved_cover);
+  // literal_operand_tail() out of line, for a nested object value followed
+  // by anything but `,` or `}`.
   [[gnu::noinline]] Expression* finish_literal_operand(uint32_t start, Expression* left, uint32_t saved_cover);
   // Operators, `?:` and an assignment after the left operand from `start`.
   [[gnu::always_inline]] inline Expression* parse_assignment_rest(uint32_t start, Expression* left, bool element,
