@@ -494,6 +494,19 @@ std::string file_hash_text(uint64_t hash) {
 
 namespace {
 
+// `joined` split at its NULs by the JavaScript helper. Plain ASCII is copied
+// as it is, without a pass that decodes it.
+JsResult<napi_value> split_in_js(napi_env env, const EnvData& data, std::string_view joined, bool ascii) {
+  napi_value arg = nullptr;
+  napi_status status = ascii ? napi_create_string_latin1(env, joined.data(), joined.size(), &arg)
+                             : napi_create_string_utf8(env, joined.data(), joined.size(), &arg);
+  if (status != napi_ok) return create_failed(env, status, "a string");
+  napi_value out = nullptr;
+  status = call_helper(env, data.split_list, std::span(&arg, 1), &out);
+  if (status != napi_ok) return napi_failure(env, status, "Failed to create a result value");
+  return out;
+}
+
 // Texts joined by NUL into one string and split in JavaScript; one text at a
 // time when a text holds a NUL itself.
 JsResult<napi_value> joined_list_to_js(napi_env env, const EnvData& data, std::span<const std::string> texts) {
@@ -509,11 +522,7 @@ JsResult<napi_value> joined_list_to_js(napi_env env, const EnvData& data, std::s
     if (i > 0) joined += '\0';
     joined += texts[i];
   }
-  KORVO_JS_ASSIGN(napi_value arg, string_to_js(env, joined));
-  napi_value out = nullptr;
-  const napi_status status = call_helper(env, data.split_list, std::span(&arg, 1), &out);
-  if (status != napi_ok) return napi_failure(env, status, "Failed to create a result value");
-  return out;
+  return split_in_js(env, data, joined, false);
 }
 
 // The texts as strings taken from the last parseFiles results where they are
@@ -668,15 +677,7 @@ JsResult<napi_value> joined_string_list_to_js(napi_env env, std::string_view joi
     }
     return array;
   }
-  napi_value arg = nullptr;
-  // Plain ASCII is copied as it is, without a pass that decodes it.
-  napi_status status = ascii ? napi_create_string_latin1(env, joined.data(), joined.size(), &arg)
-                             : napi_create_string_utf8(env, joined.data(), joined.size(), &arg);
-  if (status != napi_ok) return create_failed(env, status, "a string");
-  napi_value out = nullptr;
-  status = call_helper(env, data->split_list, std::span(&arg, 1), &out);
-  if (status != napi_ok) return napi_failure(env, status, "Failed to create a result value");
-  return out;
+  return split_in_js(env, *data, joined, ascii);
 }
 
 JsResult<napi_value> file_manifest_to_js(napi_env env, const project::FileManifest& files) {
