@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "absl/container/flat_hash_set.h"
+
 #include "lib/shared/json.h"
 #include "lib/shared/limits.h"
 #include "lib/shared/str_cat.h"
@@ -32,9 +34,7 @@ std::vector<std::string_view> class_tokens(std::string_view text) {
   return out;
 }
 
-bool contains(const std::vector<std::string_view>& tokens, std::string_view token) {
-  return std::find(tokens.begin(), tokens.end(), token) != tokens.end();
-}
+using TokenSet = absl::flat_hash_set<std::string_view>;
 
 struct CommonWalk {
   std::optional<std::vector<std::string>> common;
@@ -49,7 +49,8 @@ struct CommonWalk {
       if (!common) {
         common.emplace(tokens.begin(), tokens.end());
       } else {
-        std::erase_if(*common, [&](const std::string& token) { return !contains(tokens, token); });
+        const TokenSet present(tokens.begin(), tokens.end());
+        std::erase_if(*common, [&](const std::string& token) { return !present.contains(token); });
       }
       if (common->empty()) stop = true;
     } else if (const ClassCond* c = e.as_cond()) {
@@ -61,11 +62,11 @@ struct CommonWalk {
   }
 };
 
-void strip_class_tokens(ClassExpr& e, const std::vector<std::string_view>& common) {
+void strip_class_tokens(ClassExpr& e, const TokenSet& common) {
   if (auto* t = std::get_if<ClassText>(&e.v)) {
     std::vector<std::string_view> kept;
     for (std::string_view token : class_tokens(t->classes)) {
-      if (!contains(common, token)) kept.push_back(token);
+      if (!common.contains(token)) kept.push_back(token);
     }
     t->classes = join(kept, " ");
   } else if (auto* c = std::get_if<ClassCond>(&e.v)) {
@@ -210,11 +211,12 @@ ClassExpr hoist_common_classes(std::vector<ClassExpr> parts) {
     return ClassExpr::concat(std::move(parts));
   }
   const std::vector<std::string_view> common(walk.common->begin(), walk.common->end());
+  const TokenSet common_set(common.begin(), common.end());
   std::vector<ClassExpr> out;
   out.reserve(parts.size() + 1);
   out.push_back(ClassExpr::text(join(common, " ")));
   for (ClassExpr& part : parts) {
-    strip_class_tokens(part, common);
+    strip_class_tokens(part, common_set);
     out.push_back(std::move(part));
   }
   return ClassExpr::concat(std::move(out));

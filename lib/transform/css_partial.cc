@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "absl/container/flat_hash_map.h"
+#include "absl/container/flat_hash_set.h"
+
 #include "lib/extractor/value_tree.h"
 #include "lib/shared/json.h"
 #include "lib/shared/limits.h"
@@ -48,19 +51,20 @@ bool split_partial_object(size_t argument, const EvalValue::Object& object,
                           std::vector<LeafEntry>& entries, uint32_t& depth) {
   DepthGuard guard(depth);
   if (guard.exceeded() || !object.dynamic_entries.empty()) return false;
-  std::vector<std::string_view> keys;
+  absl::flat_hash_set<std::string_view> keys;
+  keys.reserve(properties.size());
   for (const ExprShapeProperty& p : properties) {
     if (!p.key || !p.value.has_value() || p.accessor || p.spread.has_value()) return false;
-    if (std::find(keys.begin(), keys.end(), *p.key) != keys.end()) return false;
-    keys.push_back(*p.key);
+    if (!keys.insert(*p.key).second) return false;
   }
+  // The last evaluated property of a key is the one that holds.
+  absl::flat_hash_map<std::string_view, const EvalValue*> evaluated;
+  evaluated.reserve(object.properties.size());
+  for (const extractor::EvalProperty& e : object.properties) evaluated[e.key] = &e.value;
   for (const ExprShapeProperty& p : properties) {
-    const extractor::EvalProperty* found = nullptr;
-    for (const extractor::EvalProperty& e : object.properties) {
-      if (e.key == *p.key) found = &e;
-    }
-    if (found == nullptr) return false;
-    const EvalValue& value = found->value;
+    const auto found = evaluated.find(*p.key);
+    if (found == evaluated.end()) return false;
+    const EvalValue& value = *found->second;
     const bool unresolved = extractor::has_unresolved_value(value, false);
     if (value.kind() == EvalValue::Kind::Object && p.value->kind == ExprShapeKind::Object && unresolved) {
       path.push_back(*p.key);
@@ -164,11 +168,11 @@ std::optional<Rewrite> plan_partial_css_call(const FileInput& file, const Extrac
 
   Rewrite r;
   r.kept_ranges.push_back(call.details.callee_span);
-  PropertyKeySet keys;
+  StyleKeys keys;
   std::vector<std::optional<ClassExpr>> lowered(entries.size());
   bool all_text = true;
   for (size_t i = 0; i < entries.size(); ++i) {
-    std::optional<PropertyKeySet> own = argument_property_keys(file.system, entries[i].style);
+    std::optional<StyleKeys> own = argument_property_keys(file.system, entries[i].style);
     if (!own || !insert_disjoint_keys(keys, *own)) return std::nullopt;
     if (entries[i].path) {
       r.kept_ranges.push_back(entries[i].property);

@@ -1,9 +1,11 @@
 // Lowering a css call's argument list: one by one when no two arguments touch
 // the same declaration, else all together as one object of numbered
 // arguments under the combination strategy.
+#include <algorithm>
 #include <limits>
 
 #include "lib/extractor/value_tree.h"
+#include "lib/encoder/encode.h"
 #include "lib/shared/limits.h"
 #include "lib/system/style_encoding.h"
 #include "lib/transform/style_lower.h"
@@ -115,7 +117,7 @@ std::optional<EvalValue> replace_leaves_with_merge_key(const EvalValue& value, u
 }
 
 bool collect_property_keys(const system::System& system, const LiteralValue& literal, std::vector<std::string>& stack,
-                           PropertyKeySet& keys, uint32_t& depth) {
+                           StyleKeys& keys, uint32_t& depth) {
   DepthGuard guard(depth);
   if (guard.exceeded()) return false;
   if (literal.is_object()) {
@@ -140,7 +142,35 @@ bool collect_property_keys(const system::System& system, const LiteralValue& lit
   if (sink.nested_report || sink.nested) return false;
   encoder::AtomSet atoms = encoder::take_encoded_atoms(std::move(sink));
   if (atoms.empty()) return false;
-  for (const encoder::Atom& atom : atoms) keys.insert(PropertyKey{atom.property, atom.conditions});
+  for (const encoder::Atom& atom : atoms) keys.declarations.insert(PropertyKey{atom.property, atom.conditions});
+  return true;
+}
+
+// The paths of an expanded style: every key path, joined, that leads to an
+// object, and every one that leads to a value. A choice between values adds
+// the paths of each.
+bool collect_merge_paths(const LiteralValue& value, std::string& path, StyleKeys& keys, uint32_t& depth) {
+  DepthGuard guard(depth);
+  if (guard.exceeded()) return false;
+  if (value.is_object()) {
+    if (!path.empty()) keys.objects.insert(path);
+    for (const LiteralEntry& e : value.entries()) {
+      const size_t size = path.size();
+      path.push_back('\x1f');
+      path += e.key;
+      const bool ok = collect_merge_paths(e.value, path, keys, depth);
+      path.resize(size);
+      if (!ok) return false;
+    }
+    return true;
+  }
+  if (value.is_conditional() || (value.is_array() && path.empty())) {
+    for (const LiteralValue& item : value.is_array() ? value.items() : value.branches()) {
+      if (!collect_merge_paths(item, path, keys, depth)) return false;
+    }
+    return true;
+  }
+  if (!path.empty()) keys.values.insert(path);
   return true;
 }
 
@@ -188,12 +218,12 @@ std::optional<LoweredArguments> lower_independent_arguments(const system::System
     return lower_independent_arguments(system, source, split, depth);
   }
   if (arguments.size() > kMaxIndependentArguments) return std::nullopt;
-  PropertyKeySet seen;
+  StyleKeys seen;
   std::vector<ClassExpr> parts;
   std::vector<Span> kept;
   for (const EvalValue* argument : arguments) {
     if (argument == nullptr) return std::nullopt;
-    std::optional<PropertyKeySet> keys = argument_property_keys(system, *argument);
+    std::optional<StyleKeys> keys = argument_property_keys(system, *argument);
     if (!keys || !insert_disjoint_keys(seen, *keys)) return std::nullopt;
     std::optional<LoweredArguments> lowered = lower_arguments_at(system, source, {argument}, depth);
     if (!lowered) return std::nullopt;
@@ -211,26 +241,46 @@ std::optional<LoweredArguments> lower_style_arguments(const system::System& syst
   return lower_arguments_at(system, source, arguments, depth);
 }
 
-std::optional<PropertyKeySet> argument_property_keys(const system::System& system, const EvalValue& value) {
+std::optional<StyleKeys> literal_style_keys(const system::System& system, const LiteralValue& style) {
+  StyleKeys keys;
+  std::vector<std::string> stack;
+  uint32_t depth = 0;
+  if (!collect_property_keys(system, style, stack, keys, depth)) return std::nullopt;
+  const LiteralValue expanded = encoder::expand_style_shorthands(system::encode_context(system, false), style);
+  std::string path;
+  depth = 0;
+  if (!collect_merge_paths(expanded, path, keys, depth)) return std::nullopt;
+  return keys;
+}
+
+std::optional<StyleKeys> argument_property_keys(const system::System& system, const EvalValue& value) {
   uint32_t depth = 0;
   std::optional<EvalValue> placeholders = replace_leaves_with_merge_key(value, depth);
   if (!placeholders) return std::nullopt;
   std::optional<LiteralValue> literal = extractor::to_literal_value(*placeholders);
   if (!literal) return std::nullopt;
-  PropertyKeySet keys;
-  std::vector<std::string> stack;
-  depth = 0;
-  if (!collect_property_keys(system, *literal, stack, keys, depth)) return std::nullopt;
-  return keys;
+  return literal_style_keys(system, *literal);
 }
 
-bool insert_disjoint_keys(PropertyKeySet& into, const PropertyKeySet& from) {
-  const PropertyKeySet& small = from.size() <= into.size() ? from : into;
-  const PropertyKeySet& large = &small == &from ? into : from;
-  for (const PropertyKey& key : small) {
-    if (large.contains(key)) return false;
+namespace {
+
+template <class Set>
+bool meets(const Set& a, const Set& b) {
+  const Set& small = a.size() <= b.size() ? a : b;
+  const Set& large = &small == &a ? b : a;
+  return std::any_of(small.begin(), small.end(), [&](const auto& key) { return large.contains(key); });
+}
+
+}  // namespace
+
+bool insert_disjoint_keys(StyleKeys& into, const StyleKeys& from) {
+  if (meets(into.declarations, from.declarations) || meets(into.values, from.values) ||
+      meets(into.values, from.objects) || meets(into.objects, from.values)) {
+    return false;
   }
-  into.insert(from.begin(), from.end());
+  into.declarations.insert(from.declarations.begin(), from.declarations.end());
+  into.values.insert(from.values.begin(), from.values.end());
+  into.objects.insert(from.objects.begin(), from.objects.end());
   return true;
 }
 

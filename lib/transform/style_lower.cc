@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "absl/container/flat_hash_map.h"
+
 #include "lib/extractor/value_tree.h"
 #include "lib/shared/limits.h"
 #include "lib/shared/str_cat.h"
 #include "lib/system/inline_recipe.h"
 #include "lib/transform/static_class_names.h"
+#include "lib/utility/registry.h"
 
 namespace korvo::transform {
 namespace lowering {
@@ -556,6 +559,59 @@ void sort_by_test(std::vector<DynamicPart>& parts) {
                    [](const DynamicPart& a, const DynamicPart& b) { return a.test.start < b.test.start; });
 }
 
+// Whether one object holds two keys that name one property (a shorthand and
+// its property, or one of a spread's and one of the object's own): the
+// runtime keeps the value written last, and the lowering does not keep
+// where each stands.
+bool keys_resolve_alike(const system::System& system, const EvalValue& value, uint32_t& depth) {
+  DepthGuard guard(depth);
+  if (guard.exceeded()) return true;
+  switch (value.kind()) {
+    case EvalValue::Kind::Object: {
+      const auto& object = *value.get_if<EvalValue::Object>();
+      const utility::UtilityRegistry* utilities = system.utilities();
+      absl::flat_hash_map<std::string_view, std::string_view> seen;
+      seen.reserve(object.properties.size());
+      auto alike = [&](std::string_view key) {
+        const std::string_view property = utilities ? utility::resolve_shorthand(*utilities, key) : key;
+        const auto [at, added] = seen.try_emplace(property, key);
+        return !added && at->second != key;
+      };
+      auto branch_alike = [&](const EvalValue& branch) {
+        if (const auto* inner = branch.get_if<EvalValue::Object>()) {
+          for (const extractor::EvalProperty& p : inner->properties) {
+            if (alike(p.key)) return true;
+          }
+        }
+        return keys_resolve_alike(system, branch, depth);
+      };
+      for (const extractor::EvalProperty& p : object.properties) {
+        if (alike(p.key) || keys_resolve_alike(system, p.value, depth)) return true;
+      }
+      for (const extractor::DynamicEntry& entry : object.dynamic_entries) {
+        if (const auto* c = entry.get_if<extractor::DynamicEntry::ConditionalSpread>()) {
+          if (branch_alike(c->consequent) || branch_alike(c->alternate)) return true;
+        } else if (const auto* g = entry.get_if<extractor::DynamicEntry::GuardedSpread>()) {
+          if (branch_alike(g->value)) return true;
+        }
+      }
+      return false;
+    }
+    case EvalValue::Kind::Array:
+      for (const EvalValue& item : value.get_if<EvalValue::Array>()->elements) {
+        if (keys_resolve_alike(system, item, depth)) return true;
+      }
+      return false;
+    case EvalValue::Kind::Conditional: {
+      const auto& c = *value.get_if<EvalValue::Conditional>();
+      return keys_resolve_alike(system, *c.consequent, depth) || keys_resolve_alike(system, *c.alternate, depth);
+    }
+    case EvalValue::Kind::Guarded:
+      return keys_resolve_alike(system, *value.get_if<EvalValue::Guarded>()->value, depth);
+    default: return false;
+  }
+}
+
 }  // namespace lowering
 
 using namespace lowering;  // NOLINT: the building blocks above
@@ -567,6 +623,8 @@ std::optional<ClassExpr> lower_style_object(const system::System& system, std::s
   if (kind == EvalValue::Kind::Unknown || kind == EvalValue::Kind::Partial) return std::nullopt;
   if (extractor::has_unresolved_value(value, false)) return std::nullopt;
   uint32_t depth = 0;
+  if (keys_resolve_alike(system, value, depth)) return std::nullopt;
+  depth = 0;
   LowerEnv env{system, source, context, LiteralValue::object({}), LiteralValue::object({}), invoker, &depth};
 
   if (const auto* object = value.get_if<EvalValue::Object>()) {

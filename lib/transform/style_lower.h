@@ -67,10 +67,22 @@ struct PropertyKey {
     return H::combine(std::move(h), key.conditions.size());
   }
 };
-using PropertyKeySet = absl::flat_hash_set<PropertyKey>;
-std::optional<PropertyKeySet> argument_property_keys(const system::System& system, const EvalValue& value);
-// Adds `from` to `into` unless they share a key (then `into` stays as it was).
-bool insert_disjoint_keys(PropertyKeySet& into, const PropertyKeySet& from);
+
+// What a style touches when styles merge left to right: its declarations,
+// and the key paths (shorthands resolved) of its values and of the objects
+// that hold them. A later style replaces an earlier one's value where its own
+// value sits at the same path, or where one of them holds an object at a path
+// at which the other holds a value; two such styles are not independent.
+struct StyleKeys {
+  absl::flat_hash_set<PropertyKey> declarations;
+  absl::flat_hash_set<std::string> values;
+  absl::flat_hash_set<std::string> objects;
+};
+std::optional<StyleKeys> argument_property_keys(const system::System& system, const EvalValue& value);
+std::optional<StyleKeys> literal_style_keys(const system::System& system, const LiteralValue& style);
+// Adds `from` to `into` unless they touch a declaration or a path in common
+// (then `into` stays as it was).
+bool insert_disjoint_keys(StyleKeys& into, const StyleKeys& from);
 
 namespace lowering {
 
