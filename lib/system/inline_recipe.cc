@@ -92,85 +92,6 @@ bool compound_variant_matches(const StaticProps& props, const recipes::Recipe& r
 
 bool is_empty_object(const LiteralValue& value) { return value.is_object() && value.entries().empty(); }
 
-// Whether the text rule of class merging would key this class at all: a
-// separator after the condition prefix, not at its start. Keys come from the
-// atoms instead, so that no two properties ever share one.
-bool text_rule_keys(std::string_view name, std::string_view separator) {
-  std::string_view body = name;
-  if (body.ends_with('!')) body.remove_suffix(1);
-  if (body.empty() || separator.empty()) return false;
-  int depth = 0;
-  size_t pos = 0;
-  for (size_t i = 0; i < body.size(); ++i) {
-    if (body[i] == '[') {
-      ++depth;
-    } else if (body[i] == ']') {
-      --depth;
-    } else if (body[i] == ':' && depth == 0) {
-      pos = i + 1;
-    }
-  }
-  const size_t found = body.find(separator, pos);
-  return found != std::string_view::npos && found > pos;
-}
-
-std::string atom_merge_key(const encoder::Atom& atom) {
-  std::string key;
-  for (const std::string& condition : atom.conditions) {
-    key += condition;
-    key += '\0';
-  }
-  key += '\1';
-  key += atom.property;
-  return key;
-}
-
-// The separator class names are built with; a System without utilities
-// keeps it in its empty registry.
-std::string_view class_separator(const System& system) {
-  const utility::UtilityRegistry* registry = system.class_name_registry();
-  return registry != nullptr ? std::string_view(registry->separator) : std::string_view("_");
-}
-
-// The classes of one style with their merge keys; none when not static.
-bool append_style_classes(const System& system, const LiteralValue& style, std::vector<InlineClass>& out) {
-  StyleAtoms atoms;
-  if (!style_atoms(system, style, atoms)) return false;
-  const std::string_view separator = class_separator(system);
-  for (const encoder::Atom* ordered : atoms.ordered) {
-    const encoder::Atom& atom = *ordered;
-    std::optional<std::string> name = atom_class_name(system, atom);
-    if (!name) continue;
-    InlineClass entry{std::move(*name), std::nullopt};
-    if (text_rule_keys(entry.name, separator)) entry.key = atom_merge_key(atom);
-    out.push_back(std::move(entry));
-  }
-  return true;
-}
-
-std::optional<std::vector<InlineClass>> recipe_class_names(const System& system, const recipes::Recipe& recipe,
-                                                           const StaticProps& props) {
-  std::vector<InlineClass> classes;
-  if (recipe.base && !is_empty_object(*recipe.base)) {
-    if (!append_style_classes(system, *recipe.base, classes)) return std::nullopt;
-  }
-  for (const recipes::RecipeVariant& variant : recipe.variants) {
-    const LiteralValue* style = selected_variant_style(props, recipe, variant);
-    if (style != nullptr && !is_empty_object(*style)) {
-      if (!append_style_classes(system, *style, classes)) return std::nullopt;
-    }
-  }
-  for (const recipes::CompoundVariant& compound : recipe.compound_variants) {
-    if (!compound_variant_matches(props, recipe, compound.selections)) continue;
-    if (compound.class_name) {
-      classes.push_back({*compound.class_name, std::nullopt});
-    } else if (!is_empty_object(compound.css)) {
-      if (!append_style_classes(system, compound.css, classes)) return std::nullopt;
-    }
-  }
-  return classes;
-}
-
 std::optional<LiteralValue> recipe_raw_style(const System& system, const recipes::Recipe& recipe,
                                              const StaticProps& props) {
   std::vector<LiteralValue> styles;
@@ -198,6 +119,22 @@ std::optional<LiteralValue> recipe_raw_style(const System& system, const recipes
   }
   styles.push_back(LiteralValue::object(std::move(compound_style)));
   return merge_styles(system, styles);
+}
+
+// The classes of the style the runtime merges for the props.
+std::optional<std::string> raw_style_classes(const System& system, const recipes::Recipe& recipe,
+                                             const StaticProps& props) {
+  std::optional<LiteralValue> style = recipe_raw_style(system, recipe, props);
+  if (!style) return std::nullopt;
+  if (is_empty_object(*style)) return std::string();
+  std::optional<std::vector<std::string>> names = style_to_class_names(system, *style);
+  if (!names) return std::nullopt;
+  std::string out;
+  for (const std::string& name : *names) {
+    if (!out.empty()) out.push_back(' ');
+    out += name;
+  }
+  return out;
 }
 
 std::optional<recipes::Recipe> cva_recipe(const LiteralValue& definition) {
@@ -303,30 +240,6 @@ bool looks_like_recipe(const LiteralValue& value) {
   });
 }
 
-std::string merge_class_names(const System& system, std::span<const InlineClass> classes) {
-  std::vector<std::string_view> result;
-  result.reserve(classes.size());
-  absl::flat_hash_map<std::string_view, size_t> seen;
-  for (const InlineClass& entry : classes) {
-    if (!entry.key) {
-      result.push_back(entry.name);
-      continue;
-    }
-    auto [it, inserted] = seen.try_emplace(*entry.key, result.size());
-    if (inserted) {
-      result.push_back(entry.name);
-    } else {
-      result[it->second] = entry.name;
-    }
-  }
-  std::string out;
-  for (size_t i = 0; i < result.size(); ++i) {
-    if (i > 0) out += ' ';
-    out += result[i];
-  }
-  return out;
-}
-
 recipes::Recipe project_slot_recipe(const recipes::SlotRecipe& recipe, std::string_view slot) {
   auto style_for = [&](std::span<const recipes::SlotStyle> styles) -> const LiteralValue* {
     for (const auto& [name, style] : styles) {
@@ -355,25 +268,36 @@ recipes::Recipe project_slot_recipe(const recipes::SlotRecipe& recipe, std::stri
 
 InlineRecipeResult inline_recipe_call(const System& system, std::string_view callee, const LiteralValue& definition,
                                       const LiteralValue& props) {
+  // The runtime's recipe reads every style as it stands and merges the
+  // selected ones into one style, whose classes it returns.
+  if (literal::literal_has_conditional(definition)) return NotStatic{};
   const std::optional<StaticProps> static_props = collect_static_props(props);
   if (!static_props) return NotStatic{};
   if (callee != "sva") {
+    // It reads a base under "base" only.
+    if (!looks_like_recipe(definition) && !is_empty_object(definition)) return NotStatic{};
     std::optional<recipes::Recipe> recipe = cva_recipe(definition);
     if (!recipe) return NotStatic{};
-    std::optional<std::vector<InlineClass>> classes = recipe_class_names(system, *recipe, *static_props);
+    std::optional<std::string> classes = raw_style_classes(system, *recipe, *static_props);
     if (!classes) return NotStatic{};
-    return InlineClasses{merge_class_names(system, *classes)};
+    return InlineClasses{std::move(*classes)};
   }
-  std::optional<recipes::SlotRecipe> recipe = recipes::parse_slot_recipe_cloned(definition);
+  // It reads the slots from the definition alone.
+  const bool has_slots = definition.is_object() && std::any_of(definition.entries().begin(), definition.entries().end(),
+                                                               [](const LiteralEntry& e) { return e.key == "slots"; });
+  std::optional<recipes::SlotRecipe> recipe =
+      has_slots ? recipes::parse_slot_recipe_cloned(definition) : std::nullopt;
   if (!recipe) return NotStatic{};
   InlineSlotClasses out;
   out.slots.reserve(recipe->slots.size());
   for (const std::string& slot : recipe->slots) {
-    std::optional<std::vector<InlineClass>> classes =
-        recipe_class_names(system, project_slot_recipe(*recipe, slot), *static_props);
+    std::optional<std::string> classes = raw_style_classes(system, project_slot_recipe(*recipe, slot), *static_props);
     if (!classes) return NotStatic{};
-    if (recipe->class_name) classes->push_back({*recipe->class_name + "__" + slot, std::nullopt});
-    out.slots.emplace_back(slot, merge_class_names(system, *classes));
+    if (recipe->class_name) {
+      if (!classes->empty()) classes->push_back(' ');
+      *classes += *recipe->class_name + "__" + slot;
+    }
+    out.slots.emplace_back(slot, std::move(*classes));
   }
   return out;
 }

@@ -87,12 +87,4 @@ std::optional<literal::LiteralValue> strip_variant_props(const RecipeIndex& inde
 // One slot of a slot recipe as a plain recipe.
 recipes::Recipe project_slot_recipe(const recipes::SlotRecipe& recipe, std::string_view slot);
 
-// Classes of one style property under the same conditions replace each other
-// (the later one in the earlier one's place); every other class is kept.
-struct InlineClass {
-  std::string name;
-  std::optional<std::string> key;  // none: never merged
-};
-std::string merge_class_names(const System& system, std::span<const InlineClass> classes);
-
 }  // namespace korvo::system

@@ -1,13 +1,19 @@
 #include "lib/transform/js.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
+
+#include "absl/container/flat_hash_set.h"
 
 #include "lib/shared/json.h"
 #include "lib/shared/str_cat.h"
 #include "lib/shared/text.h"
+#include "lib/shared/utf8.h"
 #include "lib/system/inline_recipe.h"
 #include "lib/system/style_encoding.h"
+#include "lib/transform/style_lower.h"
+#include "lib/utility/registry.h"
 
 namespace korvo::transform {
 namespace {
@@ -180,15 +186,13 @@ bool push_variant_part(const system::System& system, const Options& options, siz
   return true;
 }
 
-// The part of one compound variant: its own class name, else the classes of
-// its style (none: no part); false when those cannot be computed.
-bool push_compound_part(const system::System& system, const std::optional<std::string>& class_name,
-                        const LiteralValue* style, const VariantSelections& selections,
+// The part of one compound variant: the classes of its style (none: no
+// part), as the runtime merges the style and reads no className; false when
+// those cannot be computed.
+bool push_compound_part(const system::System& system, const LiteralValue* style, const VariantSelections& selections,
                         const std::vector<std::string>& variables, std::vector<ClassPart>& parts) {
   std::string classes;
-  if (class_name) {
-    classes = *class_name;
-  } else if (style != nullptr) {
+  if (style != nullptr) {
     std::optional<std::string> text = style_class_text(system, *style);
     if (!text) return false;
     classes = std::move(*text);
@@ -200,7 +204,146 @@ bool push_compound_part(const system::System& system, const std::optional<std::s
   return true;
 }
 
+// The pieces of one recipe (or of one slot) that the runtime merges into the
+// style it writes classes for: the base, one option of each variant, the
+// matching compounds. When no two pieces that can apply together touch the
+// same declaration or path, the classes of the merge are those of each
+// piece, which the function joins.
+class RecipePieces {
+ public:
+  explicit RecipePieces(const system::System& system) : system_(system) {}
+
+  void add_keys(std::optional<StyleKeys> keys) { ok_ = ok_ && keys && insert_disjoint_keys(all_, *keys); }
+
+  // Styles of which at most one applies at a time (null ones are left out).
+  void add_choice(std::span<const LiteralValue* const> styles) {
+    StyleKeys group;
+    for (const LiteralValue* style : styles) {
+      if (!ok_ || style == nullptr) continue;
+      std::optional<StyleKeys> keys = literal_style_keys(system_, *style);
+      if (!keys) {
+        ok_ = false;
+        return;
+      }
+      group.declarations.insert(keys->declarations.begin(), keys->declarations.end());
+      group.values.insert(keys->values.begin(), keys->values.end());
+      group.objects.insert(keys->objects.begin(), keys->objects.end());
+    }
+    add_keys(std::move(group));
+  }
+
+  // The runtime joins the matching compounds' styles key by key before it
+  // resolves shorthands, so two compounds must not share a first key either.
+  void add_compound(const LiteralValue* style) {
+    if (!ok_ || style == nullptr) return;
+    if (style->is_object()) {
+      for (const LiteralEntry& e : style->entries()) {
+        const std::string top(encoder_top_key(e.key));
+        if (!compound_keys_.insert(top).second) ok_ = false;
+      }
+    }
+    add_keys(literal_style_keys(system_, *style));
+  }
+
+  bool independent() const { return ok_; }
+
+ private:
+  std::string_view encoder_top_key(std::string_view key) const {
+    const utility::UtilityRegistry* utilities = system_.utilities();
+    return utilities ? utility::resolve_shorthand(*utilities, key) : key;
+  }
+
+  const system::System& system_;
+  StyleKeys all_;
+  absl::flat_hash_set<std::string> compound_keys_;
+  bool ok_ = true;
+};
+
+bool slot_pieces_independent(const system::System& system, const recipes::SlotRecipe& recipe, std::string_view slot) {
+  RecipePieces pieces(system);
+  if (const LiteralValue* base = slot_style(recipe.base, slot)) pieces.add_choice(std::span(&base, 1));
+  for (const auto& [name, options] : recipe.variants) {
+    std::vector<const LiteralValue*> styles;
+    for (const auto& option : options) styles.push_back(slot_style(option.second, slot));
+    pieces.add_choice(styles);
+  }
+  for (const recipes::SlotCompoundVariant& compound : recipe.compound_variants) {
+    pieces.add_compound(slot_style(compound.css, slot));
+  }
+  return pieces.independent();
+}
+
+bool has_entry(const LiteralValue& value, std::string_view key) {
+  return value.is_object() && std::any_of(value.entries().begin(), value.entries().end(),
+                                          [&](const LiteralEntry& e) { return e.key == key; });
+}
+
 }  // namespace
+
+bool recipe_pieces_independent(const system::System& system, const recipes::Recipe& recipe,
+                               std::optional<StyleKeys> base) {
+  RecipePieces pieces(system);
+  if (recipe.base) pieces.add_keys(std::move(base));
+  for (const auto& [name, options] : recipe.variants) {
+    std::vector<const LiteralValue*> styles;
+    for (const auto& option : options) styles.push_back(&option.second);
+    pieces.add_choice(styles);
+  }
+  for (const recipes::CompoundVariant& compound : recipe.compound_variants) pieces.add_compound(&compound.css);
+  return pieces.independent();
+}
+
+bool recipe_texts_are_plain(std::string_view source, Span span) {
+  if (span.start > span.end || span.end > source.size()) return false;
+  const std::string_view text = source.substr(span.start, span.end - span.start);
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '/' && i + 1 < text.size() && (text[i + 1] == '/' || text[i + 1] == '*')) {
+      const bool line = text[i + 1] == '/';
+      const size_t end = text.find(line ? "\n" : "*/", i + 2);
+      if (end == std::string_view::npos) return line;
+      i = end + (line ? 1 : 2);
+      continue;
+    }
+    if (c != '\'' && c != '"' && c != '`') {
+      ++i;
+      continue;
+    }
+    // One string literal: its text must read back as it would after white
+    // space is collapsed and trimmed.
+    const char quote = c;
+    bool after_space = true;
+    for (++i;; ) {
+      if (i >= text.size()) return false;
+      const char d = text[i];
+      if (d == quote) {
+        if (after_space && text[i - 1] != quote) return false;
+        ++i;
+        break;
+      }
+      if (d == '\\') {
+        if (i + 1 >= text.size() || (text[i + 1] != '\'' && text[i + 1] != '"' && text[i + 1] != '\\')) return false;
+        i += 2;
+        after_space = false;
+        continue;
+      }
+      if (quote == '`' && d == '$' && i + 1 < text.size() && text[i + 1] == '{') return false;
+      bool valid = true;
+      const char32_t decoded = utf8_decode(text, i, valid);
+      if (!valid) return false;
+      if (decoded == U' ') {
+        if (after_space) return false;
+        after_space = true;
+      } else if (is_unicode_whitespace(decoded)) {
+        return false;
+      } else {
+        after_space = false;
+      }
+    }
+  }
+  return true;
+}
 
 std::string static_object_text(const LiteralValue& value) {
   std::string out;
@@ -292,7 +435,7 @@ std::optional<RecipeFunction> emit_recipe_function(const system::System& system,
     if (!push_variant_part(system, options, *variable_index(variables, name), style_of, parts)) return std::nullopt;
   }
   for (const recipes::CompoundVariant& compound : recipe.compound_variants) {
-    if (!push_compound_part(system, compound.class_name, &compound.css, compound.selections, variables, parts)) {
+    if (!push_compound_part(system, &compound.css, compound.selections, variables, parts)) {
       return std::nullopt;
     }
   }
@@ -355,10 +498,18 @@ bool compound_keys_are_variants(const recipes::SlotRecipe& recipe) {
 std::optional<Rewrite> emit_slot_recipe_function(const system::System& system, const LiteralValue* first_argument,
                                                  const std::vector<Span>& argument_spans, std::string_view source,
                                                  Span call, BindingKind kind) {
-  if (first_argument == nullptr) return std::nullopt;
+  // The runtime reads the slots from the definition alone, and every style
+  // as it stands.
+  if (first_argument == nullptr || !has_entry(*first_argument, "slots") ||
+      literal::literal_has_conditional(*first_argument)) {
+    return std::nullopt;
+  }
   std::optional<recipes::SlotRecipe> parsed = recipes::parse_slot_recipe_cloned(*first_argument);
   if (!parsed || !compound_keys_are_variants(*parsed)) return std::nullopt;
   const recipes::SlotRecipe& recipe = *parsed;
+  for (const std::string& slot : recipe.slots) {
+    if (!slot_pieces_independent(system, recipe, slot)) return std::nullopt;
+  }
   const std::vector<std::string> variables =
       variant_variables(recipe.variants, recipe.compound_variants, recipe.default_variants);
   const std::string prelude = emit_default_variant_prelude(variables, recipe.default_variants);
@@ -378,8 +529,7 @@ std::optional<Rewrite> emit_slot_recipe_function(const system::System& system, c
       if (!push_variant_part(system, options, *variable_index(variables, name), style_of, parts)) return std::nullopt;
     }
     for (const recipes::SlotCompoundVariant& compound : recipe.compound_variants) {
-      if (!push_compound_part(system, compound.class_name, slot_style(compound.css, slot), compound.selections,
-                              variables, parts)) {
+      if (!push_compound_part(system, slot_style(compound.css, slot), compound.selections, variables, parts)) {
         return std::nullopt;
       }
     }

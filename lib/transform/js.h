@@ -11,6 +11,7 @@
 #include "lib/recipes/recipe.h"
 #include "lib/system/system.h"
 #include "lib/transform/records.h"
+#include "lib/transform/style_lower.h"
 
 namespace korvo::transform {
 
@@ -57,6 +58,18 @@ struct RecipeFunction {
 };
 std::optional<RecipeFunction> emit_recipe_function(const system::System& system, const recipes::Recipe& recipe,
                                                    const std::optional<std::string>& base);
+
+// Whether the classes of every selection of the recipe are the classes of
+// its pieces (base, the selected options, the matching compounds) joined:
+// no two pieces that can apply together touch a declaration or path in
+// common. `base` holds the keys of the base, when it has one.
+bool recipe_pieces_independent(const system::System& system, const recipes::Recipe& recipe,
+                               std::optional<StyleKeys> base);
+
+// Whether every string literal of the source span reads the same after the
+// white-space normalisation that static values go through, so that variant
+// option names compare as the runtime compares them.
+bool recipe_texts_are_plain(std::string_view source, Span span);
 
 // The variant names and their option names, as the helpers take them.
 std::string emit_recipe_variant_map(const recipes::Recipe& recipe);

@@ -121,19 +121,30 @@ void plan_cva(TransformPlan& plan, const FileInput& file, const ExtractedCall& c
   }
   if (!rewrite_recipe_raw_usages(plan, file, call)) return;
   const LiteralValue* definition = first_literal(call);
-  if (definition == nullptr) return;
+  if (definition == nullptr || !recipe_texts_are_plain(file.source, call_span(call))) return;
   recipes::Recipe recipe;
   if (system::looks_like_recipe(*definition)) {
     std::optional<recipes::Recipe> parsed = recipes::parse_recipe_cloned(*definition);
     if (!parsed) return;
     recipe = std::move(*parsed);
-  } else {
-    recipe.base = *definition;
+  } else if (!definition->is_object() || !definition->entries().empty()) {
+    // The runtime reads a definition's base under "base" only.
+    return;
   }
   if (!compound_keys_are_variants(recipe)) return;
+  // Only the base may hold a choice, which is lowered; the runtime reads the
+  // rest as it stands. A value only known at run time leaves it all there.
+  const EvalValue* evaluated = first_evaluated(call);
+  if (evaluated && has_unresolved_value(*evaluated, false)) return;
+  for (const LiteralEntry& e : definition->entries()) {
+    const EvalValue* value = evaluated ? extractor::object_property(*evaluated, e.key) : nullptr;
+    if (e.key != "base" && (literal::literal_has_conditional(e.value) || (value && has_conditional_value(*value)))) {
+      return;
+    }
+  }
 
   std::optional<std::string> base;
-  const EvalValue* evaluated = first_evaluated(call);
+  std::optional<StyleKeys> base_keys;
   if (recipe.base) {
     const EvalValue* base_value = evaluated ? extractor::object_property(*evaluated, "base") : nullptr;
     std::optional<ClassExpr> lowered;
@@ -142,12 +153,15 @@ void plan_cva(TransformPlan& plan, const FileInput& file, const ExtractedCall& c
     }
     if (lowered) {
       base = class_expr_to_js(*lowered);
+      base_keys = argument_property_keys(file.system, *base_value);
     } else if (!literal::literal_has_conditional(*recipe.base)) {
       std::optional<std::vector<std::string>> names = system::style_to_class_names(file.system, *recipe.base);
       if (names && !names->empty()) base = single_quote(join(*names, " "));
+      base_keys = literal_style_keys(file.system, *recipe.base);
     }
     if (!base && !(recipe.base->is_object() && recipe.base->entries().empty())) return;
   }
+  if (!recipe_pieces_independent(file.system, recipe, std::move(base_keys))) return;
   std::optional<RecipeFunction> function = emit_recipe_function(file.system, recipe, base);
   if (!function) return;
 
@@ -186,7 +200,12 @@ void plan_sva(TransformPlan& plan, const FileInput& file, const ExtractedCall& c
     record_hashed_skip(plan, call);
     return;
   }
-  if (!rewrite_recipe_raw_usages(plan, file, call)) return;
+  if (!rewrite_recipe_raw_usages(plan, file, call) || !recipe_texts_are_plain(file.source, call_span(call))) return;
+  // The runtime reads every style of the definition as it stands.
+  if (const EvalValue* evaluated = first_evaluated(call);
+      evaluated && (has_conditional_value(*evaluated) || has_unresolved_value(*evaluated, false))) {
+    return;
+  }
   const BindingKind kind = binding_kind(file.extraction, call_span(call));
   std::optional<Rewrite> r = emit_slot_recipe_function(file.system, first_literal(call), call.details.arg_spans,
                                                        file.source, call_span(call), kind);
