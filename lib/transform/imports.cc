@@ -138,8 +138,17 @@ std::string replace_line_breaks(std::string_view text, std::string_view ending) 
 
 bool helper_used_outside_rewrites(const ImportInput& input, std::string_view local) {
   const extractor::ImportReference* ref = references_of(input.extraction, local);
-  if (ref == nullptr || ref->spans.empty()) return false;
-  return !consumed(input.rewrites, ref->spans.front());
+  if (ref == nullptr) return false;
+  return std::any_of(ref->spans.begin(), ref->spans.end(), [&](const Span& s) { return !consumed(input.rewrites, s); });
+}
+
+// Without complete references, a helper that an earlier run imported may
+// still be called.
+bool helper_imported_before(const ImportInput& input, std::string_view local) {
+  return std::any_of(input.extraction.imports.begin(), input.extraction.imports.end(), [&](const ImportRecord& r) {
+    return r.module == kRuntimeModule &&
+           std::any_of(r.specifiers.begin(), r.specifiers.end(), [&](const ImportSpecifier& s) { return s.local == local; });
+  });
 }
 
 uint32_t insertion_position(const ImportInput& input) {
@@ -245,10 +254,12 @@ void runtime_import_edits(const ImportInput& input, std::vector<Edit>& edits) {
     for (const ImportRecord& record : input.extraction.imports) {
       if (record.module == kRuntimeModule) replace_runtime_import(input, record, edits);
     }
-    auto needed = [&](bool need, std::string_view local) {
-      return need || (input.prune_imports && helper_used_outside_rewrites(input, local));
+    // A call the output keeps needs its helper whatever the options say.
+    auto still_called = [&](std::string_view local) {
+      return input.prune_imports ? helper_used_outside_rewrites(input, local) : helper_imported_before(input, local);
     };
-    const bool cx = needed(plan.needs_cx, kJoinHelper) && input.helper_cx != HelperCx::False;
+    auto needed = [&](bool need, std::string_view local) { return need || still_called(local); };
+    const bool cx = (plan.needs_cx && input.helper_cx != HelperCx::False) || still_called(kJoinHelper);
     const bool attach = needed(plan.needs_attach_recipe, kAttachHelper);
     const bool memo = needed(plan.needs_memo_recipe, kMemoHelper);
     std::vector<std::string> specifiers;

@@ -163,13 +163,33 @@ bool attrs_block_rewrite(const JsxScope& scope, const std::vector<JsxAttr>& attr
   return false;
 }
 
+namespace {
+
+bool lower_ascii(char c) { return c >= 'a' && c <= 'z'; }
+
+// A lower-case element name, which JSX prints and reads back as the same
+// intrinsic tag; any other text stays for the runtime.
+bool plain_tag_name(std::string_view tag) {
+  return !tag.empty() && lower_ascii(tag[0]) && std::all_of(tag.begin(), tag.end(), [](char c) {
+    return lower_ascii(c) || (c >= '0' && c <= '9') || c == '-';
+  });
+}
+
+}  // namespace
+
 TagName resolve_tag_name(const JsxScope& scope, const std::vector<JsxAttr>& attrs) {
   bool unusable = false;
   for (const JsxAttr& attr : attrs) {
     if (attr.is_spread || !named(attr, "as")) continue;
-    if (attr.string_value && !attr.braces) return {TagName::Kind::Static, *attr.string_value};
+    if (attr.string_value && !attr.braces) {
+      if (!plain_tag_name(*attr.string_value)) return {};
+      return {TagName::Kind::Static, *attr.string_value};
+    }
     if (attr.value && attr.value->shape->kind == ExprShapeKind::Identifier) {
-      return {TagName::Kind::Expression, attr.property ? *attr.value->shape->text : std::string(attr.value->text)};
+      const std::string name = attr.property ? *attr.value->shape->text : std::string(attr.value->text);
+      // An element names a variable only from an upper-case first letter on.
+      if (!attr.property && (name.empty() || lower_ascii(name[0]))) return {};
+      return {TagName::Kind::Expression, name};
     }
     if (attr.braces || attr.property) unusable = true;
   }

@@ -345,7 +345,9 @@ TransformResult transform_source(const system::System& system, std::string_view 
     const bool prune = extraction.details_complete;
     const ImportInput imports{system, callbacks.host, path, text, extraction, kept, plan, options.helper_cx, prune};
     if (style_import_still_used(imports, enabled_matchers(system.extractor, on))) out.bailed = plan.bailed = true;
-    if (prune && !plan.bailed) prune_import_edits(imports, edits);
+    // A name the output still uses keeps its specifier, so the imports are
+    // rebuilt even when something stays for the runtime.
+    if (prune) prune_import_edits(imports, edits);
     runtime_import_edits(imports, edits);
     apply_edits(path, text, std::move(edits), out);
   }

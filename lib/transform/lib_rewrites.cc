@@ -68,14 +68,20 @@ bool any_missing(const ExtractedCall& call) {
 }
 
 // Pattern arguments must be fully known: no unknown part, no dynamic entry.
+// A choice in a pattern's arguments would give the classes of every branch
+// at once: such a call stays for the runtime.
 bool pattern_arguments_static(const ExtractedCall& call) {
   if (any_missing(call)) return false;
   for (const auto& v : call.details.arg_values) {
     if (!v) continue;
     uint32_t depth = 0;
-    if (extractor::has_unresolved_value(*v, false) || has_dynamic_entry(*v, depth)) return false;
+    if (extractor::has_unresolved_value(*v, false) || extractor::has_conditional_value(*v) ||
+        has_dynamic_entry(*v, depth)) {
+      return false;
+    }
   }
-  return true;
+  return std::none_of(call.args.begin(), call.args.end(),
+                      [](const auto& a) { return a && literal::literal_has_conditional(*a); });
 }
 
 bool object_literal_argument(const ExtractedCall& call) {
@@ -228,7 +234,7 @@ void plan_inline_items(TransformPlan& plan, const FileInput& file) {
       serialize_static_object(plan, item.start, item.end, item.statement_start, raw->value);
       continue;
     }
-    if (file.system.hash_class_names) continue;
+    if (file.system.hash_class_names || !recipe_texts_are_plain(file.source, Span{item.start, item.end})) continue;
     const auto& invocation = std::get<extractor::ImportedRecipeCall>(item.payload);
     system::InlineRecipeResult result =
         system::inline_recipe_call(file.system, invocation.kind, invocation.config, invocation.selection);
