@@ -118,3 +118,51 @@ export const button = css({ color: 'red', _hover: { color: on ? 'blue' : 'gray' 
   assert.deepEqual(out.helper, { needsCx: false, needsAttachRecipe: false, needsMemoRecipe: false });
   assert.equal(out.bailed, false);
 });
+
+test('a second pass keeps the import of every helper the file still calls, whatever helperCx says', () => {
+  const compiler = compilerFor();
+  const source = `${cssImport}export const a = (m) => css({ color: 'red', margin: m });\n`;
+  const once = compiler.transformSource({ path: '/app/src/a.tsx', source });
+  assert.ok(once.code.includes('__pcx("color_red", css({ margin: m }))'), once.code);
+  for (const helperCx of [undefined, 'false', 'true']) {
+    const twice = compiler.transformSource({ path: '/app/src/a.tsx', source: once.code, helperCx });
+    assert.ok(twice.code.includes("import { cx as __pcx } from '@korvocss-internal/css';"), `${helperCx}: ${twice.code}`);
+    assert.ok(twice.code.includes('__pcx("color_red", css({ margin: m }))'), twice.code);
+  }
+});
+
+test('an import keeps the specifiers still used and drops the rewritten ones', () => {
+  const compiler = compilerFor();
+  const source = "import { css, keyframes as kf } from 'doduda-vezovi/css';\n" +
+    "export const a = css({ color: 'red' });\nexport const b = kf('fade');\n";
+  const r = compiler.transformSource({ path: '/app/src/a.tsx', source });
+  assert.equal(r.code, "import { keyframes as kf } from 'doduda-vezovi/css';\n" +
+    "export const a = \"color_red\";\nexport const b = kf('fade');\n");
+  assert.equal(r.bailed, true);
+  // A call left for the runtime keeps its own name imported.
+  const left = compiler.transformSource({ path: '/app/src/b.tsx', source: `${cssImport}export const a = (x) => css(x);\n` });
+  assert.equal(left.code, `${cssImport}export const a = (x) => css(x);\n`);
+});
+
+// Processor time of one transform of a module, in milliseconds.
+function cpuMs(compiler, source) {
+  const start = process.cpuUsage();
+  compiler.transformSource({ path: '/app/src/big.tsx', source });
+  const used = process.cpuUsage(start);
+  return (used.user + used.system) / 1000;
+}
+
+test('lowering grows linearly with the static part of a style', () => {
+  const compiler = compilerFor();
+  const props = (n, dynamic) => Array.from({ length: n }, (_, i) => `'--v${i}': ${dynamic && i % 2 ? 'm' : `'${i}px'`}`).join(', ');
+  const shapes = {
+    'two conditionals': (n) => `${cssImport}export const f = (a, b) => css({ ${props(n)}, color: a ? 'red' : 'blue', margin: b ? '1' : '2' });\n`,
+    'half dynamic': (n) => `${cssImport}export const f = (m) => css({ ${props(n, true)} });\n`,
+  };
+  for (const [name, shape] of Object.entries(shapes)) {
+    const best = (n) => Math.min(...[0, 1, 2].map(() => cpuMs(compiler, shape(n))));
+    const small = best(2000);
+    const large = best(8000);
+    assert.ok(large < Math.max(small, 1) * 8, `${name}: ${small.toFixed(1)} ms for 2000 properties, ${large.toFixed(1)} ms for 8000`);
+  }
+});

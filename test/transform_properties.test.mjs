@@ -1,6 +1,6 @@
 // Properties of the source transform over a corpus of modules: the output
-// parses, its classes are the stylesheet's, its map leads back to the calls,
-// and rewritten modules still choose the right classes when they run.
+// parses, its classes are the stylesheet's and its map leads back to the
+// calls. How the rewritten modules run is transform_differential's.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -133,73 +133,4 @@ test('each rewritten call maps back to where it was written, after non-ASCII tex
     consumer.destroy();
   }
   assert.ok(checked >= 20, `only ${checked} rewritten calls checked`);
-});
-
-// Evaluates a rewritten module with its imports stubbed: the runtime helpers
-// as their documented behaviour, and the css function as the transform
-// itself would write a static call.
-function load(name) {
-  const { code } = results.get(name);
-  const js = ts.transpileModule(code, { compilerOptions: { module: ts.ModuleKind.CommonJS, target: ts.ScriptTarget.ES2022 } }).outputText;
-  const modules = {
-    '@korvocss-internal/css': {
-      cx: (...parts) => parts.filter(Boolean).join(' '),
-      memoRecipe: (fn) => fn,
-      attachRecipe: (fn) => fn,
-    },
-    'doduda-vezovi/css': { css: (...args) => staticClasses(`css(${args.map((a) => JSON.stringify(a)).join(', ')})`) },
-  };
-  const exports = {};
-  new Function('require', 'exports', js)((id) => {
-    if (!(id in modules)) throw new Error(`unexpected import of ${id}`);
-    return modules[id];
-  }, exports);
-  return exports;
-}
-
-// The classes of a static call, as the transform writes them.
-function staticClasses(call) {
-  const source = "import { css } from 'doduda-vezovi/css';\nimport { button } from 'doduda-vezovi/recipes';\n" +
-    `export default ${call};\n`;
-  const { code, changed } = compiler.transformSource({ path: '/app/src/static.ts', source });
-  assert.ok(changed, call);
-  return JSON.parse(code.slice(code.indexOf('export default ') + 15, code.lastIndexOf(';')));
-}
-
-const tokens = (classes) => classes.split(/\s+/).filter(Boolean).sort();
-
-test('rewritten modules choose at run time the classes a static call would get', () => {
-  const { pick } = load('conditional.tsx');
-  for (const on of [true, false]) {
-    for (const dense of [true, false]) {
-      const got = pick(on, dense).split(' | ');
-      const expected = [
-        'btn ' + staticClasses(`css({ color: '${on ? 'red' : 'blue'}', p: '2' })`),
-        staticClasses(`css({ p: '${dense ? '1' : '4'}', m: '${on ? '1' : '2'}', color: 'gray' })`),
-        staticClasses(`css({ bg: 'gray' }, ${on} && { color: 'red' })`),
-        staticClasses(`css({ m: '1', p: '${dense ? '1' : '4'}' })`),
-      ];
-      assert.deepEqual(got.map(tokens), expected.map(tokens), `pick(${on}, ${dense})`);
-    }
-  }
-
-  const { box } = load('partial.tsx');
-  assert.deepEqual(tokens(box('blue', '4')), tokens(staticClasses("css({ p: '2', bg: 'gray', color: 'blue', _hover: { m: '4' } })")));
-
-  const { chip, wide, panel } = load('recipes.ts');
-  assert.deepEqual(tokens(chip()), tokens(staticClasses("css({ color: 'red', p: '1' })")));
-  assert.deepEqual(tokens(chip({ size: 'lg', tone: 'calm' })), tokens(staticClasses("css({ color: 'red', p: '4', bg: 'gray', m: '2' })")));
-  assert.deepEqual(tokens(wide(true)), tokens(staticClasses("css({ m: '1', p: '4' })")));
-  assert.deepEqual(tokens(wide(false)), tokens(staticClasses("css({ m: '1', p: '1' })")));
-  assert.deepEqual(Object.fromEntries(Object.entries(panel({ tone: 'warm' })).map(([k, v]) => [k, tokens(v)])),
-    { root: tokens(staticClasses("css({ p: '2', bg: 'red' })")), label: tokens(staticClasses("css({ color: 'blue' })")) });
-
-  const { toggled } = load('config_recipes.tsx');
-  assert.deepEqual(tokens(toggled(true)), tokens(staticClasses("button({ size: 'lg' })")));
-  assert.deepEqual(tokens(toggled(false)), tokens(staticClasses("button({ size: 'sm' })")));
-
-  const { joined, parts, chosen } = load('precedence.ts');
-  assert.equal(joined(true), 'card ' + staticClasses("css({ color: 'red' })"));
-  assert.deepEqual(parts(false), [staticClasses("css({ p: '2' })")]);
-  assert.equal(chosen(true), 'yes');
 });
