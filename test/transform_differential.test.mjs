@@ -11,8 +11,8 @@ import path from 'node:path';
 import test from 'node:test';
 
 import { importGenerated, stylesheetClasses, writeArtifacts } from './artifact_support.mjs';
-import { importMap } from './compiler_support.mjs';
 import { korvo, root } from './support.mjs';
+import { config } from './transform_support.mjs';
 
 const require = createRequire(import.meta.url);
 const ts = require('typescript');
@@ -20,41 +20,10 @@ const React = require('react');
 const jsxRuntime = require('react/jsx-runtime');
 const { renderToStaticMarkup } = require('react-dom/server');
 
-const designSystem = {
-  include: ['src/**/*.{ts,tsx}'],
-  jsxFramework: 'react',
-  importMap,
-  outExtension: 'mjs',
-  forceImportExtension: true,
-  conditions: { hover: '&:hover', dark: '.dark &' },
-  utilities: {
-    padding: { values: 'spacing', shorthand: 'p' },
-    margin: { values: 'spacing', shorthand: 'm' },
-    color: { values: 'colors' },
-    backgroundColor: { values: 'colors', shorthand: 'bg' },
-  },
-  patterns: {
-    stack: {
-      properties: { gap: { type: 'token', value: 'spacing' } },
-      defaultValues: { gap: '2' },
-      jsx: ['Stack'],
-    },
-  },
-  theme: {
-    breakpoints: { sm: '40rem', md: '48rem' },
-    tokens: {
-      colors: { red: { value: '#f00' }, blue: { value: '#00f' }, gray: { value: '#888' } },
-      spacing: { 1: { value: '4px' }, 2: { value: '8px' }, 4: { value: '16px' } },
-    },
-    recipes: {
-      button: {
-        className: 'button', jsx: ['Button'], base: { color: 'red' },
-        variants: { size: { sm: { p: '1' }, lg: { p: '4' } }, tone: { solid: { bg: 'blue' }, ghost: { bg: 'gray' } } },
-        defaultVariants: { size: 'sm' },
-      },
-    },
-  },
-};
+// The transform tests' design system, with a dark condition and a second
+// breakpoint, written as modules Node loads as they stand.
+const designSystem = config({ outExtension: 'mjs', forceImportExtension: true, conditions: { hover: '&:hover', dark: '.dark &' } });
+designSystem.theme.breakpoints = { sm: '40rem', md: '48rem' };
 
 const { dir, compiler } = writeArtifacts(designSystem);
 const generated = {
