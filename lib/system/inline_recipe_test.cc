@@ -41,7 +41,8 @@ TEST(InlineRecipe, CvaCalls) {
   };
   const Case cases[] = {
       {"{}", "color_red padding_1"},
-      {R"~({"size": "lg"})~", "color_red padding_4 btn-danger"},
+      // A compound's style merges; its className plays no part.
+      {R"~({"size": "lg"})~", "color_red font-weight_bold padding_4"},
       {R"~({"size": null})~", "color_red"},
       {R"~({"size": "xl"})~", "color_red"},
       // Variant values compare as texts, compound selections typed.
@@ -54,7 +55,9 @@ TEST(InlineRecipe, CvaCalls) {
   for (const Case& c : cases) {
     EXPECT_EQ(classes(inline_recipe_call(system, "cva", definition, lit(c.props))), c.classes) << c.props;
   }
-  EXPECT_EQ(classes(inline_recipe_call(system, "cva", lit(R"~({"color": "red"})~"), lit("{}"))), "color_red");
+  // The runtime reads a base under "base" only.
+  EXPECT_EQ(classes(inline_recipe_call(system, "cva", lit(R"~({"color": "red"})~"), lit("{}"))), "<not static>");
+  EXPECT_EQ(classes(inline_recipe_call(system, "cva", lit("{}"), lit("{}"))), "");
   EXPECT_EQ(classes(inline_recipe_call(system, "cva", lit(R"~({"base": {"foo": {"color": "red"}}})~"), lit("{}"))),
             "<not static>");
 }
@@ -66,7 +69,7 @@ TEST(InlineRecipe, LaterClassesOfOnePropertyWin) {
   const char* const plain = R"~({"conditions": {"hover": "&:hover"}})~";
   EXPECT_EQ(run(plain, R"~({"base": {"color": "red", "_hover": {"color": "red"}},
     "compoundVariants": [{"css": {"color": "blue"}}, {"css": {"padding": "4 !important"}}, {"css": {"padding": 2}}]})~"),
-            "color_blue hover:color_red padding_2");
+            "color_blue padding_2 hover:color_red");
   EXPECT_EQ(run(plain, R"~({"base": {"[&:hover]": {"color": "red"}}, "compoundVariants": [
     {"css": {"[&:hover]": {"color": "blue"}}}]})~"),
             "[[&:hover]]:color_blue");
@@ -83,10 +86,10 @@ TEST(InlineRecipe, LaterClassesOfOnePropertyWin) {
   EXPECT_EQ(run(R"~({"prefix": "ui"})~", R"~({"base": {"color": "red", "margin": 1}})~"), "ui-color_red ui-margin_1");
   EXPECT_EQ(run(R"~({"prefix": "ui", "separator": "-"})~", R"~({"base": {"color": "red", "margin": 1}})~"),
             "ui-color-red ui-margin-1");
-  // Hashed names carry no separator, so nothing merges.
+  // The styles merge before they are named, hashed or not.
   EXPECT_EQ(
       run(R"~({"hash": true})~", R"~({"base": {"color": "red"}, "compoundVariants": [{"css": {"color": "blue"}}]})~"),
-      to_hash("color_red") + " " + to_hash("color_blue"));
+      to_hash("color_blue"));
 }
 
 TEST(InlineRecipe, SvaCalls) {
@@ -96,12 +99,14 @@ TEST(InlineRecipe, SvaCalls) {
             "root=card__root;label=card__label;");
   EXPECT_EQ(classes(inline_recipe_call(system, "sva", lit(R"~({"slots": ["root", "label"]})~"), lit("{}"))),
             "root=;label=;");
-  EXPECT_EQ(classes(inline_recipe_call(system, "sva", lit(R"~({"base": {"root": {"color": "red"}},
+  EXPECT_EQ(classes(inline_recipe_call(system, "sva", lit(R"~({"slots": ["root", "label"], "base": {"root": {"color": "red"}},
     "variants": {"size": {"sm": {"label": {"margin": 1}}}}, "defaultVariants": {"size": "sm"}})~"),
                                        lit("{}"))),
             "root=color_red;label=margin_1;");
+  // The runtime reads the slots from "slots" alone.
+  EXPECT_EQ(classes(inline_recipe_call(system, "sva", lit(R"~({"base": {"root": {"color": "red"}}})~"), lit("{}"))),
+            "<not static>");
   EXPECT_EQ(classes(inline_recipe_call(system, "sva", lit("3"), lit("{}"))), "<not static>");
-  EXPECT_EQ(classes(inline_recipe_call(system, "sva", lit("{}"), lit("{}"))), "");
 }
 
 TEST(InlineRecipe, ClassMaps) {

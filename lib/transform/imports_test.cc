@@ -14,7 +14,7 @@ TEST(ImportPruning, RemovesOrRebuildsStyleImportsWithoutUses) {
   EXPECT_EQ(run("import { css, cx as join, type Styles } from 'ds/css';\nconst a = css({ color: 'red' });\n"
                 "const b = join('x');\n")
                 .code,
-            "import { css, cx as join, type Styles } from 'ds/css';\nconst a = \"color_red\";\nconst b = join('x');\n");
+            "import { cx as join, type Styles } from 'ds/css';\nconst a = \"color_red\";\nconst b = join('x');\n");
   // Names without a use stay, written as they were.
   EXPECT_EQ(run("import def, { css, type Styles, cva as v } from 'ds/css';\nconst a = css({ color: 'red' });\n").code,
             "import def, { type Styles, cva as v } from 'ds/css';\nconst a = \"color_red\";\n");
@@ -35,12 +35,11 @@ TEST(ImportPruning, LeavesWhatStaysInUse) {
   EXPECT_EQ(run("import { css } from 'ds/css';\nconst a = css({ color: 'red', p: props.p });\n").code,
             "import { cx as __pcx } from '@korvocss-internal/css';\nimport { css } from 'ds/css';\n"
             "const a = __pcx(\"color_red\", css({ p: props.p }));\n");
-  // A file that keeps a call for the runtime prunes nothing.
-  EXPECT_EQ(run("import { css } from 'ds/css';\nimport { Box } from 'ds/jsx';\nconst a = css(props.s);\n"
-                "const b = <Box color=\"red\" />;\n")
-                .code,
-            "import { css } from 'ds/css';\nimport { Box } from 'ds/jsx';\nconst a = css(props.s);\n"
-            "const b = <div className=\"color_red\" />;\n");
+  // A call kept for the runtime keeps its name; the names rewritten away go.
+  const TransformResult kept = run("import { css } from 'ds/css';\nimport { Box } from 'ds/jsx';\nconst a = css(props.s);\n"
+                                   "const b = <Box color=\"red\" />;\n");
+  EXPECT_EQ(kept.code, "import { css } from 'ds/css';\nconst a = css(props.s);\nconst b = <div className=\"color_red\" />;\n");
+  EXPECT_TRUE(kept.bailed);
 }
 
 TEST(ImportPruning, ModulesKnownOnlyToTheResolverNeedTheHost) {

@@ -182,7 +182,8 @@ TagName resolve_tag_name(const JsxScope& scope, const std::vector<JsxAttr>& attr
   for (const JsxAttr& attr : attrs) {
     if (attr.is_spread || !named(attr, "as")) continue;
     if (attr.string_value && !attr.braces) {
-      if (!plain_tag_name(*attr.string_value)) return {};
+      // A call takes any text, quoted.
+      if (!attr.property && !plain_tag_name(*attr.string_value)) return {};
       return {TagName::Kind::Static, *attr.string_value};
     }
     if (attr.value && attr.value->shape->kind == ExprShapeKind::Identifier) {

@@ -37,7 +37,15 @@ TEST(JsxElements, StylePropsBecomeTheClassAttribute) {
 
 TEST(JsxElements, TheTagFollowsAs) {
   EXPECT_EQ(element("<Box as=\"span\" color=\"red\" />"), "<span className=\"color_red\" />");
+  EXPECT_EQ(element("<Box as=\"my-el\" color=\"red\" />"), "<my-el className=\"color_red\" />");
   EXPECT_EQ(element("<Box as={Link} color=\"red\">x</Box>"), "<Link className=\"color_red\">x</Link>");
+  // A text JSX would not read back as the same tag, and a lower-case name
+  // JSX would read as a tag, stay for the runtime.
+  for (std::string_view jsx : {"<Box as=\"x y\" color=\"red\" />", "<Box as=\"a>b\" color=\"red\" />",
+                               "<Box as=\"Foo\" color=\"red\" />", "<Box as=\"a.b\" color=\"red\" />",
+                               "<Box as={tag} color=\"red\">x</Box>"}) {
+    EXPECT_EQ(element(jsx), jsx);
+  }
 }
 
 TEST(JsxElements, ClassesMergeWithTheExistingClass) {
@@ -94,7 +102,7 @@ TEST(JsxElements, CompiledElementCalls) {
           "const d = jsx(Box, { as: \"a'b\", color: 'red' });\n"
           "const e = jsx(Button, { size: 'lg', color: 'blue' });\n");
   EXPECT_EQ(r.code,
-            "import { jsx } from 'react/jsx-runtime';\nimport { styled, Box, Button } from 'ds/jsx';\n"
+            "import { jsx } from 'react/jsx-runtime';\nimport { styled, Button } from 'ds/jsx';\n"
             "const a = jsx('div', { onClick: go, children: 'x', className: 'color_red' });\n"
             "const b = jsx('div', { className: 'own color_red' }, 'key');\n"
             "const c = jsx(styled.div, props);\n"

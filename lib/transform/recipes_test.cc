@@ -11,9 +11,9 @@ TEST(RecipeDefinitions, BindingUsesChooseTheWrapper) {
   const TransformResult r =
       run("import { cva } from 'ds/css';\n"
           "cva({ base: { color: 'red' }, variants: { size: { sm: { p: '1' }, lg: { p: '4' } } } });\n"
-          "const bare = cva({ color: 'red' });\n"
+          "const bare = cva({ base: { color: 'red' } });\n"
           "const memo = cva({ variants: { size: { sm: { p: '1' }, '2xl': { p: '4' }, true: { m: '1' } } },"
-          " compoundVariants: [{ size: ['sm', 'lg'], css: { m: '2' } }], defaultVariants: { size: 'sm', tone: 1 } });\n"
+          " compoundVariants: [{ size: ['sm', 'lg'], css: { color: 'blue' } }], defaultVariants: { size: 'sm', tone: 1 } });\n"
           "export const a = memo({ size: 'sm' });\n");
   EXPECT_EQ(
       r.code,
@@ -27,7 +27,7 @@ TEST(RecipeDefinitions, BindingUsesChooseTheWrapper) {
       // Bound and called, with variants: memoised.
       "const memo = /* @__PURE__ */ __pm((p = {}) => { p ??= {}; const _p0 = p[\"size\"], v0 = _p0 === void 0 ?"
       " 'sm' : _p0; const _p1 = p[\"tone\"], v1 = _p1 === void 0 ? 1 : _p1; return __pcx({ sm: \"p_1\", '2xl':"
-      " \"p_4\", true: \"m_1\" }[v0], (v0 === 'sm' || v0 === 'lg') && \"m_2\"); }, { size: [\"sm\", \"2xl\","
+      " \"p_4\", true: \"m_1\" }[v0], (v0 === 'sm' || v0 === 'lg') && \"color_blue\"); }, { size: [\"sm\", \"2xl\","
       " \"true\"] }, 1);\n"
       "export const a = memo({ size: 'sm' });\n");
   EXPECT_TRUE(r.needs_cx && r.needs_attach_recipe && r.needs_memo_recipe);
@@ -41,6 +41,20 @@ TEST(RecipeDefinitions, DefinitionsThatCannotBeBuiltStay) {
       "const r = cva({ base: { color: 'red' }, variants: { size: { sm: { p: '1' } } } });\n"
       "const a = r.raw({ size: 'sm' });\nconst b = r.raw(dyn);",
       "const r = cva(config);",
+      // The runtime reads a base under "base" only.
+      "const r = cva({ color: 'red' });",
+      // Pieces that can apply together and touch one property: the merge
+      // keeps one of them, which the runtime picks by where each stands.
+      "const r = cva({ base: { color: 'red' }, variants: { tone: { green: { color: 'green' } } } });",
+      "const r = cva({ variants: { size: { sm: { m: '1' } } }, compoundVariants: [{ size: 'sm', css: { margin: '2' } }] });",
+      "const r = cva({ variants: { a: { x: { color: 'red' } }, b: { y: { color: 'blue' } } } });",
+      "const r = cva({ base: { fontSize: '1px' }, variants: { s: { x: { fontSize: { md: '2px' } } } } });",
+      "const r = cva({ compoundVariants: [{ css: { _hover: { color: 'red' } } }, { css: { _hover: { m: '1' } } }] });",
+      // A choice anywhere but in the base, a value known only at run time, an
+      // option name that static values would read with other white space.
+      "const r = cva({ variants: { size: { sm: { p: on && '1' } } } });",
+      "const r = cva({ base: { color: c }, variants: { size: { sm: { p: '1' } } } });",
+      "const r = cva({ variants: { tone: { 'a  b': { color: 'red' } } }, defaultVariants: { tone: 'a  b' } });",
   };
   for (std::string_view body : sources) {
     const std::string source = "import { cva } from 'ds/css';\n" + std::string(body) + "\n";
@@ -109,7 +123,7 @@ TEST(ConfiguredRecipes, StaticAndConditionalCalls) {
                 "const a = button();\nconst b = button({ tone: 'ghost' });\n"
                 "button({ tone: 'ghost' }).split(' ');\nconst k = card();\nconst h = button(x);\n")
                 .code,
-            "import { button, card } from 'ds/recipes';\n"
+            "import { button } from 'ds/recipes';\n"
             "const a = \"button button--size_sm\";\nconst b = \"button button--size_sm button--tone_ghost\";\n"
             "\"button button--size_sm button--tone_ghost\".split(' ');\n"
             "const k = { root: \"card__root\", title: \"card__title\" };\nconst h = button(x);\n");
@@ -118,10 +132,14 @@ TEST(ConfiguredRecipes, StaticAndConditionalCalls) {
 TEST(Patterns, CallsBecomeTheirClasses) {
   EXPECT_EQ(
       run("import { stack } from 'ds/patterns';\nconst a = stack();\nconst b = stack({ gap: '4' });\n"
-          "const c = stack({ gap: g });\nconst d = stack.raw({ gap: '1' });\n")
+          "const c = stack({ gap: g });\nconst d = stack.raw({ gap: '1' });\n"
+          // A choice would give the classes of both branches at once.
+          "const e = stack({ gap: on ? '1' : '4' });\nconst f = stack({ gap: on && '4' });\n"
+          "const g = stack.raw({ gap: on ? '1' : '4' });\n")
           .code,
       "import { stack } from 'ds/patterns';\nconst a = \"gap_2\";\nconst b = \"gap_4\";\nconst c = stack({ gap: g });\n"
-      "const d = {\"gap\":\"1\"};\n");
+      "const d = {\"gap\":\"1\"};\nconst e = stack({ gap: on ? '1' : '4' });\nconst f = stack({ gap: on && '4' });\n"
+      "const g = stack.raw({ gap: on ? '1' : '4' });\n");
 }
 
 TEST(RawCalls, CssAndRecipeRawCalls) {
@@ -131,7 +149,7 @@ TEST(RawCalls, CssAndRecipeRawCalls) {
           "const s = { color: 'blue', _hover: { color: 'red' } };\nconst b = css.raw(s);\n"
           "const c = css.raw(s, { color: on ? 'red' : 'blue' });\nconst d = button.raw({ size: 'lg' });\n")
           .code,
-      "import { css } from 'ds/css';\nimport { button } from 'ds/recipes';\nconst a = { color: 'red' };\n({ color: 'red' });\n"
+      "import { css } from 'ds/css';\nconst a = { color: 'red' };\n({ color: 'red' });\n"
       "const s = { color: 'blue', _hover: { color: 'red' } };\nconst b = {\"color\":\"blue\",\"_hover\":{\"color\":\"red\"}};\n"
       "const c = css.raw(s, { color: on ? 'red' : 'blue' });\nconst d = { size: 'lg' };\n");
 }
@@ -142,8 +160,8 @@ TEST(TokenReferences, BecomeTheirValues) {
           "const a = token('colors.red');\nconst b = token.var('colors.blue');\nconst c = token('nope');\n"
           "const d = css({ color: token('colors.red') });\n")
           .code,
-      // The unknown token keeps its call, so no import goes.
-      "import { token } from 'ds/tokens';\nimport { css } from 'ds/css';\n"
+      // The unknown token keeps its call, and so its import.
+      "import { token } from 'ds/tokens';\n"
       "const a = \"#f00\";\nconst b = \"var(--colors-blue)\";\nconst c = token('nope');\nconst d = \"color_#f00\";\n");
 }
 
