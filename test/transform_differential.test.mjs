@@ -188,7 +188,7 @@ const r = cva({
   defaultVariants: { tone: 'x\\ny' },
 });
 export const run = ({ t }) => [r({ tone: t })];` },
-  { name: 'sva_slots.ts', params: { t: ['warm', 'cold', undefined], b: [true, false] }, body: `
+  { name: 'sva_slots.ts', params: { t: ['warm', 'cold', undefined], b: [true, false] }, own: ['card__root'], body: `
 const panel = sva({
   slots: ['root', 'label'],
   base: { root: { p: '2' }, label: { color: 'blue' } },
