@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "absl/container/flat_hash_map.h"
 #include "lib/shared/limits.h"
 #include "lib/shared/text.h"
 #include "lib/system/style_encoding.h"
