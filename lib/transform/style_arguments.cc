@@ -1,6 +1,6 @@
 // Lowering a css call's argument list: one by one when no two arguments touch
-// the same declaration, else all together as one object of numbered
-// arguments under the combination strategy.
+// the same declaration or replace one another's values, else all together as
+// one object of numbered arguments under the combination strategy.
 #include <algorithm>
 #include <limits>
 
