@@ -333,13 +333,26 @@ function generator(seed) {
       const own = chance(0.3) ? [`className: 'card'`] : [];
       definitions.push(`const ${name} = sva({ ${[...own, "slots: ['root', 'label']", `base: ${slotStyle()}`, ...recipeParts(slotStyle)].join(', ')} });`);
       pieces.push(`${name}(${recipeProps})`);
-    } else {
+    } else if (r < 0.92) {
       pieces.push(pick([`stack({ gap: a ? '1' : '4' })`, `stack({ gap: b && '1' })`, `stack({ gap: '4' })`, 'stack({})']));
+    } else {
+      // A JSX element: its style props as attributes, some of them choices.
+      const attrs = [];
+      const used = new Set();
+      for (let k = 0; k < 1 + Math.floor(random() * 3); k++) {
+        const property = pick(['color', 'bg', 'p', 'm', 'fontSize']);
+        if (used.has(property)) continue;
+        used.add(property);
+        const value = () => pick(values[property]);
+        attrs.push(chance(0.4) ? `${property}={a ? ${value()} : ${value()}}` : `${property}=${value().replaceAll("'", '"')}`);
+      }
+      const tag = pick(['', ' as="span"', ' as={Link}', ` className="own"`]);
+      pieces.push(pick([`<styled.div${tag} ${attrs.join(' ')} />`, `<Stack gap={b ? '1' : '4'} ${attrs.join(' ')} />`]));
     }
   }
   // Definitions inside the function may read its parameters in their base.
   const body = inner ? `{\n  ${definitions.join('\n  ')}\n  return [${pieces.join(', ')}];\n}` : `[${pieces.join(', ')}]`;
-  return `${inner ? '' : definitions.join('\n')}\nexport const run = ({ a, b, m, s, t, o }) => ${body};\n`;
+  return `const Link = (props) => <a {...props} />;\n${inner ? '' : definitions.join('\n')}\nexport const run = ({ a, b, m, s, t, o }) => ${body};\n`;
 }
 
 const randomParams = { a: [true, false], b: [true, false], m: ['1', '4'], s: ['sm', 'lg', undefined], t: ['x', 'y', undefined], o: [true, false, undefined] };
@@ -347,7 +360,7 @@ const randomParams = { a: [true, false], b: [true, false], m: ['1', '4'], s: ['s
 test('randomly generated modules give the same classes rewritten as the runtime gives them', () => {
   const modules = [];
   for (let seed = 1; seed <= 300; seed++) {
-    modules.push({ name: `random_${seed}.tsx`, source: head + generator(seed), params: randomParams, own: ['card__root', 'card__label'] });
+    modules.push({ name: `random_${seed}.tsx`, source: head + generator(seed), params: randomParams, own: ['card__root', 'card__label', 'own'] });
   }
   const files = modules.map((m) => ({ path: `/app/src/${m.name}`, content: m.source }));
   const sheet = new Set(stylesheetClasses(korvo.compile({ files, config: designSystem }).css));
