@@ -10,12 +10,13 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import test from 'node:test';
 
+import esbuild from 'esbuild';
+
 import { importGenerated, stylesheetClasses, writeArtifacts } from './artifact_support.mjs';
 import { korvo, root } from './support.mjs';
 import { config } from './transform_support.mjs';
 
 const require = createRequire(import.meta.url);
-const ts = require('typescript');
 const React = require('react');
 const jsxRuntime = require('react/jsx-runtime');
 const { renderToStaticMarkup } = require('react-dom/server');
@@ -45,16 +46,13 @@ const runtimeHelpers = {
 const modules = { ...generated, '@korvocss-internal/css': runtimeHelpers, react: React, 'react/jsx-runtime': jsxRuntime };
 
 function evaluate(name, code) {
-  const js = ts.transpileModule(code, {
-    fileName: name,
-    compilerOptions: { module: ts.ModuleKind.CommonJS, target: ts.ScriptTarget.ES2022, jsx: ts.JsxEmit.ReactJSX },
-  }).outputText;
-  const exports = {};
-  new Function('require', 'exports', js)((id) => {
+  const js = esbuild.transformSync(code, { loader: 'tsx', format: 'cjs', jsx: 'automatic', sourcefile: name }).code;
+  const module = { exports: {} };
+  new Function('require', 'module', 'exports', js)((id) => {
     if (!(id in modules)) throw new Error(`${name}: unexpected import of ${id}`);
     return modules[id];
-  }, exports);
-  return exports;
+  }, module, module.exports);
+  return module.exports;
 }
 
 // A result as sets of classes: a class string as its sorted distinct
