@@ -59,7 +59,8 @@ TEST(RecipeIndex, RecipeClassesAndOrders) {
   EXPECT_EQ(button.compounds[0].entry.class_name, "button--compound__disabled_true__size_sm|md");
   EXPECT_EQ(button.compounds[0].entry.order, (RecipeOrderKey{0, 0, 0}));
   EXPECT_EQ(button.compounds[1].entry.class_name, "btn-danger");
-  EXPECT_EQ(button.compounds[3].entry.class_name, "button--compound__size__a_b");
+  // White space is trimmed and joined as in every recipe class name.
+  EXPECT_EQ(button.compounds[3].entry.class_name, "button--compound__size_a_b");
   EXPECT_THAT(button.compounds[4].selections[0].accepted, ElementsAre("true", "1", "1.5"));
   // Compounds sharing a class name never share order numbers.
   EXPECT_THAT(properties(button.compounds[1].entry), ElementsAre("0:color"));
