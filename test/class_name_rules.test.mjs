@@ -248,6 +248,22 @@ test('slot recipe classes follow the same rule in every slot', async () => {
   assertAgree(await routes(configFor(), rows), (name) => name.startsWith('card__ö') || name === 'card__la_bel--a_b_c');
 });
 
+test('an inline slot recipe names its slot classes by the same rule', async () => {
+  const definition = { className: ' in line ', slots: ['x y', 'root'], base: { 'x y': { color: 'red' }, root: { color: 'blue' } } };
+  const config = configFor();
+  const { dir, compiler } = writeArtifacts(config);
+  const { sva } = await importGenerated(dir, 'css/index');
+  const source = `import { sva } from 'kit/css';\nexport const v = sva(${JSON.stringify(definition)});\n`;
+  const code = compiler.transformSource({ path: `${dir}/src/a.tsx`, source }).code;
+  // The rewritten call, with its two helpers standing for the runtime's.
+  const expression = code.match(/^export const v = (.*);$/m)[1];
+  const join = (...parts) => parts.filter(Boolean).join(' ');
+  const transformed = new Function('__pcx', '__pr', `return (${expression})`)(join, (fn) => fn)();
+  const expected = { 'x y': ['color_red', 'in_line__x_y'], root: ['color_blue', 'in_line__root'] };
+  assert.deepEqual(classSet(transformed), expected);
+  assert.deepEqual(classSet(sva(definition)()), expected);
+});
+
 test('hashed classes: the important marker is hashed with the class on every route', async () => {
   const config = configFor({ hash: true, prefix: 'kv' });
   const rows = [

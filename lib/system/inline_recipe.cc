@@ -372,7 +372,9 @@ InlineRecipeResult inline_recipe_call(const System& system, std::string_view cal
     std::optional<std::vector<InlineClass>> classes =
         recipe_class_names(system, project_slot_recipe(*recipe, slot), *static_props);
     if (!classes) return NotStatic{};
-    if (recipe->class_name) classes->push_back({*recipe->class_name + "__" + slot, std::nullopt});
+    if (recipe->class_name) {
+      classes->push_back({slot_class_name(recipe_class_name(*recipe->class_name), slot), std::nullopt});
+    }
     out.slots.emplace_back(slot, merge_class_names(system, *classes));
   }
   return out;

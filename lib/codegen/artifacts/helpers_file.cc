@@ -188,7 +188,7 @@ constexpr std::string_view kSlotRecipes = R"(const out: Record<string, any> = {}
 const slots: string[] = recipe.slots || []
 for (const slot of slots) {
   out[slot] = {
-    className: recipe.className ? recipe.className + '__' + slot : slot,
+    className: recipe.className ? withoutWhitespace(recipe.className) + '__' + withoutWhitespace(slot) : slot,
     base: (recipe.base && recipe.base[slot]) || {},
     variants: {},
     defaultVariants: recipe.defaultVariants || {},
