@@ -445,8 +445,8 @@ bool conditional_value_declarations(const WriterContext& context, std::string_vi
 
 std::string class_selector(const WriterContext& context, std::string_view fragment,
                            std::span<const std::string> conditions) {
-  return "." + css_escape(utility::conditioned_atom_class(context.registry, context.condition_names, conditions,
-                                                          fragment));
+  return "." +
+         css_escape(utility::conditioned_atom_class(context.registry, context.condition_names, conditions, fragment));
 }
 
 std::vector<RuleScope> class_rule_targets(const WriterContext& context, std::string_view fragment,

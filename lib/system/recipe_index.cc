@@ -87,8 +87,7 @@ RecipeIndexEntry recipe_entry(const PreparedRecipe& prepared, const RecipeIndexC
     const recipes::CompoundVariant& compound = recipe.compound_variants[k];
     CompoundIndexEntry out{compound_selection_texts(compound.selections), {}};
     const auto pairs = sorted_compound_pairs(out.selections);
-    std::string name =
-        compound_variant_key(class_name, pairs, compound.class_name, context.separator, context.hash);
+    std::string name = compound_variant_key(class_name, pairs, compound.class_name, context.separator, context.hash);
     out.entry = class_entry(std::move(name), compound.css, {saturate(k), 0, 0}, context);
     renumber_class_atoms(out.entry, counters);
     entry.compounds.push_back(std::move(out));

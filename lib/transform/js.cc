@@ -375,7 +375,8 @@ std::optional<Rewrite> emit_slot_recipe_function(const system::System& system, c
       if (!classes->empty()) parts.push_back({json_quote(*classes), false});
     }
     if (recipe.class_name) {
-      parts.push_back({json_quote(system::slot_class_name(system::recipe_class_name(*recipe.class_name), slot)), false});
+      parts.push_back(
+          {json_quote(system::slot_class_name(system::recipe_class_name(*recipe.class_name), slot)), false});
     }
     for (const auto& [name, options] : recipe.variants) {
       auto style_of = [&](const recipes::SlotVariantOption& option) { return slot_style(option.second, slot); };

@@ -272,7 +272,8 @@ std::optional<ResolvedUtilityValue> resolve_utility_value(const UtilityRegistry&
     out.tokens.push_back(match.token->path.str());
   }
 
-  out.class_name = finished_class_name(registry, std::string(), *atom_class_fragment(registry, property, value, important));
+  out.class_name =
+      finished_class_name(registry, std::string(), *atom_class_fragment(registry, property, value, important));
 
   const UtilityEntry* entry = find_entry(registry, out.utility);
   const std::string_view trimmed = trim(marked.text);

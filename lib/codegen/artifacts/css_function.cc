@@ -100,9 +100,10 @@ std::string utility_class_entries(const system::TypeData& type_data) {
 CodeModule css_function_module(const CodegenContext& context) {
   const config::UserConfig& config = context.config;
   CodeModule module;
-  module.imports.push_back(named_import_list({"createAssignCss", "createMergeCss", "createSerializeCss",
-                                              "createSerializeCssArgs", "hypenateProperty", "isObject", "toValueText", "withoutSpace"},
-                                             helpers_source(context)));
+  module.imports.push_back(
+      named_import_list({"createAssignCss", "createMergeCss", "createSerializeCss", "createSerializeCssArgs",
+                         "hypenateProperty", "isObject", "toValueText", "withoutSpace"},
+                        helpers_source(context)));
   module.imports.push_back(named_import_3("breakpointKeys", "finalizeConditions", "sortConditions", "./conditions"));
   module.imports.push_back(type_import_1("SystemStyleObject", "../types/system"));
 

@@ -548,11 +548,11 @@ return )" + start +
   if (!naming.hashed) items.push_back(raw("const CSS_VAR_CHAR_REGEX = /[a-z0-9_-]/"));
   items.push_back(fn("toCssVar", "path: string", "string", to_css_var));
   items.push_back(fn("numberToString", "x: number", "string", std::string(kNumberToString)));
-  items.push_back(raw("const NUMBER_TEXT_REGEX = /^[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?$/\n\n"
-                      "const NUMBER_WORD_REGEX = /^([+-]?)(inf|infinity|nan)$/i\n\n"
-                      "const LEADING_ZERO_REGEX = /^0\\d/"));
   items.push_back(
-      fn("parseNumberText", "text: string", "number | undefined", std::string(kParseNumberText), false));
+      raw("const NUMBER_TEXT_REGEX = /^[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?$/\n\n"
+          "const NUMBER_WORD_REGEX = /^([+-]?)(inf|infinity|nan)$/i\n\n"
+          "const LEADING_ZERO_REGEX = /^0\\d/"));
+  items.push_back(fn("parseNumberText", "text: string", "number | undefined", std::string(kParseNumberText), false));
   items.push_back(fn("toValueText", "value: unknown", "string", std::string(kToValueText)));
   items.push_back(fn("colorMix", "tokens: Record<string, string>, path: string, resolveVar?: (path: string) => string",
                      "string | undefined", std::string(kColorMix)));
