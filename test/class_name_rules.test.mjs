@@ -94,10 +94,12 @@ function declarationsOf(css, className) {
   return undefined;
 }
 
-// Every route's answer for each row. A row is { call } (the source text of
-// an expression over css, token and the recipes) with { run } (the same
-// over the imported runtime); { prop, value } rows are also asked of
-// resolveUtilityValue.
+// The names a row's call may use, as the imported runtime exports them.
+const kBindings = ['css', 'token', 'r', 'nb', 'spaced', 'card'];
+
+// Every route's answer for each row. A row's { call } is the source text of
+// an expression over kBindings, run as it stands against the imported
+// runtime; { prop, value } rows are also asked of resolveUtilityValue.
 async function routes(config, rows) {
   const source = [
     "import { css } from 'kit/css';",
@@ -120,7 +122,7 @@ async function routes(config, rows) {
     defined: stylesheetClasses(sheet.css),
     rows: rows.map((row, i) => ({
       row,
-      runtime: row.run(runtime),
+      runtime: new Function(...kBindings, `return (${row.call})`)(...kBindings.map((name) => runtime[name])),
       transform: staticValue(exported.get(`v${i}`)),
       utility: 'prop' in row ? compiler.resolveUtilityValue({ prop: row.prop, value: row.value }) : undefined,
     })),
@@ -151,9 +153,10 @@ function assertAgree({ defined, rows }, unstyled = () => false) {
   }
 }
 
-const cssRow = (style, expected) => ({ call: `css(${JSON.stringify(style)})`, run: (m) => m.css(style), expected });
+const cssRow = (style, expected) => ({ call: `css(${JSON.stringify(style)})`, expected });
 const valueRow = (prop, value, expected) => ({ ...cssRow({ [prop]: value }, expected), prop, value });
-const numberRow = (prop, text, expected) => ({ call: `css({ ${prop}: ${text} })`, run: (m) => m.css({ [prop]: Number(text) }), prop, value: Number(text), expected });
+// A number written as a number literal in the source.
+const numberRow = (prop, text, expected) => ({ call: `css({ ${prop}: ${text} })`, prop, value: Number(text), expected });
 
 test('value texts: numbers and texts that read as numbers are written as the stylesheet writes them', async () => {
   const rows = [
@@ -210,13 +213,14 @@ test('conditions: one leading "_" of a configured name is dropped, selectors and
     cssRow({ color: ['red', 'blue'] }, 'color_red md:color_blue'),
     cssRow({ '&:is(.x *)': { color: 'red' } }, '[&:is(.x_*)]:color_red'),
     cssRow({ '@media (min-width: 1px)': { color: 'red' } }, '[@media_(min-width:_1px)]:color_red'),
-    { call: "nb({ v: { base: 'x', __u: 'x l' } })", run: (m) => m.nb({ v: { base: 'x', __u: 'x l' } }), dynamic: true, expected: 'nb nb--v_x _u:nb--v_x_l' },
-    { call: "nb({ v: { base: 'x', md: 'x l' } })", run: (m) => m.nb({ v: { base: 'x', md: 'x l' } }), dynamic: true, expected: 'nb nb--v_x md:nb--v_x_l' },
+    // Conditional selections stay with the runtime.
+    { call: "nb({ v: { base: 'x', __u: 'x l' } })", dynamic: true, expected: 'nb nb--v_x _u:nb--v_x_l' },
+    { call: "nb({ v: { base: 'x', md: 'x l' } })", dynamic: true, expected: 'nb nb--v_x md:nb--v_x_l' },
   ];
   assertAgree(await routes(configFor(), rows), (name) => name === 'nb');
 });
 
-const recipeRow = (name, props, expected) => ({ call: `${name}(${JSON.stringify(props)})`, run: (m) => m[name](props), expected });
+const recipeRow = (name, props, expected) => ({ call: `${name}(${JSON.stringify(props)})`, expected });
 
 test('recipe classes: every name in them has its white space joined with "_"; the recipe class stands without a base', async () => {
   const rows = [
@@ -281,11 +285,17 @@ test('hashed classes: the important marker is hashed with the class on every rou
 
 test('colour mixes resolve the alpha texts the stylesheet resolves, and only those', async () => {
   const alphas = ['50', 'half', '.5', '+5', '1e2', '0x10', '5_0', 'odd', 'nope'];
-  const rows = alphas.map((alpha) => ({ call: `css({ color: 'token(colors.red/${alpha})' })`, run: (m) => m.token(`colors.red/${alpha}`) }));
+  // The stylesheet resolves token() inside a value; the runtime's token(),
+  // and the transform where it inlines the call, answer for the same text.
+  const rows = alphas.flatMap((alpha) => [
+    { call: `css({ color: 'token(colors.red/${alpha})' })` },
+    { call: `token('colors.red/${alpha}')` },
+  ]);
   const { css, rows: answers } = await routes(configFor(), rows);
   alphas.forEach((alpha, i) => {
     const declared = declarationsOf(css, `color_token(colors.red/${alpha})`);
-    const mixed = answers[i].runtime;
+    const { runtime: mixed, transform } = answers[2 * i + 1];
+    if (transform !== undefined) assert.equal(transform, mixed, `${alpha}: the transform`);
     if (declared.includes('color-mix(')) assert.equal(`color: ${mixed};`, declared, alpha);
     else assert.equal(mixed, undefined, `${alpha}: ${mixed} where the stylesheet writes ${declared}`);
   });
