@@ -20,12 +20,13 @@ test('the helpers module exports its functions in order, and only those', () => 
   const declared = fs.readFileSync(path.join(dir, outdir, 'helpers.d.mts'), 'utf8');
   const exported = [...declared.matchAll(/^export declare (?:function|const) (\w+)/gm)].map((m) => m[1]);
   assert.deepEqual(exported, [
-    'isObject', 'isBaseCondition', 'filterBaseConditions', 'toHash', 'stableStringify', 'toCssVar', 'colorMix',
+    'isObject', 'isBaseCondition', 'filterBaseConditions', 'toHash', 'stableStringify', 'toCssVar', 'numberToString',
+    'toValueText', 'colorMix',
     'compact', 'withDefaults', 'toVariantMap', 'getCompoundVariantClassNames', 'getCompoundVariantCss',
     'getSlotCompoundVariant', 'getSlotRecipes', 'toResponsiveObject', 'walkObject', 'mapObject',
     'normalizeStyleObject', 'memo', 'weakMemo', 'mergeProps', 'resolveStyleArgs', 'createSerializeCss',
     'createMergeCss', 'createSerializeCssArgs', 'createAssignCss', 'hypenateProperty', 'splitProps',
-    'normalizeHTMLProps', 'uniq', 'withoutSpace', 'isImportant', 'withoutImportant',
+    'normalizeHTMLProps', 'uniq', 'withoutSpace', 'withoutWhitespace', 'isImportant', 'withoutImportant',
   ]);
   assert.deepEqual(Object.keys(helpers).sort(), [...exported].sort());
 });

@@ -239,10 +239,10 @@ TEST(ConditionsModule, NamesAsOneJsonArrayAndBreakpointKeysBySize) {
 }
 
 TEST(CssModule, UtilityEntriesAndSettingsAreLiterals) {
-  EXPECT_EQ(utility_class_entries(base().data), "marginTop:mt/1,paddingInline:px/paddingX/1");
+  const std::string entries = R"([["marginTop","mt","mt"],["paddingInline","px","paddingX","px"]])";
+  EXPECT_EQ(utility_class_entries(base().data), entries);
   const std::string js = base().code(ArtifactId::kCss, "css/css.js");
-  EXPECT_THAT(js, HasSubstr("const utilities = \"marginTop:mt/1,paddingInline:px/paddingX/1\"\n"
-                            "const separator = \"_\""));
+  EXPECT_THAT(js, HasSubstr("const utilities = " + entries + "\nconst separator = \"_\""));
   EXPECT_THAT(js, HasSubstr("prefix: null,"));
   EXPECT_THAT(js, HasSubstr("hasShorthand: true,"));
   const Generation odd(R"({"separator": "`${x}\\\n", "prefix": {"className": "t\"w"}, "hash": {"className": true}})");

@@ -61,9 +61,10 @@ std::optional<std::string_view> ConditionTable::breakpoint_value(std::string_vie
 const ConditionQuery* ConditionTable::configured_condition(std::string_view name) const {
   auto it = conditions_.find(name);
   if (it != conditions_.end()) return &it->second;
-  size_t underscores = name.find_first_not_of('_');
-  if (underscores == 0) return nullptr;
-  it = conditions_.find(underscores == std::string_view::npos ? std::string_view() : name.substr(underscores));
+  // A style names a configured condition with one "_" in front, so "__u"
+  // is the condition configured as "_u".
+  if (!name.starts_with('_')) return nullptr;
+  it = conditions_.find(name.substr(1));
   return it == conditions_.end() ? nullptr : &it->second;
 }
 

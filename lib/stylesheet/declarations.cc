@@ -180,25 +180,6 @@ const literal::LiteralValue* composition_styles(std::string_view property, const
   return &styles;
 }
 
-std::string conditioned_class_name(const ConditionTable& conditions, std::string_view name,
-                                   std::span<const std::string_view> condition_texts) {
-  std::string out;
-  for (std::string_view c : condition_texts) {
-    bool named = conditions.breakpoint_value(c) || conditions.condition_value(c);
-    if (!named && (has_top_level(c, '&') || c.find('@') != std::string_view::npos)) {
-      out += '[';
-      for (char ch : trim(c)) out += ch == ' ' ? '_' : ch;
-      out += ']';
-    } else {
-      size_t skip = c.find_first_not_of('_');
-      out += skip == std::string_view::npos ? std::string_view() : c.substr(skip);
-    }
-    out += ':';
-  }
-  out += name;
-  return out;
-}
-
 std::optional<std::string_view> var_reference_name(std::string_view text) {
   std::string_view t = trim(text);
   if (t.size() <= 4 || !t.starts_with("var(") || !t.ends_with(")")) return std::nullopt;

@@ -59,11 +59,6 @@ FirstThatWorksFault first_that_works_fault(std::string_view text);
 const literal::LiteralValue* composition_styles(std::string_view property, const literal::LiteralValue& styles);
 bool is_composition_key(std::string_view property);
 
-// A recipe class with its conditions in front: "md:hover:name" for named conditions,
-// "[@media_print]:name" for raw at-rules and selectors.
-std::string conditioned_class_name(const ConditionTable& conditions, std::string_view name,
-                                   std::span<const std::string_view> condition_texts);
-
 // The custom property that a whole "var(--x, ...)" text names.
 std::optional<std::string_view> var_reference_name(std::string_view text);
 // Every "--x" read through var() in the text.

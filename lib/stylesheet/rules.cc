@@ -443,25 +443,17 @@ bool conditional_value_declarations(const WriterContext& context, std::string_vi
   return true;
 }
 
-std::string class_selector(const WriterContext& context, std::string_view fragment, bool important,
-                           std::span<const std::string_view> conditions) {
-  std::string name;
-  if (context.registry.hash) {
-    name = utility::prefixed_class_name(context.registry,
-                                        to_hash(conditioned_class_name(context.conditions, fragment, conditions)));
-  } else {
-    name = conditioned_class_name(context.conditions, utility::prefixed_class_name(context.registry, fragment),
-                                  conditions);
-  }
-  if (important) name += '!';
-  return "." + css_escape(name);
+std::string class_selector(const WriterContext& context, std::string_view fragment,
+                           std::span<const std::string> conditions) {
+  return "." +
+         css_escape(utility::conditioned_atom_class(context.registry, context.condition_names, conditions, fragment));
 }
 
 std::vector<RuleScope> class_rule_targets(const WriterContext& context, std::string_view fragment,
                                           std::span<const std::string> conditions) {
   std::vector<std::string_view> given(conditions.begin(), conditions.end());
   std::vector<std::string_view> ordered = condition_nesting_order(context.conditions, given);
-  return apply_atom_conditions(context, seed_scope(class_selector(context, fragment, false, given)), ordered);
+  return apply_atom_conditions(context, seed_scope(class_selector(context, fragment, conditions)), ordered);
 }
 
 namespace {

@@ -66,9 +66,10 @@ using ConditionalBlocks = std::vector<std::pair<const Condition*, std::vector<Pe
 bool conditional_value_declarations(const WriterContext& context, std::string_view property, const Json& value,
                                     std::vector<PendingDeclaration>& declarations, ConditionalBlocks& blocks);
 
-// ".name" of a recipe class: conditions in front, prefix, hash and "!" as configured.
-std::string class_selector(const WriterContext& context, std::string_view fragment, bool important,
-                           std::span<const std::string_view> conditions);
+// ".name" of a recipe class: its conditions in front as an atom's, prefix and
+// hash as configured.
+std::string class_selector(const WriterContext& context, std::string_view fragment,
+                           std::span<const std::string> conditions);
 std::vector<RuleScope> class_rule_targets(const WriterContext& context, std::string_view fragment,
                                           std::span<const std::string> conditions);
 // The selector of an atom's class, named as the source transform names it.

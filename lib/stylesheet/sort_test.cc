@@ -144,8 +144,9 @@ TEST_F(ConditionKeys, NamesResolveThroughValuesConditionsThemesAndRawTexts) {
   ASSERT_EQ(k.at_rule_keys.size(), 1u);
   EXPECT_EQ(k.at_rule_keys[0].bound_class, BoundClass::Min);
 
-  // Configured with or without the leading underscore; block leaves of "@slot" add nothing.
-  k = keys({"__hoverish"});
+  // Named as configured or with one "_" in front; block leaves of "@slot" add nothing.
+  EXPECT_TRUE(keys({"__hoverish"}).selector_keys.empty());
+  k = keys({"_hoverish"});
   ASSERT_EQ(k.selector_keys.size(), 2u);
   EXPECT_EQ(k.selector_keys[0].text, "&:hover");  // sorted by weight
   EXPECT_EQ(k.selector_keys[1].text, "&:focus");

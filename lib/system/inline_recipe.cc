@@ -294,7 +294,7 @@ InlineRecipeResult inline_recipe_call(const System& system, std::string_view cal
     if (!classes) return NotStatic{};
     if (recipe->class_name) {
       if (!classes->empty()) classes->push_back(' ');
-      *classes += *recipe->class_name + "__" + slot;
+      *classes += slot_class_name(recipe_class_name(*recipe->class_name), slot);
     }
     out.slots.emplace_back(slot, std::move(*classes));
   }
@@ -331,8 +331,7 @@ std::optional<std::vector<std::string>> inline_recipe_by_name(const System& syst
   const auto it = index.recipes.find(name);
   if (it == index.recipes.end()) return std::nullopt;
   const RecipeIndexEntry& entry = it->second;
-  std::vector<std::string> classes;
-  if (entry.base) classes.push_back(entry.base->class_name);
+  std::vector<std::string> classes{entry.class_name};
   const VariantPicks picks =
       collect_variant_picks(entry.default_texts, *p, system.condition_set, system.breakpoint_names);
   const bool variants_static = for_each_static_pick<VariantClassTable>(
@@ -345,7 +344,7 @@ std::optional<std::vector<std::string>> inline_recipe_by_name(const System& syst
   const bool compounds_static = for_each_static_compound<CompoundIndexEntry>(
       entry.compounds, picks,
       [&](const CompoundIndexEntry& compound) { classes.push_back(compound.entry.class_name); });
-  if (!compounds_static || classes.empty()) return std::nullopt;
+  if (!compounds_static) return std::nullopt;
   finalize_class_names(index, classes);
   return classes;
 }
@@ -373,15 +372,10 @@ std::optional<std::vector<std::pair<std::string, std::vector<std::string>>>> inl
   std::vector<std::pair<std::string, std::vector<std::string>>> out;
   out.reserve(entry.slots.size());
   for (const std::string& slot : entry.slots) {
-    const std::string slot_class = entry.class_name + "__" + slot;
+    const std::string slot_class = slot_class_name(entry.class_name, slot);
     std::vector<std::string> list{slot_class};
     for (const auto& [variant, value] : pairs) {
-      std::string name_text = slot_class;
-      name_text += "--";
-      name_text += variant;
-      name_text += entry.separator;
-      name_text += value;
-      list.push_back(std::move(name_text));
+      list.push_back(variant_class_name(slot_class, variant, entry.separator, value));
     }
     for (const std::vector<SlotClassEntry>* parts : compounds) {
       for (const SlotClassEntry& part : *parts) {

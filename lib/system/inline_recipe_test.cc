@@ -155,8 +155,9 @@ TEST(InlineRecipe, ConfiguredRecipesByName) {
   EXPECT_EQ(by_name("button", R"~({"size": {"foo": "lg"}})~"), "button");
   EXPECT_EQ(by_name("button", R"~("x")~"), "<absent>");
   EXPECT_EQ(by_name("nope", "{}"), "<absent>");
-  EXPECT_EQ(by_name("bare", "{}"), "<absent>");
-  EXPECT_EQ(by_name("bare", R"~({"tone": "x"})~"), "bare--tone_x");
+  // The recipe's own class is named without a base style too, as at run time.
+  EXPECT_EQ(by_name("bare", "{}"), "bare");
+  EXPECT_EQ(by_name("bare", R"~({"tone": "x"})~"), "bare bare--tone_x");
   std::vector<literal::LiteralEntry> entries;
   entries.push_back({"size", alternatives({R"~("sm")~", R"~("lg")~"})});
   EXPECT_FALSE(inline_recipe_by_name(system, "button", literal::LiteralValue::object(std::move(entries)), true));

@@ -34,25 +34,6 @@ uint32_t slot_position(std::span<const std::string> slots, std::string_view slot
   return it == slots.end() ? kUnknownSlotPosition : saturate(static_cast<size_t>(it - slots.begin()));
 }
 
-std::string variant_class_name(std::string_view prefix, std::string_view variant, std::string_view separator,
-                               std::string_view value) {
-  std::string out;
-  out.reserve(prefix.size() + variant.size() + separator.size() + value.size() + 2);
-  out += prefix;
-  out += "--";
-  out += variant;
-  out += separator;
-  out += value;
-  return out;
-}
-
-std::string slot_class_name(std::string_view class_name, std::string_view slot) {
-  std::string out(class_name);
-  out += "__";
-  out += slot;
-  return out;
-}
-
 // Compounds that share a class name get consecutive order numbers, so their
 // atoms never interleave in the output.
 void renumber_class_atoms(RecipeClassEntry& entry, TextMap<uint64_t>& counters) {
@@ -84,16 +65,18 @@ RecipeIndexEntry recipe_entry(const PreparedRecipe& prepared, const RecipeIndexC
   const recipes::Recipe& recipe = prepared.recipe;
   RecipeIndexEntry entry;
   entry.name = prepared.name;
+  entry.class_name = recipe_class_name(prepared.class_name);
+  const std::string& class_name = entry.class_name;
   entry.variant_names = TextSet(prepared.variant_names.begin(), prepared.variant_names.end());
   entry.default_texts = default_variant_texts(recipe.default_variants);
-  if (recipe.base) entry.base = class_entry(prepared.class_name, *recipe.base, {0, 0, 0}, context);
+  if (recipe.base) entry.base = class_entry(class_name, *recipe.base, {0, 0, 0}, context);
   entry.variants.reserve(recipe.variants.size());
   for (size_t i = 0; i < recipe.variants.size(); ++i) {
     const auto& [variant, values] = recipe.variants[i];
     VariantClassTable table{variant, {}};
     for (size_t j = 0; j < values.size(); ++j) {
       const auto& [value, style] = values[j];
-      std::string name = variant_class_name(prepared.class_name, variant, context.separator, value);
+      std::string name = variant_class_name(class_name, variant, context.separator, value);
       table.values.insert_or_assign(value, class_entry(std::move(name), style, {saturate(i), saturate(j), 0}, context));
     }
     entry.variants.push_back(std::move(table));
@@ -104,8 +87,7 @@ RecipeIndexEntry recipe_entry(const PreparedRecipe& prepared, const RecipeIndexC
     const recipes::CompoundVariant& compound = recipe.compound_variants[k];
     CompoundIndexEntry out{compound_selection_texts(compound.selections), {}};
     const auto pairs = sorted_compound_pairs(out.selections);
-    std::string name =
-        compound_variant_key(prepared.class_name, pairs, compound.class_name, context.separator, context.hash);
+    std::string name = compound_variant_key(class_name, pairs, compound.class_name, context.separator, context.hash);
     out.entry = class_entry(std::move(name), compound.css, {saturate(k), 0, 0}, context);
     renumber_class_atoms(out.entry, counters);
     entry.compounds.push_back(std::move(out));
@@ -117,13 +99,13 @@ SlotRecipeIndexEntry slot_recipe_entry(const PreparedSlotRecipe& prepared, const
   const recipes::SlotRecipe& recipe = prepared.recipe;
   SlotRecipeIndexEntry entry;
   entry.name = prepared.name;
-  entry.class_name = prepared.class_name;
+  entry.class_name = recipe_class_name(prepared.class_name);
   entry.separator = context.separator;
   entry.variant_names = TextSet(prepared.variant_names.begin(), prepared.variant_names.end());
   entry.slots = recipe.slots;
   entry.default_texts = default_variant_texts(recipe.default_variants);
   for (const auto& [slot, style] : recipe.base) {
-    entry.base.insert_or_assign(slot, class_entry(slot_class_name(prepared.class_name, slot), style,
+    entry.base.insert_or_assign(slot, class_entry(slot_class_name(entry.class_name, slot), style,
                                                   {0, 0, slot_position(entry.slots, slot)}, context));
   }
   entry.variants.reserve(recipe.variants.size());
@@ -136,7 +118,7 @@ SlotRecipeIndexEntry slot_recipe_entry(const PreparedSlotRecipe& prepared, const
       slots.reserve(styles.size());
       for (const auto& [slot, style] : styles) {
         std::string name =
-            variant_class_name(slot_class_name(prepared.class_name, slot), variant, context.separator, value);
+            variant_class_name(slot_class_name(entry.class_name, slot), variant, context.separator, value);
         const RecipeOrderKey order{saturate(i), saturate(j), slot_position(entry.slots, slot)};
         slots.push_back({slot, class_entry(std::move(name), style, order, context)});
       }
@@ -151,7 +133,7 @@ SlotRecipeIndexEntry slot_recipe_entry(const PreparedSlotRecipe& prepared, const
     SlotCompoundIndexEntry out{compound_selection_texts(compound.selections), {}};
     const auto pairs = sorted_compound_pairs(out.selections);
     for (const auto& [slot, style] : compound.css) {
-      std::string name = compound_variant_key(slot_class_name(prepared.class_name, slot), pairs, compound.class_name,
+      std::string name = compound_variant_key(slot_class_name(entry.class_name, slot), pairs, compound.class_name,
                                               context.separator, context.hash);
       const RecipeOrderKey order{saturate(k), 0, slot_position(entry.slots, slot)};
       out.slots.push_back({slot, class_entry(std::move(name), style, order, context)});
@@ -171,6 +153,25 @@ std::string ascii_lower(std::string_view text) {
 }
 
 }  // namespace
+
+std::string recipe_class_name(std::string_view class_name) { return underscore_whitespace(class_name); }
+
+std::string variant_class_name(std::string_view base, std::string_view variant, std::string_view separator,
+                               std::string_view value) {
+  std::string out(base);
+  out += "--";
+  out += underscore_whitespace(variant);
+  out += separator;
+  out += underscore_whitespace(value);
+  return out;
+}
+
+std::string slot_class_name(std::string_view base, std::string_view slot) {
+  std::string out(base);
+  out += "__";
+  out += underscore_whitespace(slot);
+  return out;
+}
 
 TextMap<std::string> default_variant_texts(const recipes::DefaultVariants& defaults) {
   TextMap<std::string> out;
@@ -226,14 +227,11 @@ std::string compound_variant_key(std::string_view class_name,
     key = to_hash(text);
   } else {
     key = "compound__";
-    auto underscored = [&](std::string_view text) {
-      for (char c : text) key.push_back(c == ' ' ? '_' : c);
-    };
     for (size_t i = 0; i < sorted.size(); ++i) {
       if (i > 0) key += "__";
-      underscored(sorted[i].first);
+      key += underscore_whitespace(sorted[i].first);
       key += separator;
-      underscored(sorted[i].second);
+      key += underscore_whitespace(sorted[i].second);
     }
   }
   std::string out(class_name);

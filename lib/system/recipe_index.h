@@ -67,6 +67,8 @@ struct SlotCompoundIndexEntry {
 
 struct RecipeIndexEntry {
   std::string name;
+  // Named on every element, with a base style or without, as the runtime does.
+  std::string class_name;
   TextSet variant_names;
   TextMap<std::string> default_texts;
   std::optional<RecipeClassEntry> base;
@@ -133,6 +135,18 @@ std::optional<std::string_view> lookup_slot_recipe_element(const RecipeIndex& in
 // Hashes (when on) and prefixes each class name in place.
 void finalize_class_names(const RecipeIndex& index, std::vector<std::string>& names);
 std::string finalize_class_name(const RecipeIndex& index, std::string_view name);
+
+// Recipe class names. A class list splits at white space, so every name
+// that goes into one (the recipe's class name, a slot, a variant, an option)
+// has its white space trimmed and its inner runs joined with "_", as the
+// generated runtime's withoutWhitespace does. The base is a recipe class
+// name already made by recipe_class_name (or a slot class made from one).
+std::string recipe_class_name(std::string_view class_name);
+// "{base}--{variant}{separator}{value}"
+std::string variant_class_name(std::string_view base, std::string_view variant, std::string_view separator,
+                               std::string_view value);
+// "{base}__{slot}"
+std::string slot_class_name(std::string_view base, std::string_view slot);
 
 // Build steps, exposed for their tests.
 TextMap<std::string> default_variant_texts(const recipes::DefaultVariants& defaults);

@@ -59,12 +59,31 @@ TEST(RecipeIndex, RecipeClassesAndOrders) {
   EXPECT_EQ(button.compounds[0].entry.class_name, "button--compound__disabled_true__size_sm|md");
   EXPECT_EQ(button.compounds[0].entry.order, (RecipeOrderKey{0, 0, 0}));
   EXPECT_EQ(button.compounds[1].entry.class_name, "btn-danger");
-  EXPECT_EQ(button.compounds[3].entry.class_name, "button--compound__size__a_b");
+  // White space is trimmed and joined as in every recipe class name.
+  EXPECT_EQ(button.compounds[3].entry.class_name, "button--compound__size_a_b");
   EXPECT_THAT(button.compounds[4].selections[0].accepted, ElementsAre("true", "1", "1.5"));
   // Compounds sharing a class name never share order numbers.
   EXPECT_THAT(properties(button.compounds[1].entry), ElementsAre("0:color"));
   EXPECT_THAT(properties(button.compounds[2].entry), ElementsAre("1:border"));
   EXPECT_THAT(properties(button.compounds[0].entry), ElementsAre("0:color", "1:margin"));
+}
+
+// A class list splits at white space: no name of a recipe class keeps any.
+TEST(RecipeIndex, ClassNamesJoinWhiteSpaceInEveryName) {
+  EXPECT_EQ(recipe_class_name(" my  btn\t"), "my_btn");
+  EXPECT_EQ(variant_class_name("r", "a b", "_", "x\u3000l"), "r--a_b_x_l");
+  EXPECT_EQ(variant_class_name("r", "1", "_", "grün/a,b.c"), "r--1_grün/a,b.c");
+  EXPECT_EQ(slot_class_name("card", " la\nbel "), "card__la_bel");
+  const System system = compiled(R"({"theme": {
+    "recipes": {"r": {"className": "my r", "variants": {"a b": {"x l": {"color": "red"}}},
+                      "compoundVariants": [{"a b": "x l", "css": {"color": "blue"}}]}},
+    "slotRecipes": {"s": {"className": "s", "slots": ["la bel"], "variants": {"v": {"x l": {"la bel": {"color": "red"}}}}}}}})");
+  const RecipeIndexEntry& r = system.recipe_index.recipes.at("r");
+  EXPECT_EQ(r.class_name, "my_r");
+  EXPECT_EQ(r.variants[0].values.at("x l").class_name, "my_r--a_b_x_l");
+  EXPECT_EQ(r.compounds[0].entry.class_name, "my_r--compound__a_b_x_l");
+  const SlotRecipeIndexEntry& s = system.recipe_index.slot_recipes.at("s");
+  EXPECT_EQ(s.variants[0].values.at("x l")[0].entry.class_name, "s__la_bel--v_x_l");
 }
 
 TEST(RecipeIndex, SeparatorAndHashing) {

@@ -402,6 +402,19 @@ std::optional<std::string> atom_class_name(const System& system, const encoder::
                                    atom.important);
 }
 
+std::optional<utility::ResolvedUtilityValue> resolve_style_value(const utility::UtilityRegistry& registry,
+                                                                 std::string_view property, const LiteralValue& value) {
+  if (value.is_string()) {
+    std::optional<encoder::NormalizedAtomValue> leaf = encoder::normalize_atom_value(value);
+    if (leaf && leaf->value.kind() == encoder::AtomValueKind::Num) {
+      if (std::optional<LiteralValue> number = atom_literal(leaf->value)) {
+        return utility::resolve_utility_value(registry, property, *number, leaf->important);
+      }
+    }
+  }
+  return utility::resolve_utility_value(registry, property, value);
+}
+
 std::string atom_value_text(const AtomValue& value) {
   switch (value.kind()) {
     case AtomValueKind::Bool: return value.as_bool() ? "true" : "false";

@@ -19,6 +19,7 @@
 #include "lib/shared/text_map.h"
 #include "lib/system/system.h"
 #include "lib/utility/registry.h"
+#include "lib/utility/resolution.h"
 
 namespace korvo::system {
 
@@ -103,6 +104,12 @@ struct StyleAtoms {
 // property) or encodes to nothing.
 bool style_atoms(const System& system, const LiteralValue& style, StyleAtoms& out);
 std::optional<std::string> atom_class_name(const System& system, const encoder::Atom& atom);
+
+// resolveUtilityValue: a text that a style's leaf reads as a number (".5",
+// "1.0 !important") is that number, so that the class named is the one the
+// stylesheet writes.
+std::optional<utility::ResolvedUtilityValue> resolve_style_value(const utility::UtilityRegistry& registry,
+                                                                 std::string_view property, const LiteralValue& value);
 
 // The value as text: a token's CSS text, "true"/"false", "null".
 std::string atom_value_text(const encoder::AtomValue& value);

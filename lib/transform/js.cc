@@ -11,6 +11,7 @@
 #include "lib/shared/text.h"
 #include "lib/shared/utf8.h"
 #include "lib/system/inline_recipe.h"
+#include "lib/system/recipe_index.h"
 #include "lib/system/style_encoding.h"
 #include "lib/transform/style_lower.h"
 #include "lib/utility/registry.h"
@@ -474,7 +475,8 @@ std::string emit_slot_recipe_attach_call(std::string_view function, std::string_
   std::vector<std::string> class_names;
   if (recipe.class_name) {
     for (const std::string& slot : slots) {
-      class_names.push_back(js_property_key(slot) + ": " + json_quote(*recipe.class_name + "__" + slot));
+      const std::string name = system::slot_class_name(system::recipe_class_name(*recipe.class_name), slot);
+      class_names.push_back(js_property_key(slot) + ": " + json_quote(name));
     }
   }
   return cat(kPureAnnotation, kAttachHelper, "(", function, ", ", configuration, ", ",
@@ -523,7 +525,10 @@ std::optional<Rewrite> emit_slot_recipe_function(const system::System& system, c
       if (!classes) return std::nullopt;
       if (!classes->empty()) parts.push_back({json_quote(*classes), false});
     }
-    if (recipe.class_name) parts.push_back({json_quote(*recipe.class_name + "__" + slot), false});
+    if (recipe.class_name) {
+      parts.push_back(
+          {json_quote(system::slot_class_name(system::recipe_class_name(*recipe.class_name), slot)), false});
+    }
     for (const auto& [name, options] : recipe.variants) {
       auto style_of = [&](const recipes::SlotVariantOption& option) { return slot_style(option.second, slot); };
       if (!push_variant_part(system, options, *variable_index(variables, name), style_of, parts)) return std::nullopt;

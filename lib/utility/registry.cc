@@ -35,6 +35,8 @@ UtilityEntry entry_from_config(std::string_view name, const config::UtilityConfi
   UtilityEntry entry;
   entry.class_name = config.class_name;
   if (!entry.class_name && config.shorthand) entry.class_name = first_shorthand(*config.shorthand);
+  // A class list splits at white space, so none stays in a class name.
+  if (entry.class_name) entry.class_name = underscore_whitespace(*entry.class_name);
   entry.property = config.property ? *config.property : std::string(name);
   entry.mapped_property = config.property;
   entry.layer = config.layer;

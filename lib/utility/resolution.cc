@@ -216,6 +216,21 @@ std::optional<std::string> atom_class_fragment(const UtilityRegistry& registry, 
   return fragment;
 }
 
+namespace {
+
+// Hashing takes the condition parts and the fragment with its important
+// "!" together; the prefix goes in front of the fragment or of the hash.
+std::string finished_class_name(const UtilityRegistry& registry, std::string parts, std::string_view fragment) {
+  if (registry.hash) {
+    parts.append(fragment);
+    return prefixed_class_name(registry, to_hash(parts));
+  }
+  parts.append(prefixed_class_name(registry, fragment));
+  return parts;
+}
+
+}  // namespace
+
 std::string conditioned_atom_class(const UtilityRegistry& registry, const ConditionSet& conditions,
                                    std::span<const std::string> atom_conditions, std::string_view fragment) {
   std::string parts;
@@ -232,19 +247,14 @@ std::string conditioned_atom_class(const UtilityRegistry& registry, const Condit
       parts.push_back(':');
     }
   }
-  if (registry.hash) {
-    parts.append(fragment);
-    return prefixed_class_name(registry, to_hash(parts));
-  }
-  parts.append(prefixed_class_name(registry, fragment));
-  return parts;
+  return finished_class_name(registry, std::move(parts), fragment);
 }
 
 std::optional<ResolvedUtilityValue> resolve_utility_value(const UtilityRegistry& registry, std::string_view property,
-                                                          const LiteralValue& value) {
+                                                          const LiteralValue& value, bool important) {
   const std::optional<std::string> text = literal_value_text(value);
   if (!text) return std::nullopt;
-  const MarkedText marked = split_marked(*text, false);
+  const MarkedText marked = split_marked(*text, important);
   ResolvedUtilityValue out;
   out.utility = std::string(resolved(registry, property));
   out.important = marked.important;
@@ -262,9 +272,8 @@ std::optional<ResolvedUtilityValue> resolve_utility_value(const UtilityRegistry&
     out.tokens.push_back(match.token->path.str());
   }
 
-  const std::string fragment = utility_class_fragment(registry, out.utility, underscore_whitespace(marked.text));
-  out.class_name = prefixed_class_name(registry, registry.hash ? to_hash(fragment) : fragment);
-  if (out.important) out.class_name.push_back('!');
+  out.class_name =
+      finished_class_name(registry, std::string(), *atom_class_fragment(registry, property, value, important));
 
   const UtilityEntry* entry = find_entry(registry, out.utility);
   const std::string_view trimmed = trim(marked.text);

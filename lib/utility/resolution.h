@@ -83,9 +83,10 @@ StaticValueMatch resolve_utility_static_value(const UtilityRegistry& registry, s
                                               std::string_view value);
 
 // What tooling is told about one property and value; none when the value has
-// no text or resolves to no text.
+// no text or resolves to no text. The class name is the one of an atom of
+// that value without conditions (the important "!" hashed with it).
 std::optional<ResolvedUtilityValue> resolve_utility_value(const UtilityRegistry& registry, std::string_view property,
-                                                          const literal::LiteralValue& value);
+                                                          const literal::LiteralValue& value, bool important = false);
 
 // The text of a string, token value, number or boolean; none otherwise.
 std::optional<std::string> literal_value_text(const literal::LiteralValue& value);

@@ -87,11 +87,13 @@ TEST(ClassNames, HashedNamesHashConditionsFragmentAndMarker) {
   const UtilityRegistry bare = registry_from_json(R"({"hash": true})");
   EXPECT_EQ(class_of(bare, "color", {"md"}, str("red")), to_hash("md:color_red"));
 
-  // Tooling appends the marker after hashing, unlike the stylesheet.
-  const auto resolved = resolve_utility_value(r, "color", str("red !important"));
-  ASSERT_TRUE(resolved);
-  EXPECT_EQ(resolved->class_name, "p-" + to_hash("color_red") + "!");
-  EXPECT_TRUE(resolved->important);
+  // Tooling names the class the stylesheet writes: the marker is hashed too.
+  for (const auto& [text, important] : {std::pair{"red !important", false}, std::pair{"red", true}}) {
+    const auto resolved = resolve_utility_value(r, "color", str(text), important);
+    ASSERT_TRUE(resolved);
+    EXPECT_EQ(resolved->class_name, "p-" + to_hash("color_red!")) << text;
+    EXPECT_TRUE(resolved->important);
+  }
 }
 
 TEST(UnwrapArbitraryValue, OnlyOneOuterBracketPairIsRemoved) {

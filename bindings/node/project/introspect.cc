@@ -21,6 +21,7 @@
 #include "lib/literal/literal_value.h"
 #include "lib/project/inspect.h"
 #include "lib/project/parse.h"
+#include "lib/system/style_encoding.h"
 #include "lib/utility/resolution.h"
 
 namespace korvo::node {
@@ -107,7 +108,7 @@ JsResult<napi_value> resolve_utility_value_body(napi_env env, napi_callback_info
   const utility::UtilityRegistry* registry = state->project.system->utilities();
   if (registry == nullptr) return null_to_js(env);
   std::optional<utility::ResolvedUtilityValue> resolved =
-      utility::resolve_utility_value(*registry, input.prop, literal::literal_from_json_value(input.value));
+      system::resolve_style_value(*registry, input.prop, literal::literal_from_json_value(input.value));
   if (!resolved) return null_to_js(env);
   Json tokens = Json::array();
   for (std::string& path : resolved->tokens) tokens.push_back(std::move(path));

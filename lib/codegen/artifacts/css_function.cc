@@ -3,30 +3,13 @@
 #include <map>
 #include <vector>
 
+#include "lib/codegen/json_text.h"
 #include "lib/codegen/placeholders.h"
 #include "lib/jsgen/quote.h"
+#include "lib/shared/text.h"
 
 namespace korvo::codegen {
 namespace {
-
-// marginTop gives margin-top, msFlexAlign -ms-flex-align; custom properties
-// stay. Only ASCII is lowered: a property whose hyphenated form the runtime
-// would lower further just gets its class name written out, which is as right.
-std::string hyphenated(std::string_view property) {
-  if (property.size() >= 2 && property.starts_with("--")) return std::string(property);
-  std::string out;
-  out.reserve(property.size() + 4);
-  for (const char c : property) {
-    if (c >= 'A' && c <= 'Z') {
-      out.push_back('-');
-      out.push_back(static_cast<char>(c - 'A' + 'a'));
-    } else {
-      out.push_back(c);
-    }
-  }
-  if (out.starts_with("ms-")) out.insert(out.begin(), '-');
-  return out;
-}
 
 constexpr std::string_view kTypes = R"(export type Styles = SystemStyleObject | undefined | null | false
 export type StyleList = Styles | StyleList[]
@@ -46,22 +29,15 @@ export interface CssFunction {
   raw: CssRawFunction
 })";
 
-constexpr std::string_view kContext = R"(const utilities: string = __UTILITIES__
+constexpr std::string_view kContext = R"(const utilities: string[][] = __UTILITIES__
 const separator: string = __SEPARATOR__
 
 function createCssContext() {
   const classNames = new Map<string, string>()
   const shorthands = new Map<string, string>()
-  if (utilities) {
-    for (const entry of utilities.split(',')) {
-      const colon = entry.indexOf(':')
-      const property = entry.slice(0, colon)
-      const [className, ...aliases] = entry.slice(colon + 1).split('/')
-      if (className) classNames.set(property, className)
-      for (const alias of aliases) {
-        shorthands.set(alias === '1' ? className || hypenateProperty(property) : alias, property)
-      }
-    }
+  for (const [property, className, ...aliases] of utilities) {
+    if (className) classNames.set(property, className)
+    for (const alias of aliases) shorthands.set(alias, property)
   }
   const resolveShorthand = (name: string): string => shorthands.get(name) || name
   return {
@@ -78,7 +54,7 @@ function createCssContext() {
       transform: (property: string, value: unknown) => {
         const key = resolveShorthand(property)
         const className = classNames.get(key) || hypenateProperty(key)
-        return { className: `${className}${separator}${withoutSpace(value as string)}` }
+        return { className: `${className}${separator}${toValueText(withoutSpace(value as string))}` }
       },
       resolveShorthand,
     },
@@ -107,36 +83,32 @@ constexpr std::string_view kCss = R"(/* @__PURE__ */ Object.assign(
 std::string utility_class_entries(const system::TypeData& type_data) {
   std::map<std::string_view, std::vector<std::string_view>> shorthands_of;
   for (const auto& [shorthand, property] : type_data.utilities.shorthands) shorthands_of[property].push_back(shorthand);
-  std::string out;
+  Json out = Json::array();
   for (const auto& [property, class_name] : type_data.utilities.class_names) {
-    const std::string first = class_name == hyphenated(property) ? std::string() : class_name;
+    const bool own = class_name != hyphenate_property(property);
     const auto found = shorthands_of.find(property);
-    const std::vector<std::string_view>* shorthands = found != shorthands_of.end() ? &found->second : nullptr;
-    if (first.empty() && shorthands == nullptr) continue;
-    if (!out.empty()) out.push_back(',');
-    out.append(property).push_back(':');
-    out.append(first);
-    if (shorthands != nullptr) {
-      for (std::string_view shorthand : *shorthands) {
-        out.push_back('/');
-        out.append(shorthand == class_name ? std::string_view("1") : shorthand);
-      }
+    if (!own && found == shorthands_of.end()) continue;
+    Json entry = Json::array({property, own ? class_name : std::string()});
+    if (found != shorthands_of.end()) {
+      for (std::string_view shorthand : found->second) entry.push_back(shorthand);
     }
+    out.push_back(std::move(entry));
   }
-  return out;
+  return compact_json(out);
 }
 
 CodeModule css_function_module(const CodegenContext& context) {
   const config::UserConfig& config = context.config;
   CodeModule module;
-  module.imports.push_back(named_import_list({"createAssignCss", "createMergeCss", "createSerializeCss",
-                                              "createSerializeCssArgs", "hypenateProperty", "isObject", "withoutSpace"},
-                                             helpers_source(context)));
+  module.imports.push_back(
+      named_import_list({"createAssignCss", "createMergeCss", "createSerializeCss", "createSerializeCssArgs",
+                         "hypenateProperty", "isObject", "toValueText", "withoutSpace"},
+                        helpers_source(context)));
   module.imports.push_back(named_import_3("breakpointKeys", "finalizeConditions", "sortConditions", "./conditions"));
   module.imports.push_back(type_import_1("SystemStyleObject", "../types/system"));
 
   module.items.push_back(CodeItem::raw(ItemVisibility::kTypes, std::string(kTypes)));
-  const std::string utilities = jsgen::quote_js_string(utility_class_entries(context.type_data));
+  const std::string utilities = utility_class_entries(context.type_data);
   const std::string prefix = class_prefix_json(config);
   const std::string separator = jsgen::quote_js_string(class_separator(config));
   const std::string shorthand = context.type_data.utilities.shorthands.empty() ? "false" : "true";

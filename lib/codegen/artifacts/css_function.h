@@ -11,8 +11,8 @@
 
 namespace korvo::codegen {
 
-// "property:className/shorthand/..." per utility that has a class name of its
-// own or a shorthand, joined with ","; a shorthand equal to the class name is "1".
+// A JSON array of [property, own class name or "", ...shorthands] per utility
+// that has a class name of its own or a shorthand: names hold any character.
 std::string utility_class_entries(const system::TypeData& type_data);
 
 CodeModule css_function_module(const CodegenContext& context);

@@ -87,6 +87,9 @@ if (t === 'object') {
 }
 return 'null')";
 
+// The alpha is a number text, written as it stands, or the name of an
+// opacity token, whose number is scaled to a percentage: as the stylesheet
+// resolves it (so "0x10" or " 40" resolve to nothing).
 constexpr std::string_view kColorMix = R"(if (!path.startsWith('colors.')) return undefined
 const slash = path.indexOf('/', 7)
 if (slash < 0 || slash === path.length - 1) return undefined
@@ -94,9 +97,47 @@ const colorPath = path.slice(0, slash)
 const opacity = path.slice(slash + 1)
 if (!HAS_OWN.call(tokens, colorPath)) return undefined
 const opacityKey = 'opacity.' + opacity
-const percent = HAS_OWN.call(tokens, opacityKey) ? Number(tokens[opacityKey]) * 100 : Number(opacity)
-if (Number.isNaN(percent)) return undefined
+let percent = opacity
+if (HAS_OWN.call(tokens, opacityKey)) {
+  const value = parseNumberText(String(tokens[opacityKey]))
+  if (value === undefined) return undefined
+  percent = numberToString(value * 100)
+} else if (parseNumberText(opacity) === undefined) {
+  return undefined
+}
 return `color-mix(in oklab, ${(resolveVar || toCssVar)(colorPath)} ${percent}%, transparent)`)";
+
+// A number as the compiler reads one: a decimal, or inf, infinity or nan in
+// any case, with an optional sign; undefined otherwise.
+constexpr std::string_view kParseNumberText = R"(const word = NUMBER_WORD_REGEX.exec(text)
+if (word) return word[2].toLowerCase() === 'nan' ? NaN : word[1] === '-' ? -Infinity : Infinity
+return NUMBER_TEXT_REGEX.test(text) ? Number(text) : undefined)";
+
+// The compiler's number_to_string: integers up to 2^53 plainly, else the
+// shortest digits, in fixed notation from 1e-5 up to 1e16 and with an
+// exponent without "+" outside.
+constexpr std::string_view kNumberToString = R"(if (Number.isNaN(x)) return 'NaN'
+if (!Number.isFinite(x)) return x < 0 ? '-inf' : 'inf'
+if (Number.isInteger(x) && Math.abs(x) <= 9007199254740992) return String(x)
+const [mantissa, exponent] = x.toExponential().split('e')
+const sign = x < 0 ? '-' : ''
+const digits = mantissa.replace('-', '').replace('.', '')
+const n = digits.length
+const k = Number(exponent) + 1
+if (k - n >= 0 && k <= 16) return sign + digits + '0'.repeat(k - n) + '.0'
+if (k >= 1 && k <= 16) return sign + digits.slice(0, k) + '.' + digits.slice(k)
+if (k >= -4 && k <= 0) return sign + '0.' + '0'.repeat(-k) + digits
+return sign + digits[0] + (n > 1 ? '.' + digits.slice(1) : '') + 'e' + (k - 1))";
+
+// A value's text in a class name, as the compiler's atoms hold it: a number,
+// or a text that reads as one (not "01"), by numberToString.
+constexpr std::string_view kToValueText = R"(if (typeof value === 'number') return numberToString(value)
+const text = String(value)
+if (NUMBER_TEXT_REGEX.test(text) && !LEADING_ZERO_REGEX.test(text)) {
+  const x = Number(text)
+  if (Number.isFinite(x)) return numberToString(x)
+}
+return text)";
 
 constexpr std::string_view kCompact = R"(const out: Partial<T> = {}
 if (!v) return out
@@ -147,7 +188,7 @@ constexpr std::string_view kSlotRecipes = R"(const out: Record<string, any> = {}
 const slots: string[] = recipe.slots || []
 for (const slot of slots) {
   out[slot] = {
-    className: recipe.className ? recipe.className + '__' + slot : slot,
+    className: recipe.className ? withoutWhitespace(recipe.className) + '__' + withoutWhitespace(slot) : slot,
     base: (recipe.base && recipe.base[slot]) || {},
     variants: {},
     defaultVariants: recipe.defaultVariants || {},
@@ -506,6 +547,13 @@ return )" + start +
   items.push_back(fn("stableStringify", "value: any", "string", std::string(kStableStringify)));
   if (!naming.hashed) items.push_back(raw("const CSS_VAR_CHAR_REGEX = /[a-z0-9_-]/"));
   items.push_back(fn("toCssVar", "path: string", "string", to_css_var));
+  items.push_back(fn("numberToString", "x: number", "string", std::string(kNumberToString)));
+  items.push_back(
+      raw("const NUMBER_TEXT_REGEX = /^[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?$/\n\n"
+          "const NUMBER_WORD_REGEX = /^([+-]?)(inf|infinity|nan)$/i\n\n"
+          "const LEADING_ZERO_REGEX = /^0\\d/"));
+  items.push_back(fn("parseNumberText", "text: string", "number | undefined", std::string(kParseNumberText), false));
+  items.push_back(fn("toValueText", "value: unknown", "string", std::string(kToValueText)));
   items.push_back(fn("colorMix", "tokens: Record<string, string>, path: string, resolveVar?: (path: string) => string",
                      "string | undefined", std::string(kColorMix)));
   items.push_back(
@@ -560,8 +608,9 @@ return )" + start +
   items.push_back(raw("const HYPHENATE_PROPERTY_REGEX = /[A-Z]/g\n\nconst MS_PROPERTY_REGEX = /^ms-/"));
   items.push_back(fn("hypenateProperty", "property: string", "string",
                      "if (property.startsWith('--')) return property\n"
-                     "return property.replace(HYPHENATE_PROPERTY_REGEX, '-$&').replace(MS_PROPERTY_REGEX, '-ms-')"
-                     ".toLowerCase()"));
+                     "return property\n"
+                     "  .replace(HYPHENATE_PROPERTY_REGEX, (c) => '-' + c.toLowerCase())\n"
+                     "  .replace(MS_PROPERTY_REGEX, '-ms-')"));
   items.push_back(raw("const splitPropsKeyMapCache: WeakMap<readonly string[], Record<string, true>> = new WeakMap()"));
   items.push_back(fn("getSplitPropsKeyMap", "keys: readonly string[]", "Record<string, true>",
                      "let map = splitPropsKeyMapCache.get(keys)\n"
@@ -585,6 +634,9 @@ return )" + start +
   items.push_back(fn("withoutSpace", "str: T", "T",
                      "return (typeof str === 'string' && str.includes(' ') ? str.replace(/ /g, '_') : str) as T", true,
                      "T extends string | number | boolean"));
+  // The one rule of the names in recipe classes (a class list splits at
+  // white space); the compiler's is recipe_class_name.
+  items.push_back(fn("withoutWhitespace", "str: string", "string", "return str.trim().replace(/\\s+/g, '_')"));
   items.push_back(raw("const IMPORTANT_REGEX = /\\s*!(important)?\\s*$/i"));
   items.push_back(fn("isImportant", "value: unknown", "boolean",
                      "return typeof value === 'string' && IMPORTANT_REGEX.test(value)"));

@@ -8,6 +8,7 @@
 #include "lib/codegen/placeholders.h"
 #include "lib/shared/json.h"
 #include "lib/shared/text.h"
+#include "lib/system/recipe_index.h"
 
 namespace korvo::codegen {
 namespace {
@@ -34,8 +35,6 @@ std::string selection_text(const config::VariantSelection& selection) {
       selection.value);
 }
 
-std::string replace_spaces(std::string_view text) { return fill_placeholders(text, {{" ", "_"}}); }
-
 }  // namespace
 
 std::string variant_selection_text(const config::VariantSelection& selection) { return selection_text(selection); }
@@ -44,26 +43,9 @@ std::string compound_variant_class_name(std::string_view base,
                                         const config::SortedMap<config::VariantSelection>& selections,
                                         const std::optional<std::string>& own, std::string_view separator,
                                         bool hashing) {
-  if (own) return *own;
-  std::vector<std::pair<std::string_view, std::string>> pairs;
+  std::vector<std::pair<std::string, std::string>> pairs;
   for (const auto& [name, selection] : selections) pairs.emplace_back(name, selection_text(selection));
-  std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string suffix;
-  if (hashing) {
-    std::string key;
-    for (size_t i = 0; i < pairs.size(); ++i) {
-      if (i) key += ',';
-      key += std::string(pairs[i].first) + "=" + pairs[i].second;
-    }
-    suffix = to_hash(key);
-  } else {
-    suffix = "compound__";
-    for (size_t i = 0; i < pairs.size(); ++i) {
-      if (i) suffix += "__";
-      suffix += replace_spaces(pairs[i].first) + std::string(separator) + replace_spaces(pairs[i].second);
-    }
-  }
-  return std::string(base) + "--" + suffix;
+  return system::compound_variant_key(base, pairs, own, separator, hashing);
 }
 
 std::optional<CodeModule> generate_recipe_module(const CodegenContext& context, std::string_view name,
@@ -120,7 +102,7 @@ std::optional<CodeModule> generate_recipe_module(const CodegenContext& context, 
   // The configuration the runtime reads.
   const std::string separator = class_separator(context.config);
   const bool hashing = class_hashing(context.config);
-  const std::string base_class = recipe.class_name ? *recipe.class_name : std::string(name);
+  const std::string base_class = system::recipe_class_name(recipe.class_name ? *recipe.class_name : name);
   Json object = Json::object();
   object["name"] = std::string(name);
   if (recipe.class_name && *recipe.class_name != name) object["className"] = *recipe.class_name;
@@ -137,7 +119,7 @@ std::optional<CodeModule> generate_recipe_module(const CodegenContext& context, 
         Json names = Json::object();
         for (const auto& [slot, style] : compound.css.items()) {
           json_push_member(names, slot,
-                           compound_variant_class_name(base_class + "__" + slot, compound.selections,
+                           compound_variant_class_name(system::slot_class_name(base_class, slot), compound.selections,
                                                        compound.class_name, separator, hashing));
         }
         item["classNames"] = std::move(names);

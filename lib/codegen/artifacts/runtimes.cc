@@ -47,7 +47,7 @@ function normalize(config: Record<string, any>) {
   const variantMap: Record<string, any> = config.variantMap ?? {}
   return {
     name: config.name as string,
-    className: (config.className ?? config.name) as string,
+    className: withoutWhitespace((config.className ?? config.name) as string),
     slots: (config.slots ?? []) as string[],
     variantMap,
     variantKeys: Object.keys(variantMap),
@@ -105,7 +105,7 @@ export function createRecipe<T = RuntimeRecipe>(config: Record<string, any>): T 
       toHash: (path: string[], hashFn: (value: string) => string): string => hashFn(path.join(':')),
       transform: (property: string, value: unknown) => {
         if (value === '__ignore__') return { className }
-        return { className: `${className}--${property}${separator}${withoutSpace(value as string)}` }
+        return { className: `${className}--${withoutWhitespace(property)}${separator}${withoutSpace(value as string)}` }
       },
     },
   })
@@ -145,7 +145,7 @@ export function createSlotRecipe<T = SlotRecipeRuntime>(config: Record<string, a
     slot,
     createRecipe<RuntimeRecipe>({
       name,
-      className: className + '__' + slot,
+      className: className + '__' + withoutWhitespace(slot),
       variantMap,
       defaultVariants: defaults,
       compoundVariants: getSlotCompoundVariant(compounds, slot),
@@ -194,7 +194,7 @@ CodeModule recipe_runtime_module(const CodegenContext& context) {
   CodeModule module;
   module.imports.push_back(
       named_import_list({"createSerializeCss", "getCompoundVariantClassNames", "getSlotCompoundVariant", "memo",
-                         "splitProps", "toHash", "uniq", "withDefaults", "withoutSpace"},
+                         "splitProps", "toHash", "uniq", "withDefaults", "withoutSpace", "withoutWhitespace"},
                         helpers_source(context)));
   module.imports.push_back(
       named_import_3("breakpointKeys", "finalizeConditions", "sortConditions", css_folder + "/conditions"));
