@@ -94,3 +94,16 @@ test('compound variants and defaults match by text at run time as in the transfo
     for (const name of found) assert.ok(defined.includes(name), `${call}: ${name} not among ${defined.join(' ')}`);
   });
 });
+
+test('cva compound variants match by text too', async () => {
+  const { dir } = writeArtifacts(config);
+  const { css, cva } = await importGenerated(dir, 'css/index');
+  const recipe = cva({
+    variants: { level: { 1: { color: 'red' }, 2: { color: 'green' } }, on: { true: { color: 'blue' } } },
+    compoundVariants: [{ level: 1, css: { opacity: 0.5 } }, { on: 'true', level: [1, 2], css: { opacity: 0.25 } }],
+  });
+  assert.equal(recipe({ level: '1' }), css({ color: 'red', opacity: 0.5 }));
+  assert.equal(recipe({ level: 1, on: true }), css({ color: 'blue', opacity: 0.25 }));
+  assert.equal(recipe({ level: '2', on: 'true' }), css({ color: 'blue', opacity: 0.25 }));
+  assert.equal(recipe({ level: 2 }), css({ color: 'green' }));
+});
