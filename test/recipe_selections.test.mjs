@@ -13,7 +13,7 @@ const config = {
   outExtension: 'mjs',
   forceImportExtension: true,
   importMap,
-  utilities: { opacity: {}, color: {} },
+  utilities: { opacity: {}, color: {}, zIndex: {} },
   theme: {
     recipes: {
       num: {
@@ -95,15 +95,26 @@ test('compound variants and defaults match by text at run time as in the transfo
   });
 });
 
-test('cva compound variants match by text too', async () => {
-  const { dir } = writeArtifacts(config);
-  const { css, cva } = await importGenerated(dir, 'css/index');
-  const recipe = cva({
-    variants: { level: { 1: { color: 'red' }, 2: { color: 'green' } }, on: { true: { color: 'blue' } } },
-    compoundVariants: [{ level: 1, css: { opacity: 0.5 } }, { on: 'true', level: [1, 2], css: { opacity: 0.25 } }],
-  });
+test('cva compound variants match by text at run time and in the function the transform writes', async () => {
+  const { dir, compiler } = writeArtifacts(config);
+  const { css, cva, cx } = await importGenerated(dir, 'css/index');
+  const definition = {
+    variants: { level: { 1: { color: 'red' }, 2: { color: 'green' } }, on: { true: {} } },
+    compoundVariants: [{ level: 1, css: { opacity: 0.5 } }, { on: 'true', level: [1, 2], css: { zIndex: 1 } }],
+  };
+  const recipe = cva(definition);
   assert.equal(recipe({ level: '1' }), css({ color: 'red', opacity: 0.5 }));
-  assert.equal(recipe({ level: 1, on: true }), css({ color: 'blue', opacity: 0.25 }));
-  assert.equal(recipe({ level: '2', on: 'true' }), css({ color: 'blue', opacity: 0.25 }));
+  assert.equal(recipe({ level: 1, on: true }), css({ color: 'red', opacity: 0.5, zIndex: 1 }));
+  assert.equal(recipe({ level: '2', on: 'true' }), css({ color: 'green', zIndex: 1 }));
   assert.equal(recipe({ level: 2 }), css({ color: 'green' }));
+
+  // The transform turns the definition into a function of its own.
+  const source = `import { cva } from 'doduda-vezovi/css';\nexport const r = cva(${JSON.stringify(definition)});\n`;
+  const { code } = compiler.transformSource({ path: `${dir}/src/cva.ts`, source });
+  assert.match(code, /__pr\(/);
+  const body = code.replace(/^import .*$/gm, '').replace('export const r =', 'return');
+  const written = new Function('__pcx', '__pr', body)(cx, (fn) => fn);
+  for (const props of [{ level: '1' }, { level: 1, on: true }, { level: '2', on: 'true' }, { level: 2 }, { on: true }]) {
+    assert.deepEqual(classes(written(props)), classes(recipe(props)), JSON.stringify(props));
+  }
 });

@@ -161,7 +161,9 @@ std::optional<ExistingClass> find_existing_classes(const std::vector<JsxAttr>& a
   const std::string& joined_name = scope.system.extractor.joined_class_attribute;
   if (joined_name.empty()) return out;
   ExistingClass joined = find_existing_class(attrs, joined_name);
-  const auto absent = [](const ExistingClass& c) { return (!c.static_text || c.static_text->empty()) && !c.expression; };
+  const auto absent = [](const ExistingClass& c) {
+    return (!c.static_text || c.static_text->empty()) && !c.expression;
+  };
   if (absent(joined)) return out;
   if (absent(out)) return joined;
   // Two expressions make no one value here: the runtime joins them.

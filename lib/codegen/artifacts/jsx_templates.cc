@@ -560,10 +560,10 @@ TemplateModule jsx_factory_template(config::JsxFrameworkKind framework, const Js
                      helper_types,
                      recipe_type,
                      factory_type};
-      out.text = fill(fill_placeholders(with_proxy(kReactFactory),
-                                        {{"@SKIP_CLASS@", ""},
-                                         {"@OWN_CLASS@", "combinedProps.className as string | undefined"}}),
-                      names);
+      out.text = fill(
+          fill_placeholders(with_proxy(kReactFactory),
+                            {{"@SKIP_CLASS@", ""}, {"@OWN_CLASS@", "combinedProps.className as string | undefined"}}),
+          names);
       break;
     case JsxFrameworkKind::kPreact:
       out.imports = {value({"h"}, "preact"),
@@ -575,11 +575,12 @@ TemplateModule jsx_factory_template(config::JsxFrameworkKind framework, const Js
                      helper_types,
                      recipe_type,
                      factory_type};
-      out.text = fill(fill_placeholders(with_proxy(kReactFactory),
-                                        {{"createElement", "h"},
-                                         {"@SKIP_CLASS@", "\n      true,"},
-                                         {"@OWN_CLASS@", "cx(combinedProps.className as string, combinedProps.class as string)"}}),
-                      names);
+      out.text = fill(
+          fill_placeholders(with_proxy(kReactFactory),
+                            {{"createElement", "h"},
+                             {"@SKIP_CLASS@", "\n      true,"},
+                             {"@OWN_CLASS@", "cx(combinedProps.className as string, combinedProps.class as string)"}}),
+          names);
       break;
     case JsxFrameworkKind::kVue:
       out.imports = {value({"computed", "defineComponent", "h"}, "vue"),
