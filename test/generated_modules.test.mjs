@@ -77,6 +77,61 @@ export type All = [MyBoxProperties, MyBoxProps, FooBarRecipe];
   assert.equal(errors, '', errors);
 });
 
+test('token categories and value types alike after case conversion get a type each', async () => {
+  const config = {
+    ...runnable,
+    strictTokens: true,
+    theme: {
+      tokens: {
+        'my-cat': { x: { value: '1px' } },
+        myCat: { y: { value: '2px' } },
+        sizes: { s: { value: '1px' } },
+        Sizes: { t: { value: '2px' } },
+        'x-1': { a: { value: '1px' } },
+        x1: { b: { value: '2px' } },
+      },
+    },
+    utilities: {
+      columnGap: { values: 'my-cat' },
+      gap: { values: 'myCat' },
+      width: { values: 'sizes' },
+      height: { values: 'Sizes' },
+      rowGap: { values: 'x-1' },
+      margin: { values: 'x1' },
+      'my-util': { values: ['mine'] },
+      myUtil: { values: ['yours'] },
+    },
+  };
+  const { dir } = writeArtifacts(config);
+  // Each utility takes its own category's tokens, and no other.
+  const usage = `import { css } from './${outdir}/css/index.mjs';
+export const ok = [
+  css({ columnGap: 'x', gap: 'y', width: 's', height: 't', rowGap: 'a', margin: 'b' }),
+];
+// @ts-expect-error a token of my-cat, not of myCat
+css({ gap: 'x' });
+// @ts-expect-error a token of myCat, not of my-cat
+css({ columnGap: 'y' });
+// @ts-expect-error a token of Sizes, not of sizes
+css({ width: 't' });
+// @ts-expect-error a token of x1, not of x-1
+css({ rowGap: 'b' });
+`;
+  const fs = await import('node:fs');
+  fs.writeFileSync(path.join(dir, 'usage.mts'), usage);
+  const files = ['usage.mts', ...generatedTypeFiles(dir)];
+  const errors = await typeCheck(dir, files, ['--module', 'nodenext', '--moduleResolution', 'nodenext', '--jsx', 'react-jsx']);
+  assert.equal(errors, '', errors);
+
+  // The value types of two utilities named alike hold each one's own values.
+  const system = fs.readFileSync(path.join(dir, outdir, 'types', 'system.d.mts'), 'utf8');
+  const aliasOf = (key) => new RegExp(`\\n\\s*${key}\\?: ConditionalValue<(\\w+)>`).exec(system)?.[1];
+  const [mine, yours] = [aliasOf('"my-util"'), aliasOf('myUtil')];
+  assert.ok(mine && yours && mine !== yours, `${mine} ${yours}`);
+  assert.match(system, new RegExp(`type ${mine} = [^\\n]*"mine"`));
+  assert.match(system, new RegExp(`type ${yours} = [^\\n]*"yours"`));
+});
+
 test('a codegen source that is not one expression is reported and runs nothing', async () => {
   const config = {
     ...runnable,

@@ -1,19 +1,19 @@
 #include "lib/codegen/stems.h"
 
 #include "lib/shared/text.h"
-#include "lib/stylesheet/outputs.h"
+#include "lib/shared/unique_names.h"
 
 namespace korvo::codegen {
 
 StemTable pattern_stems(const config::UserConfig& config) {
-  stylesheet::FileStems stems;
+  FileStems stems;
   StemTable out;
   for (const auto& [name, pattern] : config.patterns) out.emplace(name, stems.stem(name));
   return out;
 }
 
 RecipeStems recipe_stems(const config::UserConfig& config) {
-  stylesheet::FileStems stems;
+  FileStems stems;
   RecipeStems out;
   for (const auto& [name, recipe] : config.theme.recipes) out.recipes.emplace(name, stems.stem(name));
   // FileStems answers a name it has seen with the same stem; a slot recipe
@@ -26,7 +26,7 @@ RecipeStems recipe_stems(const config::UserConfig& config) {
 }
 
 StemTable theme_stems(const config::UserConfig& config) {
-  stylesheet::FileStems stems;
+  FileStems stems;
   StemTable out;
   for (const auto& [name, theme] : config.themes) out.emplace(name, stems.stem(name));
   return out;

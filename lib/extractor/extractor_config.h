@@ -32,6 +32,9 @@ struct ExtractorConfig {
   // Prefix of generated keyframes and position-try names (the class-name prefix).
   std::optional<std::string> name_prefix;
   std::string class_attribute = "className";
+  // The other class prop the framework's users write (Preact's `class`), or
+  // empty: the transform joins it into `class_attribute`.
+  std::string joined_class_attribute;
   // Keys of a factory component's `defaultProps` that count as its props.
   NameSet prop_names;
   std::shared_ptr<const tokens::DesignTokenDictionary> token_dictionary;

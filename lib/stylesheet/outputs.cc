@@ -254,23 +254,6 @@ std::vector<ThemeCss> write_theme_css(const config::UserConfig& config, const to
   return out;
 }
 
-std::string FileStems::stem(std::string_view name) {
-  if (auto it = by_name_.find(name); it != by_name_.end()) return it->second;
-  std::string candidate = kebab_case(name);
-  if (used_.contains(candidate)) {
-    std::string hashed = candidate + "-" + to_hash(name);
-    candidate = hashed;
-    for (uint32_t counter = 2; used_.contains(candidate);) {
-      candidate = hashed + "-" + std::to_string(counter);
-      if (counter == UINT32_MAX) break;
-      ++counter;
-    }
-  }
-  used_.insert(candidate);
-  by_name_.emplace(std::string(name), candidate);
-  return candidate;
-}
-
 SplitCssOutput split_css(const StylesheetInputs& inputs, const StylesheetOptions& options) {
   KORVO_SPAN(span, tracing::Level::Trace, "css", "split_css", {"atom_count", inputs.atoms.size()});
   const config::UserConfig& config = *inputs.config;

@@ -11,6 +11,7 @@
 #include "lib/config/user_config.h"
 #include "lib/shared/diagnostic.h"
 #include "lib/shared/text_map.h"
+#include "lib/shared/unique_names.h"
 #include "lib/stylesheet/sheet_input.h"
 #include "lib/utility/registry.h"
 
@@ -47,15 +48,5 @@ struct SplitCssOutput {
 };
 // The sheet as "styles.css" with the layer, recipe and theme files it imports.
 SplitCssOutput split_css(const StylesheetInputs& inputs, const StylesheetOptions& options);
-
-// The stem of a recipe's or theme's file: kebab case, made unique per run.
-class FileStems {
- public:
-  std::string stem(std::string_view name);
-
- private:
-  TextMap<std::string> by_name_;
-  absl::flat_hash_set<std::string> used_;
-};
 
 }  // namespace korvo::stylesheet

@@ -222,6 +222,9 @@ extractor::ExtractorConfig build_extraction_settings(ExtractionSettingsInput inp
                                  framework.kind == config::JsxFrameworkKind::kVue || framework.name == "solid" ||
                                  framework.name == "vue";
     if (class_attribute) out.class_attribute = "class";
+    if (framework.kind == config::JsxFrameworkKind::kPreact || framework.name == "preact") {
+      out.joined_class_attribute = "class";
+    }
   }
   out.token_dictionary = std::move(input.tokens);
   out.jsx_enabled = config.jsx_framework.has_value();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "lib/config/type_data.h"
+#include "lib/shared/unique_names.h"
 
 namespace korvo::tokens {
 
@@ -14,11 +15,16 @@ TokenTypeData token_names_by_category(const DesignTokenDictionary& dictionary) {
     const std::string name(token_category_name(cat.category));
     TokenCategoryTypeData data;
     data.name = name;
-    data.type_name = config::token_category_type_name(name);
     data.values.reserve(cat.key_index.size());
     for (const auto& [key, index] : cat.key_index) data.values.emplace_back(key);
     std::sort(data.values.begin(), data.values.end());
     out.categories.insert_or_assign(name, std::move(data));
+  }
+  // In name order, so that of two categories alike after case conversion
+  // (my-cat, myCat) the later one takes a name of its own.
+  UniqueTypeNames type_names;
+  for (auto& [name, data] : out.categories) {
+    data.type_name = type_names.take(name, config::token_category_type_name(name), "Token");
   }
   for (const auto& [palette, vars] : dictionary.color_palettes()) out.color_palettes.push_back(palette);
 

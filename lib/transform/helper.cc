@@ -156,6 +156,27 @@ ExistingClass find_existing_class(const std::vector<JsxAttr>& attrs, std::string
   return out;
 }
 
+std::optional<ExistingClass> find_existing_classes(const std::vector<JsxAttr>& attrs, const JsxScope& scope) {
+  ExistingClass out = find_existing_class(attrs, scope.class_attribute());
+  const std::string& joined_name = scope.system.extractor.joined_class_attribute;
+  if (joined_name.empty()) return out;
+  ExistingClass joined = find_existing_class(attrs, joined_name);
+  const auto absent = [](const ExistingClass& c) {
+    return (!c.static_text || c.static_text->empty()) && !c.expression;
+  };
+  if (absent(joined)) return out;
+  if (absent(out)) return joined;
+  // Two expressions make no one value here: the runtime joins them.
+  if (out.expression && joined.expression) return std::nullopt;
+  const std::optional<std::string> text = out.static_text && !out.static_text->empty() ? out.static_text : std::nullopt;
+  if (joined.expression) {
+    joined.static_text = text;
+    return joined;
+  }
+  out.static_text = text ? *text + " " + *joined.static_text : *joined.static_text;
+  return out;
+}
+
 bool is_unmergeable_class_value(const ExprShape& value) {
   switch (value.kind) {
     case ExprShapeKind::Logical:
@@ -183,7 +204,7 @@ std::optional<ClassAttr> build_class_attribute(const JsxScope& scope, const extr
 
   if (const ClassText* text = lowered->as_text()) {
     const std::string classes(trim(text->classes));
-    if (existing.expression && !classes.empty()) {
+    if (existing.expression && !existing.static_text && !classes.empty()) {
       if (std::optional<std::string> merged = merge_into_existing_class(existing, json_quote(classes))) {
         return merged_attr(name, std::move(*merged));
       }
@@ -194,7 +215,7 @@ std::optional<ClassAttr> build_class_attribute(const JsxScope& scope, const extr
   }
 
   const std::string printed(trim(class_expr_to_js(*lowered)));
-  if (existing.expression && !printed.empty()) {
+  if (existing.expression && !existing.static_text && !printed.empty()) {
     if (std::optional<std::string> merged = merge_into_existing_class(existing, printed)) {
       return merged_attr(name, std::move(*merged));
     }

@@ -38,6 +38,9 @@ struct ClassAttr {
 };
 
 ExistingClass find_existing_class(const std::vector<JsxAttr>& attrs, std::string_view class_name);
+// The class attribute joined with the other class prop the framework reads
+// (static texts first); none when both are expressions.
+std::optional<ExistingClass> find_existing_classes(const std::vector<JsxAttr>& attrs, const JsxScope& scope);
 bool is_unmergeable_class_value(const ExprShape& value);
 
 std::optional<ClassAttr> build_class_attribute(const JsxScope& scope, const extractor::ExtractedJsx& usage,

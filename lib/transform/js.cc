@@ -75,14 +75,18 @@ std::optional<std::string> emit_compound_condition(const VariantSelections& sele
   for (const auto& [name, values] : selections) {
     const std::optional<size_t> i = variable_index(variables, name);
     if (!i) return std::nullopt;
-    const std::string v = cat("v", std::to_string(*i));
+    // By text, as the stylesheet matches: level 1 is the option "1" whether written 1 or '1'.
+    const std::string v = cat("String(v", std::to_string(*i), ")");
+    const auto text = [](const recipes::VariantValue& value) {
+      return single_quote(recipes::variant_value_to_string(value));
+    };
     if (values.empty()) {
       parts.emplace_back("false");
     } else if (values.size() == 1) {
-      parts.push_back(v + " === " + js_variant_value(values[0]));
+      parts.push_back(v + " === " + text(values[0]));
     } else {
       std::vector<std::string> alternatives;
-      for (const auto& value : values) alternatives.push_back(v + " === " + js_variant_value(value));
+      for (const auto& value : values) alternatives.push_back(v + " === " + text(value));
       parts.push_back(cat("(", join(alternatives, " || "), ")"));
     }
   }

@@ -88,14 +88,14 @@ bool jsx_attr_is_style_prop(const JsxAttr& attr, const JsxScope& scope) {
   if (attr.is_spread) return true;
   if (attr.name == nullptr) return false;
   const std::string& name = *attr.name;
-  if (name == scope.class_attribute() || is_reserved_prop(name)) return false;
+  if (scope.is_class_attribute(name) || is_reserved_prop(name)) return false;
   return extractor::is_jsx_style_prop(scope.system.extractor.jsx_matchers, scope.usage.name, name);
 }
 
 bool prop_is_style_prop(std::string_view name, const JsxScope& scope,
                         const absl::flat_hash_set<std::string_view>* excluded) {
   if (excluded != nullptr && excluded->contains(name)) return false;
-  if (name == scope.class_attribute() || is_reserved_prop(name)) return false;
+  if (scope.is_class_attribute(name) || is_reserved_prop(name)) return false;
   return extractor::is_jsx_style_prop(scope.system.extractor.jsx_matchers, scope.usage.name, name);
 }
 
@@ -151,9 +151,9 @@ bool attrs_block_rewrite(const JsxScope& scope, const std::vector<JsxAttr>& attr
     if (attr.name == nullptr) return true;
     const std::string& name = *attr.name;
     if (is_reserved_prop(name)) continue;
-    if (attr.value && name == scope.class_attribute() && is_unmergeable_class_value(*attr.value->shape)) return true;
+    if (attr.value && scope.is_class_attribute(name) && is_unmergeable_class_value(*attr.value->shape)) return true;
     const bool style = extractor::is_jsx_style_prop(scope.system.extractor.jsx_matchers, scope.usage.name, name) &&
-                       name != scope.class_attribute();
+                       !scope.is_class_attribute(name);
     if (attr.value && style && attr.value->shape->kind == ExprShapeKind::Logical) return true;
     if (style && !in_data(name)) {
       const bool literal = attr.property ? attr.value && is_literal_shape(*attr.value->shape) : !attr.braces;
@@ -208,7 +208,7 @@ std::optional<KeptAttrs> split_kept_attrs(const JsxScope& scope, const std::vect
     if (!attr.is_spread) {
       if (attr.name == nullptr) return std::nullopt;
       const std::string& name = *attr.name;
-      if (name == "as" || name == scope.class_attribute()) {
+      if (name == "as" || scope.is_class_attribute(name)) {
         if (attr.value || attr.string_value) out.ranges.push_back(attr.span);
       } else if (is_reserved_prop(name) || !jsx_attr_is_style_prop(attr, scope)) {
         out.texts.emplace_back(attr.text);
@@ -231,7 +231,7 @@ std::vector<std::string> kept_prop_texts(const std::vector<JsxAttr>& props, cons
                                          const absl::flat_hash_set<std::string_view>* excluded) {
   std::vector<std::string> out;
   for (const JsxAttr& p : props) {
-    if (p.name && *p.name == scope.class_attribute()) continue;
+    if (p.name && scope.is_class_attribute(*p.name)) continue;
     if (p.is_spread || p.name == nullptr || !prop_is_style_prop(*p.name, scope, excluded)) out.emplace_back(p.text);
   }
   return out;
@@ -241,7 +241,7 @@ void kept_prop_ranges(const std::vector<JsxAttr>& props, const JsxScope& scope,
                       const absl::flat_hash_set<std::string_view>* excluded, std::vector<Span>& ranges) {
   for (const JsxAttr& p : props) {
     const bool keep = p.is_spread || p.name == nullptr || (excluded && excluded->contains(*p.name)) ||
-                      *p.name == scope.class_attribute() || is_reserved_prop(*p.name) ||
+                      scope.is_class_attribute(*p.name) || is_reserved_prop(*p.name) ||
                       !prop_is_style_prop(*p.name, scope, excluded);
     if (keep) ranges.push_back(p.span);
   }

@@ -41,6 +41,11 @@ struct JsxScope {
   const extractor::ExtractedJsx& usage;
   system::PatternTransformHost* invoker = nullptr;
   const std::string& class_attribute() const { return system.extractor.class_attribute; }
+  // The class attribute, or the other class prop the framework reads beside it.
+  bool is_class_attribute(std::string_view name) const {
+    const std::string& joined = system.extractor.joined_class_attribute;
+    return name == class_attribute() || (!joined.empty() && name == joined);
+  }
 };
 
 // Attributes whose span cuts a character are skipped.

@@ -81,15 +81,16 @@ std::vector<Rewrite> recipe_element(const JsxScope& scope, HelperCx helper_cx) {
   const std::optional<Span> tag = tag_name_span(scope.source, usage);
   if (!tag) return {};
   const JsxScope inner{scope.system, scope.source, copy, scope.invoker};
-  std::optional<ClassAttr> class_attr =
-      build_class_attribute(inner, copy, find_existing_class(attrs, scope.class_attribute()), helper_cx);
+  const std::optional<ExistingClass> existing = find_existing_classes(attrs, scope);
+  if (!existing) return {};
+  std::optional<ClassAttr> class_attr = build_class_attribute(inner, copy, *existing, helper_cx);
   if (!class_attr) return {};
   std::vector<Span> kept;
   collect_test_spans(object, kept);
   kept.push_back(*tag);
   std::string text = cat("<", scope.source.substr(tag->start, tag->end - tag->start));
   for (const JsxAttr& a : attrs) {
-    if (is_style(a) || (a.name && *a.name == scope.class_attribute())) continue;
+    if (is_style(a) || (a.name && scope.is_class_attribute(*a.name))) continue;
     text.append(" ").append(a.text);
     kept.push_back(a.span);
   }
@@ -103,7 +104,7 @@ std::optional<std::vector<Rewrite>> spread_merge(const JsxScope& scope, HelperCx
   if (helper_cx == HelperCx::False) return std::nullopt;
   std::vector<JsxAttr> attrs = jsx_attrs_from_extracted(usage, scope.source);
   for (const JsxAttr& a : attrs) {
-    if (!a.is_spread && a.name && *a.name == scope.class_attribute()) return std::nullopt;
+    if (!a.is_spread && a.name && scope.is_class_attribute(*a.name)) return std::nullopt;
   }
   const auto* props = usage.value ? usage.value->get_if<EvalValue::Object>() : nullptr;
   if (props == nullptr || props->dynamic_entries.size() != 1) return std::nullopt;
@@ -143,8 +144,9 @@ std::vector<Rewrite> general_element(const JsxScope& scope, HelperCx helper_cx) 
   std::vector<JsxAttr> attrs = jsx_attrs_from_extracted(usage, scope.source);
   SpreadMatch spread = match_conditional_spreads(scope, attrs, false);
   if (spread.refused || has_unusable_as(attrs) || attrs_block_rewrite(scope, attrs)) return {};
-  const ExistingClass existing = spread.rewrite ? ExistingClass{} : find_existing_class(attrs, scope.class_attribute());
-  std::optional<ClassAttr> class_attr = build_class_attribute(scope, usage, existing, helper_cx);
+  const std::optional<ExistingClass> existing = spread.rewrite ? ExistingClass{} : find_existing_classes(attrs, scope);
+  if (!existing) return {};
+  std::optional<ClassAttr> class_attr = build_class_attribute(scope, usage, *existing, helper_cx);
   if (!class_attr) return {};
   const TagName tag = resolve_tag_name(scope, attrs);
   if (tag.kind == TagName::Kind::Unresolved) return {};
@@ -201,8 +203,9 @@ std::vector<Rewrite> recipe_call(const JsxScope& scope, CallParts parts, HelperC
   if (extractor::has_unresolved_value(object, false)) return {};
   const ExtractedJsx copy = with_props(usage, object, JsxKind::Component);
   const JsxScope inner{scope.system, scope.source, copy, scope.invoker};
-  std::optional<ClassAttr> class_attr =
-      build_class_attribute(inner, copy, find_existing_class(parts.props, scope.class_attribute()), helper_cx);
+  const std::optional<ExistingClass> existing = find_existing_classes(parts.props, scope);
+  if (!existing) return {};
+  std::optional<ClassAttr> class_attr = build_class_attribute(inner, copy, *existing, helper_cx);
   if (!class_attr) return {};
   std::vector<std::string> items = kept_prop_texts(parts.props, scope, &recipe_props);
   items.push_back(scope.class_attribute() + ": " + class_attr->value);
@@ -225,9 +228,10 @@ std::vector<Rewrite> general_call(const JsxScope& scope, CallParts parts, Helper
   if (spread.refused || has_unusable_as(parts.props) || attrs_block_rewrite(scope, parts.props)) return {};
   const TagName tag = resolve_tag_name(scope, parts.props);
   if (tag.kind == TagName::Kind::Unresolved) return {};
-  const ExistingClass existing =
-      spread.rewrite ? ExistingClass{} : find_existing_class(parts.props, scope.class_attribute());
-  std::optional<ClassAttr> class_attr = build_class_attribute(scope, usage, existing, helper_cx);
+  const std::optional<ExistingClass> existing =
+      spread.rewrite ? ExistingClass{} : find_existing_classes(parts.props, scope);
+  if (!existing) return {};
+  std::optional<ClassAttr> class_attr = build_class_attribute(scope, usage, *existing, helper_cx);
   if (!class_attr) return {};
   std::optional<KeptAttrs> kept =
       split_kept_attrs(scope, parts.props, *class_attr, spread.rewrite ? &*spread.rewrite : nullptr);

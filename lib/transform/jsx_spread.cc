@@ -27,7 +27,7 @@ std::optional<KeptProps> branch_kept_props(const JsxScope& scope, const std::vec
     const bool evaluated = std::any_of(object->properties.begin(), object->properties.end(),
                                        [&](const extractor::EvalProperty& e) { return e.key == key; });
     if (evaluated) continue;
-    if (key == "as" || key == scope.class_attribute()) return std::nullopt;
+    if (key == "as" || scope.is_class_attribute(key)) return std::nullopt;
     if (!is_reserved_prop(key) &&
         extractor::is_jsx_style_prop(scope.system.extractor.jsx_matchers, scope.usage.name, key)) {
       return std::nullopt;
@@ -86,7 +86,7 @@ bool all_props_are_style_props(const JsxScope& scope, const ExprShape& argument)
   for (const JsxAttr& p : *props) {
     if (p.is_spread || p.name == nullptr) return false;
     const std::string& key = *p.name;
-    if (key == "as" || key == scope.class_attribute() || is_reserved_prop(key)) return false;
+    if (key == "as" || scope.is_class_attribute(key) || is_reserved_prop(key)) return false;
     if (!extractor::is_jsx_style_prop(scope.system.extractor.jsx_matchers, scope.usage.name, key)) return false;
   }
   return true;
@@ -169,7 +169,7 @@ SpreadMatch match_conditional_spreads(const JsxScope& scope, const std::vector<J
     }
   }
   const bool class_named = std::any_of(attrs.begin(), attrs.end(), [&](const JsxAttr& a) {
-    return !a.is_spread && a.name && *a.name == scope.class_attribute();
+    return !a.is_spread && a.name && scope.is_class_attribute(*a.name);
   });
   if (successes != 1 || first_static_dynamic || entries.empty() || !spread_entry_is_static(entries[0]) || class_named) {
     out.refused = true;

@@ -27,7 +27,7 @@ TEST(RecipeDefinitions, BindingUsesChooseTheWrapper) {
       // Bound and called, with variants: memoised.
       "const memo = /* @__PURE__ */ __pm((p = {}) => { p ??= {}; const _p0 = p[\"size\"], v0 = _p0 === void 0 ?"
       " 'sm' : _p0; const _p1 = p[\"tone\"], v1 = _p1 === void 0 ? 1 : _p1; return __pcx({ sm: \"p_1\", '2xl':"
-      " \"p_4\", true: \"m_1\" }[v0], (v0 === 'sm' || v0 === 'lg') && \"color_blue\"); }, { size: [\"sm\", \"2xl\","
+      " \"p_4\", true: \"m_1\" }[v0], (String(v0) === 'sm' || String(v0) === 'lg') && \"color_blue\"); }, { size: [\"sm\", \"2xl\","
       " \"true\"] }, 1);\n"
       "export const a = memo({ size: 'sm' });\n");
   EXPECT_TRUE(r.needs_cx && r.needs_attach_recipe && r.needs_memo_recipe);

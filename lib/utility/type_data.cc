@@ -5,6 +5,8 @@
 
 #include "lib/config/type_data.h"
 #include "lib/shared/text.h"
+#include "lib/shared/text_map.h"
+#include "lib/shared/unique_names.h"
 #include "lib/tokens/category.h"
 #include "lib/tracing/tracing.h"
 
@@ -66,9 +68,23 @@ std::weak_ordering token_category_priority_cmp(const CoveredTokenCategory& a, co
   return c < 0 ? std::weak_ordering::less : c > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent;
 }
 
-PropertyTypeInfo utility_property_type(std::string_view name, const UtilityEntry& entry,
-                                       const tokens::DesignTokenDictionary* dictionary) {
+namespace {
+
+// The info, and the key its type name is made from (a token category, or the
+// utility's property or name): utilities of one key share one value type.
+struct KeyedTypeInfo {
   PropertyTypeInfo info;
+  std::string key;
+};
+
+KeyedTypeInfo keyed_property_type(std::string_view name, const UtilityEntry& entry,
+                                  const tokens::DesignTokenDictionary* dictionary) {
+  KeyedTypeInfo out;
+  PropertyTypeInfo& info = out.info;
+  const auto named_after = [&](std::string_view key) {
+    out.key = std::string(key);
+    info.type_name = config::utility_value_type_name(key);
+  };
   info.name = std::string(name);
   info.property = entry.property;
   info.mapped_property = entry.mapped_property;
@@ -87,11 +103,11 @@ PropertyTypeInfo utility_property_type(std::string_view name, const UtilityEntry
     if (category.is_custom() || dictionary == nullptr || category_has_tokens(*dictionary, category)) {
       info.token_category = *entry.token_category;
     }
-    info.type_name = config::utility_value_type_name(*entry.token_category);
-    return info;
+    named_after(*entry.token_category);
+    return out;
   }
-  info.type_name = config::utility_value_type_name(own_type);
-  if (dictionary == nullptr || info.values.empty()) return info;
+  named_after(own_type);
+  if (dictionary == nullptr || info.values.empty()) return out;
 
   std::vector<CoveredTokenCategory> candidates;
   CoveredCategoryCursor cursor;
@@ -101,7 +117,7 @@ PropertyTypeInfo utility_property_type(std::string_view name, const UtilityEntry
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const auto& a, const auto& b) { return token_category_priority_cmp(a, b) < 0; });
   if (candidates.empty() || (candidates.size() > 1 && candidates[0].token_count == candidates[1].token_count)) {
-    return info;
+    return out;
   }
   const TokenCategory& cat = candidates[0].category;
   const tokens::CategoryIndex* index = dictionary->category_index(cat);
@@ -110,9 +126,16 @@ PropertyTypeInfo utility_property_type(std::string_view name, const UtilityEntry
     if (index == nullptr || !index->key_index.contains(v)) leftovers.push_back(v);
   }
   info.token_category = std::string(tokens::token_category_name(cat));
-  if (leftovers_acceptable(leftovers, cat)) info.type_name = config::utility_value_type_name(*info.token_category);
+  if (leftovers_acceptable(leftovers, cat)) named_after(*info.token_category);
   info.values = std::move(leftovers);
-  return info;
+  return out;
+}
+
+}  // namespace
+
+PropertyTypeInfo utility_property_type(std::string_view name, const UtilityEntry& entry,
+                                       const tokens::DesignTokenDictionary* dictionary) {
+  return keyed_property_type(name, entry, dictionary).info;
 }
 
 ValueType value_type_alternatives(const PropertyTypeInfo& info) {
@@ -142,13 +165,13 @@ UtilityTypeData utility_type_data(const UtilityRegistry& registry) {
              {"shorthand_count", registry.shorthands.size()});
   const tokens::DesignTokenDictionary* dictionary = registry.tokens.get();
   UtilityTypeData data;
+  // Utilities, then shorthands; type names are given once all keys are known.
+  std::vector<std::pair<std::string_view, KeyedTypeInfo>> infos;
   {
     KORVO_SPAN(properties, tracing::Level::Trace, "codegen", "utility_type_data_properties");
     for (const auto& [name, entry] : sorted_entries(registry.utilities)) {
-      PropertyTypeInfo info = utility_property_type(name, *entry, dictionary);
-      add_value_type(data, info);
+      infos.emplace_back(name, keyed_property_type(name, *entry, dictionary));
       data.class_names.emplace(std::string(name), entry->class_name ? *entry->class_name : hyphenate_property(name));
-      data.property_types.emplace(std::string(name), std::move(info));
     }
   }
   KORVO_SPAN(shorthands, tracing::Level::Trace, "codegen", "utility_type_data_shorthands");
@@ -157,10 +180,26 @@ UtilityTypeData utility_type_data(const UtilityRegistry& registry) {
       data.shorthands.insert_or_assign(std::string(shorthand), *utility);
       const auto it = registry.utilities.find(*utility);
       if (it == registry.utilities.end()) continue;
-      PropertyTypeInfo info = utility_property_type(shorthand, it->second, dictionary);
-      add_value_type(data, info);
-      data.property_types.insert_or_assign(std::string(shorthand), std::move(info));
+      infos.emplace_back(shorthand, keyed_property_type(shorthand, it->second, dictionary));
     }
+  }
+  // Keys alike after case conversion (my-util, myUtil) keep apart: the later
+  // one in byte order takes a name made from its own key.
+  std::vector<std::string_view> keys;
+  keys.reserve(infos.size());
+  for (const auto& [name, keyed] : infos) keys.push_back(keyed.key);
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  UniqueTypeNames names;
+  TextMap<std::string> type_names;
+  type_names.reserve(keys.size());
+  for (std::string_view key : keys) {
+    type_names.emplace(key, names.take(key, config::utility_value_type_name(key), "Value"));
+  }
+  for (auto& [name, keyed] : infos) {
+    keyed.info.type_name = type_names.find(keyed.key)->second;
+    add_value_type(data, keyed.info);
+    data.property_types.insert_or_assign(std::string(name), std::move(keyed.info));
   }
   for (const std::string& name : registry.deprecated) data.deprecated.emplace(name, config::Deprecated(true));
   return data;

@@ -150,6 +150,29 @@ TEST(UtilityTypeData, ClashingTypeNamesAreRenamed) {
   EXPECT_EQ(data.property_types.at("token").type_name, "TokenUtilityValue");
 }
 
+TEST(UtilityTypeData, KeysAlikeAfterCaseConversionTakeTypesOfTheirOwn) {
+  // The later key in byte order takes its name from its own key, whatever
+  // order the utilities come in; one key keeps one type.
+  const UtilityTypeData data = utility_type_data(registry_from_json(R"({"utilities": {
+    "a": {"property": "myUtil", "values": ["yours"]},
+    "b": {"property": "my-util", "values": ["mine"]},
+    "c": {"property": "my-util", "values": ["also"]},
+    "x1": {"values": ["one"]},
+    "x-1": {"values": ["other"]}
+  }})"));
+  EXPECT_EQ(data.property_types.at("b").type_name, "MyUtilValue");
+  EXPECT_EQ(data.property_types.at("c").type_name, "MyUtilValue");
+  const std::string& renamed = data.property_types.at("a").type_name;
+  EXPECT_NE(renamed, "MyUtilValue");
+  EXPECT_THAT(alternatives(data.value_types.at("MyUtilValue")),
+              ElementsAre("property:my-util", "literal:mine", "cssvars", "any"));
+  EXPECT_THAT(alternatives(data.value_types.at(renamed)),
+              ElementsAre("property:myUtil", "literal:yours", "cssvars", "any"));
+  EXPECT_EQ(data.property_types.at("x-1").type_name, "X1Value");
+  EXPECT_EQ(data.property_types.at("x1").type_name, "X1Value2");
+  EXPECT_THAT(alternatives(data.value_types.at("X1Value2")), ElementsAre("literal:one", "cssvars", "any"));
+}
+
 TEST(UtilityTypeData, ShorthandsClassNamesAndDeprecations) {
   const char* utilities = R"("utilities": {
     "backgroundColor": {"shorthand": "bg", "deprecated": true},

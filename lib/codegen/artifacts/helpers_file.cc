@@ -150,10 +150,19 @@ constexpr std::string_view kToVariantMap = R"(const out: Record<string, any> = {
 for (const key of Object.keys(variants)) out[key] = Object.keys(variants[key])
 return out)";
 
+// Selections match by text, as the stylesheet and the transform match them:
+// option names are texts, so 1, '1' and true, 'true' pick the same option.
+constexpr std::string_view kVariantText = R"(if (typeof value === 'string') return value
+return typeof value === 'number' || typeof value === 'boolean' ? String(value) : undefined)";
+
 constexpr std::string_view kCompoundVariantMatches = R"(for (const key of Object.keys(compound)) {
   if (key === 'css' || key === 'className' || key === 'classNames') continue
+  const actual = variantText(variants[key])
+  if (actual === undefined) return false
   const expected = compound[key]
-  if (Array.isArray(expected) ? !expected.includes(variants[key]) : expected !== variants[key]) return false
+  if (Array.isArray(expected) ? !expected.some((item) => variantText(item) === actual) : variantText(expected) !== actual) {
+    return false
+  }
 }
 return true)";
 
@@ -562,6 +571,7 @@ return )" + start +
                      "return { ...defaults, ...compact(props) }"));
   items.push_back(
       fn("toVariantMap", "variants: Record<string, any>", "Record<string, any>", std::string(kToVariantMap)));
+  items.push_back(fn("variantText", "value: unknown", "string | undefined", std::string(kVariantText), false));
   items.push_back(fn("compoundVariantMatches", "compound: Record<string, any>, variants: Record<string, any>",
                      "boolean", std::string(kCompoundVariantMatches), false));
   items.push_back(fn("getCompoundVariantClassNames",

@@ -164,7 +164,8 @@ export function splitCssProps<T extends Record<string, any>>(props: T): [JsxStyl
 })";
 
 // Shared by React and Preact; Preact's text says "h" for every
-// "createElement".
+// "createElement", and reads `class` beside `className` (Preact users write
+// `class`, and would lose it to the `className` written here).
 constexpr std::string_view kReactFactory = R"(type Props = Record<string, unknown>
 
 interface StyledProps {
@@ -219,10 +220,10 @@ function styledFn(BaseComponent: StyledBase, recipeOrConfig: RecipeInput = {}, o
       combinedProps,
       shouldForward,
       variantSet,
-      isCssProperty,
+      isCssProperty,@SKIP_CLASS@
     )
     const hasStyles = !!propStyles || cssStyles !== undefined
-    const ownClass = combinedProps.className as string | undefined
+    const ownClass = @OWN_CLASS@
     let className: string
     if (unstyled) {
       className = cx(hasStyles ? serializeSplitStyles(propStyles, cssStyles) : undefined, ownClass)
@@ -559,7 +560,10 @@ TemplateModule jsx_factory_template(config::JsxFrameworkKind framework, const Js
                      helper_types,
                      recipe_type,
                      factory_type};
-      out.text = fill(with_proxy(kReactFactory), names);
+      out.text = fill(
+          fill_placeholders(with_proxy(kReactFactory),
+                            {{"@SKIP_CLASS@", ""}, {"@OWN_CLASS@", "combinedProps.className as string | undefined"}}),
+          names);
       break;
     case JsxFrameworkKind::kPreact:
       out.imports = {value({"h"}, "preact"),
@@ -571,7 +575,12 @@ TemplateModule jsx_factory_template(config::JsxFrameworkKind framework, const Js
                      helper_types,
                      recipe_type,
                      factory_type};
-      out.text = fill(fill_placeholders(with_proxy(kReactFactory), {{"createElement", "h"}}), names);
+      out.text = fill(
+          fill_placeholders(with_proxy(kReactFactory),
+                            {{"createElement", "h"},
+                             {"@SKIP_CLASS@", "\n      true,"},
+                             {"@OWN_CLASS@", "cx(combinedProps.className as string, combinedProps.class as string)"}}),
+          names);
       break;
     case JsxFrameworkKind::kVue:
       out.imports = {value({"computed", "defineComponent", "h"}, "vue"),

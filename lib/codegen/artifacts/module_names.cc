@@ -2,20 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 
 #include "lib/codegen/artifacts/names.h"
 #include "lib/shared/text.h"
+#include "lib/shared/unique_names.h"
 
 namespace korvo::codegen {
 namespace {
-
-// The first of `text`, text2, text3, ... that `taken` lacks.
-std::string first_free(const std::set<std::string, std::less<>>& taken, const std::string& text) {
-  std::string out = text;
-  for (int n = 2; taken.contains(out); ++n) out = text + std::to_string(n);
-  return out;
-}
 
 class Namer {
  public:
@@ -44,7 +37,7 @@ class Namer {
   }
 
  private:
-  std::set<std::string, std::less<>> bindings_, types_, components_;
+  TakenNames bindings_, types_, components_;
 };
 
 }  // namespace

@@ -35,6 +35,23 @@ std::string selection_text(const config::VariantSelection& selection) {
       selection.value);
 }
 
+// A compound's selections as the texts the stylesheet and the transform match
+// props by (a list as the list of its texts), so that the runtime compares
+// texts too: option names are texts, and `1`, `"1"` and `1.0` pick one option.
+Json selection_texts_json(const config::SortedMap<config::VariantSelection>& selections) {
+  Json out = Json::object();
+  for (const auto& [name, selection] : selections) {
+    if (const auto* list = std::get_if<std::vector<config::VariantSelection>>(&selection.value)) {
+      Json texts = Json::array();
+      for (const config::VariantSelection& item : *list) texts.push_back(selection_text(item));
+      json_push_member(out, name, std::move(texts));
+    } else {
+      json_push_member(out, name, selection_text(selection));
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string variant_selection_text(const config::VariantSelection& selection) { return selection_text(selection); }
@@ -111,7 +128,7 @@ std::optional<CodeModule> generate_recipe_module(const CodegenContext& context, 
   if (has_compounds) {
     Json list = Json::array();
     for (const config::CompoundVariantConfig& compound : recipe.compound_variants) {
-      Json item = variant_selections_to_json(compound.selections);
+      Json item = selection_texts_json(compound.selections);
       if (!slot_recipe) {
         item["className"] =
             compound_variant_class_name(base_class, compound.selections, compound.class_name, separator, hashing);
