@@ -302,12 +302,9 @@ test('colour mixes resolve the alpha texts the stylesheet resolves, and only tho
 });
 
 // Solid and Vue read `class` and `className` both; the transform joins them
-// into the one class attribute it writes, as the runtime factory does. The
-// joining itself comes with the Preact `class` change (the framework's second
-// class prop): enable these rows once it is in, by setting that prop to
-// `className` for Solid and Vue.
+// into the one class attribute it writes, as the runtime factory does.
 for (const jsxFramework of ['solid', 'vue']) {
-  test(`${jsxFramework}: className and class are one class attribute after the transform`, { skip: 'needs the joined class prop' }, () => {
+  test(`${jsxFramework}: className and class are one class attribute after the transform`, () => {
     const compiler = korvo.Compiler.fromConfig(JSON.stringify({ ...configFor({ jsxFramework }), cwd: '/virtual' }));
     const source = "import { styled } from 'kit/jsx';\nexport const a = <styled.div className=\"own\" class=\"mine\" color=\"red\" />;\n";
     const code = compiler.transformSource({ path: '/virtual/src/a.tsx', source }).code;

@@ -221,7 +221,11 @@ extractor::ExtractorConfig build_extraction_settings(ExtractionSettingsInput inp
     const bool class_attribute = framework.kind == config::JsxFrameworkKind::kSolid ||
                                  framework.kind == config::JsxFrameworkKind::kVue || framework.name == "solid" ||
                                  framework.name == "vue";
-    if (class_attribute) out.class_attribute = "class";
+    // The framework's runtime reads both class props; the transform joins them as it does.
+    if (class_attribute) {
+      out.class_attribute = "class";
+      out.joined_class_attribute = "className";
+    }
     if (framework.kind == config::JsxFrameworkKind::kPreact || framework.name == "preact") {
       out.joined_class_attribute = "class";
     }
