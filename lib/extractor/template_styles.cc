@@ -217,17 +217,9 @@ std::vector<SpanKey> markup_ranges(const ComponentSource& component, std::string
 // The blank text of a Vue or Svelte file with only its script blocks kept,
 // for synthetic modules: the masked text also holds the markup's expressions.
 std::string script_only_text(std::string_view source, const ComponentSource& component) {
-  std::string text(source.size(), ' ');
-  for (size_t i = 0; i < source.size(); ++i) {
-    if (source[i] == '\n' || source[i] == '\r') text[i] = source[i];
-  }
-  for (const sfc::MarkupBlock& b : component.script_blocks) {
-    if (b.content_start < b.content_end && b.content_end <= source.size()) {
-      text.replace(b.content_start, b.content_end - b.content_start,
-                   source.substr(b.content_start, b.content_end - b.content_start));
-    }
-  }
-  return text;
+  sfc::SourceMask text = sfc::blank_mask(source);
+  sfc::restore_scripts(text, source, component.script_blocks);
+  return sfc::finish_mask(std::move(text));
 }
 
 // Evaluates every expression of the program that lies inside the markup and
