@@ -393,7 +393,7 @@ std::optional<JsxMatch> resolve_template_element(std::string_view tag, std::span
 void finish_template_usage(std::vector<ExtractedJsx>& usages, const ExtractorConfig& config, TemplateContext& context,
                            std::string_view tag, const JsxMatch& match, TemplateProps props, uint32_t start,
                            uint32_t end, size_t property_mark) {
-  literal::LiteralValue data = literal::LiteralValue::object(std::move(props));
+  literal::LiteralValue data = literal::LiteralValue::object(std::move(props).take());
   if (!match.style_element && !match.from_binding) retain_style_entries(config.jsx_matchers, data);
   if (!match.style_element && data.entries().empty()) {
     finish_template_property_sites(context, property_mark, std::nullopt, match.props_filter);
