@@ -75,8 +75,8 @@ void write_expression(SourceMask& mask, std::string_view source, size_t start, s
 void restore_scripts(SourceMask& mask, std::string_view source, const std::vector<MarkupBlock>& scripts) {
   for (const MarkupBlock& b : scripts) restore_range(mask, source, b.content_start, b.content_end);
   const size_t n = mask.size();
-  // Each byte is looked at once: before the first kept text, and after each
-  // script up to the next kept byte or line break.
+  // Linear: the text before the first kept byte is read once, and after each
+  // script only up to the next kept byte or line break.
   bool kept_before = false;
   size_t scanned = 0;
   for (const MarkupBlock& b : scripts) {
