@@ -2,14 +2,18 @@
 
 #include <charconv>
 #include <cmath>
+#include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "absl/container/flat_hash_map.h"
 #include "absl/container/flat_hash_set.h"
 #include "lib/extractor/evaluate.h"
 #include "lib/extractor/nesting.h"
 #include "lib/extractor/scope.h"
 #include "lib/shared/limits.h"
+#include "lib/shared/text_map.h"
 
 namespace korvo::extractor {
 namespace {
@@ -47,7 +51,7 @@ struct LiteralModel {
     return LiteralValue::array(std::move(rest));
   }
   static bool is_object(const Value& v) { return v.is_object(); }
-  static const Value* find(const Value& v, std::string_view key) { return v.find(key); }
+  static std::span<const LiteralEntry> keyed(const Value& v) { return v.entries(); }
   static Value object_without(const Value& v, const absl::flat_hash_set<std::string>& named) {
     std::vector<LiteralEntry> rest;
     for (const LiteralEntry& e : v.entries()) {
@@ -77,12 +81,7 @@ struct EvalModel {
   }
   static bool is_object(const Value& v) { return v.kind() == EvalValue::Kind::Object; }
   // Only keyed properties count: a key that is not among them reads as null.
-  static const Value* find(const Value& v, std::string_view key) {
-    for (const EvalProperty& p : v.get_if<EvalValue::Object>()->properties) {
-      if (p.key == key) return &p.value;
-    }
-    return nullptr;
-  }
+  static std::span<const EvalProperty> keyed(const Value& v) { return v.get_if<EvalValue::Object>()->properties; }
   static Value object_without(const Value& v, const absl::flat_hash_set<std::string>& named) {
     EvalValue::Object rest;
     for (const EvalProperty& p : v.get_if<EvalValue::Object>()->properties) {
@@ -90,6 +89,33 @@ struct EvalModel {
     }
     return rest;
   }
+};
+
+// The value of an object's key, as a search from the first entry finds it;
+// a pattern that names many keys reads them through an index.
+template <class Entry, class Value>
+class KeyedEntries {
+ public:
+  explicit KeyedEntries(std::span<const Entry> entries) : entries_(entries) {}
+  const Value* find(std::string_view key) {
+    if (++asked_ <= kSearchedUpTo) {
+      for (const Entry& e : entries_) {
+        if (e.key == key) return &e.value;
+      }
+      return nullptr;
+    }
+    if (index_.empty()) {
+      for (const Entry& e : entries_) index_.try_emplace(std::string_view(e.key), &e.value);
+    }
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : it->second;
+  }
+
+ private:
+  static constexpr size_t kSearchedUpTo = 16;
+  std::span<const Entry> entries_;
+  size_t asked_ = 0;
+  absl::flat_hash_map<std::string_view, const Value*, TextHash, TextEq> index_;
 };
 
 template <class Model>
@@ -126,12 +152,14 @@ class Destructurer {
     if (const auto* o = js::dyn_cast<js::ObjectPattern>(pattern)) {
       if (!Model::is_object(value)) return std::nullopt;
       absl::flat_hash_set<std::string> named;
+      auto keyed = Model::keyed(value);
+      KeyedEntries<typename decltype(keyed)::element_type, Value> entries(keyed);
       for (const js::Node* member : o->properties) {
         const auto* p = js::dyn_cast<js::BindingProperty>(member);
         if (!p) continue;
         std::optional<std::string> key = binding_key_text(p->key, p->computed, tables_);
         if (!key) return std::nullopt;
-        const Value* entry = Model::find(value, *key);
+        const Value* entry = entries.find(*key);
         std::optional<Value> found = run(p->value, entry ? *entry : null_);
         if (found) return found;
         named.insert(std::move(*key));

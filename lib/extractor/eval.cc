@@ -35,97 +35,6 @@ bool is_function_value(const js::Node* node) {
   return node && (node->kind == NodeKind::ArrowFunctionExpression || node->kind == NodeKind::FunctionExpression);
 }
 
-// The keyed properties of an object being built, found in constant time once
-// the object grows past a few keys.
-class PropertyIndex {
- public:
-  explicit PropertyIndex(EvalProperties& properties) : properties_(properties) {}
-
-  EvalProperty* find(std::string_view key) {
-    if (properties_.size() < 16) {
-      for (EvalProperty& p : properties_) {
-        if (p.key == key) return &p;
-      }
-      return nullptr;
-    }
-    if (index_.size() != properties_.size()) {
-      index_.clear();
-      for (size_t i = 0; i < properties_.size(); ++i) index_.try_emplace(properties_[i].key, i);
-    }
-    auto it = index_.find(std::string(key));
-    return it == index_.end() ? nullptr : &properties_[it->second];
-  }
-
-  void insert(std::string key, EvalValue value) {
-    if (EvalProperty* p = find(key)) {
-      replace_property_value(p->value, std::move(value));
-      return;
-    }
-    append(std::move(key), std::move(value));
-  }
-
-  void append(std::string key, EvalValue value) {
-    if (!index_.empty() && index_.size() == properties_.size()) index_.try_emplace(key, properties_.size());
-    properties_.push_back({std::move(key), std::move(value)});
-  }
-
- private:
-  EvalProperties& properties_;
-  absl::flat_hash_map<std::string, size_t> index_;
-};
-
-// The static keys written into an object literal being built, each with the
-// number of dynamic entries before it. The keys that override each spread are
-// filled in once at the end rather than at every key, which keeps long
-// objects linear; where spreads times keys would pass what an object can
-// sensibly hold, the spreads count as opaque instead, which claims less.
-class OverrideLog {
- public:
-  explicit OverrideLog(const std::vector<DynamicEntry>& entries) : entries_(&entries) {}
-  bool targets(const std::vector<DynamicEntry>& entries) const { return &entries == entries_; }
-  void note(std::string_view key) { written_.push_back({entries_->size(), std::string(key)}); }
-
-  void apply(std::vector<DynamicEntry>& entries) const {
-    if (written_.empty()) return;
-    size_t choices = 0;
-    for (const DynamicEntry& e : entries) {
-      if (e.kind() == DynamicEntry::Kind::ConditionalSpread || e.kind() == DynamicEntry::Kind::GuardedSpread) ++choices;
-    }
-    if (choices == 0) return;
-    if (choices > kMaxRecords / written_.size()) {
-      for (DynamicEntry& e : entries) {
-        if (const auto* c = e.get_if<DynamicEntry::ConditionalSpread>()) {
-          e = DynamicEntry::OpaqueEntry{c->test_span, false};
-        } else if (const auto* g = e.get_if<DynamicEntry::GuardedSpread>()) {
-          e = DynamicEntry::OpaqueEntry{g->test_span, false};
-        }
-      }
-      return;
-    }
-    for (size_t i = 0; i < entries.size(); ++i) {
-      std::vector<std::string>* keys = nullptr;
-      if (auto* c = entries[i].get_if<DynamicEntry::ConditionalSpread>()) keys = &c->overridden_keys;
-      if (auto* g = entries[i].get_if<DynamicEntry::GuardedSpread>()) keys = &g->overridden_keys;
-      if (!keys) continue;
-      auto first = std::upper_bound(written_.begin(), written_.end(), i,
-                                    [](size_t at, const Written& w) { return at < w.entries_before; });
-      absl::flat_hash_set<std::string> seen(keys->begin(), keys->end());
-      for (auto it = first; it != written_.end(); ++it) {
-        if (seen.insert(it->key).second) keys->push_back(it->key);
-      }
-    }
-  }
-
- private:
-  static constexpr size_t kMaxRecords = size_t{1} << 20;
-  struct Written {
-    size_t entries_before;
-    std::string key;
-  };
-  const std::vector<DynamicEntry>* entries_;
-  std::vector<Written> written_;
-};
-
 class TreeEvaluator {
  public:
   TreeEvaluator(ScopeTables* tables, uint32_t& depth) : tables_(tables), depth_(depth) {}
@@ -228,8 +137,8 @@ class TreeEvaluator {
     return property_of(*object, *text);
   }
 
-  [[gnu::noinline]] void spread(EvalProperties& properties, std::vector<DynamicEntry>& entries,
-                                const js::Node* argument) {
+  [[gnu::noinline]] void spread(EvalObjectBuilder& object, const js::Node* argument) {
+    std::vector<DynamicEntry>& entries = object.entries();
     NestingGuard guard(depth_);
     if (guard.exceeded()) {
       entries.push_back(DynamicEntry::OpaqueEntry{span_of(argument), false});
@@ -240,7 +149,7 @@ class TreeEvaluator {
     if (!arg) return;
     if (const auto* c = js::dyn_cast<js::ConditionalExpression>(arg)) {
       if (std::optional<bool> test = decided_truthiness(c->test)) {
-        decided_branch(properties, entries, *test ? c->consequent : c->alternate);
+        decided_branch(object, *test ? c->consequent : c->alternate);
         return;
       }
       entries.push_back(
@@ -255,11 +164,11 @@ class TreeEvaluator {
         if (t != Tristate::Undecided) {
           const bool on = t == Tristate::True;
           switch (l->logical_operator) {
-            case js::LogicalOperator::Or: decided_branch(properties, entries, on ? l->left : l->right); break;
+            case js::LogicalOperator::Or: decided_branch(object, on ? l->left : l->right); break;
             case js::LogicalOperator::And:
-              if (on) decided_branch(properties, entries, l->right);
+              if (on) decided_branch(object, l->right);
               break;
-            case js::LogicalOperator::Coalesce: decided_branch(properties, entries, on ? l->right : l->left); break;
+            case js::LogicalOperator::Coalesce: decided_branch(object, on ? l->right : l->left); break;
           }
           return;
         }
@@ -290,7 +199,7 @@ class TreeEvaluator {
         return;
       }
       case EvalValue::Kind::Object:
-        merge_object(properties, entries, std::move(*value->get_if<EvalValue::Object>()));
+        merge_object(object, std::move(*value->get_if<EvalValue::Object>()));
         return;
       default: return;
     }
@@ -330,74 +239,68 @@ class TreeEvaluator {
   }
 
   [[gnu::noinline]] Tree object(const js::ObjectExpression& o) {
-    EvalProperties properties;
-    std::vector<DynamicEntry> entries;
-    PropertyIndex index(properties);
-    OverrideLog log(entries);
-    OverrideLog* outer = log_;
-    log_ = &log;
+    EvalObjectBuilder object;
     for (const js::Node* member : o.properties) {
       if (member->kind == NodeKind::SpreadElement) {
-        spread(properties, entries, js::cast<js::SpreadElement>(member)->argument);
+        spread(object, js::cast<js::SpreadElement>(member)->argument);
         continue;
       }
       const auto* p = js::dyn_cast<js::ObjectProperty>(member);
       if (!p) continue;
       std::optional<std::string> key = property_key_text(p->key, p->computed, tables_);
       if (!key) {
-        entries.push_back(DynamicEntry::OpaqueEntry{span_of(p), true});
+        object.entries().push_back(DynamicEntry::OpaqueEntry{span_of(p), true});
         continue;
       }
-      note_key(entries, *key);
+      object.note_key(*key);
       const bool accessor = p->method || p->property_kind != js::PropertyKind::Init;
       if (*key == "defaultProps" && p->property_kind != js::PropertyKind::Set) {
         if (accessor || is_function_value(p->value)) {
           if (std::optional<LiteralValue> v = call_pure_thunk(p->value, tables_)) {
-            index.insert(std::move(*key), from_literal_value(std::move(*v)));
+            object.insert(std::move(*key), from_literal_value(std::move(*v)));
             continue;
           }
         } else {
           Tree v = eval(p->value);
           if (v) {
-            index.insert(std::move(*key), respan_value(std::move(*v), span_of(p->value)));
+            object.insert(std::move(*key), respan_value(std::move(*v), span_of(p->value)));
             continue;
           }
           if (std::optional<LiteralValue> thunk = call_pure_thunk(p->value, tables_)) {
-            index.insert(std::move(*key), from_literal_value(std::move(*thunk)));
+            object.insert(std::move(*key), from_literal_value(std::move(*thunk)));
             continue;
           }
-          store_absent(index, std::move(*key), p->value);
+          store_absent(object, std::move(*key), p->value);
           continue;
         }
       }
       if (accessor) {
-        entries.push_back(DynamicEntry::OpaqueEntry{span_of(p), true});
+        object.entries().push_back(DynamicEntry::OpaqueEntry{span_of(p), true});
         continue;
       }
       Tree v = eval(p->value);
       if (v) {
-        index.insert(std::move(*key), respan_value(std::move(*v), span_of(p->value)));
+        object.insert(std::move(*key), respan_value(std::move(*v), span_of(p->value)));
       } else {
-        store_absent(index, std::move(*key), p->value);
+        store_absent(object, std::move(*key), p->value);
       }
     }
-    log_ = outer;
-    log.apply(entries);
-    if (properties.empty() && entries.empty() && !o.properties.empty()) return std::nullopt;
-    return EvalValue::Object{std::move(properties), std::move(entries)};
+    EvalValue::Object built = object.finish();
+    if (built.properties.empty() && built.dynamic_entries.empty() && !o.properties.empty()) return std::nullopt;
+    return built;
   }
 
   // A property whose value has no static value keeps its place as unknown, or
   // makes an earlier known value only a candidate.
-  static void store_absent(PropertyIndex& index, std::string key, const js::Node* value) {
+  static void store_absent(EvalObjectBuilder& object, std::string key, const js::Node* value) {
     const Span at = span_of(value);
-    if (EvalProperty* existing = index.find(key)) {
+    if (EvalProperty* existing = object.find(key)) {
       if (!is_unknown_or_partial(existing->value)) {
         existing->value = EvalValue::Partial{at, Box<EvalValue>(std::move(existing->value))};
       }
       return;
     }
-    index.append(std::move(key), EvalValue::unknown(at));
+    object.append(std::move(key), EvalValue::unknown(at));
   }
 
   [[gnu::noinline]] Tree conditional(const js::ConditionalExpression& c) {
@@ -468,47 +371,34 @@ class TreeEvaluator {
     return from_literal_value(std::move(*result));
   }
 
-  void note_key(std::vector<DynamicEntry>& entries, std::string_view key) {
-    if (log_ && log_->targets(entries)) {
-      log_->note(key);
-    } else {
-      record_overriding_key(entries, key);
-    }
-  }
-
-  [[gnu::noinline]] void merge_object(EvalProperties& properties, std::vector<DynamicEntry>& entries,
-                                      EvalValue::Object object) {
-    PropertyIndex index(properties);
+  [[gnu::noinline]] void merge_object(EvalObjectBuilder& into, EvalValue::Object object) {
     for (EvalProperty& p : object.properties) {
-      note_key(entries, p.key);
-      index.insert(std::move(p.key), std::move(p.value));
+      into.note_key(p.key);
+      into.insert(std::move(p.key), std::move(p.value));
     }
-    for (DynamicEntry& e : object.dynamic_entries) entries.push_back(std::move(e));
+    for (DynamicEntry& e : object.dynamic_entries) into.entries().push_back(std::move(e));
   }
 
  public:
-  [[gnu::noinline]] void decided_branch(EvalProperties& properties, std::vector<DynamicEntry>& entries,
-                                        const js::Node* expression) {
+  [[gnu::noinline]] void decided_branch(EvalObjectBuilder& object, const js::Node* expression) {
     Tree value = eval(expression);
     if (value) {
-      if (auto* object = value->get_if<EvalValue::Object>()) {
-        merge_object(properties, entries, std::move(*object));
+      if (auto* inner = value->get_if<EvalValue::Object>()) {
+        merge_object(object, std::move(*inner));
         return;
       }
     }
     std::optional<LiteralValue> literal = evaluate_in_scope(expression, tables_);
     if (!literal || !literal->is_object()) return;
-    PropertyIndex index(properties);
     for (literal::LiteralEntry& e : std::move(*literal).take_entries()) {
-      note_key(entries, e.key);
-      index.insert(std::move(e.key), from_literal_value(std::move(e.value)));
+      object.note_key(e.key);
+      object.insert(std::move(e.key), from_literal_value(std::move(e.value)));
     }
   }
 
  private:
   ScopeTables* tables_;
   uint32_t& depth_;
-  OverrideLog* log_ = nullptr;
 };
 
 // Small and shallow on purpose: beyond these the evaluators' own handling of
@@ -689,20 +579,105 @@ std::optional<EvalValue> evaluate_spanned(const js::Node* expression, ScopeTable
   return with_tree_evaluator(scope, [&](TreeEvaluator& e) { return e.spanned(expression); });
 }
 
-void spread_into_object(EvalProperties& properties, std::vector<DynamicEntry>& entries, const js::Node* argument,
-                        ScopeTables* scope) {
+void spread_into_object(EvalObjectBuilder& object, const js::Node* argument, ScopeTables* scope) {
   with_tree_evaluator(scope, [&](TreeEvaluator& e) {
-    e.spread(properties, entries, argument);
+    e.spread(object, argument);
     return 0;
   });
 }
 
-void spread_decided_branch(EvalProperties& properties, std::vector<DynamicEntry>& entries, const js::Node* expression,
-                           ScopeTables* scope) {
+void spread_decided_branch(EvalObjectBuilder& object, const js::Node* expression, ScopeTables* scope) {
   with_tree_evaluator(scope, [&](TreeEvaluator& e) {
-    e.decided_branch(properties, entries, expression);
+    e.decided_branch(object, expression);
     return 0;
   });
+}
+
+namespace {
+
+constexpr size_t kIndexFrom = 16;
+// Override records an object may hold before its choice spreads count as opaque.
+constexpr size_t kMaxOverrideRecords = size_t{1} << 20;
+
+bool is_choice(const DynamicEntry& e) {
+  return e.kind() == DynamicEntry::Kind::ConditionalSpread || e.kind() == DynamicEntry::Kind::GuardedSpread;
+}
+
+}  // namespace
+
+EvalProperty* EvalObjectBuilder::find(std::string_view key) {
+  if (properties_.size() < kIndexFrom) {
+    for (EvalProperty& p : properties_) {
+      if (p.key == key) return &p;
+    }
+    return nullptr;
+  }
+  // Properties are only ever appended or replaced in place: the index takes
+  // in the ones added since it last looked.
+  for (; indexed_ < properties_.size(); ++indexed_) index_.try_emplace(properties_[indexed_].key, indexed_);
+  auto it = index_.find(key);
+  return it == index_.end() ? nullptr : &properties_[it->second];
+}
+
+void EvalObjectBuilder::insert(std::string key, EvalValue value) {
+  if (EvalProperty* p = find(key)) {
+    replace_property_value(p->value, std::move(value));
+    return;
+  }
+  append(std::move(key), std::move(value));
+}
+
+void EvalObjectBuilder::append(std::string key, EvalValue value) {
+  properties_.push_back({std::move(key), std::move(value)});
+}
+
+void EvalObjectBuilder::note_key(std::string_view key) {
+  // A key overrides only the choice spreads before it: with none yet there is nothing to note.
+  ++keys_written_;
+  for (; !has_choice_ && checked_ < entries_.size(); ++checked_) has_choice_ = is_choice(entries_[checked_]);
+  if (has_choice_) written_.push_back({entries_.size(), std::string(key)});
+}
+
+EvalValue::Object EvalObjectBuilder::finish() {
+  apply_overrides();
+  EvalValue::Object out{std::move(properties_), std::move(entries_)};
+  properties_.clear();
+  entries_.clear();
+  index_.clear();
+  indexed_ = 0;
+  written_.clear();
+  keys_written_ = 0;
+  has_choice_ = false;
+  checked_ = 0;
+  return out;
+}
+
+void EvalObjectBuilder::apply_overrides() {
+  if (written_.empty()) return;
+  size_t choices = 0;
+  for (const DynamicEntry& e : entries_) choices += is_choice(e) ? 1 : 0;
+  if (choices > kMaxOverrideRecords / keys_written_) {
+    for (DynamicEntry& e : entries_) {
+      if (const auto* c = e.get_if<DynamicEntry::ConditionalSpread>()) {
+        e = DynamicEntry::OpaqueEntry{c->test_span, false};
+      } else if (const auto* g = e.get_if<DynamicEntry::GuardedSpread>()) {
+        e = DynamicEntry::OpaqueEntry{g->test_span, false};
+      }
+    }
+    return;
+  }
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    std::vector<std::string>* keys = nullptr;
+    if (auto* c = entries_[i].get_if<DynamicEntry::ConditionalSpread>()) keys = &c->overridden_keys;
+    if (auto* g = entries_[i].get_if<DynamicEntry::GuardedSpread>()) keys = &g->overridden_keys;
+    if (!keys) continue;
+    auto first = std::upper_bound(written_.begin(), written_.end(), i,
+                                  [](size_t at, const Written& w) { return at < w.entries_before; });
+    absl::flat_hash_set<std::string> seen(keys->begin(), keys->end());
+    for (auto it = first; it != written_.end(); ++it) {
+      if (seen.insert(it->key).second) keys->push_back(it->key);
+    }
+  }
 }
 
 std::optional<EvalValue> evaluate_static_member(const js::StaticMemberExpression& member, ScopeTables* scope) {

@@ -32,6 +32,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/extractor/ast_util.h"
@@ -39,6 +40,7 @@
 #include "lib/js/ast.h"
 #include "lib/literal/literal_value.h"
 #include "lib/shared/diagnostic.h"
+#include "lib/shared/text_map.h"
 
 namespace korvo::extractor {
 
@@ -88,12 +90,52 @@ std::optional<EvalValue> evaluate_spanned(const js::Node* expression, ScopeTable
 // Gives an Unknown or Partial value (the outermost node) the span `at`.
 EvalValue respan_value(EvalValue value, Span at);
 
+// An object value built member by member, as an object literal or a JSX
+// element's attributes build one. Keys are found through an index once the
+// object grows past a few, and the static keys that override each
+// conditional or guarded spread are filled in once at the end rather than at
+// every key, which keeps long objects linear; where spreads times keys would
+// pass what an object can sensibly hold, those spreads count as opaque.
+class EvalObjectBuilder {
+ public:
+  EvalObjectBuilder() = default;
+  EvalObjectBuilder(const EvalObjectBuilder&) = delete;
+  EvalObjectBuilder& operator=(const EvalObjectBuilder&) = delete;
+
+  EvalProperties& properties() { return properties_; }
+  std::vector<DynamicEntry>& entries() { return entries_; }
+  EvalProperty* find(std::string_view key);
+  // insert_property: an existing key's value is replaced in place.
+  void insert(std::string key, EvalValue value);
+  // A key that is not there yet.
+  void append(std::string key, EvalValue value);
+  // A static key written now overrides every spread before it.
+  void note_key(std::string_view key);
+  // The object, with each spread's overridden keys; the builder is left empty.
+  EvalValue::Object finish();
+
+ private:
+  struct Written {
+    size_t entries_before;
+    std::string key;
+  };
+  void apply_overrides();
+
+  EvalProperties properties_;
+  std::vector<DynamicEntry> entries_;
+  TextMap<size_t> index_;
+  size_t indexed_ = 0;
+  // Only keys written after some choice spread are kept; all are counted.
+  std::vector<Written> written_;
+  size_t keys_written_ = 0;
+  bool has_choice_ = false;
+  size_t checked_ = 0;
+};
+
 // Applies one `...argument` of an object literal (or a JSX spread attribute).
-void spread_into_object(EvalProperties& properties, std::vector<DynamicEntry>& entries, const js::Node* argument,
-                        ScopeTables* scope);
+void spread_into_object(EvalObjectBuilder& object, const js::Node* argument, ScopeTables* scope);
 // Spreads the branch that a decided test chose.
-void spread_decided_branch(EvalProperties& properties, std::vector<DynamicEntry>& entries, const js::Node* expression,
-                           ScopeTables* scope);
+void spread_decided_branch(EvalObjectBuilder& object, const js::Node* expression, ScopeTables* scope);
 // Member access inside optional chains.
 std::optional<EvalValue> evaluate_static_member(const js::StaticMemberExpression& member, ScopeTables* scope);
 std::optional<EvalValue> evaluate_computed_member(const js::ComputedMemberExpression& member, ScopeTables* scope);

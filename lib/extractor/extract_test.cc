@@ -67,6 +67,33 @@ TEST(ExtractDriver, AFileWithoutStyleImportsStillReportsExportsAndParseErrors) {
   EXPECT_FALSE(out.details_complete);
 }
 
+// Generated and compacted components hold markup and scripts on one line.
+TEST(ExtractDriver, ComponentsWrittenOnOneLineKeepEveryStyle) {
+  const ExtractorConfig config = design_system_config(false);
+  const std::string_view import = "import { css } from 'doduda-vezovi/css'";
+  const std::string call = "css({ color: 'red' })";
+  struct Case {
+    std::string path;
+    std::string source;
+  } cases[] = {
+      {"a.vue", "<template><p :class=\"" + call + "\"></p></template><script>" + std::string(import) + "</script>"},
+      {"a.vue", "<script>" + std::string(import) + " // styles</script><template><p :class=\"" + call +
+                    "\"/></template>"},
+      {"a.vue", "<script>" + std::string(import) + "</script><script setup>const a = " + call + "</script>"},
+      {"a.svelte", "<p class={" + call + "}></p><script>" + std::string(import) + "</script>"},
+      {"a.svelte", "<script>" + std::string(import) + " // styles</script><p class={" + call + "}></p>"},
+      {"a.svelte", "<script context=\"module\">" + std::string(import) + "</script><script>const a = " + call +
+                       "</script>"},
+  };
+  for (const Case& c : cases) {
+    const FileExtraction out = extract(c.source, c.path, config, {});
+    EXPECT_EQ(calls_text(out), "css@" + std::to_string(c.source.find(call)) + "-" +
+                                   std::to_string(c.source.find(call) + call.size()) + "({\"color\":\"red\"};)\n")
+        << c.source;
+    EXPECT_TRUE(out.diagnostics.empty()) << c.source << ": " << out.diagnostics[0].message;
+  }
+}
+
 TEST(ExtractDriver, MatchedImportsAndDetailsOfTheDebugForm) {
   const ExtractorConfig config = design_system_config(false);
   const std::string source = "'use client'\nimport { css } from '../doduda-vezovi/css';\ncss({ color: 'red' });\n";

@@ -53,8 +53,15 @@ std::pair<uint32_t, uint32_t> line_column_at(const LineIndex& index, uint32_t of
   const size_t start = std::min<size_t>(starts[line - 1], pos);
   // An offset inside a character counts from that character's start.
   while (pos > start && pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) --pos;
-  uint64_t units = 0;
-  for (size_t i = start; i < pos;) {
+  // The walk from the line start passes every mark of that line, so counting
+  // on from one gives the same units.
+  LineIndex::ColumnMark from{start, start, 0};
+  for (const LineIndex::ColumnMark* mark : {&index.last_column, &index.previous_column}) {
+    if (mark->line_start == start && mark->at <= pos && mark->at > from.at) from = *mark;
+  }
+  size_t i = from.at;
+  uint64_t units = from.units;
+  while (i < pos) {
     if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
       ++units;
@@ -62,6 +69,8 @@ std::pair<uint32_t, uint32_t> line_column_at(const LineIndex& index, uint32_t of
     }
     units += utf16_width(utf8_decode(text, i));
   }
+  index.previous_column = index.last_column;
+  index.last_column = LineIndex::ColumnMark{start, i, units};
   return {clamp_u32(line), clamp_u32(units + 1)};
 }
 

@@ -62,6 +62,18 @@ class LineIndex {
 
   std::string_view text;
 
+  // Where a column count from a line's start stopped, and the UTF-16 units
+  // counted up to there: the next question on that line counts on from the
+  // nearest one before it, so that many positions on one long line (a
+  // minified file) cost no more than the line.
+  struct ColumnMark {
+    size_t line_start = SIZE_MAX;
+    size_t at = 0;
+    uint64_t units = 0;
+  };
+  mutable ColumnMark last_column;
+  mutable ColumnMark previous_column;
+
  private:
   mutable std::vector<uint32_t> line_starts_;
 };

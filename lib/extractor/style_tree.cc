@@ -365,17 +365,17 @@ void JsxVisitor::visit_jsx_element(const js::JSXElement& element) {
   if (!match) return;
   const JsxMatchers& block = state_.config->jsx_matchers;
 
-  EvalProperties properties;
-  std::vector<DynamicEntry> entries;
+  EvalObjectBuilder props;
   bool spread_seen = false;
   for (const js::Node* node : opening->attributes) {
     if (const auto* spread = js::dyn_cast<js::JSXSpreadAttribute>(node)) {
       spread_seen = true;
-      const size_t before = entries.size();
-      spread_into_object(properties, entries, spread->argument, state_.scope);
-      for (size_t i = before; i < entries.size(); ++i) {
-        for_each_entry_object(
-            entries[i], [&](EvalValue::Object& object) { retain_style_props(object.properties, block, match->name); });
+      const size_t before = props.entries().size();
+      spread_into_object(props, spread->argument, state_.scope);
+      for (size_t i = before; i < props.entries().size(); ++i) {
+        for_each_entry_object(props.entries()[i], [&](EvalValue::Object& object) {
+          retain_style_props(object.properties, block, match->name);
+        });
       }
       continue;
     }
@@ -398,9 +398,12 @@ void JsxVisitor::visit_jsx_element(const js::JSXElement& element) {
     } else {
       continue;  // an element, a fragment or an empty container
     }
-    record_overriding_key(entries, id->name);
-    insert_property(properties, std::string(id->name), std::move(value));
+    props.note_key(id->name);
+    props.insert(std::string(id->name), std::move(value));
   }
+  EvalValue::Object built = props.finish();
+  EvalProperties& properties = built.properties;
+  std::vector<DynamicEntry>& entries = built.dynamic_entries;
   // Attributes were tested one by one; only what spreads brought in is left to filter.
   if (spread_seen) retain_style_props(properties, block, match->name);
 

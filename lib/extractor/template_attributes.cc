@@ -26,7 +26,7 @@ std::string camel_case(std::string_view name) {
 void insert_prop(TemplateContext& context, std::string_view element, std::string_view prop, literal::LiteralValue value,
                  TemplateProps& props) {
   if (!is_jsx_style_prop(context.config->jsx_matchers, element, prop)) return;
-  literal::literal_object_insert(props, std::string(prop), std::move(value));
+  props.insert(std::string(prop), std::move(value));
 }
 
 }  // namespace

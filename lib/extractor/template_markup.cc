@@ -97,7 +97,8 @@ class TagScanner {
     read_attributes(name_end, *gt, match->name, props);
     if (match->props_filter) {
       const SharedNameSet& filter = *match->props_filter;
-      std::erase_if(props, [&](const literal::LiteralEntry& e) { return !filter || !filter->contains(e.key); });
+      std::erase_if(props.entries(),
+                    [&](const literal::LiteralEntry& e) { return !filter || !filter->contains(e.key); });
     }
     finish_template_dynamic_sites(context, *match, dynamic_mark);
     finish_template_usage(usages_, *scan_.config, context, name, *match, std::move(props), saturate(lt),

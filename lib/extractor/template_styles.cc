@@ -217,17 +217,9 @@ std::vector<SpanKey> markup_ranges(const ComponentSource& component, std::string
 // The blank text of a Vue or Svelte file with only its script blocks kept,
 // for synthetic modules: the masked text also holds the markup's expressions.
 std::string script_only_text(std::string_view source, const ComponentSource& component) {
-  std::string text(source.size(), ' ');
-  for (size_t i = 0; i < source.size(); ++i) {
-    if (source[i] == '\n' || source[i] == '\r') text[i] = source[i];
-  }
-  for (const sfc::MarkupBlock& b : component.script_blocks) {
-    if (b.content_start < b.content_end && b.content_end <= source.size()) {
-      text.replace(b.content_start, b.content_end - b.content_start,
-                   source.substr(b.content_start, b.content_end - b.content_start));
-    }
-  }
-  return text;
+  sfc::SourceMask text = sfc::blank_mask(source);
+  sfc::restore_scripts(text, source, component.script_blocks);
+  return sfc::finish_mask(std::move(text));
 }
 
 // Evaluates every expression of the program that lies inside the markup and
@@ -401,7 +393,7 @@ std::optional<JsxMatch> resolve_template_element(std::string_view tag, std::span
 void finish_template_usage(std::vector<ExtractedJsx>& usages, const ExtractorConfig& config, TemplateContext& context,
                            std::string_view tag, const JsxMatch& match, TemplateProps props, uint32_t start,
                            uint32_t end, size_t property_mark) {
-  literal::LiteralValue data = literal::LiteralValue::object(std::move(props));
+  literal::LiteralValue data = literal::LiteralValue::object(std::move(props).take());
   if (!match.style_element && !match.from_binding) retain_style_entries(config.jsx_matchers, data);
   if (!match.style_element && data.entries().empty()) {
     finish_template_property_sites(context, property_mark, std::nullopt, match.props_filter);

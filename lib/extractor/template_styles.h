@@ -19,6 +19,7 @@
 #include "lib/extractor/records.h"
 #include "lib/extractor/sites.h"
 #include "lib/extractor/source.h"
+#include "lib/extractor/static_ops.h"
 #include "lib/extractor/style_tree.h"
 #include "lib/js/ast.h"
 #include "lib/literal/literal_value.h"
@@ -78,7 +79,7 @@ struct TemplateContext {
 };
 
 // An element's props in insertion order, keys unique.
-using TemplateProps = std::vector<literal::LiteralEntry>;
+using TemplateProps = LiteralObjectBuilder;
 
 enum class AttributeValueKind : uint8_t { None = 0, Text = 1, Expression = 2 };
 // A text without its quotes, an expression without its braces; slices of the source.

@@ -15,6 +15,7 @@
 #include "absl/container/inlined_vector.h"
 #include "lib/shared/limits.h"
 #include "lib/shared/text.h"
+#include "lib/shared/text_map.h"
 #include "lib/system/condition_diagnostics.h"
 #include "lib/system/inline_recipe.h"
 #include "lib/system/pattern_table.h"
@@ -31,11 +32,7 @@ using extractor::ExtractedJsx;
 using extractor::MatchCategory;
 using literal::LiteralEntry;
 using literal::LiteralValue;
-using Names = std::vector<std::string>;
-
-void add_once(Names& names, std::string_view name) {
-  if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
-}
+using Names = UniqueTexts;
 
 // Calls `visit` for every object entry at any depth (arrays and alternatives
 // looked into), entry first, then its value.
@@ -59,7 +56,7 @@ void collect_deprecated_utilities(const utility::UtilityRegistry& registry, cons
   auto visit = [&](const LiteralEntry& e) {
     const std::string_view name =
         registry.shorthands_enabled ? utility::resolve_shorthand(registry, e.key) : std::string_view(e.key);
-    if (registry.deprecated.contains(name)) add_once(out, name);
+    if (registry.deprecated.contains(name)) out.insert(name);
   };
   uint32_t depth = 0;
   for_each_entry(value, visit, depth);
@@ -123,7 +120,7 @@ void check_opacity_value(const utility::UtilityRegistry& registry, const Literal
   }
   auto it = registry.utilities.find(name);
   if (it == registry.utilities.end() || it->second.token_category != "colors") return;
-  if (utility::is_token_value(registry, text)) add_once(out, text);
+  if (utility::is_token_value(registry, text)) out.insert(text);
 }
 
 // The colour values with a bad opacity modifier and the unknown conditions of
@@ -614,9 +611,8 @@ size_t collect_style_diagnostics(const system::System& system, std::span<const E
               "` has an invalid opacity modifier; expected a number (e.g. `40`) or an opacity token (e.g. `half`)",
           span, lines));
     }
-    for (std::string& name : conditions) unknown.emplace_back(std::move(name), span);
+    for (std::string& name : conditions.take()) unknown.emplace_back(std::move(name), span);
     opacity.clear();
-    conditions.clear();
   };
   for (const ExtractedCall& call : calls) {
     // Compared in place: the library compare is an outlined memcmp per call.

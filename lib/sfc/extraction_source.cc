@@ -19,9 +19,7 @@ int blank_run_breaks(std::string_view t, size_t p) {
   return breaks;
 }
 
-}  // namespace
-
-std::optional<size_t> skip_jsx_unit(std::string_view t, size_t open, size_t* scanned) {
+std::optional<size_t> skip_jsx_unit(ExpressionEnds& ends, std::string_view t, size_t open, size_t* scanned) {
   const size_t n = t.size();
   size_t farthest = open;
   struct Report {
@@ -36,7 +34,7 @@ std::optional<size_t> skip_jsx_unit(std::string_view t, size_t open, size_t* sca
   size_t p = open;
   while (p < n) {
     if (t[p] == '{') {
-      ExpressionEnd e = find_expression_end(t, p);
+      ExpressionEnd e = ends.find(p);
       if (!e.found) {
         farthest = n;
         return std::nullopt;
@@ -59,7 +57,7 @@ std::optional<size_t> skip_jsx_unit(std::string_view t, size_t open, size_t* sca
       } else if (c == '"' || c == '\'') {
         quote = c;
       } else if (c == '{') {
-        ExpressionEnd e = find_expression_end(t, q);
+        ExpressionEnd e = ends.find(q);
         if (!e.found) {
           farthest = n;
           return std::nullopt;
@@ -84,6 +82,13 @@ std::optional<size_t> skip_jsx_unit(std::string_view t, size_t open, size_t* sca
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<size_t> skip_jsx_unit(std::string_view t, size_t open, size_t* scanned) {
+  ExpressionEnds ends(t);
+  return skip_jsx_unit(ends, t, open, scanned);
+}
+
 size_t scan_esm_statement(std::string_view t, size_t start) {
   JsxUnitBudget unlimited;
   return scan_esm_statement(t, start, unlimited);
@@ -96,6 +101,7 @@ size_t scan_esm_statement(std::string_view t, size_t start, JsxUnitBudget& budge
   std::vector<size_t> templates;
   bool operand = true;
   bool import_pending = false;
+  ExpressionEnds ends(t);
   for (;;) {
     if (depth == 0 && templates.empty() && !import_pending && !operand && blank_run_breaks(t, lx.pos) >= 2)
       return lx.pos;
@@ -124,7 +130,7 @@ size_t scan_esm_statement(std::string_view t, size_t start, JsxUnitBudget& budge
         break;
       default: {
         if (text == "{") {
-          ExpressionEnd e = find_expression_end(t, tok.start);
+          ExpressionEnd e = ends.find(tok.start);
           if (e.found) {
             lx.pos = e.pos + 1;
             operand = false;
@@ -133,7 +139,7 @@ size_t scan_esm_statement(std::string_view t, size_t start, JsxUnitBudget& budge
         }
         if (text == "<" && operand && budget.remaining > 0) {
           size_t scanned = 0;
-          if (auto end = skip_jsx_unit(t, tok.start, &scanned)) {
+          if (auto end = skip_jsx_unit(ends, t, tok.start, &scanned)) {
             lx.pos = *end;
             operand = false;
             break;

@@ -324,6 +324,108 @@ Token continue_template(ScriptLexer& lx) {
   return Token{head ? TokenKind::TemplateMiddle : TokenKind::TemplateTail, start, end};
 }
 
+namespace {
+
+// The braces met by a lexer scan that did not close, with the answer a scan of
+// their own would give; empty unless the scan records.
+struct BraceRecord {
+  std::vector<BraceFrame>* frames = nullptr;
+  // The open frames, innermost last, each with the number of open parentheses
+  // when it opened.
+  std::vector<std::pair<size_t, size_t>> open;
+  // The open frames not yet tainted, whose parenthesis counts never decrease.
+  std::vector<std::pair<size_t, size_t>> clean;
+};
+
+// The lexer scan of find_expression_end. Recording, a brace met inside keeps the
+// answer of its own scan, which reads the same tokens with the depth shifted,
+// unless something before it changes how its part reads: a `)` closing a
+// parenthesis opened before it, a control keyword directly inside it (the scan
+// of its own would not see it as one) or a regex bound reaching past it.
+template <bool kRecord>
+ExpressionEnd lexer_scan(std::string_view t, size_t open, BraceRecord* record) {
+  const size_t n = t.size();
+  ScriptLexer lx{t, to_char_boundary(t, open + 1)};
+  size_t depth = 1;
+  size_t regex_bound = 0;
+  bool previous_control = false;
+  DivisionRule rule;
+  std::vector<size_t> templates;
+  std::vector<bool> parens;
+  auto taint = [&](size_t frame) {
+    if constexpr (kRecord) (*record->frames)[frame].tainted = true;
+  };
+  for (;;) {
+    const bool allow = rule.regex_allowed && lx.pos >= regex_bound;
+    Token tok = next_token(lx, allow);
+    if (rule.regex_allowed && !allow && tok.kind != TokenKind::End && tok.start >= regex_bound && t[tok.start] == '/') {
+      lx.pos = tok.start;
+      tok = next_token(lx, true);
+    }
+    size_t stopped = 0;
+    if (demote_unclosed_regex(lx, tok, &stopped)) regex_bound = stopped;
+    if (tok.kind == TokenKind::End) return {false, n};
+
+    bool control = false;
+    if (tok.kind == TokenKind::Word) {
+      std::string_view w = token_text(t, tok);
+      control = (!rule.after_dot && depth >= 2 && is_control_keyword(w)) || (w == "await" && previous_control);
+      if constexpr (kRecord) {
+        if (control && !record->open.empty()) taint(record->open.back().first);
+      }
+    }
+    if (tok.kind == TokenKind::TemplateHead) templates.push_back(depth);
+    if (tok.kind == TokenKind::Punct && tok.size() == 1) {
+      char p = t[tok.start];
+      if (p == '{') {
+        ++depth;
+        if constexpr (kRecord) {
+          const size_t frame = record->frames->size();
+          record->frames->push_back(BraceFrame{tok.start, npos, regex_bound > tok.end});
+          record->open.emplace_back(frame, parens.size());
+          if (regex_bound <= tok.end) record->clean.emplace_back(frame, parens.size());
+        }
+      } else if (p == '(') {
+        parens.push_back(previous_control);
+      } else if (p == ')') {
+        bool remembered = !parens.empty() && parens.back();
+        if (!parens.empty()) {
+          parens.pop_back();
+          if constexpr (kRecord) {
+            while (!record->clean.empty() && record->clean.back().second > parens.size()) {
+              taint(record->clean.back().first);
+              record->clean.pop_back();
+            }
+          }
+        }
+        rule.update(t, tok);
+        rule.regex_allowed = remembered;
+        previous_control = false;
+        continue;
+      } else if (p == '}') {
+        if (!templates.empty() && templates.back() == depth) {
+          lx.pos = tok.start;
+          tok = continue_template(lx);
+          if (tok.kind == TokenKind::TemplateTail) templates.pop_back();
+        } else {
+          if (depth == 1) return {true, tok.start};
+          --depth;
+          if constexpr (kRecord) {
+            const size_t frame = record->open.back().first;
+            (*record->frames)[frame].close = tok.start;
+            record->open.pop_back();
+            if (!record->clean.empty() && record->clean.back().first == frame) record->clean.pop_back();
+          }
+        }
+      }
+    }
+    rule.update(t, tok);
+    previous_control = control;
+  }
+}
+
+}  // namespace
+
 ExpressionEnd find_expression_end(std::string_view t, size_t open) {
   const size_t n = t.size();
   if (open >= n) return {false, n};
@@ -359,58 +461,24 @@ ExpressionEnd find_expression_end(std::string_view t, size_t open) {
       if (!undecided) ++p;
     }
   }
+  return lexer_scan<false>(t, open, nullptr);
+}
 
-  ScriptLexer lx{t, to_char_boundary(t, open + 1)};
-  size_t depth = 1;
-  size_t regex_bound = 0;
-  bool previous_control = false;
-  DivisionRule rule;
-  std::vector<size_t> templates;
-  std::vector<bool> parens;
-  for (;;) {
-    const bool allow = rule.regex_allowed && lx.pos >= regex_bound;
-    Token tok = next_token(lx, allow);
-    if (rule.regex_allowed && !allow && tok.kind != TokenKind::End && tok.start >= regex_bound && t[tok.start] == '/') {
-      lx.pos = tok.start;
-      tok = next_token(lx, true);
-    }
-    size_t stopped = 0;
-    if (demote_unclosed_regex(lx, tok, &stopped)) regex_bound = stopped;
-    if (tok.kind == TokenKind::End) return {false, n};
-
-    bool control = false;
-    if (tok.kind == TokenKind::Word) {
-      std::string_view w = token_text(t, tok);
-      control = (!rule.after_dot && depth >= 2 && is_control_keyword(w)) || (w == "await" && previous_control);
-    }
-    if (tok.kind == TokenKind::TemplateHead) templates.push_back(depth);
-    if (tok.kind == TokenKind::Punct && tok.size() == 1) {
-      char p = t[tok.start];
-      if (p == '{') {
-        ++depth;
-      } else if (p == '(') {
-        parens.push_back(previous_control);
-      } else if (p == ')') {
-        bool remembered = !parens.empty() && parens.back();
-        if (!parens.empty()) parens.pop_back();
-        rule.update(t, tok);
-        rule.regex_allowed = remembered;
-        previous_control = false;
-        continue;
-      } else if (p == '}') {
-        if (!templates.empty() && templates.back() == depth) {
-          lx.pos = tok.start;
-          tok = continue_template(lx);
-          if (tok.kind == TokenKind::TemplateTail) templates.pop_back();
-        } else {
-          if (depth == 1) return {true, tok.start};
-          --depth;
-        }
-      }
-    }
-    rule.update(t, tok);
-    previous_control = control;
+ExpressionEnd ExpressionEnds::find(size_t open) {
+  auto it = std::lower_bound(frames_.begin(), frames_.end(), open,
+                             [](const BraceFrame& f, size_t at) { return f.open < at; });
+  if (it != frames_.end() && it->open == open && !it->tainted) {
+    if (it->close == npos) return {false, text_.size()};
+    return {true, it->close};
   }
+  ExpressionEnd e = find_expression_end(text_, open);
+  if (!e.found) {
+    // Scanned to the end: once more, keeping what each brace inside would answer.
+    frames_.clear();
+    BraceRecord record{&frames_, {}, {}};
+    lexer_scan<true>(text_, open, &record);
+  }
+  return e;
 }
 
 std::vector<Token> top_level_tokens(std::string_view t, size_t from, size_t to) {

@@ -57,6 +57,24 @@ Token continue_template(ScriptLexer& lexer);
 // The `}` matching the `{` at `open`.
 ExpressionEnd find_expression_end(std::string_view text, size_t open);
 
+// find_expression_end for the braces one scan meets in turn: an unclosed brace
+// is scanned to the end once, and that scan answers the braces inside it, so
+// that a run of unclosed braces costs one scan and not one each.
+struct BraceFrame {
+  size_t open = 0;
+  size_t close = 0;  // the matching `}`, or npos
+  bool tainted = false;  // its part reads otherwise alone: ask again
+};
+class ExpressionEnds {
+ public:
+  explicit ExpressionEnds(std::string_view text) : text_(text) {}
+  ExpressionEnd find(size_t open);
+
+ private:
+  std::string_view text_;
+  std::vector<BraceFrame> frames_;  // by `open`, from the last scan that did not close
+};
+
 // Tokens that start inside [from, to) outside every bracket and substitution.
 std::vector<Token> top_level_tokens(std::string_view text, size_t from, size_t to);
 

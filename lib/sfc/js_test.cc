@@ -151,6 +151,33 @@ TEST(FindExpressionEnd, ManyUnclosedSlashesStayLinear) {
   EXPECT_EQ(e.pos, text.size() - 1);
 }
 
+// Asked for every brace in turn, the cache answers as a scan of each brace
+// alone, also where a brace's part reads otherwise inside an unclosed one.
+TEST(ExpressionEnds, AnswersAsFindExpressionEnd) {
+  for (std::string_view text : {
+           "{{{{{{",
+           "{ {a} { {b} {",
+           "{ {} {'}'} {`${ {} }`} {",
+           "{ ( { ) / 2 } / }/ {",
+           "{ { if (a) /}/.test(x) } {",
+           "{ { x.if (a) / 2 } {",
+           "{ a = /x\n{ /}/ } {",
+           "{ { while (a) { /}/ } } /}/ {",
+           "{ { await (a) / 2 } if (b) { await (c) /}/ } {",
+           "{ \"{\" { '\n' } { /* { */ } // {\n { `{` } {",
+           "{ f( { ) } ) { (",
+       }) {
+    ExpressionEnds ends(text);
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '{') continue;
+      const ExpressionEnd want = find_expression_end(text, i);
+      const ExpressionEnd got = ends.find(i);
+      EXPECT_EQ(got.found, want.found) << text << " at " << i;
+      EXPECT_EQ(got.pos, want.pos) << text << " at " << i;
+    }
+  }
+}
+
 TEST(TopLevelTokens, ListsOnlyDepthZeroTokens) {
   std::string_view text = "f(a, b) as [c] `x${as}` y";
   std::vector<std::string> listed;

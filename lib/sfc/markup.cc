@@ -72,6 +72,27 @@ void write_expression(SourceMask& mask, std::string_view source, size_t start, s
   restore_range(mask, source, start, end);
 }
 
+void restore_scripts(SourceMask& mask, std::string_view source, const std::vector<MarkupBlock>& scripts) {
+  for (const MarkupBlock& b : scripts) restore_range(mask, source, b.content_start, b.content_end);
+  const size_t n = mask.size();
+  // Linear: the text before the first kept byte is read once, and after each
+  // script only up to the next kept byte or line break.
+  bool kept_before = false;
+  size_t scanned = 0;
+  for (const MarkupBlock& b : scripts) {
+    if (b.content_start >= b.content_end || b.content_end > n) continue;
+    size_t first = b.content_start;
+    while (first < b.content_end && is_markup_space(mask[first])) ++first;
+    if (first == b.content_end) continue;
+    for (; !kept_before && scanned < b.open_tag_end; ++scanned) kept_before = !is_markup_space(mask[scanned]);
+    if (kept_before) mask[b.open_tag_end] = ';';
+    kept_before = true;
+    size_t after = b.content_end;
+    while (after < n && (mask[after] == ' ' || mask[after] == '\t' || mask[after] == '\f')) ++after;
+    if (after < n && mask[after] != '\n' && mask[after] != '\r') mask[b.content_end] = '\r';
+  }
+}
+
 std::optional<size_t> find_mustache_close(BraceSkipState& st, size_t from) {
   const size_t n = st.text.size();
   if (st.cache_valid && from >= st.cache_from && (!st.cache_found || st.cache_at >= from)) {
@@ -297,7 +318,7 @@ std::optional<size_t> find_mask_violation(std::string_view source, std::string_v
   if (text.size() != n) {
     if (!(rules.allow_trailing_bracket && text.size() == n + 1 && text.back() == ']')) return std::min(n, text.size());
   }
-  static constexpr std::string_view kWritten = "()[],;0";
+  static constexpr std::string_view kWritten = "()[],;0\r";
   for (size_t i = 0; i < n; ++i) {
     const char s = source[i], m = text[i];
     if (s == m) continue;

@@ -77,6 +77,12 @@ std::string finish_mask(SourceMask&& mask);
 // the previous one with a comma when only line breaks stand between them.
 void write_expression(SourceMask& mask, std::string_view source, size_t start, size_t end, size_t open_pos,
                       size_t close_pos);
+// Restores the content of each script block, after the template's expressions
+// are written, so that no kept range joins the next: a `;` over the `>` of the
+// opening tag when kept text stands anywhere before, and a carriage return over
+// the `<` of the closing tag when kept text follows on its line (it ends a line
+// comment; lines are counted at line feeds only, so positions stay the same).
+void restore_scripts(SourceMask& mask, std::string_view source, const std::vector<MarkupBlock>& scripts);
 
 MarkupBlockLists scan_markup_blocks(std::string_view source, BraceMode mode, std::string_view named_element);
 BraceSkip skip_brace_expression(BraceSkipState& state, size_t pos);
@@ -122,7 +128,8 @@ std::optional<std::pair<size_t, size_t>> find_closing_tag(std::string_view sourc
 
 // The first offset at which a masked text breaks the mask rules for its source:
 // a length other than the source's (Astro may add one final "]"), a line break
-// lost, a byte that is neither kept, blank nor a written ASCII delimiter, or
+// lost, a byte that is neither kept, blank nor a written ASCII delimiter or
+// carriage return, or
 // (for a valid UTF-8 source) a text that is not valid UTF-8.
 struct MaskCheck {
   bool allow_trailing_bracket = false;      // Astro

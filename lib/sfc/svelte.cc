@@ -101,10 +101,7 @@ std::string lower_svelte(std::string_view s, const MarkupBlockLists& blocks) {
   const size_t n = s.size();
   SourceMask mask = blank_mask(s);
   std::vector<Range> skips;
-  for (const MarkupBlock& b : blocks.scripts) {
-    restore_range(mask, s, b.content_start, b.content_end);
-    skips.push_back({b.tag_start, b.block_end});
-  }
+  for (const MarkupBlock& b : blocks.scripts) skips.push_back({b.tag_start, b.block_end});
   for (const MarkupBlock& b : blocks.styles) skips.push_back({b.tag_start, b.block_end});
   for (const MarkupBlock& b : blocks.inner_scripts) skips.push_back({b.content_start, b.content_end});
   std::sort(skips.begin(), skips.end(),
@@ -162,6 +159,7 @@ std::string lower_svelte(std::string_view s, const MarkupBlockLists& blocks) {
     }
     ++pos;
   }
+  restore_scripts(mask, s, blocks.scripts);
   return finish_mask(std::move(mask));
 }
 

@@ -19,11 +19,35 @@ std::string lower(std::string_view source) {
 TEST(LowerSvelte, KeepsScriptsAndAttributeExpressions) {
   std::string_view source = "<script>let a = 1</script><div class={css({ color: 'red' })}>{a}</div>";
   size_t open = at(source, "{css");
-  EXPECT_EQ(lower(source), overlay(source, {{at(source, "let"), "let a = 1"},
+  EXPECT_EQ(lower(source), overlay(source, {{at(source, "let"), "let a = 1\r"},
                                             {open - 1, ";("},
                                             {open + 1, "css({ color: 'red' })"},
                                             {at(source, "}>"), ")"},
                                             {at(source, ">{a}"), ";(a)"}}));
+}
+
+TEST(LowerSvelte, KeptRangesOnOneLineStaySeparate) {
+  {
+    std::string_view source = "<p class={css({ color: 'red' })}></p><script>import { css } from 'ds/css'</script>";
+    EXPECT_EQ(lower(source), overlay(source, {{at(source, "={"), ";("},
+                                              {at(source, "css("), "css({ color: 'red' })"},
+                                              {at(source, "}>"), ")"},
+                                              {at(source, ">import"), ";import { css } from 'ds/css'"}}));
+  }
+  {
+    std::string_view source =
+        "<script context=\"module\">import { css } from 'ds/css'</script><script>const a = css({ color: 'red' })"
+        "</script>";
+    EXPECT_EQ(lower(source), overlay(source, {{at(source, "import"), "import { css } from 'ds/css'\r"},
+                                              {at(source, ">const"), ";const a = css({ color: 'red' })"}}));
+  }
+  {
+    std::string_view source = "<script>import { css } from 'ds/css' // styles</script><p class={css({ color: 'red' })}></p>";
+    EXPECT_EQ(lower(source), overlay(source, {{at(source, "import"), "import { css } from 'ds/css' // styles\r"},
+                                              {at(source, "={"), ";("},
+                                              {at(source, "css({"), "css({ color: 'red' })"},
+                                              {at(source, "}>"), ")"}}));
+  }
 }
 
 // The expression texts that reach the mask, in order.

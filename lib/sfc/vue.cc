@@ -291,7 +291,6 @@ std::optional<std::pair<size_t, size_t>> classify_vue_attribute(std::string_view
 std::string lower_vue(std::string_view source, const std::vector<MarkupBlock>& scripts,
                       const std::vector<MarkupBlock>& templates) {
   SourceMask mask = blank_mask(source);
-  for (const MarkupBlock& b : scripts) restore_range(mask, source, b.content_start, b.content_end);
   for (const MarkupBlock& b : templates) {
     walk_template(
         source, b,
@@ -303,6 +302,7 @@ std::string lower_vue(std::string_view source, const std::vector<MarkupBlock>& s
             write_expression(mask, source, e.start, e.end, e.open_delimiter, e.close_delimiter);
         });
   }
+  restore_scripts(mask, source, scripts);
   return finish_mask(std::move(mask));
 }
 

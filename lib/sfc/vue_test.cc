@@ -31,6 +31,51 @@ TEST(LowerVue, WritesBoundAttributesAndInterpolations) {
                                             {at(source, "}}"), ")"}}));
 }
 
+// Generated and compacted components put markup and scripts on one line:
+// nothing kept may join what follows it.
+TEST(LowerVue, KeptRangesOnOneLineStaySeparate) {
+  {
+    std::string_view source =
+        "<template><p :class=\"css({ color: 'red' })\"></p></template><script>import { css } from 'ds/css'</script>";
+    EXPECT_EQ(lower(source), overlay(source, {{at(source, "=\""), ";("},
+                                              {at(source, "css("), "css({ color: 'red' })"},
+                                              {at(source, "\">"), ")"},
+                                              {at(source, ">import"), ";import { css } from 'ds/css'"}}));
+  }
+  {
+    // A line comment at the script's end stops at the carriage return.
+    std::string_view source =
+        "<script>import { css } from 'ds/css' // styles</script><template><p :class=\"css({ color: 'red' })\"/>"
+        "</template>";
+    EXPECT_EQ(lower(source), overlay(source, {{at(source, "import"), "import { css } from 'ds/css' // styles\r"},
+                                              {at(source, "=\""), ";("},
+                                              {at(source, "css({"), "css({ color: 'red' })"},
+                                              {at(source, "\"/>"), ")"}}));
+  }
+  {
+    std::string_view source =
+        "<script>import { css } from 'ds/css'</script><script setup>const a = css({ color: 'red' })</script>";
+    EXPECT_EQ(lower(source), overlay(source, {{at(source, "import"), "import { css } from 'ds/css'\r"},
+                                              {at(source, ">const"), ";const a = css({ color: 'red' })"}}));
+  }
+  {
+    // Kept text on an earlier line still comes before: "(b)" must not call it.
+    std::string_view source = "<template>{{ a }}</template>\n<script>(b)</script>\n";
+    EXPECT_EQ(lower(source), overlay(source, {{at(source, ">{{"), ";("},
+                                              {at(source, "a }}"), "a"},
+                                              {at(source, "}}"), ")"},
+                                              {at(source, ">(b)"), ";(b)"}}));
+  }
+  {
+    // Alone on their lines, scripts stay as they are written.
+    std::string_view source = "<script>a // b</script>\n<template>{{ c }}</template>\n<script setup> </script>";
+    EXPECT_EQ(lower(source), overlay(source, {{at(source, "a //"), "a // b"},
+                                              {at(source, ">{{"), ";("},
+                                              {at(source, "c }}"), "c"},
+                                              {at(source, "}}"), ")"}}));
+  }
+}
+
 TEST(LowerVue, ChoosesTheExpressionOfEachAttribute) {
   struct Case {
     std::string_view attribute;

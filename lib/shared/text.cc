@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "absl/container/inlined_vector.h"
 #include "lib/shared/case_mapping.h"
 #include "lib/shared/utf8.h"
 
@@ -443,6 +444,43 @@ size_t edit_distance(std::string_view a, std::string_view b) {
     }
   }
   return row[y.size()];
+}
+
+size_t edit_distance_below(std::string_view a, std::string_view b, size_t limit) {
+  if (limit == 0) return 0;
+  absl::InlinedVector<char32_t, 32> x, y;
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    x.push_back(utf8_decode(a, i));
+    y.push_back(utf8_decode(b, j));
+  }
+  // The longer text is read no further than `limit` characters past the other's end.
+  for (; i < a.size() && x.size() - y.size() < limit;) x.push_back(utf8_decode(a, i));
+  for (; j < b.size() && y.size() - x.size() < limit;) y.push_back(utf8_decode(b, j));
+  if (x.size() < y.size()) std::swap(x, y);
+  const size_t m = x.size(), k = y.size();
+  if (m - k >= limit) return limit;
+  // Cells with |i - j| >= limit cost at least limit: the row holds limit there.
+  absl::InlinedVector<size_t, 32> row(k + 1);
+  for (size_t c = 0; c <= k; ++c) row[c] = std::min(c, limit);
+  for (size_t r = 1; r <= m; ++r) {
+    const size_t lo = r >= limit ? r - limit + 1 : 0;
+    const size_t hi = std::min(k, r + limit - 1);
+    size_t diagonal = row[lo == 0 ? 0 : lo - 1];
+    size_t c = lo;
+    if (lo == 0) {
+      row[0] = std::min(r, limit);
+      c = 1;
+    } else {
+      row[lo - 1] = limit;
+    }
+    for (; c <= hi; ++c) {
+      const size_t above = row[c];
+      row[c] = std::min({above + 1, row[c - 1] + 1, diagonal + (x[r - 1] == y[c - 1] ? 0 : 1), limit});
+      diagonal = above;
+    }
+  }
+  return std::min(row[k], limit);
 }
 
 }  // namespace korvo

@@ -98,6 +98,10 @@ std::string join_token_path(std::string_view parent, std::string_view key);
 
 // Levenshtein distance in characters, for "did you mean" suggestions.
 size_t edit_distance(std::string_view a, std::string_view b);
+// The same distance when it is below `limit`, else `limit`: the lengths tell
+// first (texts that differ by `limit` characters or more are not compared),
+// and only the band of the table that can stay below `limit` is filled.
+size_t edit_distance_below(std::string_view a, std::string_view b, size_t limit);
 
 // Copies n bytes with fixed-size moves that overlap to cover every length,
 // without a library call: for the short texts of hot paths.

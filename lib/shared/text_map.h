@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,48 @@ struct TextEq {
 template <class V>
 using TextMap = absl::flat_hash_map<std::string, V, TextHash, TextEq>;
 using TextSet = absl::flat_hash_set<std::string, TextHash, TextEq>;
+
+// Texts in the order first met, each once. A short list is searched; one that
+// grows past a few texts gets an index, so that adding many stays linear.
+class UniqueTexts {
+ public:
+  UniqueTexts() = default;
+  UniqueTexts(std::initializer_list<std::string_view> texts) {
+    for (std::string_view t : texts) insert(t);
+  }
+
+  // Whether `text` was new.
+  bool insert(std::string_view text) {
+    if (items_.size() < kIndexFrom) {
+      if (std::find(items_.begin(), items_.end(), text) != items_.end()) return false;
+    } else {
+      if (index_.empty()) index_.insert(items_.begin(), items_.end());
+      if (!index_.emplace(text).second) return false;
+    }
+    items_.emplace_back(text);
+    return true;
+  }
+  bool empty() const { return items_.empty(); }
+  size_t size() const { return items_.size(); }
+  std::vector<std::string>::const_iterator begin() const { return items_.begin(); }
+  std::vector<std::string>::const_iterator end() const { return items_.end(); }
+  void clear() {
+    items_.clear();
+    index_.clear();
+  }
+  // The texts, leaving the list empty.
+  std::vector<std::string> take() {
+    std::vector<std::string> out = std::move(items_);
+    clear();
+    return out;
+  }
+  bool operator==(const UniqueTexts& other) const { return items_ == other.items_; }
+
+ private:
+  static constexpr size_t kIndexFrom = 16;
+  std::vector<std::string> items_;
+  TextSet index_;  // every text, once there are kIndexFrom
+};
 
 // A cheap "certainly absent" answer before a hash lookup: for each first
 // byte (its low six bits) the lengths (up to 31) that texts starting with it

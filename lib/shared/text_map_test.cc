@@ -9,6 +9,23 @@
 namespace korvo {
 namespace {
 
+TEST(UniqueTexts, KeepsTheFirstOfEachTextInOrderBeforeAndAfterItsIndex) {
+  UniqueTexts texts;
+  std::vector<std::string> expected;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 40; ++i) {
+      const std::string text = "_c" + std::to_string(i % 25);
+      EXPECT_EQ(texts.insert(text), round == 0 && i < 25) << text;
+      if (round == 0 && i < 25) expected.push_back(text);
+    }
+  }
+  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.end()), expected);
+  EXPECT_EQ(texts.take(), expected);
+  EXPECT_TRUE(texts.empty());
+  EXPECT_TRUE(texts.insert("_c3"));
+  EXPECT_EQ(texts, (UniqueTexts{"_c3", "_c3"}));
+}
+
 TEST(TextShapeFilter, NeverTurnsAwayATextItHolds) {
   // First bytes that share their low six bits ("_" and the unit separator,
   // "p" and "0"), lengths past the 31 the filter tells apart, the empty text.

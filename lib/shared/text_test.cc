@@ -278,6 +278,23 @@ TEST(EditDistance, CountsCharacters) {
   EXPECT_EQ(edit_distance("😀a", "a"), 1u);
 }
 
+TEST(EditDistance, BelowALimitAgreesWithTheWholeTable) {
+  const std::vector<std::string> texts = {"",       "a",     "_hover", "_hovr",     "_hvoer", "kitten", "sitting",
+                                          "é",      "e",     "😀a",    "_focusWithin", "_focus", "abcdef", "fedcba",
+                                          "aaaaaa", "aaaab", "héllo",  "hello!!"};
+  for (const std::string& a : texts) {
+    for (const std::string& b : texts) {
+      const size_t whole = edit_distance(a, b);
+      for (size_t limit : {0u, 1u, 2u, 3u, 5u, 9u}) {
+        EXPECT_EQ(edit_distance_below(a, b, limit), std::min(whole, limit)) << a << " / " << b << " below " << limit;
+      }
+    }
+  }
+  // A long text is not compared past the limit.
+  EXPECT_EQ(edit_distance_below(std::string(100000, 'x'), "_x", 3), 3u);
+  EXPECT_EQ(edit_distance_below(std::string(100000, 'x'), std::string(99999, 'x') + "y", 3), 1u);
+}
+
 TEST(JsRegexToPattern, FlagsAndUnsupportedSyntax) {
   auto re = js_regex_to_pattern("a.c", "gi");
   ASSERT_NE(re, nullptr);

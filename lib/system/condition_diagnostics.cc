@@ -51,9 +51,7 @@ void scan_json(const Json& value, const ConditionSet& known, UnknownConditions& 
 void collect_unknown_condition(std::string_view key, const ConditionSet& known, UnknownConditions& unknown) {
   if (key.empty() || key.front() != '_' || known.contains(key)) return;
   if (key.find('&') != std::string_view::npos) return;
-  // One place rarely holds more than a few unknown keys: a linear check is cheapest.
-  if (std::find(unknown.begin(), unknown.end(), key) != unknown.end()) return;
-  unknown.emplace_back(key);
+  unknown.insert(key);
 }
 
 void scan_style_conditions(const LiteralValue& value, const ConditionSet& known, UnknownConditions& unknown) {
@@ -71,7 +69,7 @@ std::string unknown_condition_message(std::string_view key, const ConditionSet& 
   size_t best_distance = 3;
   for (const std::string& candidate : known) {
     if (!candidate.starts_with('_')) continue;
-    const size_t distance = edit_distance(key, candidate);
+    const size_t distance = edit_distance_below(key, candidate, 3);
     if (distance < best_distance || (distance == best_distance && best && candidate < *best)) {
       best = candidate;
       best_distance = distance;

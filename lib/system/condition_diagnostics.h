@@ -10,6 +10,7 @@
 #include "lib/literal/literal_value.h"
 #include "lib/shared/diagnostic.h"
 #include "lib/shared/json.h"
+#include "lib/shared/text_map.h"
 #include "lib/utility/condition_set.h"
 
 namespace korvo::system {
@@ -19,7 +20,7 @@ using utility::ConditionSet;
 inline constexpr std::string_view kUnknownConditionCode = "unknown_condition";
 
 // The keys found at one place, each once, in the order first met.
-using UnknownConditions = std::vector<std::string>;
+using UnknownConditions = UniqueTexts;
 
 // Appends `key` unless it is empty, does not begin with "_", is known,
 // contains "&" or is listed already.
