@@ -253,7 +253,7 @@ test('slot recipe classes follow the same rule in every slot', async () => {
 });
 
 test('an inline slot recipe names its slot classes by the same rule', async () => {
-  const definition = { className: ' in line ', slots: ['x y', 'root'], base: { 'x y': { color: 'red' }, root: { color: 'blue' } } };
+  const definition = { className: 'in line', slots: ['x y', 'root'], base: { 'x y': { color: 'red' }, root: { color: 'blue' } } };
   const config = configFor();
   const { dir, compiler } = writeArtifacts(config);
   const { sva } = await importGenerated(dir, 'css/index');

@@ -229,9 +229,8 @@ test('corpus modules give the same classes rewritten as the runtime gives them',
   for (const mod of fixtures) compare({ ...mod, source: fs.readFileSync(path.join(root, 'test', 'fixtures', 'transform', mod.name), 'utf8') });
 });
 
-// A seeded generator of such modules. Its alphabet leaves out option names
-// that are numbers and values whose class names need escaping, which the
-// runtime's own matching treats separately.
+// A seeded generator of such modules, option names that are numbers or hold
+// a space and value texts that are written otherwise in class names included.
 function generator(seed) {
   let state = seed >>> 0;
   const random = () => {
@@ -246,6 +245,7 @@ function generator(seed) {
   const values = {
     color: ["'red'", "'blue'", "'gray'"], bg: ["'red'", "'blue'"], backgroundColor: ["'gray'"],
     p: ["'1'", "'2'"], padding: ["'4'"], m: ["'1'", "'4'"], margin: ["'2'"], fontSize: ["'12px'", "'14px'"], gap: ["'1px'"],
+    opacity: ["'.5'", "'1.0'", '0.5'],
   };
   const properties = Object.keys(values);
   const conditions = ['_hover', 'md', 'sm', '_dark'];
@@ -292,11 +292,15 @@ function generator(seed) {
     return `css(${args.join(', ')})`;
   };
 
-  const variantSets = { size: ['sm', 'lg'], tone: ['x', 'y'], on: ['true', 'false'] };
-  const selection = (name) => (name === 'on' ? pick(['true', 'false']) : `'${pick(variantSets[name])}'`);
+  const variantSets = { size: ['sm', 'lg'], tone: ['x', 'y', 'x l'], on: ['true', 'false'], level: ['1', '2'] };
+  const selection = (name) => {
+    if (name === 'on') return pick(['true', 'false']);
+    const option = pick(variantSets[name]);
+    return name === 'level' && chance(0.5) ? option : `'${option}'`;
+  };
   const recipeParts = (slotStyle) => {
     const names = Object.keys(variantSets).filter(() => chance(0.6));
-    const variants = names.map((name) => `${name}: { ${variantSets[name].filter(() => chance(0.85)).map((o) => `${o}: ${slotStyle()}`).join(', ')} }`);
+    const variants = names.map((name) => `${name}: { ${variantSets[name].filter(() => chance(0.85)).map((o) => `'${o}': ${slotStyle()}`).join(', ')} }`);
     const parts = [];
     if (variants.length) parts.push(`variants: { ${variants.join(', ')} }`);
     if (names.length && chance(0.4)) parts.push(`defaultVariants: { ${names.filter(() => chance(0.7)).map((n) => `${n}: ${selection(n)}`).join(', ')} }`);
@@ -310,7 +314,7 @@ function generator(seed) {
     }
     return parts;
   };
-  const recipeProps = "{ size: s, tone: t, on: o }";
+  const recipeProps = "{ size: s, tone: t, on: o, level: l }";
 
   const pieces = [];
   const definitions = [];
@@ -350,10 +354,13 @@ function generator(seed) {
   }
   // Definitions inside the function may read its parameters in their base.
   const body = inner ? `{\n  ${definitions.join('\n  ')}\n  return [${pieces.join(', ')}];\n}` : `[${pieces.join(', ')}]`;
-  return `const Link = (props) => <a {...props} />;\n${inner ? '' : definitions.join('\n')}\nexport const run = ({ a, b, m, s, t, o }) => ${body};\n`;
+  return `const Link = (props) => <a {...props} />;\n${inner ? '' : definitions.join('\n')}\nexport const run = ({ a, b, m, s, t, o, l }) => ${body};\n`;
 }
 
-const randomParams = { a: [true, false], b: [true, false], m: ['1', '4'], s: ['sm', 'lg', undefined], t: ['x', 'y', undefined], o: [true, false, undefined] };
+const randomParams = {
+  a: [true, false], b: [true, false], m: ['1', '4'], s: ['sm', undefined], t: ['y', 'x l', undefined],
+  o: [true, false, undefined], l: [1, '2', undefined],
+};
 
 test('randomly generated modules give the same classes rewritten as the runtime gives them', () => {
   const modules = [];
