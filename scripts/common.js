@@ -85,13 +85,16 @@ function jobs() {
   return String(Math.max(1, Math.min(cores, byMemory)));
 }
 
-// Configures (once) and builds one build tree. A second call rebuilds only what changed.
+// Configures (once) and builds one build tree, all of it or the given
+// targets. A second call rebuilds only what changed. The C++ benchmarks are
+// built only when asked (`npm run bench`, or KORVO_BENCH=1).
 function cmakeBuild({ dir = 'build', type = 'Release', options = {}, targets = [] } = {}) {
   const buildDir = path.join(root, dir);
   const cache = path.join(buildDir, 'CMakeCache.txt');
   const defs = {
     CMAKE_BUILD_TYPE: type,
     KORVO_NODE_API_HEADERS_DIR: require('node-api-headers').include_dir,
+    KORVO_BENCH: process.env.KORVO_BENCH === '1' ? 'ON' : 'OFF',
     ...options,
   };
   const stamp = path.join(buildDir, '.korvo-configure.json');
