@@ -184,9 +184,9 @@ export interface PatternConfig {
   transform?: CallbackRef | null;
   /** The generated module's source of the pattern, as JavaScript text. */
   codegenSource?: string | null;
-  /** Only the declared properties are accepted as props. */
+  /** The pattern's types accept only the declared properties. */
   strict?: boolean;
-  /** Style keys the pattern does not take as props. */
+  /** Style keys left out of the pattern's props. */
   blocklist?: string[];
   /** true, or the message shown to users of the pattern. */
   deprecated?: boolean | string | null;
@@ -339,7 +339,7 @@ export interface UserConfig {
   exclude?: string[];
   /** The import sources that count as the generated modules; without it no import is read as one. */
   importMap?: ImportMapConfig | null;
-  /** The package of a design system whose build information this project starts from. */
+  /** The package of a prebuilt design system that the project uses. */
   designSystem?: string | null;
   /** "react", "preact", "solid", "vue", or another framework's name; JSX is read only when set. */
   jsxFramework?: 'react' | 'preact' | 'solid' | 'vue' | (string & {}) | null;
@@ -352,7 +352,7 @@ export interface UserConfig {
   theme?: ThemeConfig;
   /** Condition name -> selector or at-rule; used in styles as `_name`. */
   conditions?: { [name: string]: ConditionQuery };
-  /** Style key -> utility. Without a utility a style key is written as the CSS property it names, its value as is. */
+  /** Style key -> utility. Without one a style key is written as the CSS property it names, its value read as CSS, not as a token. */
   utilities?: { [name: string]: UtilityConfig };
   /** Custom property name -> value, written for utilities to refer to. */
   utilityGlobalVars?: { [name: string]: string };
