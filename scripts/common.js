@@ -77,9 +77,11 @@ function ensureChromium() {
   console.log('korvo: npm run demo renders its page in chromium; run as root: apt-get install -y chromium');
 }
 
-// One compile job per core, but no more than memory allows: a sanitizer build
-// of the larger files takes about a gigabyte each.
+// One compile job (and one test process) per core, but no more than memory
+// allows: a sanitizer build of the larger files takes about a gigabyte each.
+// KORVO_JOBS sets the number, on a machine shared with others.
 function jobs() {
+  if (process.env.KORVO_JOBS) return process.env.KORVO_JOBS;
   const cores = os.availableParallelism ? os.availableParallelism() : os.cpus().length;
   const byMemory = Math.floor(os.totalmem() / (1.5 * 1024 ** 3));
   return String(Math.max(1, Math.min(cores, byMemory)));
@@ -106,7 +108,7 @@ function cmakeBuild({ dir = 'build', type = 'Release', options = {}, targets = [
     must('cmake', args);
     fs.writeFileSync(stamp, wanted);
   }
-  const args = ['--build', buildDir, '--parallel', process.env.KORVO_JOBS || jobs()];
+  const args = ['--build', buildDir, '--parallel', jobs()];
   for (const t of targets) args.push('--target', t);
   must('cmake', args);
   return buildDir;
