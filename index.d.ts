@@ -85,6 +85,322 @@ export interface Diagnostic {
   help?: string[];
 }
 
+// ---------------------------------------------------------------- the configuration
+
+// What `Compiler.fromConfig` reads from the configuration's JSON text (and
+// `compile` from its `config`). Every key is optional. A record may also be
+// written as an array of its fields in declaration order; only the object
+// forms are declared here. Keys the reader does not know are kept and play
+// no part, so they are type errors here. Style objects are JSON values read
+// by the design system, not by the configuration reader.
+
+/** An enumeration by name: the text, or an object whose one key is the text and whose value is null. */
+export type ConfigName<T extends string> = T | { [K in T]: { [P in K]: null } }[T];
+
+/** A style object: property or condition keys, nested as CSS nests. */
+export type StyleObject = { [key: string]: JsonValue };
+
+/** A function that JavaScript supplies: its `id` is the name it is registered or passed under. */
+export interface CallbackRef {
+  /** Only "js-callback" is acted on. */
+  kind: 'js-callback' | (string & {});
+  id?: string | null;
+}
+
+/** A regular expression handed over as data, as `{ kind: 'regex', source, flags }`. */
+export interface SerializedRegex {
+  kind: string;
+  source: string;
+  flags?: string;
+}
+
+/** An exact name, or a regular expression. */
+export type JsxSpecifier = string | SerializedRegex;
+
+/** Which import sources count as each generated module; a source counts when it contains one of the texts. */
+export interface ImportMapConfig {
+  css?: string[];
+  /** Also read from `recipes`. */
+  recipe?: string[];
+  recipes?: string[];
+  pattern?: string[];
+  jsx?: string[];
+  tokens?: string[];
+}
+
+/** Which JSX elements the extractor reads as style components. */
+export interface JsxMatchTagRule {
+  /** The element's name. */
+  tag?: JsxSpecifier | null;
+  /** The module it is imported from. */
+  from?: JsxSpecifier | null;
+  /** The props read as styles; null or absent: every prop. */
+  props?: string[] | null;
+  /** Leaves matching elements unread. */
+  ignore?: boolean;
+}
+
+/** A condition's selector or at-rule text ("&:hover", "@media (min-width: 40em)"), or a block of nested ones. */
+export type ConditionQuery = string | { [name: string]: ConditionQuery };
+
+/** A utility: a style key and how its values become CSS. */
+export interface UtilityConfig {
+  /** The class-name stem; the utility's name when absent. */
+  className?: string | null;
+  /** The cascade layer its atoms go to. */
+  layer?: string | null;
+  deprecated?: boolean;
+  /** Other style keys that stand for this one (`p` for `padding`). */
+  shorthand?: string | string[] | null;
+  /** A token category name ("colors"), a list of allowed values, a map of value name to CSS value, or a callback that returns that map. */
+  values?: string | string[] | { [name: string]: JsonValue } | CallbackRef | null;
+  /** Turns a value into a style object. */
+  transform?: CallbackRef | null;
+  /** The CSS property written; the utility's name when absent. */
+  property?: string | null;
+}
+
+/** One property of a pattern. */
+export interface PatternPropertyConfig {
+  /** "token", "enum", "property", "boolean", "string", "number", ... */
+  type?: string | null;
+  /** The token category of "token", the values of "enum", the CSS property of "property". */
+  value?: JsonValue;
+  /** The CSS property a "token" or "property" value is written as. */
+  property?: string | null;
+  description?: string | null;
+}
+
+/** A layout pattern: a function and a JSX component that turn props into styles. */
+export interface PatternConfig {
+  /** The component's name; the capitalised pattern name when absent. */
+  jsxName?: string | null;
+  /** Further JSX elements read as this pattern. */
+  jsx?: JsxSpecifier[];
+  properties?: { [name: string]: PatternPropertyConfig };
+  /** Props used when a call leaves them out. */
+  defaultValues?: JsonValue;
+  /** Turns the props into a style object. */
+  transform?: CallbackRef | null;
+  /** The generated module's source of the pattern, as JavaScript text. */
+  codegenSource?: string | null;
+  /** The pattern's types accept only the declared properties. */
+  strict?: boolean;
+  /** Style keys left out of the pattern's props. */
+  blocklist?: string[];
+  /** true, or the message shown to users of the pattern. */
+  deprecated?: boolean | string | null;
+}
+
+/** The selected option of one variant: its name, a number, a flag, or several. */
+export type VariantSelection = string | number | boolean | VariantSelection[];
+
+/** Styles applied when several variants are selected together: every key but `css` and `className` selects a variant. */
+export interface CompoundVariantConfig {
+  css: StyleObject;
+  className?: string | null;
+  [variant: string]: VariantSelection | StyleObject | string | null | undefined;
+}
+
+/** A recipe or, with `slots`, a slot recipe; slot recipes key their styles by slot. */
+export interface RecipeConfig {
+  /** The class-name stem of the recipe's classes. */
+  className?: string | null;
+  /** JSX elements read as this recipe's component. */
+  jsx?: JsxSpecifier[];
+  /** The parts of a slot recipe. */
+  slots?: string[];
+  base?: StyleObject | null;
+  /** Variant name -> option name -> style. */
+  variants?: { [variant: string]: { [option: string]: StyleObject } };
+  defaultVariants?: { [variant: string]: VariantSelection };
+  compoundVariants?: CompoundVariantConfig[];
+  /** true, or the message shown to users of the recipe. */
+  deprecated?: boolean | string | null;
+  /** The variant options whose CSS is always written. */
+  staticCss?: JsonValue;
+}
+
+/** One token: its value, with what tooling shows of it. */
+export interface TokenEntry<V> {
+  value: V;
+  description?: string | null;
+  type?: string | null;
+  /** true, or the message shown to users of the token. */
+  deprecated?: boolean | string | null;
+  /** Kept for other tools. */
+  extensions?: { [key: string]: JsonValue } | null;
+}
+
+/** A group of tokens and further groups, by name; the path of a token joins the names with ".". */
+export type TokenGroup<V> = { [name: string]: TokenEntry<V> | TokenGroup<V> };
+
+export type StringOrNumber = string | number;
+export interface ShadowToken {
+  offsetX: StringOrNumber;
+  offsetY: StringOrNumber;
+  blur: StringOrNumber;
+  spread: StringOrNumber;
+  color: string;
+  inset?: boolean | null;
+}
+export type ShadowTokenValue = string | string[] | ShadowToken | ShadowToken[];
+export type BorderStyle = 'dashed' | 'dotted' | 'double' | 'groove' | 'hidden' | 'inset' | 'none' | 'outset' | 'ridge' | 'solid';
+export type BorderTokenValue = string | { color: string; width: StringOrNumber; style: ConfigName<BorderStyle> };
+export type GradientTokenValue =
+  | string
+  | { type: string; placement: StringOrNumber; stops: string[] | { color: string; position: number }[] };
+export type AssetTokenValue = string | { type: ConfigName<'url' | 'svg'>; value: string };
+/** Every value shape a token may have. */
+export type TokenValue =
+  | StringOrNumber
+  | string[]
+  | number[]
+  | ShadowTokenValue
+  | BorderTokenValue
+  | GradientTokenValue
+  | AssetTokenValue;
+
+/** A semantic token's value: a plain value, or a value per condition ("base", "_dark", ...), nested. */
+export type SemanticValue<V> = V | { [condition: string]: SemanticValue<V> };
+
+/** The token categories, each wrapped by `W` (plain values, or values per condition). */
+export interface TokenCategoryShapes<W extends 'plain' | 'semantic'> {
+  cursor?: TokenGroup<Wrap<W, string>>;
+  zIndex?: TokenGroup<Wrap<W, StringOrNumber>>;
+  opacity?: TokenGroup<Wrap<W, StringOrNumber>>;
+  colors?: TokenGroup<Wrap<W, string>>;
+  /** A font stack as one text or a list of families. */
+  fonts?: TokenGroup<Wrap<W, string | string[]>>;
+  fontSizes?: TokenGroup<Wrap<W, string>>;
+  fontWeights?: TokenGroup<Wrap<W, StringOrNumber>>;
+  lineHeights?: TokenGroup<Wrap<W, StringOrNumber>>;
+  letterSpacings?: TokenGroup<Wrap<W, string>>;
+  sizes?: TokenGroup<Wrap<W, string>>;
+  shadows?: TokenGroup<Wrap<W, ShadowTokenValue>>;
+  spacing?: TokenGroup<Wrap<W, StringOrNumber>>;
+  radii?: TokenGroup<Wrap<W, string>>;
+  borders?: TokenGroup<Wrap<W, BorderTokenValue>>;
+  durations?: TokenGroup<Wrap<W, string>>;
+  /** A timing function's text, or the four numbers of a cubic Bézier curve. */
+  easings?: TokenGroup<Wrap<W, string | number[]>>;
+  animations?: TokenGroup<Wrap<W, string>>;
+  blurs?: TokenGroup<Wrap<W, string>>;
+  gradients?: TokenGroup<Wrap<W, GradientTokenValue>>;
+  assets?: TokenGroup<Wrap<W, AssetTokenValue>>;
+  borderWidths?: TokenGroup<Wrap<W, string>>;
+  aspectRatios?: TokenGroup<Wrap<W, string>>;
+  containerNames?: TokenGroup<Wrap<W, string>>;
+  /** Any other key is a category of its own, of texts or numbers. */
+  [category: string]: TokenGroup<Wrap<W, TokenValue>> | undefined;
+}
+type Wrap<W extends 'plain' | 'semantic', V> = W extends 'plain' ? V : SemanticValue<V>;
+export type TokensConfig = TokenCategoryShapes<'plain'>;
+export type SemanticTokensConfig = TokenCategoryShapes<'semantic'>;
+
+export interface ThemeConfig {
+  /** Breakpoint name -> minimum width; each name becomes a responsive condition. */
+  breakpoints?: { [name: string]: string };
+  /** Container size name -> minimum width, for container query conditions. */
+  containers?: { [name: string]: string };
+  /** Named containers that get their own container query conditions. */
+  containerNames?: string[];
+  /** Keyframes name -> stop -> style. */
+  keyframes?: JsonValue;
+  tokens?: TokensConfig;
+  /** Tokens whose values refer to others ("{colors.gray.900}") and may differ per condition. */
+  semanticTokens?: SemanticTokensConfig;
+  textStyles?: JsonValue;
+  layerStyles?: JsonValue;
+  animationStyles?: JsonValue;
+  viewTransitions?: { [name: string]: JsonValue };
+  positionTry?: { [name: string]: JsonValue };
+  recipes?: { [name: string]: RecipeConfig };
+  slotRecipes?: { [name: string]: RecipeConfig };
+  /** Which colour groups get a `colorPalette` value; on unless `enabled` is false. */
+  colorPalette?: { enabled?: boolean | null; include?: string[]; exclude?: string[] };
+}
+
+/** A named theme: tokens that replace the base theme's where the theme is applied. */
+export interface ThemeVariantConfig {
+  tokens?: TokensConfig;
+  semanticTokens?: SemanticTokensConfig;
+}
+
+/** The configuration of a project, as `Compiler.fromConfig` takes it (as JSON text). */
+export interface UserConfig {
+  /** The folder relative paths are resolved against. */
+  cwd?: string;
+  /** The folder the generated modules are written to, relative to `cwd`; "doduda-vezovi" when absent. */
+  outdir?: string;
+  /** Globs of the project's source files, relative to `cwd`. */
+  include?: string[];
+  /** Globs left out of `include`'s matches. */
+  exclude?: string[];
+  /** The import sources that count as the generated modules; without it no import is read as one. */
+  importMap?: ImportMapConfig | null;
+  /** The package of a prebuilt design system that the project uses. */
+  designSystem?: string | null;
+  /** "react", "preact", "solid", "vue", or another framework's name; JSX is read only when set. */
+  jsxFramework?: 'react' | 'preact' | 'solid' | 'vue' | (string & {}) | null;
+  /** The name of the generated JSX factory; "styled" when absent. */
+  jsxFactory?: string;
+  /** Which style props JSX elements take: every style key, only `css`, or none. */
+  jsxStyleProps?: ConfigName<'all' | 'minimal' | 'none'> | null;
+  /** Further JSX elements read as style components, or left unread. */
+  jsxMatchTag?: JsxMatchTagRule[];
+  theme?: ThemeConfig;
+  /** Condition name -> selector or at-rule; used in styles as `_name`. */
+  conditions?: { [name: string]: ConditionQuery };
+  /** Style key -> utility. Without one a style key is written as the CSS property it names, its value read as CSS, not as a token. */
+  utilities?: { [name: string]: UtilityConfig };
+  /** Custom property name -> value, written for utilities to refer to. */
+  utilityGlobalVars?: { [name: string]: string };
+  patterns?: { [name: string]: PatternConfig };
+  /** One prefix for class names and custom properties, or one each. */
+  prefix?: string | { className?: string | null; cssVar?: string | null } | null;
+  /** Hash class names and custom properties: both, or each. */
+  hash?: boolean | { cssVar?: boolean; className?: boolean } | null;
+  /** Whether the utilities' shorthands are taken as style keys; true when absent. */
+  shorthands?: boolean;
+  /** Joins a class name's property and value; "_" when absent. */
+  separator?: string;
+  /** CSS written whether or not the sources use it: `css`, `recipes`, `patterns` requests. */
+  staticCss?: JsonValue;
+  /** Selector -> style, written in the base layer. */
+  globalCss?: JsonValue;
+  /** Custom properties written at the root. */
+  globalVars?: JsonValue;
+  /** The selector the token custom properties are written under; ":where(:root, :host)" when absent. */
+  cssVarRoot?: string;
+  /** Font family -> @font-face rules. */
+  globalFontface?: JsonValue;
+  /** Theme name -> tokens that replace the base theme's. */
+  themes?: { [name: string]: ThemeVariantConfig };
+  /** The CSS names of the five cascade layers; each its own key when absent. */
+  layers?: { reset?: string; base?: string; tokens?: string; recipes?: string; utilities?: string };
+  /** The reset styles: on or off, or on under a scope selector. */
+  preflight?: boolean | { scope?: string | null; level?: ConfigName<'parent' | 'element'> | null };
+  /** Output trimming; every option off when absent. */
+  optimize?: {
+    removeUnusedTokens?: boolean;
+    removeUnusedKeyframes?: boolean;
+    smartCompoundVariants?: boolean;
+    treeshakeDesignSystem?: boolean;
+    propertyFallback?: boolean;
+  } | null;
+  /** The extension of the generated modules; "js" when absent. */
+  outExtension?: ConfigName<'js' | 'mjs' | 'ts'>;
+  /** Imports between generated modules name their extension. */
+  forceImportExtension?: boolean;
+  /** Token-taking properties accept only tokens. */
+  strictTokens?: boolean;
+  /** Properties accept only their known values. */
+  strictPropertyValues?: boolean;
+  /** How configuration problems are reported; "warn" when absent. */
+  validation?: ConfigName<'none' | 'warn' | 'error'>;
+}
+
 // ---------------------------------------------------------------- extraction records
 
 /** Which imports belong to one style category. */
@@ -195,8 +511,8 @@ export interface InputFile {
 
 export interface CompileInput {
   files?: InputFile[];
-  /** The configuration in its JSON form. */
-  config?: JsonValue;
+  /** The configuration. */
+  config?: UserConfig;
   cwd?: string;
   cacheDir?: string;
   emitLayerDeclaration?: boolean;
@@ -298,6 +614,32 @@ export interface AtomRecord {
   conditions: string[];
 }
 
+/** An atom of the encoded recipes: its value as text, a flag or null. */
+export interface EncodedAtom {
+  prop: string;
+  value: string | boolean | null;
+  conditions: string[];
+  important?: true;
+}
+
+/** One class of a recipe: its base, a variant option or a compound variant. */
+export interface EncodedRecipeRow {
+  recipe: string;
+  /** The slot of a slot recipe's row, else null. */
+  slot: string | null;
+  className: string;
+  conditions?: string[];
+  entries: EncodedAtom[];
+}
+
+/** The project's recipe usage as class rows and atoms. */
+export interface EncodedRecipes {
+  base: EncodedRecipeRow[];
+  variants: EncodedRecipeRow[];
+  compounds?: EncodedRecipeRow[];
+  atomic: EncodedAtom[];
+}
+
 export interface RecipeUsage {
   file: string;
   spanStart: number;
@@ -378,11 +720,20 @@ export interface GenerateArtifactOptions {
   overlay?: CodegenOverlay;
 }
 
+/** Files to write as they are: any id, and dependencies that play no part. */
+export interface GivenArtifact {
+  id: string;
+  files: { path: string; code: string; dependencies: string[] }[];
+}
+
 export interface WriteArtifactsOptions {
+  /** Absolute, or relative to `cwd`. */
   outdir: string;
+  /** The configuration's `cwd` when absent. */
   cwd?: string;
   forceImportExtension?: boolean;
-  artifacts?: CodegenArtifact[];
+  /** These files instead of every generated artifact; nothing is generated. */
+  artifacts?: GivenArtifact[];
   overlay?: CodegenOverlay;
 }
 
@@ -589,7 +940,7 @@ export interface SpecRecipeVariant {
 export type SpecPatternPropertyKind =
   | { kind: 'enum'; values: string[] }
   | { kind: 'token'; category: string; property: string | null }
-  | { kind: 'property'; property: string | null }
+  | { kind: 'property'; property: string }
   | { kind: 'primitive'; primitive: 'string' | 'number' | 'boolean' }
   | { kind: 'unknown' };
 
@@ -658,12 +1009,30 @@ export interface DesignSystemSpec {
   importMap: { css: string[]; recipe: string[]; pattern: string[]; jsx: string[]; tokens: string[] } | null;
 }
 
-/** A filter of a registered source transform, by path id and, optionally, code. */
-export type SourceTransformFilter = JsonValue;
+/** A text a path contains, a glob matched against the whole path, or a regular expression searched for. */
+export type SourceTransformPattern = string | { kind: 'regex'; source: string; flags?: string };
+export type SourceTransformPatterns = SourceTransformPattern | SourceTransformPattern[];
 
-export type PatternTransform = (name: string, props: JsonValue, ...rest: unknown[]) => unknown;
-export type UtilityTransform = (name: string, value: JsonValue, ...rest: unknown[]) => unknown;
-export type SourceTransform = (path: string, source: string, ...rest: unknown[]) => string | null | undefined | void;
+/** Which files a registered source transform sees: by path (globs), and by what the text contains. */
+export interface SourceTransformFilter {
+  /** The include list, or both lists. */
+  id?: SourceTransformPatterns | { include?: SourceTransformPatterns; exclude?: SourceTransformPatterns };
+  code?: { include?: SourceTransformPatterns; exclude?: SourceTransformPatterns };
+}
+
+/** A pattern call's props as JSON, each conditional value already expanded into its alternatives. */
+export type PatternProps = { [prop: string]: JsonValue };
+/** Turns a pattern call's props into a style object; null gives the pattern's static result. */
+export type PatternTransform = (props: PatternProps) => JsonValue;
+/** A utility value as JSON: a text, a number (kept a number), a flag or null. */
+export type UtilityTransformValue = string | number | boolean | null;
+/**
+ * Turns a utility value into a style object: `value` after the utility's own
+ * value lookup, `rawValue` as written. Anything but an object gives no style.
+ */
+export type UtilityTransform = (value: UtilityTransformValue, rawValue: UtilityTransformValue) => JsonValue;
+/** Rewrites a file's text before it is read; null or undefined keeps it. */
+export type SourceTransform = (path: string, source: string) => string | null | undefined | void;
 /** The `theme` function handed to a utility values callback. */
 export type ThemeFunction = (category: string) => Record<string, string> | null;
 export type UtilityValuesCallback = (theme: ThemeFunction) => unknown;
@@ -846,6 +1215,11 @@ export declare class Extractor {
 /** A compiled configuration with its project; created only by `Compiler.fromConfig`. */
 export declare class Compiler {
   private constructor();
+  /**
+   * Compiles a configuration: its JSON text, as `JSON.stringify(config satisfies UserConfig)`.
+   * `callbacks` supply the utility values that the configuration names by a
+   * `{ kind: 'js-callback', id }` reference.
+   */
   static fromConfig(
     config: string,
     options?: ProjectOptions | null,
@@ -909,13 +1283,15 @@ export declare class Compiler {
   refreshFile(path: string): boolean;
   refreshFileSource(path: string, source: string): boolean;
   removeFile(path: string): boolean;
-  resolvePath(path: string, base?: string): string;
+  /** `base`: the configuration's `cwd` when absent or null; an absolute `path` ignores it. */
+  resolvePath(path: string, base?: string | null): string;
   resolveSourcePath(path: string): string;
   resolveSourcePaths(paths: string[]): string[];
   scan(options?: ScanOptions | null): string[];
 
   // configuration
-  config(): JsonValue;
+  /** The configuration as read, every key written back (absent ones as their defaults or null). */
+  config(): UserConfig;
   configFingerprint(): string;
   hasLayerDeclaration(css: string): boolean;
   layers(): LayerNames;
@@ -935,7 +1311,7 @@ export declare class Compiler {
 
   // recipes and atoms
   atoms(): AtomRecord[];
-  encodedRecipes(): JsonValue;
+  encodedRecipes(): EncodedRecipes | null;
   recipes(): RecipeUsage[];
   slotRecipes(): RecipeUsage[];
   staticPatternAtoms(): { atoms: AtomRecord[]; diagnostics: Diagnostic[] };

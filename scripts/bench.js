@@ -4,7 +4,7 @@ const fs = require('fs');
 const path = require('path');
 const { must, build } = require('./common');
 
-const dir = path.join(build(), 'bench');
+const dir = path.join(build({ options: { KORVO_BENCH: 'ON' } }), 'bench');
 const wanted = process.argv.slice(2);
 const names = fs.existsSync(dir) ? fs.readdirSync(dir).filter((f) => !f.includes('.')).sort() : [];
 for (const name of names) {

@@ -77,21 +77,26 @@ function ensureChromium() {
   console.log('korvo: npm run demo renders its page in chromium; run as root: apt-get install -y chromium');
 }
 
-// One compile job per core, but no more than memory allows: a sanitizer build
-// of the larger files takes about a gigabyte each.
+// One compile job (and one test process) per core, but no more than memory
+// allows: a sanitizer build of the larger files takes about a gigabyte each.
+// KORVO_JOBS sets the number, on a machine shared with others.
 function jobs() {
+  if (process.env.KORVO_JOBS) return process.env.KORVO_JOBS;
   const cores = os.availableParallelism ? os.availableParallelism() : os.cpus().length;
   const byMemory = Math.floor(os.totalmem() / (1.5 * 1024 ** 3));
   return String(Math.max(1, Math.min(cores, byMemory)));
 }
 
-// Configures (once) and builds one build tree. A second call rebuilds only what changed.
+// Configures (once) and builds one build tree, all of it or the given
+// targets. A second call rebuilds only what changed. The C++ benchmarks are
+// built only when asked (`npm run bench`, or KORVO_BENCH=1).
 function cmakeBuild({ dir = 'build', type = 'Release', options = {}, targets = [] } = {}) {
   const buildDir = path.join(root, dir);
   const cache = path.join(buildDir, 'CMakeCache.txt');
   const defs = {
     CMAKE_BUILD_TYPE: type,
     KORVO_NODE_API_HEADERS_DIR: require('node-api-headers').include_dir,
+    KORVO_BENCH: process.env.KORVO_BENCH === '1' ? 'ON' : 'OFF',
     ...options,
   };
   const stamp = path.join(buildDir, '.korvo-configure.json');
@@ -103,7 +108,7 @@ function cmakeBuild({ dir = 'build', type = 'Release', options = {}, targets = [
     must('cmake', args);
     fs.writeFileSync(stamp, wanted);
   }
-  const args = ['--build', buildDir, '--parallel', process.env.KORVO_JOBS || jobs()];
+  const args = ['--build', buildDir, '--parallel', jobs()];
   for (const t of targets) args.push('--target', t);
   must('cmake', args);
   return buildDir;

@@ -3,8 +3,10 @@
 // examples/shop/styled.css and its generated modules (examples/shop/<outdir>)
 // with the module's own API, type-checks the example's sources against those
 // modules with tsc, bundles the app with esbuild into a page of its own
-// (examples/shop/dist/index.html), renders that page in headless Chromium,
-// and says what it did.
+// (examples/shop/dist/index.html), bundles it again through `transformSource`
+// with the example's esbuild plugin, so that static styles ship as class
+// strings (examples/shop/dist/static/index.html), renders both pages in
+// headless Chromium, and says what it did.
 const { spawnSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
@@ -71,6 +73,7 @@ function build({ dir = example, outfile = 'styled.css' } = {}) {
     artifacts: { outdir: path.join(dir, config.outdir), count: artifacts.length },
     diagnostics: unique,
     ms: elapsed,
+    compiler,
   };
 }
 
@@ -83,12 +86,21 @@ function typeCheck(dir = example) {
 }
 
 // The app as one classic script beside a copy of the stylesheet and the page,
-// so that dist/index.html opens from the file system as it is.
-function bundle(dir = example) {
+// so that dist/index.html opens from the file system as it is. Given the
+// build's compiler, every module goes through `transformSource` first and the
+// page lands in dist/static; `modules` then says what the transform did.
+async function bundle(dir = example, { compiler = null } = {}) {
   const esbuild = require('esbuild');
-  const out = path.join(dir, 'dist');
+  const out = path.join(dir, 'dist', ...(compiler ? ['static'] : []));
   fs.mkdirSync(out, { recursive: true });
-  const result = esbuild.buildSync({
+  const modules = [];
+  const plugins = [];
+  if (compiler) {
+    const { korvoPlugin } = require(path.join(dir, 'korvo-esbuild.js'));
+    plugins.push(korvoPlugin({ compiler, report: modules }));
+  }
+  // Plugins run only in an asynchronous build.
+  const result = await esbuild.build({
     entryPoints: [path.join(dir, 'src', 'main.tsx')],
     bundle: true,
     format: 'iife',
@@ -101,6 +113,7 @@ function bundle(dir = example) {
     outfile: path.join(out, 'app.js'),
     logLevel: 'silent',
     metafile: true,
+    plugins,
   });
   fs.copyFileSync(path.join(dir, 'styled.css'), path.join(out, 'styled.css'));
   const source = fs.readFileSync(path.join(dir, 'index.html'), 'utf8');
@@ -109,7 +122,8 @@ function bundle(dir = example) {
   const page = path.join(out, 'index.html');
   fs.writeFileSync(page, source.replace(script, '<script src="./app.js"></script>'));
   const bytes = Object.values(result.metafile.outputs).reduce((n, o) => n + o.bytes, 0);
-  return { page, bytes };
+  const inputs = Object.keys(result.metafile.inputs).map((p) => path.relative(dir, path.resolve(p)));
+  return { page, bytes, inputs, modules };
 }
 
 // Headless Chromium (Debian's, found on PATH) with the built page open.
@@ -178,17 +192,26 @@ async function main() {
     process.exit(1);
   }
   console.log(`  the example type-checks against them (tsc, ${seconds(started)} s)`);
-  started = process.hrtime.bigint();
-  const built = bundle();
   const rel = (p) => path.relative(process.cwd(), p);
-  console.log(`  bundled ${rel(built.page)} with esbuild: ${built.bytes} bytes`);
-  const rendered = await render(built.page);
-  if (rendered.cards === 0 || rendered.errors.length > 0) {
-    console.log(`  the page did not render: ${rendered.errors.join('; ') || 'no product cards'}`);
-    process.exit(1);
+  const pages = [];
+  for (const compiler of [null, result.compiler]) {
+    started = process.hrtime.bigint();
+    const built = await bundle(example, { compiler });
+    console.log(`  bundled ${rel(built.page)} with esbuild${compiler ? ' through transformSource' : ''}: ${built.bytes} bytes`);
+    if (compiler) {
+      const bailed = built.modules.filter((m) => m.bailed).map((m) => rel(m.path));
+      const changed = built.modules.filter((m) => m.changed).length;
+      console.log(`    ${changed} of ${built.modules.length} modules rewritten${bailed.length ? `; left to the runtime in ${bailed.join(', ')}` : ''}`);
+    }
+    const rendered = await render(built.page);
+    if (rendered.cards === 0 || rendered.errors.length > 0) {
+      console.log(`  the page did not render: ${rendered.errors.join('; ') || 'no product cards'}`);
+      process.exit(1);
+    }
+    console.log(`  rendered it in headless Chromium: ${rendered.cards} product cards, ${rel(rendered.screenshot)} (${seconds(started)} s)`);
+    pages.push(rel(built.page));
   }
-  console.log(`  rendered it in headless Chromium: ${rendered.cards} product cards, ${rel(rendered.screenshot)} (${seconds(started)} s)`);
-  console.log(`  open ${rel(built.page)} in a browser to see it`);
+  console.log(`  open ${pages.join(' or ')} in a browser to see it`);
 }
 
 if (require.main === module) {

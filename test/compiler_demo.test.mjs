@@ -33,7 +33,7 @@ test('the example builds into valid CSS, once', () => {
     /\.button--tone_primary:hover/, // a recipe variant with a condition
     /\.card__price--onSale_true/, // a slot recipe variant
     /grid-template-columns: repeat\(3, minmax\(0, 1fr\)\);/, // a pattern through its JavaScript transform
-    /\.accent-color_brand \{\n\s+color: #2d6cb4;/, // utility values from a JavaScript callback
+    /\.accent-color_brand \{\n\s+accent-color: #2d6cb4;/, // utility values from a JavaScript callback
     /@media \(width >= 48rem\) \{\n\s+\.md\\:p_8/, // a breakpoint, from a constant of another module
   ]) {
     assert.match(text, expected);

@@ -20,13 +20,6 @@ inline constexpr napi_type_tag kCompilerTag = {0x6b6f72766f436f6dULL, 0x70696c65
 // The record attached to `this`, or the unwrap failure naming `Compiler`.
 JsResult<CompilerState*> unwrap_compiler_this(napi_env env, napi_value self);
 
-// A method whose body is not built yet: it unwraps `this` like every method,
-// then throws a clear error naming the method (the callback's data).
-napi_value compiler_method_not_built(napi_env env, napi_callback_info info);
-
-#define KORVO_COMPILER_METHOD_NOT_BUILT(name) \
-  ClassProperty { name, compiler_method_not_built, kMethodAttributes, false, name }
-
 // The tables, one per group, each in ascending byte order of the names.
 std::span<const ClassProperty> compiler_build_info_properties();
 std::span<const ClassProperty> compiler_introspect_properties();

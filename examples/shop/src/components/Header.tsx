@@ -1,4 +1,4 @@
-import { css } from 'shop-styles/css';
+import { css, cva } from 'shop-styles/css';
 import { stack } from 'shop-styles/patterns';
 import { headingSize, pagePadding } from '../theme';
 
@@ -13,6 +13,12 @@ const bar = css({
   _dark: { bg: 'gray.900' },
 });
 
+// Called only: the rewritten recipe is memoised.
+const count = cva({
+  base: { bg: 'white', color: 'brand.700', rounded: 'full', py: '1' },
+  variants: { size: { small: { px: '3' }, large: { px: '4', fontWeight: 'bold' } } },
+});
+
 export function Header({ cartCount }: { cartCount: number }) {
   return (
     <header className={bar}>
@@ -20,7 +26,7 @@ export function Header({ cartCount }: { cartCount: number }) {
         <h1 className={css({ fontSize: headingSize, fontWeight: 'bold', margin: '0' })}>Korvo Shop</h1>
         <span className={css({ fontSize: 'sm', accentColor: 'brand' })}>Demo store</span>
       </div>
-      <span className={css({ bg: 'white', color: 'brand.700', rounded: 'full', px: '3', py: '1' })}>{cartCount}</span>
+      <span className={count({ size: cartCount > 9 ? 'large' : 'small' })}>{cartCount}</span>
     </header>
   );
 }

@@ -1,6 +1,7 @@
 import { css, cx } from 'shop-styles/css';
 import { card } from 'shop-styles/recipes';
 import { Stack } from 'shop-styles/jsx';
+import { Badge } from './Badge';
 import { Button } from './Button';
 
 export interface Product {
@@ -15,6 +16,7 @@ export function ProductCard({ product }: { product: Product }) {
     <article className={cx(classes.root, css({ animation: 'fadeIn 0.3s ease-out' }))}>
       <Stack gap="2">
         <h2 className={classes.title}>{product.name}</h2>
+        {product.onSale ? <Badge tone="sale">Sale</Badge> : null}
         <p className={classes.price}>{product.price}</p>
         <Button tone="primary" size="sm">Add to cart</Button>
       </Stack>
