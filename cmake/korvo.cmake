@@ -19,6 +19,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   endif()
 endif()
 
+# Clang before 19 leaves sized deallocation off, which the arenas call.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-fsized-deallocation)
+endif()
+
 # Profile flags for the libraries and the module: the build scripts set them
 # in the Release build, first to count how the module runs, then to optimise
 # from the counts. The tests' and tools' own sources build without them. The

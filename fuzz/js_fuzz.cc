@@ -1,10 +1,14 @@
 // Parses arbitrary bytes as every kind of source, checks the tree's shape and
 // runs semantic analysis and the visitor over it: no input may crash, hang or
 // overflow the stack, every node must lie inside its parent with consistent
-// parent links and ids, and the visitor must reach every node.
+// parent links and ids, and the visitor must reach every node. Built with
+// KORVO_FUZZ_IN_PLACE, the parser reads the text where it lies, in a buffer
+// of exactly its size and the NUL after it, so a read past the end is caught.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -55,6 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const uint8_t selector = data[0];
   std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+#ifdef KORVO_FUZZ_IN_PLACE
+  const std::unique_ptr<char[]> buffer(new char[text.size() + 1]);
+  std::memcpy(buffer.get(), text.data(), text.size());
+  buffer[text.size()] = '\0';
+  text = std::string_view(buffer.get(), text.size());
+#endif
   static const SourceType kTypes[] = {
       SourceType::javascript(ModuleKind::Unambiguous, true),
       SourceType::javascript(ModuleKind::Script, false),
@@ -70,6 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.base_offset = (selector & 0x08) ? 1000 : 0;
   options.preserve_parens = !(selector & 0x10);
   options.allow_return_outside_function = selector & 0x20;
+#ifdef KORVO_FUZZ_IN_PLACE
+  options.nul_after_text = true;
+#endif
   ParseResult r = (selector & 0x40) ? parse_expression(text, type, options) : parse(text, type, options);
   check_tree(r, options.base_offset, text.size());
   Semantic semantic = Semantic::analyze(*r.program);

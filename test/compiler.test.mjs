@@ -13,6 +13,7 @@ test('fromConfig: what the configuration text gets wrong is thrown with its text
   const cases = [
     ['{', /^invalid config JSON: .* at line 1 column 2$/],
     ['{} x', /^invalid config JSON: trailing characters at line 1 column 4$/],
+    ['{"prefix":"x"}\u0000{"prefix":"y"}', /^invalid config JSON: trailing characters at line 1 column 15$/],
     [JSON.stringify({ ...warned, validation: 'error' }),
       /^Invalid config:\n- \[config_condition_selector_invalid\] Selectors should contain the `&` character: `nope`$/],
     [JSON.stringify({ include: 3, validation: 'none' }), /^invalid config: [^\n]+$/],
@@ -330,6 +331,41 @@ test('parseFiles: files deleted and created on disk update the CSS and the affec
   assert.deepEqual(compiler.affectedFiles(), [app]);
   compiler.parseFiles([app]);
   assert.deepEqual(compiler.getFile(app).atoms, [{ prop: 'margin', value: '2px', conditions: [] }]);
+});
+
+// A module created where an import had failed, and never handed to the
+// compiler: the next extraction that asks finds it, and the stored files that
+// imported it through another module are named as affected.
+test('a module created after an import of it failed is seen by the next extraction that asks', () => {
+  const module = 'import { m } from "./missing";\nexport const z = m;\n';
+  const importer = `${cssImport}import { z } from '../lib/b';\nexport const a = css({ color: z, margin: '1px' });\n`;
+  const styles = (data) => data.map((arg) => arg.value);
+  for (const ask of ['extractFileSource', 'parseFile', 'parseFiles', 'affectedFiles']) {
+    const dir = project({ 'lib/b.ts': module, 'src/a.ts': importer, 'src/c.ts': importer });
+    const compiler = compilerFor({ cwd: dir });
+    const [a, c] = ['a.ts', 'c.ts'].map((f) => path.join(dir, 'src', f));
+    assert.deepEqual(styles(compiler.extractFileSource(a, importer).calls[0].data), [{ margin: '1px' }]);
+    compiler.parseFiles([a, c]);
+    assert.deepEqual(compiler.affectedFiles(), []);
+
+    write(dir, 'lib/missing.ts', 'export const m = "created";\n');
+    const whole = [{ color: 'created', margin: '1px' }];
+    const atoms = [{ prop: 'color', value: 'created', conditions: [] }, { prop: 'margin', value: '1px', conditions: [] }];
+    if (ask === 'extractFileSource') {
+      assert.deepEqual(styles(compiler.extractFileSource(a, importer).calls[0].data), whole, ask);
+      assert.deepEqual(compiler.affectedFiles(), [a, c], ask);
+    } else if (ask === 'affectedFiles') {
+      // Nothing asked since the file was created.
+      assert.deepEqual(compiler.affectedFiles(), [], ask);
+    } else {
+      if (ask === 'parseFile') compiler.parseFile(a);
+      else compiler.parseFiles([a]);
+      assert.deepEqual(compiler.getFile(a).atoms, atoms, ask);
+      assert.deepEqual(compiler.affectedFiles(), [c], ask);
+    }
+    compiler.parseFiles([a, c]);
+    assert.deepEqual(compiler.getFile(c).atoms, atoms, ask);
+  }
 });
 
 test('extractFileSource extracts without storing', () => {

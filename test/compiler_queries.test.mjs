@@ -326,6 +326,24 @@ test('inspectFileSource: the report of one text, with the positions editors use'
   assert.throws(() => compiler.inspectFileSource('/src/c.tsx'), { code: 'StringExpected' });
 });
 
+test('inspectFileSource: the editor view warns what a build of the text warns', () => {
+  const without = compilerFor({ jsxFramework: undefined });
+  const withJsx = compilerFor();
+  const seen = (list) => list.map(({ code, message, span, location }) => ({ code, message, span, location }));
+  const cases = [
+    [without, "css(x, { color: 'red' })", 1],
+    [without, 'css(x)', 1],
+    [without, "css({ color: 'red' })", 0],
+    [withJsx, "css(x, { color: 'red' })", 0],
+  ];
+  for (const [compiler, call, count] of cases) {
+    const source = `${cssImport}const x = globalThis.y;\nexport const a = ${call};\n`;
+    const built = seen(compiler.parseFileSource('/src/a.ts', source).diagnostics);
+    assert.equal(built.filter((d) => d.code === 'korvo_call_unextractable').length, count, call);
+    assert.deepEqual(seen(compiler.inspectFileSource('/src/a.ts', source).diagnostics), built, call);
+  }
+});
+
 test('inspectUsageRequirements: what a set of texts needs, on a scratch project', () => {
   const compiler = compilerFor({ ...tokensConfig, utilities: {
     ...tokensConfig.utilities, tint: { property: 'color', transform: { kind: 'js-callback', id: 'tintT' } },

@@ -42,6 +42,15 @@ class Box {
   std::unique_ptr<T> ptr_;
 };
 
+// One of the kinds of `Variant` itself: asking whether the variant could be
+// built from `T` would ask it again of Box, whose value converts implicitly.
+template <class T, class Variant>
+inline constexpr bool kIsKindOf = false;
+template <class T, class... Kinds>
+inline constexpr bool kIsKindOf<T, std::variant<Kinds...>> = (std::is_same_v<std::remove_cvref_t<T>, Kinds> || ...);
+template <class T, class Variant>
+concept is_kind_of = kIsKindOf<T, Variant>;
+
 struct CodeExpr;
 struct CodeType;
 struct CodeStmt;
@@ -118,22 +127,19 @@ struct CodeExpr {
                             ExprMember, ExprArrow, ExprFunction, ExprJsx>;
   Node node;
 
-  CodeExpr() : node(ExprUndefined{}) {}
+  // Defined below CodeMember: building the variant needs every kind complete.
+  inline CodeExpr();
   template <class T>
-  requires(!std::is_same_v<std::remove_cvref_t<T>, CodeExpr> && std::is_constructible_v<Node, T&&>) CodeExpr(T&& kind)
-      : node(std::forward<T>(kind)) {}  // NOLINT: implicit from any kind
+  requires is_kind_of<T, Node>
+  CodeExpr(T&& kind);  // NOLINT: implicit from any kind
 
-  static CodeExpr raw(std::string text) { return ExprRaw{std::move(text)}; }
-  static CodeExpr string(std::string text) { return ExprString{std::move(text)}; }
-  static CodeExpr boolean(bool value) { return ExprBool{value}; }
-  static CodeExpr null() { return ExprNull{}; }
-  static CodeExpr undefined() { return ExprUndefined{}; }
-  static CodeExpr call(CodeExpr callee, std::vector<CodeExpr> args) {
-    return ExprCall{std::move(callee), std::move(args)};
-  }
-  static CodeExpr member(CodeExpr object, std::string property) {
-    return ExprMember{std::move(object), std::move(property)};
-  }
+  static inline CodeExpr raw(std::string text);
+  static inline CodeExpr string(std::string text);
+  static inline CodeExpr boolean(bool value);
+  static inline CodeExpr null();
+  static inline CodeExpr undefined();
+  static inline CodeExpr call(CodeExpr callee, std::vector<CodeExpr> args);
+  static inline CodeExpr member(CodeExpr object, std::string property);
 };
 
 struct PropKeyValue {
@@ -241,16 +247,15 @@ struct CodeType {
                             TypeArray, TypeUnion, TypeIntersection, TypeObject, TypeMapped, TypeKeyof, TypeFunction>;
   Node node;
 
-  CodeType() : node(TypeUnknown{}) {}
+  inline CodeType();
   template <class T>
-  requires(!std::is_same_v<std::remove_cvref_t<T>, CodeType> && std::is_constructible_v<Node, T&&>) CodeType(T&& kind)
-      : node(std::forward<T>(kind)) {}  // NOLINT: implicit from any kind
+  requires is_kind_of<T, Node>
+  CodeType(T&& kind);  // NOLINT: implicit from any kind
 
-  static CodeType raw(std::string text) { return TypeRaw{std::move(text)}; }
-  static CodeType reference(std::string name, std::vector<CodeType> args = {}) {
-    return TypeReference{std::move(name), std::move(args)};
-  }
-  static CodeType string_literal(std::string text) { return TypeStringLiteral{std::move(text)}; }
+  static inline CodeType raw(std::string text);
+  static inline CodeType reference(std::string name);
+  static inline CodeType reference(std::string name, std::vector<CodeType> args);
+  static inline CodeType string_literal(std::string text);
 };
 
 struct KeyPlain {
@@ -271,6 +276,33 @@ struct CodeMember {
   bool optional = false;
   CodeType type;
 };
+
+inline CodeExpr::CodeExpr() : node(ExprUndefined{}) {}
+template <class T>
+requires is_kind_of<T, CodeExpr::Node>
+CodeExpr::CodeExpr(T&& kind) : node(std::forward<T>(kind)) {}
+inline CodeExpr CodeExpr::raw(std::string text) { return ExprRaw{std::move(text)}; }
+inline CodeExpr CodeExpr::string(std::string text) { return ExprString{std::move(text)}; }
+inline CodeExpr CodeExpr::boolean(bool value) { return ExprBool{value}; }
+inline CodeExpr CodeExpr::null() { return ExprNull{}; }
+inline CodeExpr CodeExpr::undefined() { return ExprUndefined{}; }
+inline CodeExpr CodeExpr::call(CodeExpr callee, std::vector<CodeExpr> args) {
+  return ExprCall{std::move(callee), std::move(args)};
+}
+inline CodeExpr CodeExpr::member(CodeExpr object, std::string property) {
+  return ExprMember{std::move(object), std::move(property)};
+}
+
+inline CodeType::CodeType() : node(TypeUnknown{}) {}
+template <class T>
+requires is_kind_of<T, CodeType::Node>
+CodeType::CodeType(T&& kind) : node(std::forward<T>(kind)) {}
+inline CodeType CodeType::raw(std::string text) { return TypeRaw{std::move(text)}; }
+inline CodeType CodeType::reference(std::string name) { return TypeReference{std::move(name), {}}; }
+inline CodeType CodeType::reference(std::string name, std::vector<CodeType> args) {
+  return TypeReference{std::move(name), std::move(args)};
+}
+inline CodeType CodeType::string_literal(std::string text) { return TypeStringLiteral{std::move(text)}; }
 
 // ---------------------------------------------------------------- items
 

@@ -294,6 +294,12 @@ InspectionReport inspect_source(const system::System& system, extractor::CrossFi
   InspectionReport report;
   report.diagnostics = std::move(extraction.diagnostics);
   project::collect_style_diagnostics(system, extraction.calls, extraction.jsx, lines, report.diagnostics);
+  // What a build of the file warns as it encodes each call.
+  for (const extractor::ExtractedCall& call : extraction.calls) {
+    if (auto warning = project::unextractable_argument_warning(system, call, lines)) {
+      report.diagnostics.push_back(std::move(*warning));
+    }
+  }
 
   const tokens::DesignTokenDictionary* dictionary = system.extractor.token_dictionary.get();
   std::optional<stylesheet::WriterContext> writer;

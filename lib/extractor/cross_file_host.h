@@ -102,6 +102,14 @@ class CrossFileHost {
                                                                        std::string_view specifier) = 0;
   // Empties the resolver's caches; the module caches stay.
   virtual void clear_resolver_cache() = 0;
+  // Starts a round of asking: a file may have been created since the last
+  // one, so a kept answer that found nothing is checked again, once per
+  // round, when next asked.
+  virtual void begin_round() {}
+  // Whether `specifier` imported from `importer` resolves now.
+  virtual bool import_resolves(std::string_view importer, std::string_view specifier) {
+    return !resolve_dependencies(importer, specifier).has_value();
+  }
   // Changes whenever clear_resolver_cache does; while it holds, resolve_specifier and the
   // module loading's resolution answer alike for an absolute importer path. 0: the host
   // cannot tell.

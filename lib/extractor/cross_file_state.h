@@ -138,6 +138,13 @@ struct CrossFileState {
   ImportHeader import_header;
 };
 
+// The state of one top-level extraction or batch over `host`: it starts a
+// round of asking the host, which then checks again what it found missing.
+inline void begin_cross_file_state(CrossFileState& state, CrossFileHost* host) {
+  state.host = host;
+  if (host != nullptr) host->begin_round();
+}
+
 // One per extracted program; nested module analyses of the same extraction share it.
 struct CrossFileContext {
   CrossFileState* state = nullptr;

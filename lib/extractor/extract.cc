@@ -349,8 +349,7 @@ struct CallCrossFile {
   CrossFileState* state = nullptr;
   explicit CallCrossFile(const ExtractOptions& options) : state(options.cross_file) {
     if (state || !options.host) return;
-    own.emplace();
-    own->host = options.host;
+    begin_cross_file_state(own.emplace(), options.host);
     state = &*own;
   }
 };

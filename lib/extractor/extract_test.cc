@@ -235,6 +235,38 @@ TEST(ExtractDriver, ValuesThatDoubleStopAtTheBudgetWithOneWarning) {
   ASSERT_EQ(out.calls.size(), 1u);
 }
 
+// Each constant of a long chain spreads the one before: the value nests one
+// level per link. Within the nesting bound it is whole; past it, the part cut
+// off is reported once, at the binding where evaluation stopped.
+TEST(ExtractDriver, AChainOfSpreadConstantsIsWholeOrSaysWhereItWasCut) {
+  for (const int links : {100, 300}) {
+    std::string source = "import { css } from 'doduda-vezovi/css';\nconst c0 = { k0: 0 };\n";
+    for (int i = 1; i < links; ++i) {
+      source += "const c" + std::to_string(i) + " = { ...c" + std::to_string(i - 1) + ", k" + std::to_string(i) +
+                ": " + std::to_string(i) + " };\n";
+    }
+    source += "css(c" + std::to_string(links - 1) + ");\n";
+    const FileExtraction out = extract(source, "a.tsx", design_system_config(false), {});
+    ASSERT_EQ(out.calls.size(), 1u) << links;
+    ASSERT_TRUE(out.calls[0].args[0].has_value()) << links;
+    const size_t keys = out.calls[0].args[0]->entries().size();
+    std::vector<const Diagnostic*> cut;
+    for (const Diagnostic& d : out.diagnostics) {
+      if (d.code == "static_value_too_deep") cut.push_back(&d);
+    }
+    if (keys == static_cast<size_t>(links)) {
+      EXPECT_TRUE(cut.empty()) << links;
+      continue;
+    }
+    ASSERT_EQ(cut.size(), 1u) << links;
+    EXPECT_EQ(cut[0]->severity, DiagnosticSeverity::Warning);
+    // At the binding where evaluation stopped: the last whose own key is lost.
+    const std::string first_cut = "c" + std::to_string(links - keys - 1);
+    ASSERT_TRUE(cut[0]->span.has_value());
+    EXPECT_EQ(source.substr(cut[0]->span->start, first_cut.size() + 1), first_cut + " ") << links;
+  }
+}
+
 // Records the names of the spans that open.
 class SpanNames : public tracing::Subscriber {
  public:

@@ -40,11 +40,19 @@ class StackAnchor {
   static inline thread_local uint32_t active_ = 0;
 };
 
+// Walks this thread cut short at the bound so far: a computation that finds
+// the count changed across it lost part of its value there.
+inline thread_local uint64_t nesting_cuts = 0;
+
 // One level of a walk that shares its count with the walks it re-enters.
 class NestingGuard {
  public:
   explicit NestingGuard(uint32_t& depth) : depth_(depth) {}
-  bool exceeded() const { return depth_.exceeded() || StackAnchor::stack_low(); }
+  bool exceeded() const {
+    if (!depth_.exceeded() && !StackAnchor::stack_low()) return false;
+    ++nesting_cuts;
+    return true;
+  }
 
  private:
   StackAnchor anchor_;
@@ -52,6 +60,10 @@ class NestingGuard {
 };
 
 // The same test for walks that pass their level down as a number.
-inline bool past_nesting_bound(uint32_t depth) { return depth > kMaxNestingDepth || StackAnchor::stack_low(); }
+inline bool past_nesting_bound(uint32_t depth) {
+  if (depth <= kMaxNestingDepth && !StackAnchor::stack_low()) return false;
+  ++nesting_cuts;
+  return true;
+}
 
 }  // namespace korvo::extractor

@@ -26,7 +26,7 @@ struct LastAnswer {
   bool importer_is_file = false;
   std::string dir;
   std::string specifier;
-  std::shared_ptr<const std::string> path;
+  ImportAnswer answer;
   std::string key;  // the memo's key, built only when the last answer is another
 };
 thread_local LastAnswer last_answer;
@@ -91,12 +91,34 @@ CrossFileResolution ResolverHost::lookup_export(CrossFileContext& context, const
   return extractor::lookup_export(*this, context, request);
 }
 
-std::shared_ptr<const std::string> ResolverHost::resolve_unmemoised(bool importer_is_file, std::string_view importer,
-                                                                    std::string_view specifier) {
-  if (importer_is_file) return resolution_text(resolver_.resolve_file(importer, specifier));
-  const std::optional<std::string_view> dir = parent_directory(importer);
-  if (!dir) return nullptr;
-  return resolution_text(resolver_.resolve_with_tsconfig(folder_for_resolver(*dir), specifier, nullptr));
+Result<resolver::Resolution> ResolverHost::resolve_as(bool importer_is_file, std::string_view importer,
+                                                     std::string_view specifier, resolver::ResolveContext* probe) {
+  if (importer_is_file) return resolver_.resolve_file(importer, specifier, probe);
+  return resolver_.resolve_with_tsconfig(folder_for_resolver(*parent_directory(importer)), specifier, nullptr, probe);
+}
+
+ImportAnswer ResolverHost::resolve_unmemoised(bool importer_is_file, std::string_view importer,
+                                              std::string_view specifier) {
+  if (!importer_is_file && !parent_directory(importer)) return {};
+  if (std::shared_ptr<const std::string> path = resolution_text(resolve_as(importer_is_file, importer, specifier))) {
+    return {std::move(path), nullptr};
+  }
+  auto not_found = std::make_shared<ImportNotFound>();
+  not_found->checked_round.store(round_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  return {nullptr, std::move(not_found)};
+}
+
+bool ResolverHost::still_not_found(bool importer_is_file, std::string_view importer, std::string_view specifier,
+                                   const ImportNotFound& not_found, uint64_t round) {
+  // Walked again over the kept facts, which the answer was found from, to list
+  // what it looked for; only those paths are asked of the file system.
+  resolver::ResolveContext probe;
+  if (resolve_as(importer_is_file, importer, specifier, &probe)) return false;
+  for (const std::string& path : probe.missing_dependencies()) {
+    if (fs_->kind(path) != resolver::FileKind::Missing) return false;
+  }
+  not_found.checked_round.store(round, std::memory_order_relaxed);
+  return true;
 }
 
 std::shared_ptr<const std::string> ResolverHost::memo_resolve(bool importer_is_file, std::string_view importer,
@@ -104,30 +126,37 @@ std::shared_ptr<const std::string> ResolverHost::memo_resolve(bool importer_is_f
   // A relative importer depends on the current folder, as in the resolver.
   const std::optional<std::string_view> dir = parent_directory(importer);
   if (!dir || !resolver::is_absolute_path(importer) || importer.find('\0') != std::string_view::npos) {
-    return resolve_unmemoised(importer_is_file, importer, specifier);
+    return resolve_unmemoised(importer_is_file, importer, specifier).path;
   }
   // Read before the memo, so that a clear in between leaves the answer stale.
   const uint64_t epoch = resolver_.cache_epoch();
   LastAnswer& last = last_answer;
-  if (last.epoch == epoch && last.importer_is_file == importer_is_file && last.dir == *dir &&
-      last.specifier == specifier) {
-    return last.path;
+  if (last.epoch != epoch || last.importer_is_file != importer_is_file || last.dir != *dir ||
+      last.specifier != specifier) {
+    std::string& key = last.key;
+    key.clear();
+    key.push_back(importer_is_file ? 'f' : 'd');
+    key.append(*dir);
+    key.push_back('\0');
+    key.append(specifier);
+    std::optional<ImportAnswer> hit = import_paths_.find(key);
+    last.answer =
+        hit ? std::move(*hit) : import_paths_.insert(key, resolve_unmemoised(importer_is_file, importer, specifier));
+    last.epoch = epoch;
+    last.importer_is_file = importer_is_file;
+    last.dir.assign(*dir);
+    last.specifier.assign(specifier);
   }
-  std::string& key = last.key;
-  key.clear();
-  key.push_back(importer_is_file ? 'f' : 'd');
-  key.append(*dir);
-  key.push_back('\0');
-  key.append(specifier);
-  std::optional<std::shared_ptr<const std::string>> hit = import_paths_.find(key);
-  std::shared_ptr<const std::string> path =
-      hit ? std::move(*hit) : import_paths_.insert(key, resolve_unmemoised(importer_is_file, importer, specifier));
-  last.epoch = epoch;
-  last.importer_is_file = importer_is_file;
-  last.dir.assign(*dir);
-  last.specifier.assign(specifier);
-  last.path = path;
-  return path;
+  const ImportNotFound* not_found = last.answer.not_found.get();
+  if (not_found == nullptr) return last.answer.path;
+  const uint64_t round = round_.load(std::memory_order_relaxed);
+  if (not_found->checked_round.load(std::memory_order_relaxed) == round ||
+      still_not_found(importer_is_file, importer, specifier, *not_found, round)) {
+    return nullptr;
+  }
+  // Something it looked for exists now: every kept fact may be stale.
+  clear_resolver_cache();
+  return memo_resolve(importer_is_file, importer, specifier);
 }
 
 std::optional<std::string> ResolverHost::resolve_specifier(std::string_view importer, std::string_view specifier) {

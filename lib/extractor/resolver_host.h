@@ -3,6 +3,8 @@
 // and the module and star-export caches that live as long as the compiler.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +27,17 @@ resolver::ResolveOptions default_resolve_extensions();
 // that a relative import names.
 std::vector<std::string> import_extension_candidates(std::string_view specifier);
 
+// A kept answer that found nothing, with the round in which what it looked
+// for was last found missing.
+struct ImportNotFound {
+  mutable std::atomic<uint64_t> checked_round{0};
+};
+// A kept answer of the host's resolution.
+struct ImportAnswer {
+  std::shared_ptr<const std::string> path;          // null when it does not resolve
+  std::shared_ptr<const ImportNotFound> not_found;  // with a null path
+};
+
 class ResolverHost final : public CrossFileHost, public ModuleHost {
  public:
   explicit ResolverHost(std::shared_ptr<const resolver::FileSystem> fs = resolver::os_file_system(),
@@ -39,6 +52,10 @@ class ResolverHost final : public CrossFileHost, public ModuleHost {
   std::optional<std::vector<std::string>> resolve_dependencies(std::string_view importer,
                                                                std::string_view specifier) override;
   void clear_resolver_cache() override;
+  void begin_round() override { round_.fetch_add(1, std::memory_order_relaxed); }
+  bool import_resolves(std::string_view importer, std::string_view specifier) override {
+    return resolve_import_path(importer, specifier) != nullptr;
+  }
   uint64_t resolution_generation() override { return resolver_.cache_epoch(); }
   std::optional<ImporterFolder> importer_folder(std::string_view importer) override;
   std::shared_ptr<const std::string> resolve_from_folder_file(std::string_view importer,
@@ -60,13 +77,19 @@ class ResolverHost final : public CrossFileHost, public ModuleHost {
   std::shared_ptr<const std::string> memo_resolve(bool importer_is_file, std::string_view importer,
                                                   std::string_view specifier);
   // Out of line: a memo hit is the common case.
-  [[gnu::noinline]] std::shared_ptr<const std::string> resolve_unmemoised(bool importer_is_file,
-                                                                          std::string_view importer,
-                                                                          std::string_view specifier);
+  [[gnu::noinline]] ImportAnswer resolve_unmemoised(bool importer_is_file, std::string_view importer,
+                                                  std::string_view specifier);
+  Result<resolver::Resolution> resolve_as(bool importer_is_file, std::string_view importer,
+                                          std::string_view specifier, resolver::ResolveContext* probe = nullptr);
+  // Whether what the answer `not_found` looked for is still missing, asked of
+  // the file system once per round. Out of line: most answers are found ones.
+  [[gnu::noinline]] bool still_not_found(bool importer_is_file, std::string_view importer, std::string_view specifier,
+                                         const ImportNotFound& not_found, uint64_t round);
 
   std::shared_ptr<const resolver::FileSystem> fs_;
   resolver::Resolver resolver_;
-  resolver::ConcurrentMap<std::shared_ptr<const std::string>> import_paths_;
+  resolver::ConcurrentMap<ImportAnswer> import_paths_;
+  std::atomic<uint64_t> round_{1};
   ModuleCache modules_;
   StarIndexCache star_indexes_;
 };

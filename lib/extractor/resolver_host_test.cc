@@ -166,6 +166,30 @@ TEST_F(HostTest, AnswersKeptPerThreadEndWithTheResolverCache) {
   EXPECT_EQ(text_of(host.resolve_import_path(tree.path("src/c.ts"), "./b")), tree.path("src/b.tsx"));
 }
 
+TEST_F(HostTest, AnswersThatFoundNothingAreCheckedAgainOncePerRound) {
+  tree.file("src/a.ts");
+  const std::string a = tree.path("src/a.ts");
+  EXPECT_EQ(host.resolve_specifier(a, "./late"), std::nullopt);
+  EXPECT_FALSE(host.import_resolves(a, "./dir"));
+  EXPECT_FALSE(host.import_resolves(a, "./never"));
+  tree.file("src/late.ts");
+  tree.file("src/dir/index.ts");
+  // Within a round the kept answer stands.
+  EXPECT_EQ(host.resolve_specifier(a, "./late"), std::nullopt);
+  const uint64_t generation = host.resolution_generation();
+  host.begin_round();
+  EXPECT_EQ(host.resolve_specifier(a, "./late"), tree.path("src/late.ts"));
+  // The kept facts went with the stale answer: a folder created since is seen too.
+  EXPECT_NE(host.resolution_generation(), generation);
+  EXPECT_TRUE(host.import_resolves(a, "./dir"));
+  EXPECT_EQ(text_of(host.resolve_import_path(tree.path("src/gone.ts"), "./late")), tree.path("src/late.ts"));
+  // A round in which nothing it looked for appeared keeps every cache.
+  const uint64_t kept = host.resolution_generation();
+  host.begin_round();
+  EXPECT_FALSE(host.import_resolves(a, "./never"));
+  EXPECT_EQ(host.resolution_generation(), kept);
+}
+
 TEST_F(HostTest, ModuleTextMustBeUtf8) {
   tree.file("ok.ts", "export const a = 1;");
   tree.file("bad.ts", "export const a = \"\xff\";");

@@ -39,6 +39,19 @@ uint64_t units_of(const LiteralValue& value) { return literal_units(value); }
 uint64_t units_of(const EvalValue& value) { return eval_units(value); }
 uint64_t units_of(const std::shared_ptr<const PureFunction>&) { return 0; }  // shared, never copied
 
+Span symbol_span(const ScopeTables& tables, uint32_t symbol);
+
+// A binding's value, computed; when a walk inside was cut at the nesting
+// bound (a chain of constants each built from the one before runs as deep as
+// the chain is long), the file is told where the value lost its deeper parts.
+template <class Compute>
+auto compute_reporting_cuts(ScopeTables& tables, uint32_t symbol, Compute&& compute) {
+  const uint64_t cuts_before = nesting_cuts;
+  auto value = compute();
+  if (nesting_cuts != cuts_before) tables.report_nesting_cut(symbol_span(tables, symbol));
+  return value;
+}
+
 // Resolves a symbol once: the in-progress entry stored before the
 // resolution is what a cycle reads back as "no value". The entry is borrowed
 // from the cache, so it holds only until the next resolution; the map is
@@ -56,7 +69,7 @@ const ScopeTables::CacheState<T>* resolve_cached_state(ScopeTables& tables,
     return it->second.status == Status::Value ? &it->second : nullptr;
   }
   cache[symbol] = {};
-  std::optional<T> value = compute();
+  std::optional<T> value = compute_reporting_cuts(tables, symbol, compute);
   auto& slot = cache[symbol];
   slot.status = value ? Status::Value : Status::Unknown;
   slot.units = value ? units_of(*value) : 0;
@@ -420,6 +433,17 @@ void ScopeTables::report_value_budget(Span at) {
           "more is treated as dynamic"));
 }
 
+void ScopeTables::report_nesting_cut(Span at) {
+  if (nesting_cut_reported_) return;
+  nesting_cut_reported_ = true;
+  push_diagnostic(scope_diagnostic(
+      *this, DiagnosticSeverity::Warning, at.start, at.end, "static_value_too_deep",
+      "Static evaluation stopped here: the values this file builds from its constants nest more than " +
+          std::to_string(kMaxNestingDepth) +
+          " levels deep (a constant built from another one is a level deeper), so what lies deeper is treated "
+          "as dynamic"));
+}
+
 bool charge_value(ScopeTables* tables, uint64_t units, Span at) {
   if (!tables) return true;
   if (tables->value_budget().charge(units)) return true;
@@ -631,7 +655,8 @@ std::optional<BindingValue> resolve_symbol_value(ScopeTables& tables, uint32_t s
   if (guard.exceeded()) return std::nullopt;
   if (auto it = tables.binding_value_cache.find(symbol); it != tables.binding_value_cache.end()) return it->second;
   if (!tables.binding_in_progress.insert(symbol).second) return std::nullopt;
-  std::optional<BindingValue> value = compute_binding_value(tables, symbol);
+  std::optional<BindingValue> value =
+      compute_reporting_cuts(tables, symbol, [&] { return compute_binding_value(tables, symbol); });
   if (value && !contains_pattern_raw_call(*value)) value.reset();
   tables.binding_in_progress.erase(symbol);
   tables.binding_value_cache.insert_or_assign(symbol, value);

@@ -112,6 +112,8 @@ class ScopeTables {
   ValueBudget& value_budget() { return value_budget_; }
   // Reports, once per file, that the budget ran out at `at`.
   void report_value_budget(Span at);
+  // Reports, once per file, that the value of the binding at `at` was cut at the nesting bound.
+  void report_nesting_cut(Span at);
 
   // The sinks.
   void push_diagnostic(Diagnostic diagnostic) { diagnostics_.push_back(std::move(diagnostic)); }
@@ -196,6 +198,7 @@ class ScopeTables {
   uint32_t depth_ = 0;
   ValueBudget value_budget_;
   bool value_budget_reported_ = false;
+  bool nesting_cut_reported_ = false;
 
   Diagnostics diagnostics_;
   std::vector<TokenReference> token_references_;

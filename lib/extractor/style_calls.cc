@@ -392,13 +392,8 @@ class CallCollector {
 
   void report_unextractable(const js::CallExpression& call, const CalleeMatch& match) {
     if (match.category == MatchCategory::Jsx || call.arguments.empty() || state_.config->jsx_enabled) return;
-    std::string message;
-    message.append(category_display_name(match.category)).append(" call `").append(match.recorded_name());
-    message.append("` received a dynamic argument, so no static CSS was generated for this call");
-    Diagnostic diagnostic = Diagnostic::warning("korvo_call_unextractable", std::move(message));
-    diagnostic.span = Span{call.start, call.end};
-    if (line_index_) diagnostic.location = source_range_at(*line_index_, *diagnostic.span);
-    out_.diagnostics.push_back(std::move(diagnostic));
+    out_.diagnostics.push_back(
+        unextractable_call_warning(match.category, match.recorded_name(), Span{call.start, call.end}, line_index_));
   }
 
   void push_dynamic_sites(const js::CallExpression& call, MatchCategory category,
@@ -645,6 +640,17 @@ std::optional<CalleeMatch> classify_member_call(const js::CallExpression& call,
 }
 
 }  // namespace
+
+Diagnostic unextractable_call_warning(MatchCategory category, std::string_view name, Span span,
+                                      const LineIndex* lines) {
+  std::string message;
+  message.append(category_display_name(category)).append(" call `").append(name);
+  message.append("` received a dynamic argument, so no static CSS was generated for this call");
+  Diagnostic diagnostic = Diagnostic::warning("korvo_call_unextractable", std::move(message));
+  diagnostic.span = span;
+  if (lines) diagnostic.location = source_range_at(*lines, span);
+  return diagnostic;
+}
 
 std::optional<CalleeMatch> classify_style_call(const js::CallExpression& call, const ExtractState& state) {
   const js::Node* callee = call.callee;

@@ -48,6 +48,11 @@ struct CalleeMatch {
   std::string_view recorded_name() const { return factory_member ? std::string_view(factory_name) : name; }
 };
 
+// The warning that the style call `name` of `category` at `span` received an
+// argument without a static value; placed by line and column when `lines` is given.
+Diagnostic unextractable_call_warning(MatchCategory category, std::string_view name, Span span,
+                                      const LineIndex* lines);
+
 // The classification of one call; none when it is not a style call.
 std::optional<CalleeMatch> classify_style_call(const js::CallExpression& call, const ExtractState& state);
 

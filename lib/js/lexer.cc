@@ -688,7 +688,8 @@ inline void Lexer::quick_token(Token& t, const char* p, unsigned char c, uint64_
     // fraction, exponent, suffix, separator or name goes on from.
     // The first byte again rather than c, which next() then need not keep.
     const unsigned char first = static_cast<unsigned char>(*p);
-    int64_t value = first - '0';
+    // Unsigned: a longer run of digits wraps harmlessly before it goes the slow way.
+    uint64_t value = first - '0';
     const char* q = p + 1;
     while (is_digit(static_cast<unsigned char>(*q))) {
       value = value * 10 + static_cast<unsigned char>(*q - '0');

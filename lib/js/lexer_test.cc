@@ -104,6 +104,8 @@ TEST(Lexer, NumbersAndTheirSeparators) {
       {"08", "number(8)"},
       {"1n", "BigInt"},
       {"3in x", "error: Invalid number: an identifier cannot start right after a numeric literal"},
+      // More digits than a 64-bit integer holds.
+      {"99999999999999999999999", "number(9.9999999999999992e+22)"},
   });
 }
 

@@ -128,7 +128,9 @@ LiteralValue owned_tree(std::conditional_t<kMove, LiteralValue, const LiteralVal
   if (!A::is_container(src)) return root;
   std::vector<std::pair<Source*, LiteralValue*>> work{{&src, &root}};
   while (!work.empty()) {
-    auto [s, d] = work.back();
+    // Plain variables: clang before 16 cannot capture structured bindings.
+    Source* s = work.back().first;
+    LiteralValue* d = work.back().second;
     work.pop_back();
     // Each destination list is filled completely before pointers into it are
     // taken, so they stay valid.

@@ -80,13 +80,7 @@ class LiteralValue {
   void emplace_object(std::vector<LiteralEntry>&& entries);
   // The same for a builder that already knows the summary: no entry holds a
   // Conditional and the deepest entry's depth is `deepest`.
-  void emplace_plain_object(std::vector<LiteralEntry>&& entries, uint32_t deepest) {
-    if (kind_ != Kind::Null) destroy();
-    new (&entries_) std::vector<LiteralEntry>(std::move(entries));
-    kind_ = Kind::Object;
-    depth_ = deepest == UINT32_MAX ? deepest : deepest + 1;
-    has_conditional_ = false;
-  }
+  inline void emplace_plain_object(std::vector<LiteralEntry>&& entries, uint32_t deepest);
   // The same with the entries in a block that every object of one tree
   // shares (one allocation for the tree, not one per object). The tree's
   // outermost value then takes the block over with `adopt_block`; readers see
@@ -269,6 +263,15 @@ struct LiteralEntry {
   std::string key;
   LiteralValue value;
 };
+
+// Below LiteralEntry: moving the vector needs the complete type.
+inline void LiteralValue::emplace_plain_object(std::vector<LiteralEntry>&& entries, uint32_t deepest) {
+  if (kind_ != Kind::Null) destroy();
+  new (&entries_) std::vector<LiteralEntry>(std::move(entries));
+  kind_ = Kind::Object;
+  depth_ = deepest == UINT32_MAX ? deepest : deepest + 1;
+  has_conditional_ = false;
+}
 
 inline std::span<const LiteralEntry> LiteralValue::entries() const {
   if (kind_ != Kind::Object) return {};

@@ -194,6 +194,47 @@ void mark_stale_and_affected(Project& project, PathSet paths) {
   }
 }
 
+namespace {
+
+// Takes `key` out of the pending imports when it resolves now, adding its importers to `now_resolving`.
+void recheck_pending_key(DependencyIndex& index, extractor::CrossFileHost& host, const PendingKey& key,
+                         PathSet& now_resolving) {
+  auto it = index.pending.find(key);
+  if (it == index.pending.end() || !host.import_resolves(it->second.module_path, it->second.specifier)) return;
+  for (const std::string& importer : it->second.importers) now_resolving.insert(importer);
+  unwatch_pending_key(index.pending_by_watched_path, key, it->second.watched);
+  index.pending.erase(it);
+}
+
+}  // namespace
+
+void recheck_stored_pending_imports(Project& project, std::string_view path) {
+  DependencyIndex& index = project.dependencies;
+  extractor::CrossFileHost* host = project_host(project);
+  if (index.pending.empty() || host == nullptr) return;
+  auto file = project.files.find(path);
+  if (file == project.files.end()) return;
+  PathSet now_resolving;
+  for (const PendingKey& key : file->second.edges.pending_keys) recheck_pending_key(index, *host, key, now_resolving);
+  if (!now_resolving.empty()) mark_stale_and_affected(project, std::move(now_resolving));
+}
+
+void recheck_all_pending_imports(Project& project) {
+  DependencyIndex& index = project.dependencies;
+  extractor::CrossFileHost* host = project_host(project);
+  if (host == nullptr) return;
+  const uint64_t generation = host->resolution_generation();
+  if (index.pending.empty() || generation == 0 || generation == index.pending_checked_generation) return;
+  std::vector<PendingKey> keys;
+  keys.reserve(index.pending.size());
+  for (const auto& [key, resolution] : index.pending) keys.push_back(key);
+  PathSet now_resolving;
+  for (const PendingKey& key : keys) recheck_pending_key(index, *host, key, now_resolving);
+  // Read again: asking may have found a file and cleared the host's caches.
+  index.pending_checked_generation = host->resolution_generation();
+  if (!now_resolving.empty()) mark_stale_and_affected(project, std::move(now_resolving));
+}
+
 void mark_affected(Project& project, std::string_view path, bool exists, uint64_t content_hash, bool re_resolve) {
   mark_affected_in_batch(project, path, exists, content_hash, re_resolve, nullptr);
 }

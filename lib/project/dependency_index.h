@@ -38,6 +38,14 @@ void mark_affected_in_batch(Project& project, std::string_view path, bool exists
 // Clears the stored files' fresh flags and adds the paths to the affected set.
 void mark_stale_and_affected(Project& project, PathSet paths);
 
+// Asks the host again about the pending imports of the stored file at `path`:
+// the importers of each that resolves now become stale and affected, and it is
+// pending no more.
+void recheck_stored_pending_imports(Project& project, std::string_view path);
+// The same for every pending import, when the host's answers may have changed
+// since they were last asked about.
+void recheck_all_pending_imports(Project& project);
+
 // The dependency key `path` stands for: itself, or its canonical form; none
 // when it can be no key. With `not_a_link` the host is not asked whether the
 // path's last name is a link.

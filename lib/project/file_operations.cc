@@ -54,6 +54,7 @@ bool refresh_file_source(Project& project, std::string_view path, std::string_vi
 }
 
 std::vector<std::string> affected_files(Project& project) {
+  recheck_all_pending_imports(project);
   PathSet taken;
   taken.swap(project.dependencies.affected);
   std::vector<std::string> out(taken.begin(), taken.end());

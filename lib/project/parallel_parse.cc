@@ -37,6 +37,9 @@ void parse_files_in_parallel(Project& project, std::span<const std::string> path
   const uint64_t generation = project.transform_generation;
   extractor::CrossFileState* batch_state = batch.cross_file && batch.cross_file->host ? &*batch.cross_file : nullptr;
 
+  if (!project.dependencies.pending.empty()) {
+    for (const std::string& path : paths) recheck_stored_pending_imports(project, path);
+  }
   // The hash with which a listed file's stored entry answers, as the store
   // stands before the batch: workers skip such files.
   std::vector<std::optional<uint64_t>> stored_hash(paths.size());

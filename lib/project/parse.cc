@@ -83,7 +83,7 @@ bool has_failed_transform(const Diagnostics& diagnostics) {
 std::optional<extractor::CrossFileState> cross_file_state_for(const Project& project) {
   if (!project.cross_file_host) return std::nullopt;
   extractor::CrossFileState state;
-  state.host = project.cross_file_host.get();
+  extractor::begin_cross_file_state(state, project.cross_file_host.get());
   return state;
 }
 
@@ -221,6 +221,7 @@ ParseReport file_parse(Project& project, std::string_view path_text, std::string
   // Hooks run callbacks, which may store the path meanwhile.
   known_new = known_new && !keep_in_place && hooks.source == nullptr && hooks.pattern == nullptr &&
               hooks.utility == nullptr;
+  if (!known_new) recheck_stored_pending_imports(project, path);
   std::optional<ParseReport> reused =
       known_new ? std::nullopt : reuse_stored_file(project, path, hash, keep_in_place);
   KORVO_SPAN(span, Level::Trace, "korvocss_project", "file_parse", {"path", path}, {"source_len", source.size()},

@@ -217,6 +217,9 @@ struct DependencyIndex {
   absl::flat_hash_map<PendingKey, PendingResolution, PendingKeyHash> pending;
   PathMap<PendingKeySet> pending_by_watched_path;
   PathSet affected;
+  // The host's resolution generation when every pending import was last
+  // asked about: another one means its answers may have changed since.
+  uint64_t pending_checked_generation = 0;
 };
 
 // ---------------------------------------------------------------- the store

@@ -13,6 +13,7 @@
 
 #include "absl/container/flat_hash_set.h"
 #include "absl/container/inlined_vector.h"
+#include "lib/extractor/style_calls.h"
 #include "lib/shared/limits.h"
 #include "lib/shared/text.h"
 #include "lib/shared/text_map.h"
@@ -578,6 +579,15 @@ Diagnostic located_warning(std::string code, std::string message, Span span, con
   d.span = span;
   d.location = extractor::source_range_at(lines, span);
   return d;
+}
+
+std::optional<Diagnostic> unextractable_argument_warning(const system::System& system, const ExtractedCall& call,
+                                                         const extractor::LineIndex& lines) {
+  if (system.extractor.jsx_enabled || call.category == MatchCategory::Recipe) return std::nullopt;
+  if (std::none_of(call.args.begin(), call.args.end(), [](const auto& a) { return !a.has_value(); })) {
+    return std::nullopt;
+  }
+  return extractor::unextractable_call_warning(call.category, call.name, Span{call.start, call.end}, &lines);
 }
 
 size_t collect_style_diagnostics(const system::System& system, std::span<const ExtractedCall> calls,

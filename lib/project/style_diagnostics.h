@@ -22,6 +22,12 @@ size_t collect_style_diagnostics(const system::System& system, std::span<const e
                                  std::span<const extractor::ExtractedJsx> jsx, const extractor::LineIndex& lines,
                                  Diagnostics& diagnostics);
 
+// The warning that a recorded call received an argument without a static
+// value, as a build reports it: never for a recipe call or with a JSX framework.
+std::optional<Diagnostic> unextractable_argument_warning(const system::System& system,
+                                                         const extractor::ExtractedCall& call,
+                                                         const extractor::LineIndex& lines);
+
 // Takes the sink's nested-property problem out and reports it at the span;
 // without a span the problem is dropped.
 void flush_nested_property_diagnostic(encoder::AtomSink& sink, const system::System& system, std::optional<Span> span,

@@ -21,17 +21,6 @@ using extractor::MatchCategory;
 using literal::LiteralValue;
 using tracing::Level;
 
-std::string_view category_title(MatchCategory category) {
-  switch (category) {
-    case MatchCategory::Css: return "Css";
-    case MatchCategory::Recipe: return "Recipe";
-    case MatchCategory::Pattern: return "Pattern";
-    case MatchCategory::Jsx: return "Jsx";
-    case MatchCategory::Tokens: return "Tokens";
-  }
-  return "Css";
-}
-
 const LiteralValue* argument(const ExtractedCall& call, size_t index) {
   return index < call.args.size() && call.args[index] ? &*call.args[index] : nullptr;
 }
@@ -71,14 +60,8 @@ class UsageEncoder {
   void call(ExtractedCall& call) {
     const Span span{call.start, call.end};
     enter(span);
-    if (!system_.extractor.jsx_enabled && call.category != MatchCategory::Recipe) {
-      if (std::any_of(call.args.begin(), call.args.end(), [](const auto& a) { return !a.has_value(); })) {
-        state_.diagnostics.push_back(
-            located_warning("korvo_call_unextractable",
-                            std::string(category_title(call.category)) + " call `" + call.name +
-                                "` received a dynamic argument, so no static CSS was generated for this call",
-                            span, lines_));
-      }
+    if (std::optional<Diagnostic> warning = unextractable_argument_warning(system_, call, lines_)) {
+      state_.diagnostics.push_back(std::move(*warning));
     }
     switch (call.category) {
       case MatchCategory::Css: css_call(call); break;

@@ -633,7 +633,9 @@ FileKind Resolver::stat_kind(std::string_view path) const {
   const FileKind kind = fs_->kind(std::string(path));
   // Told to the folder before the fact is stored, so that no listing answers in its place.
   if (const auto parts = listed_parts(path)) {
-    const auto [folder, name] = *parts;
+    // Not a structured binding: clang before 16 cannot capture one.
+    const auto folder = parts->first;
+    const auto name = parts->second;
     folders_.update(folder, [name](FolderFacts& facts) {
       if (facts.entries) {
         // A name the listing lacks, or holds as a link or untyped, is never answered from it.

@@ -1,5 +1,6 @@
 #include "lib/shared/json.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -223,7 +224,14 @@ Result<Json> parse_json(std::string_view text, uint32_t max_depth) {
   Builder builder(max_depth);
   const char* begin = text.data();
   const char* end = begin + text.size();
-  if (Json::sax_parse(begin, end, &builder)) return builder.take();
+  if (Json::sax_parse(begin, end, &builder)) {
+    // The reader ends the text at a NUL byte (never valid inside a string):
+    // anything from there on is text after the value.
+    if (const void* nul = std::memchr(begin, '\0', text.size())) {
+      return Error(at_position("trailing characters", text, static_cast<const char*>(nul) - begin));
+    }
+    return builder.take();
+  }
   if (builder.depth_exceeded()) {
     return Error(at_position("recursion limit exceeded", text, find_too_deep(text, max_depth)));
   }

@@ -1,6 +1,7 @@
 #include "lib/shared/json.h"
 
 #include <string>
+#include <string_view>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -70,8 +71,9 @@ TEST(ParseJson, HugeNestingFailsWithoutExhaustingTheStack) {
 }
 
 TEST(ParseJson, ErrorsSayWhatAndWhere) {
+  using namespace std::string_view_literals;
   struct Case {
-    const char* text;
+    std::string_view text;
     const char* message;
   };
   const Case cases[] = {
@@ -92,6 +94,10 @@ TEST(ParseJson, ErrorsSayWhatAndWhere) {
        "syntax error while parsing value - invalid string: ill-formed UTF-8 byte at "
        "line 1 column 2"},
       {"[1] x]", "trailing characters at line 1 column 5"},
+      // A NUL byte ends no text: what follows the value is still read.
+      {"{\"prefix\":\"x\"}\0{\"prefix\":\"y\"}"sv, "trailing characters at line 1 column 15"},
+      {"1\0"sv, "trailing characters at line 1 column 2"},
+      {"[1]\n \0"sv, "trailing characters at line 2 column 2"},
       {"[1 2]",
        "syntax error while parsing array - unexpected number literal; expected ']' at "
        "line 1 column 4"},

@@ -262,10 +262,7 @@ TransformResult transform_source(const system::System& system, std::string_view 
   {
     KORVO_SPAN(stage, Level::Info, "transform", "transform_extract");
     std::optional<extractor::CrossFileState> cross_file;
-    if (callbacks.host != nullptr) {
-      cross_file.emplace();
-      cross_file->host = callbacks.host;
-    }
+    if (callbacks.host != nullptr) extractor::begin_cross_file_state(cross_file.emplace(), callbacks.host);
     extractor::PatternRawCallback patterns = [&](std::string_view name, const LiteralValue& props) {
       return project::pattern_raw_transform(system, callbacks.patterns, name, props);
     };
