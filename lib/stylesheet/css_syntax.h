@@ -101,6 +101,11 @@ bool selector_is_plain(std::string_view selector);
 // "{" or "}", and no final backslash that would escape what the writer puts after it.
 bool is_self_contained_css(std::string_view text);
 
+// A CSS string ends at a raw line feed, carriage return or form feed, so what
+// follows it would be read as rules of its own: inside strings these are written
+// as their escapes ("\\a ", "\\d ", "\\c "). The text as it stands when it has none.
+std::string_view escape_string_breaks(std::string_view text, std::string& scratch);
+
 // The text as a double-quoted CSS string, so that any attribute value stays one token.
 std::string css_string(std::string_view text);
 

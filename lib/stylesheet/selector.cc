@@ -36,6 +36,12 @@ bool has_depth0_combinator(std::string_view item) {
   return found;
 }
 
+// Appends up to one byte past the selector bound: what lies beyond is never written.
+void append_bounded(std::string& out, std::string_view text) {
+  if (out.size() > kMaxSelectorLength) return;
+  out.append(text.substr(0, kMaxSelectorLength + 1 - out.size()));
+}
+
 void join_into(std::string& out, std::string_view item) {
   if (!out.empty()) out += ", ";
   out += item;
@@ -79,15 +85,15 @@ std::optional<std::string> nest_single_selector(std::string_view child, std::str
   std::string out;
   size_t copied = 0;
   for (size_t amp = item.find('&'); amp != std::string_view::npos; amp = item.find('&', copied)) {
-    out += item.substr(copied, amp - copied);
-    out += parent;
+    append_bounded(out, item.substr(copied, amp - copied));
+    append_bounded(out, parent);
     copied = amp + 1;
   }
   if (copied == 0) {
-    out += parent;
-    out += ' ';
+    append_bounded(out, parent);
+    append_bounded(out, " ");
   }
-  out += item.substr(copied);
+  append_bounded(out, item.substr(copied));
   return out;
 }
 
@@ -136,27 +142,24 @@ std::string nest_selector(std::string_view child, std::string_view parent) {
   for (std::string_view p : parents) {
     bool complex = has_depth0_combinator(p);
     for (const ChildItem& c : items) {
+      if (is_too_long_selector(out)) return out;
       if (!out.empty()) out += ", ";
       if (c.amps.empty()) {
-        out += p;
-        out += ' ';
-        out += c.text;
+        append_bounded(out, p);
+        append_bounded(out, " ");
+        append_bounded(out, c.text);
         continue;
       }
       bool wrap = complex && (c.text.front() != '&' || c.amps.size() > 1);
       size_t copied = 0;
       for (size_t amp : c.amps) {
-        out += c.text.substr(copied, amp - copied);
-        if (wrap) {
-          out += ":is(";
-          out += p;
-          out += ')';
-        } else {
-          out += p;
-        }
+        append_bounded(out, c.text.substr(copied, amp - copied));
+        if (wrap) append_bounded(out, ":is(");
+        append_bounded(out, p);
+        if (wrap) append_bounded(out, ")");
         copied = amp + 1;
       }
-      out += c.text.substr(copied);
+      append_bounded(out, c.text.substr(copied));
     }
   }
   return out;

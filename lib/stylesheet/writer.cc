@@ -1,5 +1,7 @@
 #include "lib/stylesheet/writer.h"
 
+#include "lib/stylesheet/css_syntax.h"
+
 namespace korvo::stylesheet {
 namespace {
 
@@ -43,7 +45,7 @@ void SheetWriter::indent() {
 
 void SheetWriter::open_native(std::string_view head) {
   indent();
-  text_ += head;
+  text_ += escape_string_breaks(head, scratch_);
   text_ += minify_ ? "{" : " {\n";
   ++depth_;
 }
@@ -64,6 +66,7 @@ void SheetWriter::write_raw(std::string_view text) {
 
 void SheetWriter::write_declaration(std::string_view property, std::string_view value, bool important) {
   if (value.empty()) return;
+  value = escape_string_breaks(value, scratch_);
   if (mode_ == WriterMode::Record) {
     if (frames_.empty()) return fault(kOutsideOps);
     Declaration d{std::string(property), std::string(value), important};
@@ -87,7 +90,7 @@ void SheetWriter::open_rule(std::string_view selector) {
   if (mode_ == WriterMode::Native) return open_native(selector);
   Frame frame;
   frame.rule = true;
-  frame.selector = std::string(selector);
+  frame.selector = std::string(escape_string_breaks(selector, scratch_));
   frames_.push_back(std::move(frame));
 }
 
@@ -104,7 +107,7 @@ void SheetWriter::close_rule() {
 void SheetWriter::open_at_rule(std::string_view prelude) {
   if (mode_ == WriterMode::Native) return open_native(prelude);
   Frame frame;
-  frame.selector = std::string(prelude);
+  frame.selector = std::string(escape_string_breaks(prelude, scratch_));
   frames_.push_back(std::move(frame));
 }
 

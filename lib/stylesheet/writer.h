@@ -142,6 +142,7 @@ class SheetWriter {
   std::string text_;
   std::vector<Frame> frames_;
   std::optional<std::string> fault_;
+  std::string scratch_;  // a text with its string breaks escaped
 };
 
 // Writes one cascade-layer block and returns its byte range: the text it spans in
