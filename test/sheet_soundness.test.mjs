@@ -196,3 +196,79 @@ test('random style values through every route give a sheet that parses into exac
     }
   }
 });
+
+test('nested "& + &" selectors stay bounded: one past 64 KiB is left out and reported, the rest written', () => {
+  // Each level writes the selector around it twice: 20 levels made 312 MB, 22 ran out of memory.
+  const sizes = inBoundedProcess(`
+    const nested = (n) => { let s = { color: 'red' }; for (let i = 0; i < n; i++) s = { '& + &': s }; return s; };
+    const importMap = { css: ['@sys/css'] };
+    const out = {};
+    for (const n of [8, 20, 22]) {
+      const c = korvo.Compiler.fromConfig(JSON.stringify({ importMap }));
+      c.parseFileSource('/app/a.ts', "import { css } from '@sys/css'\\ncss(" + JSON.stringify(nested(n)) + ");\\ncss({ color: 'blue' })\\n");
+      const atoms = c.compile();
+      const g = korvo.Compiler.fromConfig(JSON.stringify({ globalCss: { '.a': nested(n), '.b': { color: 'blue' } } })).compile();
+      const report = (d) => d.filter((x) => x.code === 'unsafe_css_text').map((x) => ({ file: x.file ?? null, message: x.message }));
+      out[n] = { atoms: atoms.css.length, global: g.css.length, blue: [atoms.css.includes('.color_blue {'), g.css.includes('.b {')],
+        reports: [report(atoms.diagnostics), report(g.diagnostics)] };
+    }
+    console.log(JSON.stringify(out));
+  `, { seconds: 30, megabytes: 1024 });
+  // Eight levels are written whole.
+  assert.deepEqual(sizes[8].reports, [[], []]);
+  assert.ok(sizes[8].atoms > 30000 && sizes[8].global > 2000, JSON.stringify(sizes[8]));
+  for (const n of [20, 22]) {
+    assert.deepEqual(sizes[n].blue, [true, true], `${n} levels`);
+    const [atoms, global] = sizes[n].reports;
+    assert.equal(atoms.length, 1, JSON.stringify(atoms));
+    assert.equal(atoms[0].file, '/app/a.ts');
+    assert.match(atoms[0].message, /^The selector `:is\(:is\(.{40,}[^\\]…` grows past 65536 bytes, so its rules were left out\./);
+    assert.equal(global.length, 1, JSON.stringify(global));
+    assert.match(global[0].message, /^The selector `:is\(:is\(:is\(.*\.a \+ \.a.*…` grows past 65536 bytes/);
+  }
+  // Two more levels add nothing once the bound is met.
+  assert.ok(sizes[22].atoms <= sizes[20].atoms && sizes[22].global <= sizes[20].global, JSON.stringify(sizes));
+});
+
+test('numbers without a CSS form are not static: no declaration, no class name, one warning', () => {
+  const compiler = compilerFor();
+  compiler.parseFileSource('/src/a.tsx', `${cssImport}css({ width: 1e999, color: 'red' });
+css({ marginTop: 1e400 });
+css({ zIndex: -1e400 });
+const none = 1e999 - 1e999;
+css({ height: none, opacity: 0.5, maxWidth: 1e308 * 10 });\n`);
+  const out = compiler.compile();
+  assert.doesNotMatch(out.css, /inf|NaN/i);
+  assert.match(out.css, /\.color_red \{\n {4}color: var\(--colors-red\);/);
+  assert.match(out.css, /\.opacity_0\\\.5 \{/);
+  assert.deepEqual(
+    out.diagnostics.map((d) => [d.code, d.file, d.location.start.line, d.message.split('`')[1]]),
+    [['korvo_call_unextractable', '/src/a.tsx', 2, 'width: Infinity'],
+      ['korvo_call_unextractable', '/src/a.tsx', 3, 'marginTop: Infinity'],
+      ['korvo_call_unextractable', '/src/a.tsx', 4, 'zIndex: -Infinity'],
+      ['korvo_call_unextractable', '/src/a.tsx', 6, 'height: NaN']],
+  );
+});
+
+test('a selector ending in an escape keeps it: the pretty and the minified sheet hold the same rules', () => {
+  const endings = ['\\ ', '\\\\', '\\\\\\ ', '\\31 ', '\\0000a9 ', '\\a ', '\\:', '\\,', '\\{', '\\"', "\\'", '\\!'];
+  for (const end of endings) {
+    const recipes = { btn: { className: `btn${end.replaceAll('\\', '')}`, base: { '.x &': { color: 'red' } } } };
+    const config = {
+      globalCss: { '.a': { [`.b${end}`]: { color: 'red' } }, [`.c${end}`]: { [`& .d${end}`]: { color: 'blue' } } },
+      theme: { recipes },
+      staticCss: { recipes: { btn: ['*'] } },
+    };
+    const compiler = compilerFor(config);
+    const pretty = read(compiler.compile().css);
+    const minified = read(compiler.compile({ minify: true }).css);
+    const label = JSON.stringify(end);
+    assert.deepEqual(pretty.warnings, [], label);
+    assert.deepEqual(minified.warnings, [], label);
+    assert.deepEqual(minified.rules, pretty.rules, label);
+    const selectors = pretty.rules.map((r) => r.selector);
+    for (const written of ['.a .b', '.c', '.x .btn']) {
+      assert.ok(selectors.some((s) => s.startsWith(written)), `${label}: ${selectors}`);
+    }
+  }
+});

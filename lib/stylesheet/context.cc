@@ -98,6 +98,10 @@ void report_long_selector(const WriterContext& context, std::string_view selecto
   constexpr size_t kShown = 80;
   size_t shown = std::min(selector.size(), kShown);
   while (shown > 0 && shown < selector.size() && (static_cast<unsigned char>(selector[shown]) & 0xC0) == 0x80) --shown;
+  // Nor may it end in the backslash of an escape that the cut parts from its character.
+  size_t backslashes = 0;
+  while (backslashes < shown && selector[shown - 1 - backslashes] == '\\') ++backslashes;
+  if (shown < selector.size()) shown -= backslashes % 2;
   std::optional<std::string> file;
   if (context.origin_atom != nullptr && context.atom_file != nullptr) file = (*context.atom_file)(*context.origin_atom);
   context.guard.report("The selector `" + std::string(selector.substr(0, shown)) +
