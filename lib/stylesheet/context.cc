@@ -104,8 +104,8 @@ void report_long_selector(const WriterContext& context, std::string_view selecto
   if (shown < selector.size()) shown -= backslashes % 2;
   std::optional<std::string> file;
   if (context.origin_atom != nullptr && context.atom_file != nullptr) file = (*context.atom_file)(*context.origin_atom);
-  context.guard.report("The selector `" + std::string(selector.substr(0, shown)) +
-                           "\xE2\x80\xA6` grows past " + std::to_string(kMaxSelectorLength) +
+  context.guard.report("The selector `" + std::string(selector.substr(0, shown)) + "\xE2\x80\xA6` grows past " +
+                           std::to_string(kMaxSelectorLength) +
                            " bytes, so its rules were left out. Each nested `&` writes the selector around it "
                            "once more: nest fewer levels, or name the element with a class of its own.",
                        std::move(file));

@@ -128,14 +128,14 @@ TEST(WhiteSpace, CssTrimKeepsTheWhiteSpaceThatEndsAnEscape) {
   struct Case {
     std::string_view text, trimmed;
   } cases[] = {
-      {".b\\  ", ".b\\ "},            // an escaped space
-      {".b\\\\  ", ".b\\\\"},         // an escaped backslash, then free spaces
-      {".b\\\\\\ ", ".b\\\\\\ "},     // a backslash, then an escaped space
-      {".\\31  ", ".\\31 "},          // the space that ends a code point
-      {".\\31\r\n ", ".\\31\r\n"},    // CR LF ends it as one
+      {".b\\  ", ".b\\ "},             // an escaped space
+      {".b\\\\  ", ".b\\\\"},          // an escaped backslash, then free spaces
+      {".b\\\\\\ ", ".b\\\\\\ "},      // a backslash, then an escaped space
+      {".\\31  ", ".\\31 "},           // the space that ends a code point
+      {".\\31\r\n ", ".\\31\r\n"},     // CR LF ends it as one
       {".\\0000a9\t", ".\\0000a9\t"},  // six digits, then the end of the escape
-      {".\\1234567 ", ".\\1234567"},  // the seventh digit is text of its own
-      {".\\\\31 ", ".\\\\31"},        // no escape: an escaped backslash before "31"
+      {".\\1234567 ", ".\\1234567"},   // the seventh digit is text of its own
+      {".\\\\31 ", ".\\\\31"},         // no escape: an escaped backslash before "31"
       {".a1 ", ".a1"},
       {"\\ ", "\\ "},
       {" \t", ""},
@@ -150,8 +150,8 @@ TEST(EscapeStringBreaks, WritesLineBreaksInsideStringsAsEscapes) {
       {"'a\n}body{color:red}.x{content:'", "'a\\a }body{color:red}.x{content:'"},
       {"\"a\r\nb\fc\"", "\"a\\d \\a b\\c c\""},
       {"a\nb 'c' \r", "a\nb 'c' \r"},    // outside strings a break is white space
-      {"'a\\\nb'", "'a\\\nb'"},         // a backslash before it continues the line
-      {"'\\31\n'", "'\\31\n'"},         // the break ends the code point
+      {"'a\\\nb'", "'a\\\nb'"},          // a backslash before it continues the line
+      {"'\\31\n'", "'\\31\n'"},          // the break ends the code point
       {"/* '\n' */ x", "/* '\n' */ x"},  // comments hold no strings
       {"\"it's\n\"", "\"it's\\a \""},
       {"red", "red"},

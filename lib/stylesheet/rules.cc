@@ -247,7 +247,8 @@ void expand_style_level(const WriterContext& context, RuleGroup& group, std::str
   }
   for (auto& [condition, decls] : blocks) {
     const Condition* block = condition;
-    for (const RuleScope& t : expand_reported_scopes(context, targets.get(), std::span<const Condition* const>(&block, 1))) {
+    for (const RuleScope& t :
+         expand_reported_scopes(context, targets.get(), std::span<const Condition* const>(&block, 1))) {
       insert_rule(group, t, decls);
     }
   }

@@ -281,14 +281,14 @@ std::vector<RuleScope> expand_scopes(std::vector<RuleScope> work, const Levels& 
 
 std::vector<RuleScope> expand_rule_scopes(const RuleScope& base, std::span<const Condition> levels,
                                           std::vector<std::string>* too_long) {
-  return expand_scopes({base}, levels, [](const Condition& c) -> const Condition& { return c; }, too_long);
+  return expand_scopes(
+      {base}, levels, [](const Condition& c) -> const Condition& { return c; }, too_long);
 }
 
-std::vector<RuleScope> expand_shared_rule_scopes(std::vector<RuleScope> bases,
-                                                 std::span<const Condition* const> levels,
+std::vector<RuleScope> expand_shared_rule_scopes(std::vector<RuleScope> bases, std::span<const Condition* const> levels,
                                                  std::vector<std::string>* too_long) {
-  return expand_scopes(std::move(bases), levels, [](const Condition* c) -> const Condition& { return *c; },
-                       too_long);
+  return expand_scopes(
+      std::move(bases), levels, [](const Condition* c) -> const Condition& { return *c; }, too_long);
 }
 
 }  // namespace korvo::stylesheet

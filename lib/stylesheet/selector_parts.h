@@ -92,8 +92,7 @@ std::vector<RuleScope> expand_rule_scopes(const RuleScope& base, std::span<const
 // The same for levels held elsewhere (resolved conditions are shared, not copied),
 // starting from several scopes: expanding the scopes of a shorter chain by the
 // rest of it gives the scopes of the whole chain.
-std::vector<RuleScope> expand_shared_rule_scopes(std::vector<RuleScope> bases,
-                                                 std::span<const Condition* const> levels,
+std::vector<RuleScope> expand_shared_rule_scopes(std::vector<RuleScope> bases, std::span<const Condition* const> levels,
                                                  std::vector<std::string>* too_long = nullptr);
 
 }  // namespace korvo::stylesheet
