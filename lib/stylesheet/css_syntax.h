@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -105,6 +106,27 @@ bool is_self_contained_css(std::string_view text);
 // follows it would be read as rules of its own: inside strings these are written
 // as their escapes ("\\a ", "\\d ", "\\c "). The text as it stands when it has none.
 std::string_view escape_string_breaks(std::string_view text, std::string& scratch);
+// The writer's quick test before it, eight bytes at a time: no byte up to "\r"
+// means no break. Values are short, so a byte loop would cost more than the write.
+inline bool may_hold_string_break(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  // Whether some byte of the word is below "\r" + 1.
+  const auto low = [](uint64_t x) { return ((x - kOnes * ('\r' + 1)) & ~x & kHigh) != 0; };
+  const char* p = text.data();
+  const size_t n = text.size();
+  uint64_t word = kOnes * ' ';
+  if (n < 8) {
+    if (n > 0) std::memcpy(&word, p, n);
+    return low(word);
+  }
+  for (size_t i = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&word, p + i, 8);
+    if (low(word)) return true;
+  }
+  std::memcpy(&word, p + n - 8, 8);
+  return low(word);
+}
 
 // The text as a double-quoted CSS string, so that any attribute value stays one token.
 std::string css_string(std::string_view text);

@@ -160,6 +160,22 @@ TEST(EscapeStringBreaks, WritesLineBreaksInsideStringsAsEscapes) {
   for (const Case& c : cases) EXPECT_EQ(escape_string_breaks(c.text, scratch), c.written) << c.text;
 }
 
+TEST(EscapeStringBreaks, TheQuickTestFindsAnyLowByteAtAnyPlace) {
+  for (size_t size = 0; size <= 20; ++size) {
+    std::string text(size, '~');
+    EXPECT_FALSE(may_hold_string_break(text)) << size;
+    for (size_t at = 0; at < size; ++at) {
+      for (char low : {'\n', '\r', '\f', '\0'}) {
+        text[at] = low;
+        EXPECT_TRUE(may_hold_string_break(text)) << size << " " << at;
+      }
+      text[at] = '\x0e';  // the first byte past "\r"
+      EXPECT_FALSE(may_hold_string_break(text)) << size << " " << at;
+      text[at] = '~';
+    }
+  }
+}
+
 TEST(IsSelfContainedCss, RejectsTextsThatWouldEndOrOpenSomethingAroundThem) {
   for (std::string_view ok : {"red", "var(--x, calc(1px + 2px))", "url(\"a;b{}\")", "'}'", "a /* ; */ b",
                               "[data-x=\"]\"]", "\\;", "a\\\\", ""}) {

@@ -45,7 +45,7 @@ void SheetWriter::indent() {
 
 void SheetWriter::open_native(std::string_view head) {
   indent();
-  text_ += escape_string_breaks(head, scratch_);
+  text_ += may_hold_string_break(head) ? escape_string_breaks(head, scratch_) : head;
   text_ += minify_ ? "{" : " {\n";
   ++depth_;
 }
@@ -66,7 +66,7 @@ void SheetWriter::write_raw(std::string_view text) {
 
 void SheetWriter::write_declaration(std::string_view property, std::string_view value, bool important) {
   if (value.empty()) return;
-  value = escape_string_breaks(value, scratch_);
+  if (may_hold_string_break(value)) value = escape_string_breaks(value, scratch_);
   if (mode_ == WriterMode::Record) {
     if (frames_.empty()) return fault(kOutsideOps);
     Declaration d{std::string(property), std::string(value), important};
@@ -90,7 +90,7 @@ void SheetWriter::open_rule(std::string_view selector) {
   if (mode_ == WriterMode::Native) return open_native(selector);
   Frame frame;
   frame.rule = true;
-  frame.selector = std::string(escape_string_breaks(selector, scratch_));
+  frame.selector = std::string(may_hold_string_break(selector) ? escape_string_breaks(selector, scratch_) : selector);
   frames_.push_back(std::move(frame));
 }
 
@@ -107,7 +107,7 @@ void SheetWriter::close_rule() {
 void SheetWriter::open_at_rule(std::string_view prelude) {
   if (mode_ == WriterMode::Native) return open_native(prelude);
   Frame frame;
-  frame.selector = std::string(escape_string_breaks(prelude, scratch_));
+  frame.selector = std::string(may_hold_string_break(prelude) ? escape_string_breaks(prelude, scratch_) : prelude);
   frames_.push_back(std::move(frame));
 }
 
