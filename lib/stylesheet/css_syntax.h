@@ -104,7 +104,7 @@ bool is_self_contained_css(std::string_view text);
 
 // A CSS string ends at a raw line feed, carriage return or form feed, so what
 // follows it would be read as rules of its own: inside strings these are written
-// as their escapes ("\\a ", "\\d ", "\\c "). The text as it stands when it has none.
+// as their escapes ("\a ", "\d ", "\c "). The text as it stands when it has none.
 std::string_view escape_string_breaks(std::string_view text, std::string& scratch);
 // The writer's quick test before it, eight bytes at a time: no byte up to "\r"
 // means no break. Values are short, so a byte loop would cost more than the write.
