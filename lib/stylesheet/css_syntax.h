@@ -115,10 +115,19 @@ inline bool may_hold_string_break(std::string_view text) {
   const auto low = [](uint64_t x) { return ((x - kOnes * ('\r' + 1)) & ~x & kHigh) != 0; };
   const char* p = text.data();
   const size_t n = text.size();
-  uint64_t word = kOnes * ' ';
+  uint64_t word = 0;
+  // Short texts are read in fixed-size loads that overlap: a copy of a variable
+  // size would be a call, and the word read back after it a stall.
+  if (n < 4) {
+    if (n == 0) return false;
+    const auto byte = [&](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])); };
+    return low(kOnes * ' ' << 24 | byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16);
+  }
   if (n < 8) {
-    if (n > 0) std::memcpy(&word, p, n);
-    return low(word);
+    uint32_t head = 0, tail = 0;
+    std::memcpy(&head, p, 4);
+    std::memcpy(&tail, p + n - 4, 4);
+    return low(static_cast<uint64_t>(head) | static_cast<uint64_t>(tail) << 32);
   }
   for (size_t i = 0; i + 8 <= n; i += 8) {
     std::memcpy(&word, p + i, 8);

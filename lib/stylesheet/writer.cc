@@ -38,7 +38,7 @@ std::vector<SheetOp>* SheetWriter::ops_target() {
   return &frames_.back().ops;
 }
 
-std::string_view SheetWriter::unbroken(std::string_view text) {
+inline std::string_view SheetWriter::unbroken(std::string_view text) {
   return may_hold_string_break(text) ? escape_string_breaks(text, scratch_) : text;
 }
 

@@ -124,7 +124,8 @@ class SheetWriter {
 
   SheetWriter(WriterMode mode, bool minify) : mode_(mode), minify_(minify) {}
   // The text with the line breaks inside its strings escaped, so that no string ends early.
-  std::string_view unbroken(std::string_view text);
+  // Inlined: it runs for every selector and value, and most leave at its first test.
+  [[gnu::always_inline]] inline std::string_view unbroken(std::string_view text);
   void indent();
   void open_native(std::string_view head);
   void close_native();
