@@ -254,6 +254,8 @@ bool normalize_leaf(const LiteralValue& leaf, LeafScratch& scratch, AtomValueVie
       return true;
     }
     case LiteralValue::Kind::Number:
+      // An infinity or NaN has no CSS form: not static, so no atom and no class name.
+      if (!std::isfinite(leaf.as_number())) return false;
       out.kind = AtomValueKind::Num;
       out.text = number_text(leaf.as_number(), scratch.number);
       return true;

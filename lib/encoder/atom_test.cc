@@ -111,6 +111,11 @@ TEST(NormalizeAtomValue, OtherKinds) {
   EXPECT_EQ(describe(normalize_atom_value(LiteralValue::number(1.5))), "Num(1.5)");
   EXPECT_EQ(describe(normalize_atom_value(LiteralValue::number(-0.0))), "Num(0)");
   EXPECT_EQ(describe(normalize_atom_value(LiteralValue::number(1e21))), "Num(1e21)");
+  // Numbers without a CSS form are not static: no atom, so no class name "inf".
+  for (double x : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                   std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_EQ(describe(normalize_atom_value(LiteralValue::number(x))), "none") << x;
+  }
   EXPECT_EQ(describe(normalize_atom_value(LiteralValue::boolean(false))), "Bool(false)");
   EXPECT_EQ(describe(normalize_atom_value(LiteralValue::null())), "Null()");
   EXPECT_EQ(describe(normalize_atom_value(LiteralValue::object({}))), "none");

@@ -1,6 +1,7 @@
 #include "lib/encoder/encode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -257,7 +258,10 @@ class Walker {
     AtomValueView v;
     // Made at the first leaf the memo does not know: most walks have none.
     if (!scratch_) scratch_.emplace();
-    if (!normalize_leaf(value, *scratch_, v)) return;
+    if (!normalize_leaf(value, *scratch_, v)) {
+      if (value.is_number() && !sink_.non_finite_report) record_non_finite(property, value.as_number());
+      return;
+    }
     if (ordered_ != nullptr) {
       ordered_->push_back(
           OrderedAtom{std::string(property), to_atom_value(v), owned_conditions(), v.important, ordered_->size(), 0});
@@ -345,6 +349,13 @@ class Walker {
       report.path.append(stack_[i].key);
     }
     sink_.nested_report = std::move(report);
+  }
+
+  void record_non_finite(std::string_view property, double x) {
+    std::string report(property);
+    report += ": ";
+    report += std::isnan(x) ? "NaN" : x > 0 ? "Infinity" : "-Infinity";
+    sink_.non_finite_report = std::move(report);
   }
 
   AtomSink& sink_;

@@ -251,6 +251,9 @@ struct AtomSink {
   std::optional<NestedKeyReport> nested_report{};
   // Set whenever a leaf is reached below two property keys.
   bool nested = false;
+  // The first property met whose number has no CSS form (an infinity or NaN),
+  // with that number as JavaScript writes it: "width: Infinity".
+  std::optional<std::string> non_finite_report{};
 };
 
 // Walks `value` and adds its atoms to the sink. A value nested deeper than

@@ -182,6 +182,22 @@ stylesheet::StylesheetInputs stylesheet_inputs(const Project& project, const Des
   inputs.token_dictionary = project.system->extractor.token_dictionary;
   inputs.static_recipe_snapshot = snapshot.static_recipes != nullptr ? &snapshot.static_recipes->recipes : nullptr;
   inputs.rule_cache = &project.utility_rule_cache;
+  // Asked only for an atom whose rules were left out, so a scan of every file costs nothing on
+  // the way of a sheet that keeps them all. The first path in byte order, whatever the hashing.
+  inputs.atom_file = [&project](const Atom& atom) -> std::optional<std::string> {
+    const std::string* found = nullptr;
+    for (const auto& [path, entry] : project.files) {
+      if (found != nullptr && *found <= path) continue;
+      for (const Atom& held : entry.atoms) {
+        if (held.hash == atom.hash && held == atom) {
+          found = &path;
+          break;
+        }
+      }
+    }
+    if (found == nullptr) return std::nullopt;
+    return *found;
+  };
   return inputs;
 }
 

@@ -662,4 +662,15 @@ void flush_nested_property_diagnostic(encoder::AtomSink& sink, const system::Sys
       located_warning("nested_property", system::check_condition_or_selector(system, *report), *span, lines));
 }
 
+void flush_non_finite_diagnostic(encoder::AtomSink& sink, std::optional<Span> span, const extractor::LineIndex& lines,
+                                 Diagnostics& diagnostics) {
+  std::optional<std::string> report = std::exchange(sink.non_finite_report, std::nullopt);
+  if (!report || !span) return;
+  diagnostics.push_back(located_warning("korvo_call_unextractable",
+                                        "`" + *report +
+                                            "` is no finite number and has no CSS form, so it is not static and no "
+                                            "CSS was generated for it",
+                                        *span, lines));
+}
+
 }  // namespace korvo::project

@@ -32,6 +32,9 @@ std::optional<Diagnostic> unextractable_argument_warning(const system::System& s
 // without a span the problem is dropped.
 void flush_nested_property_diagnostic(encoder::AtomSink& sink, const system::System& system, std::optional<Span> span,
                                       const extractor::LineIndex& lines, Diagnostics& diagnostics);
+// The same for the sink's number without a CSS form, which is not static.
+void flush_non_finite_diagnostic(encoder::AtomSink& sink, std::optional<Span> span, const extractor::LineIndex& lines,
+                                 Diagnostics& diagnostics);
 
 // A warning at a span, located through the line index.
 Diagnostic located_warning(std::string code, std::string message, Span span, const extractor::LineIndex& lines);

@@ -55,6 +55,7 @@ class UsageEncoder {
     if (state_.sink.nested_report) {
       flush_nested_property_diagnostic(state_.sink, system_, previous, lines_, state_.diagnostics);
     }
+    if (state_.sink.non_finite_report) flush_non_finite_diagnostic(state_.sink, previous, lines_, state_.diagnostics);
   }
 
   void call(ExtractedCall& call) {
@@ -95,6 +96,7 @@ class UsageEncoder {
 
   void finish() {
     flush_nested_property_diagnostic(state_.sink, system_, state_.span_slot, lines_, state_.diagnostics);
+    flush_non_finite_diagnostic(state_.sink, state_.span_slot, lines_, state_.diagnostics);
   }
 
  private:

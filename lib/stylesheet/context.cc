@@ -1,5 +1,6 @@
 #include "lib/stylesheet/context.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "absl/hash/hash.h"
@@ -8,6 +9,7 @@
 #include "lib/shared/limits.h"
 #include "lib/shared/text.h"
 #include "lib/stylesheet/css_syntax.h"
+#include "lib/stylesheet/selector.h"
 #include "lib/utility/token_references.h"
 
 namespace korvo::stylesheet {
@@ -81,11 +83,40 @@ const UtilityDeclarationMemo::Answer& UtilityDeclarationMemo::add(const encoder:
   return answers_.try_emplace(Key{atom.property, atom.value, atom.important}, std::move(answer)).first->second;
 }
 
-void TextGuard::report(std::string message) {
+void TextGuard::report(std::string message, std::optional<std::string> file) {
   ++refusals_;
-  if (reported_.insert(message).second) {
+  std::string key = message;
+  if (file) (key += '\0') += *file;
+  if (reported_.insert(std::move(key)).second) {
     diagnostics_.push_back(Diagnostic::warning(std::string(kUnsafeCssText), std::move(message)));
+    diagnostics_.back().file = std::move(file);
   }
+}
+
+void report_long_selector(const WriterContext& context, std::string_view selector) {
+  // The start names it well enough; the whole may run to megabytes.
+  constexpr size_t kShown = 80;
+  size_t shown = std::min(selector.size(), kShown);
+  while (shown > 0 && shown < selector.size() && (static_cast<unsigned char>(selector[shown]) & 0xC0) == 0x80) --shown;
+  // Nor may it end in the backslash of an escape that the cut parts from its character.
+  size_t backslashes = 0;
+  while (backslashes < shown && selector[shown - 1 - backslashes] == '\\') ++backslashes;
+  if (shown < selector.size()) shown -= backslashes % 2;
+  std::optional<std::string> file;
+  if (context.origin_atom != nullptr && context.atom_file != nullptr) file = (*context.atom_file)(*context.origin_atom);
+  context.guard.report("The selector `" + std::string(selector.substr(0, shown)) + "\xE2\x80\xA6` grows past " +
+                           std::to_string(kMaxSelectorLength) +
+                           " bytes, so its rules were left out. Each nested `&` writes the selector around it "
+                           "once more: nest fewer levels, or name the element with a class of its own.",
+                       std::move(file));
+}
+
+std::vector<RuleScope> expand_reported_scopes(const WriterContext& context, std::vector<RuleScope> bases,
+                                              std::span<const Condition* const> levels) {
+  std::vector<std::string> too_long;
+  std::vector<RuleScope> out = expand_shared_rule_scopes(std::move(bases), levels, &too_long);
+  for (const std::string& selector : too_long) report_long_selector(context, selector);
+  return out;
 }
 
 Condition block_condition_paths(const ConditionQuery& block) {
@@ -157,6 +188,7 @@ WriterContext WriterContext::fork() const {
   out.conditions = conditions;
   out.condition_order = condition_order;
   out.condition_names = condition_names;
+  out.atom_file = atom_file;
   return out;
 }
 
@@ -176,9 +208,10 @@ RuleScope seed_scope(std::string selector) {
   return scope;
 }
 
-std::vector<RuleScope> apply_conditions(const RuleScope& seed, std::span<const Condition* const> conditions) {
+std::vector<RuleScope> apply_conditions(const WriterContext& context, const RuleScope& seed,
+                                        std::span<const Condition* const> conditions) {
   if (conditions.empty()) return {seed};
-  return expand_shared_rule_scopes({seed}, conditions);
+  return expand_reported_scopes(context, {seed}, conditions);
 }
 
 std::vector<RuleScope> apply_atom_conditions(const WriterContext& context, const RuleScope& seed,
@@ -190,7 +223,7 @@ std::vector<RuleScope> apply_atom_conditions(const WriterContext& context, const
     if (c == nullptr) return {};
     resolved.push_back(c);
   }
-  return apply_conditions(seed, resolved);
+  return apply_conditions(context, seed, resolved);
 }
 
 }  // namespace korvo::stylesheet

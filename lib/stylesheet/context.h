@@ -37,7 +37,7 @@ class TextGuard {
  public:
   bool accept(std::string_view text, std::string_view what);
   // A text left out for a reason of its own, reported once.
-  void report(std::string message);
+  void report(std::string message, std::optional<std::string> file = std::nullopt);
   Diagnostics take() { return std::move(diagnostics_); }
   const Diagnostics& diagnostics() const { return diagnostics_; }
   // Every text left out so far, reported or not (a repeat is reported once),
@@ -110,6 +110,9 @@ struct WriterContext {
   mutable TextGuard guard;
   // Kept for the context's lifetime; a fork starts with none.
   mutable UtilityDeclarationMemo utility_declarations;
+  // The atom whose rules are being made, and where to find the file that uses it.
+  mutable const encoder::Atom* origin_atom = nullptr;
+  const AtomFileLookup* atom_file = nullptr;
 
   // The alternatives a condition key stands for, token references in them
   // expanded; none when the key is no condition (or would break the sheet).
@@ -139,12 +142,19 @@ std::optional<Condition> condition_paths(const ConditionTable& conditions, std::
 Condition block_condition_paths(const ConditionQuery& block);
 void expand_breakpoint_references(const ConditionTable& conditions, Condition& paths);
 
+// Leaves out the scopes whose selector grows too long (see expand_shared_rule_scopes)
+// and reports each, with the file of the origin atom when there is one.
+std::vector<RuleScope> expand_reported_scopes(const WriterContext& context, std::vector<RuleScope> bases,
+                                              std::span<const Condition* const> levels);
+void report_long_selector(const WriterContext& context, std::string_view selector);
+
 // The rule scopes of `seed` under the atom's conditions, resolved in order; empty
 // when one of them is no condition.
 std::vector<RuleScope> apply_atom_conditions(const WriterContext& context, const RuleScope& seed,
                                              std::span<const std::string_view> conditions);
 // The same for conditions already resolved.
-std::vector<RuleScope> apply_conditions(const RuleScope& seed, std::span<const Condition* const> conditions);
+std::vector<RuleScope> apply_conditions(const WriterContext& context, const RuleScope& seed,
+                                        std::span<const Condition* const> conditions);
 
 RuleScope seed_scope(std::string selector);
 

@@ -1,5 +1,6 @@
 #include "lib/stylesheet/css_syntax.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -19,10 +20,35 @@ size_t skip_unicode_whitespace(std::string_view text, size_t pos) {
   return text.size() - trim_start(text.substr(pos)).size();
 }
 
+namespace {
+
+// Whether the backslash at `pos` starts an escape: an even run of backslashes
+// before it escapes each other.
+bool starts_escape(std::string_view text, size_t pos) {
+  size_t run = 0;
+  while (run < pos && text[pos - 1 - run] == '\\') ++run;
+  return run % 2 == 0;
+}
+
+// The bytes of the white space at `end` that close an escape before it ("\ ",
+// or the one space or CR LF after "\31"): 0 when that white space is free.
+size_t escaped_space_length(std::string_view text, size_t end) {
+  if (end == 0 || end >= text.size()) return 0;
+  const size_t crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
+  if (text[end - 1] == '\\') return starts_escape(text, end - 1) ? 1 : 0;
+  size_t digits = 0;
+  while (digits < end && digits <= 6 && is_hex_digit(text[end - 1 - digits])) ++digits;
+  if (digits == 0 || digits > 6 || digits == end || text[end - 1 - digits] != '\\') return 0;
+  return starts_escape(text, end - 1 - digits) ? crlf : 0;
+}
+
+}  // namespace
+
 std::string_view trim_css(std::string_view text) {
   size_t start = 0, end = text.size();
   while (start < end && is_css_whitespace(text[start])) ++start;
   while (end > start && is_css_whitespace(text[end - 1])) --end;
+  if (end < text.size()) end += escaped_space_length(text, end);
   return text.substr(start, end - start);
 }
 
@@ -212,6 +238,27 @@ bool is_self_contained_css(std::string_view text) {
   size_t backslashes = 0;
   while (backslashes < text.size() && text[text.size() - 1 - backslashes] == '\\') ++backslashes;
   return backslashes % 2 == 0;
+}
+
+std::string_view escape_string_breaks(std::string_view text, std::string& scratch) {
+  const auto is_break = [](char c) { return c == '\n' || c == '\r' || c == '\f'; };
+  if (std::none_of(text.begin(), text.end(), is_break)) return text;
+  scratch.clear();
+  size_t copied = 0;
+  CssScanner s(text);
+  while (!s.done()) {
+    const size_t at = s.pos();
+    const char c = text[at];
+    if (s.state() == LexState::InString && is_break(c)) {
+      scratch.append(text.substr(copied, at - copied));
+      push_code_point_escape(scratch, static_cast<unsigned char>(c));
+      copied = at + 1;
+    }
+    s.next();
+  }
+  if (copied == 0) return text;
+  scratch.append(text.substr(copied));
+  return scratch;
 }
 
 std::string css_string(std::string_view text) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,6 +101,41 @@ bool selector_is_plain(std::string_view selector);
 // the sheet as is: brackets and quotes balanced, comments closed, no top-level ";",
 // "{" or "}", and no final backslash that would escape what the writer puts after it.
 bool is_self_contained_css(std::string_view text);
+
+// A CSS string ends at a raw line feed, carriage return or form feed, so what
+// follows it would be read as rules of its own: inside strings these are written
+// as their escapes ("\a ", "\d ", "\c "). The text as it stands when it has none.
+std::string_view escape_string_breaks(std::string_view text, std::string& scratch);
+// The writer's quick test before it, eight bytes at a time: no byte up to "\r"
+// means no break. Values are short, so a byte loop would cost more than the write.
+inline bool may_hold_string_break(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  // Whether some byte of the word is below "\r" + 1.
+  const auto low = [](uint64_t x) { return ((x - kOnes * ('\r' + 1)) & ~x & kHigh) != 0; };
+  const char* p = text.data();
+  const size_t n = text.size();
+  uint64_t word = 0;
+  // Short texts are read in fixed-size loads that overlap: a copy of a variable
+  // size would be a call, and the word read back after it a stall.
+  if (n < 4) {
+    if (n == 0) return false;
+    const auto byte = [&](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])); };
+    return low(kOnes * ' ' << 24 | byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16);
+  }
+  if (n < 8) {
+    uint32_t head = 0, tail = 0;
+    std::memcpy(&head, p, 4);
+    std::memcpy(&tail, p + n - 4, 4);
+    return low(static_cast<uint64_t>(head) | static_cast<uint64_t>(tail) << 32);
+  }
+  for (size_t i = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&word, p + i, 8);
+    if (low(word)) return true;
+  }
+  std::memcpy(&word, p + n - 8, 8);
+  return low(word);
+}
 
 // The text as a double-quoted CSS string, so that any attribute value stays one token.
 std::string css_string(std::string_view text);

@@ -124,6 +124,58 @@ TEST(WhiteSpace, CssTrimKeepsWhatIsNoCssWhiteSpace) {
   EXPECT_EQ(skip_unicode_whitespace("ab", 9), 2u);
 }
 
+TEST(WhiteSpace, CssTrimKeepsTheWhiteSpaceThatEndsAnEscape) {
+  struct Case {
+    std::string_view text, trimmed;
+  } cases[] = {
+      {".b\\  ", ".b\\ "},             // an escaped space
+      {".b\\\\  ", ".b\\\\"},          // an escaped backslash, then free spaces
+      {".b\\\\\\ ", ".b\\\\\\ "},      // a backslash, then an escaped space
+      {".\\31  ", ".\\31 "},           // the space that ends a code point
+      {".\\31\r\n ", ".\\31\r\n"},     // CR LF ends it as one
+      {".\\0000a9\t", ".\\0000a9\t"},  // six digits, then the end of the escape
+      {".\\1234567 ", ".\\1234567"},   // the seventh digit is text of its own
+      {".\\\\31 ", ".\\\\31"},         // no escape: an escaped backslash before "31"
+      {".a1 ", ".a1"},
+      {"\\ ", "\\ "},
+      {" \t", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(trim_css(c.text), c.trimmed) << c.text;
+}
+
+TEST(EscapeStringBreaks, WritesLineBreaksInsideStringsAsEscapes) {
+  struct Case {
+    std::string_view text, written;
+  } cases[] = {
+      {"'a\n}body{color:red}.x{content:'", "'a\\a }body{color:red}.x{content:'"},
+      {"\"a\r\nb\fc\"", "\"a\\d \\a b\\c c\""},
+      {"a\nb 'c' \r", "a\nb 'c' \r"},    // outside strings a break is white space
+      {"'a\\\nb'", "'a\\\nb'"},          // a backslash before it continues the line
+      {"'\\31\n'", "'\\31\n'"},          // the break ends the code point
+      {"/* '\n' */ x", "/* '\n' */ x"},  // comments hold no strings
+      {"\"it's\n\"", "\"it's\\a \""},
+      {"red", "red"},
+  };
+  std::string scratch;
+  for (const Case& c : cases) EXPECT_EQ(escape_string_breaks(c.text, scratch), c.written) << c.text;
+}
+
+TEST(EscapeStringBreaks, TheQuickTestFindsAnyLowByteAtAnyPlace) {
+  for (size_t size = 0; size <= 20; ++size) {
+    std::string text(size, '~');
+    EXPECT_FALSE(may_hold_string_break(text)) << size;
+    for (size_t at = 0; at < size; ++at) {
+      for (char low : {'\n', '\r', '\f', '\0'}) {
+        text[at] = low;
+        EXPECT_TRUE(may_hold_string_break(text)) << size << " " << at;
+      }
+      text[at] = '\x0e';  // the first byte past "\r"
+      EXPECT_FALSE(may_hold_string_break(text)) << size << " " << at;
+      text[at] = '~';
+    }
+  }
+}
+
 TEST(IsSelfContainedCss, RejectsTextsThatWouldEndOrOpenSomethingAroundThem) {
   for (std::string_view ok : {"red", "var(--x, calc(1px + 2px))", "url(\"a;b{}\")", "'}'", "a /* ; */ b",
                               "[data-x=\"]\"]", "\\;", "a\\\\", ""}) {

@@ -54,7 +54,11 @@ void json_strings(const Json& value, std::vector<std::string_view>& out, uint32_
 std::optional<encoder::AtomValue> json_scalar_value(const Json& value) {
   if (value.is_null()) return encoder::AtomValue::null();
   if (value.is_boolean()) return encoder::AtomValue::boolean(value.get<bool>());
-  if (value.is_number()) return encoder::AtomValue::num(number_to_string(value.get<double>()));
+  if (value.is_number()) {
+    // An infinity or NaN has no CSS form.
+    if (!std::isfinite(value.get<double>())) return std::nullopt;
+    return encoder::AtomValue::num(number_to_string(value.get<double>()));
+  }
   if (value.is_string()) return encoder::AtomValue::str(value.get<std::string>());
   return std::nullopt;
 }
@@ -76,7 +80,9 @@ std::optional<std::string> literal_css_value(std::string_view property, const li
       if (raw_number && *raw_number == text) return css_number_value(property, text);
       return std::string(text);
     }
-    case literal::LiteralValue::Kind::Number: return css_number_value(property, number_to_string(value.as_number()));
+    case literal::LiteralValue::Kind::Number:
+      if (!std::isfinite(value.as_number())) return std::nullopt;
+      return css_number_value(property, number_to_string(value.as_number()));
     case literal::LiteralValue::Kind::Bool:
       if (value.as_bool()) return std::string("true");
       return std::nullopt;
@@ -259,7 +265,10 @@ std::optional<VarCallExtent> var_call_extent(std::string_view text) {
 std::optional<std::string> declaration_value_text(std::string_view property, const Json& value) {
   if (value.is_string()) return value.get<std::string>();
   if (value.is_boolean()) return std::string(value.get<bool>() ? "true" : "false");
-  if (value.is_number()) return css_number_value(property, number_to_string(value.get<double>()));
+  if (value.is_number()) {
+    if (!std::isfinite(value.get<double>())) return std::nullopt;
+    return css_number_value(property, number_to_string(value.get<double>()));
+  }
   if (value.is_array()) {
     std::optional<std::string> out;
     for (const Json& item : value) {

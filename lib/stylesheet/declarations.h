@@ -22,7 +22,8 @@
 
 namespace korvo::stylesheet {
 
-// The text of a scalar as an atom value; none for arrays and objects.
+// The text of a scalar as an atom value; none for arrays, objects and numbers without
+// a CSS form (an infinity or NaN).
 std::optional<encoder::AtomValue> json_scalar_value(const Json& value);
 
 // "true"/"false", the token's value text, or the text; none for null.

@@ -74,6 +74,7 @@ SheetInput sheet_input(const StylesheetInputs& inputs, const Front& front) {
   input.token_dictionary = front.tokens;
   input.rule_cache = inputs.rule_cache;
   input.threads = inputs.threads;
+  input.atom_file = &inputs.atom_file;
   input.recipes = front.recipes;
   input.utility_styles = inputs.utility_styles;
   input.view_transitions = inputs.view_transitions;

@@ -131,8 +131,9 @@ void add_records(RuleGroup& group, const std::vector<RuleRecord>& records) {
 // per level instead of the whole chain again.
 class LevelTargets {
  public:
-  LevelTargets(std::string_view selector, const std::vector<const Condition*>& chain, const LevelTargets* parent)
-      : selector_(selector), chain_(chain), length_(chain.size()), parent_(parent) {}
+  LevelTargets(const WriterContext& context, std::string_view selector, const std::vector<const Condition*>& chain,
+               const LevelTargets* parent)
+      : context_(context), selector_(selector), chain_(chain), length_(chain.size()), parent_(parent) {}
 
   const std::vector<RuleScope>& get() const {
     if (targets_) return *targets_;
@@ -141,18 +142,19 @@ class LevelTargets {
     while (pending.back()->parent_ != nullptr && !pending.back()->targets_) pending.push_back(pending.back()->parent_);
     const LevelTargets* top = pending.back();
     if (!top->targets_) {
-      top->targets_ = apply_conditions(seed_scope(std::string(top->selector_)),
+      top->targets_ = apply_conditions(context_, seed_scope(std::string(top->selector_)),
                                        std::span<const Condition* const>(chain_.data(), top->length_));
     }
     for (size_t i = pending.size() - 1; i-- > 0;) {
       const LevelTargets* level = pending[i];
-      level->targets_ = expand_shared_rule_scopes(*pending[i + 1]->targets_,
-                                                  std::span<const Condition* const>(&chain_[level->length_ - 1], 1));
+      level->targets_ = expand_reported_scopes(context_, *pending[i + 1]->targets_,
+                                               std::span<const Condition* const>(&chain_[level->length_ - 1], 1));
     }
     return *targets_;
   }
 
  private:
+  const WriterContext& context_;
   std::string_view selector_;
   const std::vector<const Condition*>& chain_;  // this level's chain is its first `length_` entries
   size_t length_;
@@ -222,11 +224,16 @@ void expand_style_level(const WriterContext& context, RuleGroup& group, std::str
       if (utility::find_utility(context.registry, key) || is_css_property(key)) continue;
     }
     if (!context.guard.accept(key, "selector")) continue;
-    nested.push_back(Nested{nest_selector(key, selector), nullptr, &value});
+    std::string nested_selector = nest_selector(key, selector);
+    if (is_too_long_selector(nested_selector)) {
+      report_long_selector(context, nested_selector);
+      continue;
+    }
+    nested.push_back(Nested{std::move(nested_selector), nullptr, &value});
   }
 
   sort_declarations(declarations);
-  const LevelTargets targets(selector, chain, parent);
+  const LevelTargets targets(context, selector, chain, parent);
   if (!declarations.empty()) {
     for (const RuleScope& t : targets.get()) insert_rule(group, t, declarations);
   }
@@ -240,7 +247,8 @@ void expand_style_level(const WriterContext& context, RuleGroup& group, std::str
   }
   for (auto& [condition, decls] : blocks) {
     const Condition* block = condition;
-    for (const RuleScope& t : expand_shared_rule_scopes(targets.get(), std::span<const Condition* const>(&block, 1))) {
+    for (const RuleScope& t :
+         expand_reported_scopes(context, targets.get(), std::span<const Condition* const>(&block, 1))) {
       insert_rule(group, t, decls);
     }
   }
@@ -489,9 +497,22 @@ void add_atom_rules(RuleGroup& group, std::vector<CachedRule>* flat, std::vector
   for (const RuleScope& scope : scopes) insert_rule(group, scope, declarations);
 }
 
+// Names the atom whose rules are being made for the reports made meanwhile.
+class OriginAtom {
+ public:
+  OriginAtom(const WriterContext& context, const Atom& atom) : context_(context) { context.origin_atom = &atom; }
+  ~OriginAtom() { context_.origin_atom = nullptr; }
+  OriginAtom(const OriginAtom&) = delete;
+  OriginAtom& operator=(const OriginAtom&) = delete;
+
+ private:
+  const WriterContext& context_;
+};
+
 void atom_utility_rules(const WriterContext& context, const UtilityAtomEntry& entry, RuleGroup& group,
                         std::vector<CachedRule>* flat = nullptr) {
   const Atom& atom = *entry.atom;
+  const OriginAtom origin(context, atom);
   auto targets_of = [&](const std::optional<std::string>& fragment) -> std::vector<RuleScope> {
     if (!fragment) return {};
     return apply_atom_conditions(context, seed_scope(atom_class_selector(context, atom, *fragment)), entry.rule_order);

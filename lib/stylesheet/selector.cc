@@ -36,6 +36,26 @@ bool has_depth0_combinator(std::string_view item) {
   return found;
 }
 
+// Makes the text that `write(put)` gives piece by piece: counted first, so that it
+// is reserved once, and cut one byte past the selector bound, so that a result
+// that would fill the memory is never made.
+template <class Write>
+std::string bounded_text(Write&& write) {
+  size_t total = 0;
+  write([&](std::string_view piece) { total += piece.size(); });
+  std::string out;
+  if (total <= kMaxSelectorLength) {
+    out.reserve(total);
+    write([&](std::string_view piece) { out += piece; });
+    return out;
+  }
+  out.reserve(kMaxSelectorLength + 1);
+  write([&](std::string_view piece) {
+    if (out.size() <= kMaxSelectorLength) out.append(piece.substr(0, kMaxSelectorLength + 1 - out.size()));
+  });
+  return out;
+}
+
 void join_into(std::string& out, std::string_view item) {
   if (!out.empty()) out += ", ";
   out += item;
@@ -76,19 +96,19 @@ std::optional<std::string> nest_single_selector(std::string_view child, std::str
   }
   std::string_view item = trim_css(child);
   if (item.empty()) return std::nullopt;
-  std::string out;
-  size_t copied = 0;
-  for (size_t amp = item.find('&'); amp != std::string_view::npos; amp = item.find('&', copied)) {
-    out += item.substr(copied, amp - copied);
-    out += parent;
-    copied = amp + 1;
-  }
-  if (copied == 0) {
-    out += parent;
-    out += ' ';
-  }
-  out += item.substr(copied);
-  return out;
+  return bounded_text([&](auto&& put) {
+    size_t copied = 0;
+    for (size_t amp = item.find('&'); amp != std::string_view::npos; amp = item.find('&', copied)) {
+      put(item.substr(copied, amp - copied));
+      put(parent);
+      copied = amp + 1;
+    }
+    if (copied == 0) {
+      put(parent);
+      put(" ");
+    }
+    put(item.substr(copied));
+  });
 }
 
 }  // namespace
@@ -114,8 +134,7 @@ std::string nest_selector(std::string_view child, std::string_view parent) {
   if (std::optional<std::string> quick = nest_single_selector(child, parent)) return std::move(*quick);
   std::vector<std::string_view> parents = split_selector_list(parent);
   std::vector<std::string_view> children = split_selector_list(child);
-  std::string out;
-  if (parents.empty() || children.empty()) return out;
+  if (parents.empty() || children.empty()) return std::string();
 
   struct ChildItem {
     std::string_view text;
@@ -133,33 +152,35 @@ std::string nest_selector(std::string_view child, std::string_view parent) {
     items.push_back(std::move(item));
   }
 
-  for (std::string_view p : parents) {
-    bool complex = has_depth0_combinator(p);
-    for (const ChildItem& c : items) {
-      if (!out.empty()) out += ", ";
-      if (c.amps.empty()) {
-        out += p;
-        out += ' ';
-        out += c.text;
-        continue;
-      }
-      bool wrap = complex && (c.text.front() != '&' || c.amps.size() > 1);
-      size_t copied = 0;
-      for (size_t amp : c.amps) {
-        out += c.text.substr(copied, amp - copied);
-        if (wrap) {
-          out += ":is(";
-          out += p;
-          out += ')';
-        } else {
-          out += p;
+  std::vector<bool> complex;
+  complex.reserve(parents.size());
+  for (std::string_view p : parents) complex.push_back(has_depth0_combinator(p));
+  return bounded_text([&](auto&& put) {
+    bool first = true;
+    for (size_t i = 0; i < parents.size(); ++i) {
+      const std::string_view p = parents[i];
+      for (const ChildItem& c : items) {
+        if (!first) put(", ");
+        first = false;
+        if (c.amps.empty()) {
+          put(p);
+          put(" ");
+          put(c.text);
+          continue;
         }
-        copied = amp + 1;
+        bool wrap = complex[i] && (c.text.front() != '&' || c.amps.size() > 1);
+        size_t copied = 0;
+        for (size_t amp : c.amps) {
+          put(c.text.substr(copied, amp - copied));
+          if (wrap) put(":is(");
+          put(p);
+          if (wrap) put(")");
+          copied = amp + 1;
+        }
+        put(c.text.substr(copied));
       }
-      out += c.text.substr(copied);
     }
-  }
-  return out;
+  });
 }
 
 std::optional<std::pair<std::string_view, std::string>> split_pseudo_element_suffix(std::string_view item) {

@@ -241,7 +241,8 @@ std::vector<std::string> strip_reference_selector(std::span<const std::string_vi
 namespace {
 
 template <class Levels, class Get>
-std::vector<RuleScope> expand_scopes(std::vector<RuleScope> work, const Levels& levels, Get&& get) {
+std::vector<RuleScope> expand_scopes(std::vector<RuleScope> work, const Levels& levels, Get&& get,
+                                     std::vector<std::string>* too_long) {
   for (const auto& entry : levels) {
     const Condition& level = get(entry);
     std::vector<RuleScope> next;
@@ -249,6 +250,7 @@ std::vector<RuleScope> expand_scopes(std::vector<RuleScope> work, const Levels& 
     for (const RuleScope& scope : work) {
       for (const ConditionAlternative& alternative : level) {
         RuleScope copy = scope;
+        bool dropped = false;
         for (const std::string& key : alternative) {
           if (!key.empty() && key[0] == '@') {
             copy.at_rules.push_back(key);
@@ -259,9 +261,15 @@ std::vector<RuleScope> expand_scopes(std::vector<RuleScope> work, const Levels& 
           } else {
             copy.selector = key + " " + copy.selector;
           }
+          // Every level below holds this selector whole, so none of them is made.
+          if (is_too_long_selector(copy.selector)) {
+            if (too_long != nullptr) too_long->push_back(std::move(copy.selector));
+            dropped = true;
+            break;
+          }
           copy.plain = copy.plain && selector_is_plain(copy.selector);
         }
-        next.push_back(std::move(copy));
+        if (!dropped) next.push_back(std::move(copy));
       }
     }
     work = std::move(next);
@@ -271,13 +279,16 @@ std::vector<RuleScope> expand_scopes(std::vector<RuleScope> work, const Levels& 
 
 }  // namespace
 
-std::vector<RuleScope> expand_rule_scopes(const RuleScope& base, std::span<const Condition> levels) {
-  return expand_scopes({base}, levels, [](const Condition& c) -> const Condition& { return c; });
+std::vector<RuleScope> expand_rule_scopes(const RuleScope& base, std::span<const Condition> levels,
+                                          std::vector<std::string>* too_long) {
+  return expand_scopes(
+      {base}, levels, [](const Condition& c) -> const Condition& { return c; }, too_long);
 }
 
-std::vector<RuleScope> expand_shared_rule_scopes(std::vector<RuleScope> bases,
-                                                 std::span<const Condition* const> levels) {
-  return expand_scopes(std::move(bases), levels, [](const Condition* c) -> const Condition& { return *c; });
+std::vector<RuleScope> expand_shared_rule_scopes(std::vector<RuleScope> bases, std::span<const Condition* const> levels,
+                                                 std::vector<std::string>* too_long) {
+  return expand_scopes(
+      std::move(bases), levels, [](const Condition* c) -> const Condition& { return *c; }, too_long);
 }
 
 }  // namespace korvo::stylesheet

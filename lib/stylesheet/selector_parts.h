@@ -85,12 +85,14 @@ struct RuleScope {
 };
 
 // The scopes of `base` under each nesting level in turn: the cartesian product of the
-// levels' alternatives, earlier levels varying slowest.
-std::vector<RuleScope> expand_rule_scopes(const RuleScope& base, std::span<const Condition> levels);
+// levels' alternatives, earlier levels varying slowest. A scope whose selector grows
+// past kMaxSelectorLength is left out, the start of that selector put in `too_long`.
+std::vector<RuleScope> expand_rule_scopes(const RuleScope& base, std::span<const Condition> levels,
+                                          std::vector<std::string>* too_long = nullptr);
 // The same for levels held elsewhere (resolved conditions are shared, not copied),
 // starting from several scopes: expanding the scopes of a shorter chain by the
 // rest of it gives the scopes of the whole chain.
-std::vector<RuleScope> expand_shared_rule_scopes(std::vector<RuleScope> bases,
-                                                 std::span<const Condition* const> levels);
+std::vector<RuleScope> expand_shared_rule_scopes(std::vector<RuleScope> bases, std::span<const Condition* const> levels,
+                                                 std::vector<std::string>* too_long = nullptr);
 
 }  // namespace korvo::stylesheet

@@ -89,5 +89,29 @@ TEST(IsSelectorText, TellsNestedSelectorsFromPropertyNames) {
   }
 }
 
+TEST(NestSelector, KeepsTheSpaceOfAnEscapeAtTheEndOfAnItem) {
+  EXPECT_EQ(nest_selector(".b\\ ", ".a"), ".a .b\\ ");
+  EXPECT_EQ(nest_selector("& .b\\ ", ".a\\ "), ".a\\  .b\\ ");
+  EXPECT_EQ(nest_selector(".x &", ".btn\\ "), ".x .btn\\ ");
+  EXPECT_EQ(nest_selector("&:hover", ".\\31 , .b\\\\ "), ".\\31 :hover, .b\\\\:hover");
+  EXPECT_THAT(split_selector_list(".a\\ , .b\\\\ "), ElementsAre(".a\\ ", ".b\\\\"));
+}
+
+TEST(NestSelector, CutsAResultPastTheBoundInsteadOfWritingIt) {
+  std::string parent = ".a";
+  size_t levels = 0;
+  while (!is_too_long_selector(parent)) {
+    parent = nest_selector("& + &", parent);
+    ++levels;
+    ASSERT_LE(parent.size(), kMaxSelectorLength + 1);
+  }
+  EXPECT_EQ(levels, 13u);
+  // A child of a thousand references costs no more than the bound either.
+  std::string child = "&";
+  for (int i = 0; i < 1000; ++i) child += " &";
+  EXPECT_EQ(nest_selector(child, std::string(1000, 'a')).size(), kMaxSelectorLength + 1);
+  EXPECT_FALSE(is_too_long_selector(nest_selector("&:hover", std::string(kMaxSelectorLength - 6, 'a'))));
+}
+
 }  // namespace
 }  // namespace korvo::stylesheet

@@ -478,6 +478,7 @@ SheetOutput write_sheet(const SheetInput& input, uint32_t flags) {
   const bool declaration = (flags & kSheetLayerDeclaration) != 0;
   const LayerNames names = configured_layer_names(config.layers);
   WriterContext context = build_writer_context(config, *input.registry, input.utility_styles, input.tokens);
+  if (input.atom_file != nullptr && *input.atom_file) context.atom_file = input.atom_file;
 
   size_t atomic_count = input.recipes ? input.recipes->atomic.size() : 0;
   size_t entry_count = 0;

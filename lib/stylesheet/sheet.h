@@ -39,6 +39,7 @@ struct SheetInput {
   TokenDictionaryRef token_dictionary;
   UtilityRuleCache* rule_cache = nullptr;
   size_t threads = 1;
+  const AtomFileLookup* atom_file = nullptr;
 };
 
 SheetOutput write_sheet(const SheetInput& input, uint32_t flags);

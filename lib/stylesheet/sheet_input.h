@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -52,6 +53,8 @@ using UtilityStyleMap = absl::flat_hash_map<UtilityStyleKey, literal::LiteralVal
 
 using TokenDictionaryRef = std::shared_ptr<const tokens::DesignTokenDictionary>;
 
+using AtomFileLookup = std::function<std::optional<std::string>(const encoder::Atom&)>;
+
 class UtilityRuleCache;
 
 // Everything one sheet is written from; borrowed for the duration of the call.
@@ -70,6 +73,8 @@ struct StylesheetInputs {
   // Kept by the caller from one build of the same sheet to the next.
   UtilityRuleCache* rule_cache = nullptr;
   size_t threads = 1;  // for the utility rules the cache lacks
+  // The file that uses an atom, for the reports about it; may be empty.
+  AtomFileLookup atom_file;
 };
 
 struct StylesheetOptions {

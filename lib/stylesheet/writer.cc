@@ -1,5 +1,7 @@
 #include "lib/stylesheet/writer.h"
 
+#include "lib/stylesheet/css_syntax.h"
+
 namespace korvo::stylesheet {
 namespace {
 
@@ -36,6 +38,10 @@ std::vector<SheetOp>* SheetWriter::ops_target() {
   return &frames_.back().ops;
 }
 
+inline std::string_view SheetWriter::unbroken(std::string_view text) {
+  return may_hold_string_break(text) ? escape_string_breaks(text, scratch_) : text;
+}
+
 void SheetWriter::indent() {
   if (minify_) return;
   text_.append(2 * depth_, ' ');
@@ -43,7 +49,7 @@ void SheetWriter::indent() {
 
 void SheetWriter::open_native(std::string_view head) {
   indent();
-  text_ += head;
+  text_ += unbroken(head);
   text_ += minify_ ? "{" : " {\n";
   ++depth_;
 }
@@ -64,6 +70,7 @@ void SheetWriter::write_raw(std::string_view text) {
 
 void SheetWriter::write_declaration(std::string_view property, std::string_view value, bool important) {
   if (value.empty()) return;
+  value = unbroken(value);
   if (mode_ == WriterMode::Record) {
     if (frames_.empty()) return fault(kOutsideOps);
     Declaration d{std::string(property), std::string(value), important};
@@ -87,7 +94,7 @@ void SheetWriter::open_rule(std::string_view selector) {
   if (mode_ == WriterMode::Native) return open_native(selector);
   Frame frame;
   frame.rule = true;
-  frame.selector = std::string(selector);
+  frame.selector = std::string(unbroken(selector));
   frames_.push_back(std::move(frame));
 }
 
@@ -104,7 +111,7 @@ void SheetWriter::close_rule() {
 void SheetWriter::open_at_rule(std::string_view prelude) {
   if (mode_ == WriterMode::Native) return open_native(prelude);
   Frame frame;
-  frame.selector = std::string(prelude);
+  frame.selector = std::string(unbroken(prelude));
   frames_.push_back(std::move(frame));
 }
 

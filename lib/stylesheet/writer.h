@@ -123,6 +123,9 @@ class SheetWriter {
   };
 
   SheetWriter(WriterMode mode, bool minify) : mode_(mode), minify_(minify) {}
+  // The text with the line breaks inside its strings escaped, so that no string ends early.
+  // Inlined: it runs for every selector and value, and most leave at its first test.
+  [[gnu::always_inline]] inline std::string_view unbroken(std::string_view text);
   void indent();
   void open_native(std::string_view head);
   void close_native();
@@ -142,6 +145,7 @@ class SheetWriter {
   std::string text_;
   std::vector<Frame> frames_;
   std::optional<std::string> fault_;
+  std::string scratch_;  // the last text `unbroken` rewrote
 };
 
 // Writes one cascade-layer block and returns its byte range: the text it spans in

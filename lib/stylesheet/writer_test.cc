@@ -45,6 +45,26 @@ TEST(SheetWriter, DeclarationForms) {
   }
 }
 
+TEST(SheetWriter, LineBreaksInsideStringsAreWrittenAsEscapesInBothModes) {
+  const std::string_view value = "'a\n}b{c:d}' \"e\r\f\"";
+  const std::string_view escaped = "'a\\a }b{c:d}' \"e\\d \\c \"";
+  SheetWriter native = SheetWriter::native(true);
+  native.open_rule("[x='1\n2']");
+  native.write_declaration("content", value, false);
+  native.close_rule();
+  EXPECT_EQ(finished(std::move(native)), "[x='1\\a 2']{content:" + std::string(escaped) + ";}");
+  SheetWriter record = SheetWriter::record(false);
+  record.open_at_rule("@supports (content: '\n')");
+  record.write_rule(".a", std::vector<Declaration>{{"content", std::string(value), false}});
+  record.close_at_rule();
+  const std::vector<SheetOp> ops = recorded(std::move(record));
+  ASSERT_EQ(ops.size(), 1u);
+  const auto& at_rule = std::get<AtRuleOp>(ops[0].op);
+  EXPECT_EQ(at_rule.prelude, "@supports (content: '\\a ')");
+  ASSERT_EQ(at_rule.children.size(), 1u);
+  EXPECT_EQ(std::get<RuleOp>(at_rule.children[0].op).declarations[0].value, escaped);
+}
+
 TEST(SheetWriter, EmptyValueLeavesNoTraceInEitherMode) {
   SheetWriter native = SheetWriter::native(false);
   native.write_declaration("color", "", true);
