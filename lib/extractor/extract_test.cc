@@ -260,10 +260,14 @@ TEST(ExtractDriver, AChainOfSpreadConstantsIsWholeOrSaysWhereItWasCut) {
     }
     ASSERT_EQ(cut.size(), 1u) << links;
     EXPECT_EQ(cut[0]->severity, DiagnosticSeverity::Warning);
-    // At the binding where evaluation stopped: the last whose own key is lost.
-    const std::string first_cut = "c" + std::to_string(links - keys - 1);
+    // At the binding where evaluation stopped: the last whose own key is
+    // lost, or the one after it, whose spread of it was cut short (the stack
+    // watch of instrumented builds trips in either frame).
     ASSERT_TRUE(cut[0]->span.has_value());
-    EXPECT_EQ(source.substr(cut[0]->span->start, first_cut.size() + 1), first_cut + " ") << links;
+    const std::string last_lost = "c" + std::to_string(links - keys - 1) + " ";
+    const std::string spreading_it = "c" + std::to_string(links - keys) + " ";
+    const std::string named = source.substr(cut[0]->span->start, spreading_it.size());
+    EXPECT_TRUE(named.starts_with(last_lost) || named == spreading_it) << links << ": " << named;
   }
 }
 
