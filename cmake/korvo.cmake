@@ -113,6 +113,7 @@ function(korvo_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+  set_property(GLOBAL APPEND PROPERTY KORVO_FUZZERS ${name})
 endfunction()
 
 # Fuzzing builds every library with coverage instrumentation for libFuzzer.

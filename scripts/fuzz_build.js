@@ -1,6 +1,7 @@
 'use strict';
 // The README's fuzz build, configured and built (not run) in build-fuzz/: the
-// libraries and the libFuzzer targets under clang, so that they keep compiling.
+// libFuzzer targets and the code generator under clang, so that they keep
+// compiling. The libraries only the module links are left out, for CI's time.
 const { build } = require('./common');
 
 const started = Date.now();
@@ -13,5 +14,6 @@ build({
     KORVO_BENCH: 'OFF',
     KORVO_MODULE: 'OFF',
   },
+  targets: ['korvo_fuzzers'],
 });
 console.log(`korvo: fuzz targets built in ${Math.round((Date.now() - started) / 1000)}s`);
