@@ -683,7 +683,11 @@ Statement* Parser::parse_statement_list_item() {
     }
     case Tok::At: {
       List<Decorator> decorators = parse_decorators();
-      if (at(Tok::Export)) return parse_export_declaration(start, decorators);
+      if (at(Tok::Export)) {
+        if (!has(kTopLevel))
+          fail(tok_.start, tok_.end, "An export declaration can only be used at the top level of a module");
+        return parse_export_declaration(start, decorators);
+      }
       bool abstract = false;
       if (ts_ && at_contextual(Tok::Abstract)) {
         abstract = true;
@@ -1582,6 +1586,8 @@ Statement* Parser::parse_export_declaration(uint32_t start, List<Decorator> deco
   }
   if (at(Tok::Default)) {
     auto* d = make<ExportDefaultDeclaration>(NodeKind::ExportDefaultDeclaration, start);
+    // The decorators before `export` are made already: the export goes in front of them.
+    if (!decorators.empty()) wrap(d, decorators[0]);
     advance();
     const uint32_t dstart = tok_.start;
     if (at(Tok::Function)) {
@@ -1590,13 +1596,13 @@ Statement* Parser::parse_export_declaration(uint32_t start, List<Decorator> deco
       advance();
       d->declaration = parse_function_declaration(dstart, true, false, true);
     } else if (at(Tok::Class) || at(Tok::At) || (ts_ && at_contextual(Tok::Abstract) && peek().kind == Tok::Class)) {
-      List<Decorator> decs = decorators;
-      if (at(Tok::At)) decs = parse_decorators();
+      List<Decorator> decs = at(Tok::At) ? parse_decorators_after(decorators) : decorators;
       bool abstract = false;
-      if (at_contextual(Tok::Abstract)) {
+      if (ts_ && at_contextual(Tok::Abstract)) {
         abstract = true;
         advance();
       }
+      if (!at(Tok::Class)) fail(tok_.start, tok_.end, "Decorators must precede a class declaration");
       d->declaration = parse_class(NodeKind::ClassDeclaration, dstart, decs, abstract, false, false);
     } else if (ts_ && at_contextual(Tok::Interface) && !peek().newline_before) {
       d->declaration = parse_interface(dstart, false);
@@ -1671,7 +1677,7 @@ Statement* Parser::parse_export_declaration(uint32_t start, List<Decorator> deco
       d->declaration = parse_class(NodeKind::ClassDeclaration, dstart, decorators, false, false, true);
       break;
     case Tok::At: {
-      List<Decorator> decs = parse_decorators();
+      List<Decorator> decs = parse_decorators_after(decorators);
       bool abstract = false;
       if (ts_ && at_contextual(Tok::Abstract)) {
         abstract = true;

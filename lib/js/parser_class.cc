@@ -1,4 +1,6 @@
 // Classes and decorators: heads, bodies and members.
+#include <algorithm>
+
 #include "lib/js/parser_impl.h"
 
 namespace korvo::js::detail {
@@ -7,6 +9,14 @@ namespace korvo::js::detail {
 
 List<Decorator> Parser::parse_decorators() {
   const size_t m = mark();
+  while (at(Tok::At)) scratch_.push_back(parse_decorator());
+  return take_list<Decorator>(m);
+}
+
+List<Decorator> Parser::parse_decorators_after(List<Decorator> before) {
+  if (before.empty()) return parse_decorators();
+  const size_t m = mark();
+  for (Decorator* d : before) scratch_.push_back(d);
   while (at(Tok::At)) scratch_.push_back(parse_decorator());
   return take_list<Decorator>(m);
 }
@@ -61,7 +71,11 @@ Class* Parser::parse_class(NodeKind kind, uint32_t start, List<Decorator> decora
                            bool require_name) {
   Nest nest(*this);
   auto* cls = make<Class>(kind, start);
-  if (!decorators.empty()) wrap(cls, decorators[0]);
+  if (!decorators.empty()) {
+    wrap(cls, decorators[0]);
+    // Decorators written before `export` are still the class's: its span holds them.
+    cls->start = std::min(start, decorators[0]->start);
+  }
   cls->decorators = decorators;
   cls->abstract = abstract;
   cls->declare = declare || has(kAmbient);

@@ -781,6 +781,9 @@ class Parser {
   ClassBody* parse_class_body(bool derived);
   Node* parse_class_member(bool derived);
   List<Decorator> parse_decorators();
+  // Decorators after `export`, following those written before it (an error
+  // reported already): the class keeps both, so no expression is lost.
+  List<Decorator> parse_decorators_after(List<Decorator> before);
   Decorator* parse_decorator();
 
   // Patterns.
