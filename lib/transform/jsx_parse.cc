@@ -96,22 +96,6 @@ bool prop_is_style_prop(std::string_view name, const JsxScope& scope,
   return extractor::is_jsx_style_prop(scope.system.extractor.jsx_matchers, scope.usage.name, name);
 }
 
-std::optional<SpreadAttr> find_spread_attr(const std::vector<JsxAttr>& attrs, const JsxScope& scope, Span argument) {
-  std::optional<SpreadAttr> found;
-  for (const JsxAttr& attr : attrs) {
-    const bool matches = attr.spread && attr.spread->shape->span == argument;
-    if (matches) {
-      if (found) return std::nullopt;
-      const ExprShape& shape = *attr.spread->shape;
-      if (shape.kind != ExprShapeKind::Identifier || !shape.text) return std::nullopt;
-      found = SpreadAttr{*shape.text, attr.span};
-      continue;
-    }
-    if (!found && jsx_attr_is_style_prop(attr, scope)) return std::nullopt;
-  }
-  return found;
-}
-
 bool has_unusable_as(const std::vector<JsxAttr>& attrs) {
   for (const JsxAttr& attr : attrs) {
     if (attr.is_spread || !named(attr, "as")) continue;
@@ -128,6 +112,25 @@ bool has_unusable_as(const std::vector<JsxAttr>& attrs) {
 
 namespace {
 
+// Two props for one property: a factory component's base or default props
+// under the element's own (which the factory merges as layers, where an
+// undefined or null prop keeps the layer below), or a shorthand beside its
+// longhand.
+bool has_colliding_props(const JsxScope& scope) {
+  const auto* object = scope.usage.value ? scope.usage.value->get_if<EvalValue::Object>() : nullptr;
+  if (object == nullptr || object->properties.size() < 2) return false;
+  const utility::UtilityRegistry* registry = scope.system.utilities();
+  absl::flat_hash_set<std::string_view> seen;
+  for (const extractor::EvalProperty& p : object->properties) {
+    std::string_view key = p.key;
+    if (registry != nullptr && registry->shorthands_enabled) {
+      if (const std::string* target = registry->shorthands.find_value(key)) key = *target;
+    }
+    if (!seen.insert(key).second) return true;
+  }
+  return false;
+}
+
 bool has_dynamic_style(const JsxScope& scope) {
   const extractor::ExtractedJsx& usage = scope.usage;
   if (!usage.value) return false;
@@ -140,7 +143,7 @@ bool has_dynamic_style(const JsxScope& scope) {
 }  // namespace
 
 bool attrs_block_rewrite(const JsxScope& scope, const std::vector<JsxAttr>& attrs) {
-  if (has_dynamic_style(scope)) return true;
+  if (has_colliding_props(scope) || has_dynamic_style(scope)) return true;
   // A value read only in part (a run-time value among static ones, or a
   // prop that overrides a factory component's base) cannot be computed now.
   if (scope.usage.value && extractor::has_unresolved_value(*scope.usage.value, false)) return true;

@@ -1,6 +1,5 @@
 #include "lib/transform/jsx_rewrite.h"
 
-
 #include "lib/extractor/value_tree.h"
 #include "lib/shared/str_cat.h"
 #include "lib/transform/class_expr.h"
@@ -11,7 +10,6 @@
 namespace korvo::transform {
 namespace {
 
-using extractor::DynamicEntry;
 using extractor::ExtractedJsx;
 using extractor::JsxKind;
 using extractor::JsxUsageForm;
@@ -64,22 +62,51 @@ Rewrite rewrite_over(const ExtractedJsx& usage, std::string text, std::vector<Sp
 }
 
 // The factory (and the pattern components built on it) splits the props by
-// its own prop test before styling: every prop must land on the same side
-// of the split in the rewrite.
-bool props_read_alike(const JsxScope& scope, const std::vector<JsxAttr>& attrs) {
-  for (const JsxAttr& a : attrs) {
-    if (a.is_spread || a.name == nullptr) continue;
-    const std::string& name = *a.name;
-    if (name == "as" || is_reserved_prop(name) || scope.is_class_attribute(name)) continue;
-    if (runtime_renames_prop(name)) return false;
-    const system::PatternTableEntry* pattern =
-        scope.usage.kind == JsxKind::Pattern ? system::pattern_table_lookup(scope.system.pattern_table, scope.usage.name)
-                                             : nullptr;
-    const bool own = pattern && pattern->property_kinds && pattern->property_kinds->contains(name);
-    if ((own || runtime_reads_as_style(scope.system, name)) != jsx_attr_is_style_prop(a, scope)) return false;
+// its own prop test before styling: every prop, those of spread object
+// literals too, must land on the same side of the split in the rewrite.
+class PropSplit {
+ public:
+  explicit PropSplit(const JsxScope& scope)
+      : scope_(scope),
+        pattern_(scope.usage.kind == JsxKind::Pattern
+                     ? system::pattern_table_lookup(scope.system.pattern_table, scope.usage.name)
+                     : nullptr) {}
+
+  bool alike(const std::vector<JsxAttr>& attrs) const {
+    for (const JsxAttr& a : attrs) {
+      if (a.spread && !spread_alike(*a.spread->shape)) return false;
+      if (a.is_spread || a.name == nullptr) continue;
+      if (!name_alike(*a.name, jsx_attr_is_style_prop(a, scope_))) return false;
+    }
+    return true;
   }
-  return true;
-}
+
+ private:
+  bool name_alike(std::string_view name, bool rewrite_style) const {
+    if (name == "as" || is_reserved_prop(name) || scope_.is_class_attribute(name)) return true;
+    if (runtime_renames_prop(name)) return false;
+    const bool own = pattern_ && pattern_->property_kinds && pattern_->property_kinds->contains(name);
+    return (own || runtime_reads_as_style(scope_.system, name)) == rewrite_style;
+  }
+
+  // The object literals a spread argument may give (`{...}`, `t ? {...} : {...}`, `t && {...}`).
+  bool spread_alike(const ExprShape& argument) const {
+    switch (argument.kind) {
+      case ExprShapeKind::Object:
+        for (const ExprShapeProperty& p : argument.properties) {
+          if (p.key && !p.accessor && !name_alike(*p.key, prop_is_style_prop(*p.key, scope_, nullptr))) return false;
+        }
+        return true;
+      case ExprShapeKind::Conditional:
+        return argument.operands.size() != 3 || (spread_alike(argument.operands[1]) && spread_alike(argument.operands[2]));
+      case ExprShapeKind::Logical: return argument.operands.size() != 2 || spread_alike(argument.operands[1]);
+      default: return true;
+    }
+  }
+
+  const JsxScope& scope_;
+  const system::PatternTableEntry* pattern_;
+};
 
 std::vector<Rewrite> recipe_element(const JsxScope& scope, HelperCx helper_cx) {
   const ExtractedJsx& usage = scope.usage;
@@ -123,7 +150,7 @@ std::vector<Rewrite> recipe_element(const JsxScope& scope, HelperCx helper_cx) {
 std::vector<Rewrite> general_element(const JsxScope& scope, HelperCx helper_cx) {
   const ExtractedJsx& usage = scope.usage;
   std::vector<JsxAttr> attrs = jsx_attrs_from_extracted(usage, scope.source);
-  if (!props_read_alike(scope, attrs)) return {};
+  if (!PropSplit(scope).alike(attrs)) return {};
   SpreadMatch spread = match_conditional_spreads(scope, attrs, false);
   if (spread.refused || has_unusable_as(attrs) || attrs_block_rewrite(scope, attrs)) return {};
   const std::optional<ExistingClass> existing = spread.rewrite ? ExistingClass{} : find_existing_classes(attrs, scope);
@@ -206,7 +233,7 @@ std::vector<Rewrite> recipe_call(const JsxScope& scope, CallParts parts, HelperC
 
 std::vector<Rewrite> general_call(const JsxScope& scope, CallParts parts, HelperCx helper_cx) {
   const ExtractedJsx& usage = scope.usage;
-  if (!props_read_alike(scope, parts.props)) return {};
+  if (!PropSplit(scope).alike(parts.props)) return {};
   SpreadMatch spread = match_conditional_spreads(scope, parts.props, true);
   if (spread.refused || has_unusable_as(parts.props) || attrs_block_rewrite(scope, parts.props)) return {};
   const TagName tag = resolve_tag_name(scope, parts.props);

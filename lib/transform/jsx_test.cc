@@ -116,15 +116,25 @@ TEST(JsxElements, ElementsWhosePropsTheRewriteWouldLoseStay) {
       "<styled.div base=\"red\" />",
       "<styled.div labelCss={{ color: 'red' }} />",
       "<Stack gap=\"4\" labelCss={{ color: 'red' }} />",
+      "<styled.div {...(on ? { labelCss: { color: 'red' } } : { color: 'red' })} />",
+      // Two props for one property.
+      "<styled.div m=\"1\" margin=\"2\" />",
   };
   const std::string above = std::string(kJsxImports) + "const rest = { title: 'x', color: 'red' };\n";
   for (std::string_view jsx : cases) EXPECT_EQ(element(jsx, {}, above), jsx) << jsx;
 
-  // A factory component's base does not stand for a run-time prop of the
-  // same name.
-  const std::string link = std::string(kJsxImports) + "const Link = styled('a', { base: { color: 'red' } });\n";
-  EXPECT_EQ(element("<Link color={k} />", {}, link), "<Link color={k} />");
-  EXPECT_EQ(element("<Link color=\"blue\" />", {}, link), "<a className=\"color_blue\" />");
+  // The factory merges a component's base and default props under the
+  // element's own props as layers, where an undefined or null prop keeps
+  // the layer below and objects merge deeply.
+  const std::string link = std::string(kJsxImports) +
+                           "const Link = styled('a', { base: { color: 'red', _hover: { p: '1' } } }, "
+                           "{ defaultProps: { m: '1' } });\n";
+  for (std::string_view jsx : {"<Link color={k} />", "<Link color={undefined} />", "<Link m={undefined} />",
+                               "<Link color=\"blue\" {...(on ? { color: 'red' } : { color: 'blue' })} />",
+                               "<Link _hover={{ color: on ? 'red' : 'blue' }} />", "<Link margin=\"2\" />"}) {
+    EXPECT_EQ(element(jsx, {}, link), jsx) << jsx;
+  }
+  EXPECT_EQ(element("<Link p=\"2\" />", {}, link), "<a className=\"color_red m_1 p_2 hover:p_1\" />");
 
   // In the minimal mode a spread's props and a default prop reach the element.
   const system::System& minimal = system_with(R"("jsxStyleProps": "minimal")");
