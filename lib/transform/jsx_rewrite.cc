@@ -274,7 +274,9 @@ JsxFileFacts jsx_file_facts(const system::System& system, const extractor::FileE
 bool may_rewrite_element(std::string_view source, const ExtractedJsx& usage, const JsxFileFacts& facts) {
   // Only what an import from the generated jsx module, or a factory
   // component the extraction read whole, names: any other component may do
-  // anything with its props.
+  // anything with its props. Template usages (Vue, Svelte, Astro markup)
+  // are no JSX syntax.
+  if (usage.form == JsxUsageForm::Template) return false;
   if (!usage.from_binding || usage.category != extractor::MatchCategory::Jsx) return false;
   switch (usage.kind) {
     case JsxKind::Factory: {
@@ -293,8 +295,6 @@ bool may_rewrite_element(std::string_view source, const ExtractedJsx& usage, con
 std::vector<Rewrite> rewrite_jsx_element(const system::System& system, std::string_view source,
                                          const ExtractedJsx& usage, const JsxFileFacts& facts, HelperCx helper_cx,
                                          system::PatternTransformHost* invoker) {
-  // Template usages (Vue, Svelte, Astro markup) are not JSX syntax.
-  if (usage.form == JsxUsageForm::Template) return {};
   if (!may_rewrite_element(source, usage, facts)) return {};
   const JsxScope scope{system, source, usage, invoker};
   if (usage.form == JsxUsageForm::Element) {
