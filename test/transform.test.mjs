@@ -23,12 +23,12 @@ test('the result lists its keys in order and carries a map only when the code ch
 
 test('the input is read field by field, with the options it names', () => {
   const compiler = compilerFor();
-  const source = `${cssImport}import { Box } from 'doduda-vezovi/jsx';\nconst a = css({ color: 'red' });\n` +
-    "const b = <Box color=\"red\" className={c} />;\n";
+  const source = `${cssImport}import { styled } from 'doduda-vezovi/jsx';\nconst a = css({ color: 'red' });\n` +
+    "const b = <styled.div color=\"red\" className={c} />;\n";
   const run = (extra) => compiler.transformSource({ path: '/app/src/a.tsx', source, ...extra }).code;
   const all = run({});
   assert.ok(all.includes('const a = "color_red"') && all.includes('<div className={(c || "") + " color_red"} />'));
-  assert.ok(run({ targetsCss: true }).includes('<Box color="red"'));
+  assert.ok(run({ targetsCss: true }).includes('<styled.div color="red"'));
   assert.equal(run({ targetsCss: false }), all);
   assert.ok(run({ helperCx: 'true' }).includes('__pcx(c, "color_red")'));
   assert.equal(run({ helperCx: 'TRUE' }), all);

@@ -97,34 +97,11 @@ ClassAttr print_class_attribute(std::string_view name, HelperCx helper_cx, const
   return out;
 }
 
-std::optional<std::string> merge_into_existing_class(const ExistingClass& existing, std::string_view item) {
-  if (!existing.expression || !existing.kind) return std::nullopt;
-  const std::string_view expression = *existing.expression;
-  if (*existing.kind == ExprShapeKind::Object) return cat("[", expression, ", ", item, "]");
-  if (*existing.kind == ExprShapeKind::Array && existing.insertion_point) {
-    const size_t at = *existing.insertion_point;
-    if (!on_char_boundary(expression, static_cast<uint32_t>(at))) return std::nullopt;
-    std::string out(expression.substr(0, at));
-    if (existing.has_items) out += ", ";
-    out += item;
-    out += expression.substr(at);
-    return out;
-  }
-  return std::nullopt;
-}
-
 std::vector<ClassPart> existing_class_parts(const ExistingClass& existing) {
   std::vector<ClassPart> parts;
   if (existing.static_text && !existing.static_text->empty()) parts.push_back({*existing.static_text});
   if (existing.expression) parts.push_back({std::string(*existing.expression), true, existing.parenthesize, true});
   return parts;
-}
-
-ClassAttr merged_attr(std::string_view name, std::string merged) {
-  ClassAttr out;
-  out.attribute = expression_attr(name, merged);
-  out.value = std::move(merged);
-  return out;
 }
 
 }  // namespace
@@ -142,12 +119,7 @@ ExistingClass find_existing_class(const std::vector<JsxAttr>& attrs, std::string
       const ExprShape& shape = *attr.value->shape;
       out.expression = attr.value->text;
       out.kind = shape.kind;
-      out.has_items = shape.has_elements;
       out.parenthesize = shape.binds_looser_than_add;
-      if (shape.kind == ExprShapeKind::Array && shape.can_insert && shape.insert_offset >= shape.span.start &&
-          shape.insert_offset - shape.span.start <= attr.value->text.size()) {
-        out.insertion_point = shape.insert_offset - shape.span.start;
-      }
     } else if (!attr.property) {
       out.static_text = attr.string_value;
     }
@@ -191,6 +163,10 @@ bool is_unmergeable_class_value(const ExprShape& value) {
 std::optional<ClassAttr> build_class_attribute(const JsxScope& scope, const extractor::ExtractedJsx& usage,
                                                const ExistingClass& existing, HelperCx helper_cx) {
   const std::string& name = scope.class_attribute();
+  // The factories join class props with cx, which drops anything but a
+  // string: an array or object class renders nothing there, and would
+  // render its items once merged into the element's own attribute.
+  if (existing.kind == ExprShapeKind::Array || existing.kind == ExprShapeKind::Object) return std::nullopt;
   std::optional<ClassExpr> lowered;
   if (usage.value && extractor::has_conditional_value(*usage.value)) {
     lowered = lower_style_object(scope.system, scope.source, *usage.value, LowerContext::jsx(usage), scope.invoker);
@@ -204,22 +180,12 @@ std::optional<ClassAttr> build_class_attribute(const JsxScope& scope, const extr
 
   if (const ClassText* text = lowered->as_text()) {
     const std::string classes(trim(text->classes));
-    if (existing.expression && !existing.static_text && !classes.empty()) {
-      if (std::optional<std::string> merged = merge_into_existing_class(existing, json_quote(classes))) {
-        return merged_attr(name, std::move(*merged));
-      }
-    }
     std::vector<ClassPart> parts = existing_class_parts(existing);
     if (!classes.empty()) parts.push_back({classes});
     return print_class_attribute(name, helper_cx, parts);
   }
 
   const std::string printed(trim(class_expr_to_js(*lowered)));
-  if (existing.expression && !existing.static_text && !printed.empty()) {
-    if (std::optional<std::string> merged = merge_into_existing_class(existing, printed)) {
-      return merged_attr(name, std::move(*merged));
-    }
-  }
   std::vector<ClassPart> parts = existing_class_parts(existing);
   if (!printed.empty()) parts.push_back({printed, true, lowered->as_cond() != nullptr});
   ClassAttr out = print_class_attribute(name, helper_cx, parts);

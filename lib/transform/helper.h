@@ -15,10 +15,8 @@ namespace korvo::transform {
 
 // What the element already has under the class attribute's name.
 struct ExistingClass {
-  std::optional<size_t> insertion_point;  // into `expression`, for an array literal
   std::optional<std::string> static_text;
   std::optional<std::string_view> expression;
-  bool has_items = false;
   bool parenthesize = false;
   std::optional<ExprShapeKind> kind;
 };

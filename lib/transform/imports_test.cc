@@ -36,8 +36,8 @@ TEST(ImportPruning, LeavesWhatStaysInUse) {
             "import { cx as __pcx } from '@korvocss-internal/css';\nimport { css } from 'ds/css';\n"
             "const a = __pcx(\"color_red\", css({ p: props.p }));\n");
   // A call kept for the runtime keeps its name; the names rewritten away go.
-  const TransformResult kept = run("import { css } from 'ds/css';\nimport { Box } from 'ds/jsx';\nconst a = css(props.s);\n"
-                                   "const b = <Box color=\"red\" />;\n");
+  const TransformResult kept = run("import { css } from 'ds/css';\nimport { styled } from 'ds/jsx';\nconst a = css(props.s);\n"
+                                   "const b = <styled.div color=\"red\" />;\n");
   EXPECT_EQ(kept.code, "import { css } from 'ds/css';\nconst a = css(props.s);\nconst b = <div className=\"color_red\" />;\n");
   EXPECT_TRUE(kept.bailed);
 }
@@ -74,7 +74,7 @@ TEST(RuntimeImport, OneLineOfTheNeededHelpers) {
       "import { cx as __pcx } from '@korvocss-internal/css';\nconst a = \"color_red\";\nconst b = __pcx('a', 'b');\n");
   TransformOptions no_helper;
   no_helper.helper_cx = HelperCx::False;
-  EXPECT_EQ(run("import { Box } from 'ds/jsx';\nconst b = <Box color=\"red\" className={c} />;\n", no_helper).code,
+  EXPECT_EQ(run("import { styled } from 'ds/jsx';\nconst b = <styled.div color=\"red\" className={c} />;\n", no_helper).code,
             "const b = <div className={(c || \"\") + \" color_red\"} />;\n");
 }
 

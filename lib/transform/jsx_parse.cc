@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/extractor/value_tree.h"
+#include "lib/shared/css_properties.h"
 #include "lib/shared/str_cat.h"
 #include "lib/transform/helper.h"
 #include "lib/transform/js.h"
@@ -20,10 +21,6 @@ std::optional<JsxAttr::Expression> expression_of(const ExprShape* shape, std::st
 }
 
 bool named(const JsxAttr& attr, std::string_view name) { return attr.name != nullptr && *attr.name == name; }
-
-bool is_literal_shape(const ExprShape& shape) {
-  return shape.kind == ExprShapeKind::StringLiteral || shape.kind == ExprShapeKind::OtherLiteral;
-}
 
 }  // namespace
 
@@ -99,22 +96,6 @@ bool prop_is_style_prop(std::string_view name, const JsxScope& scope,
   return extractor::is_jsx_style_prop(scope.system.extractor.jsx_matchers, scope.usage.name, name);
 }
 
-std::optional<SpreadAttr> find_spread_attr(const std::vector<JsxAttr>& attrs, const JsxScope& scope, Span argument) {
-  std::optional<SpreadAttr> found;
-  for (const JsxAttr& attr : attrs) {
-    const bool matches = attr.spread && attr.spread->shape->span == argument;
-    if (matches) {
-      if (found) return std::nullopt;
-      const ExprShape& shape = *attr.spread->shape;
-      if (shape.kind != ExprShapeKind::Identifier || !shape.text) return std::nullopt;
-      found = SpreadAttr{*shape.text, attr.span};
-      continue;
-    }
-    if (!found && jsx_attr_is_style_prop(attr, scope)) return std::nullopt;
-  }
-  return found;
-}
-
 bool has_unusable_as(const std::vector<JsxAttr>& attrs) {
   for (const JsxAttr& attr : attrs) {
     if (attr.is_spread || !named(attr, "as")) continue;
@@ -131,6 +112,25 @@ bool has_unusable_as(const std::vector<JsxAttr>& attrs) {
 
 namespace {
 
+// Two props for one property: a factory component's base or default props
+// under the element's own (which the factory merges as layers, where an
+// undefined or null prop keeps the layer below), or a shorthand beside its
+// longhand.
+bool has_colliding_props(const JsxScope& scope) {
+  const auto* object = scope.usage.value ? scope.usage.value->get_if<EvalValue::Object>() : nullptr;
+  if (object == nullptr || object->properties.size() < 2) return false;
+  const utility::UtilityRegistry* registry = scope.system.utilities();
+  absl::flat_hash_set<std::string_view> seen;
+  for (const extractor::EvalProperty& p : object->properties) {
+    std::string_view key = p.key;
+    if (registry != nullptr && registry->shorthands_enabled) {
+      if (const std::string* target = registry->shorthands.find_value(key)) key = *target;
+    }
+    if (!seen.insert(key).second) return true;
+  }
+  return false;
+}
+
 bool has_dynamic_style(const JsxScope& scope) {
   const extractor::ExtractedJsx& usage = scope.usage;
   if (!usage.value) return false;
@@ -143,7 +143,10 @@ bool has_dynamic_style(const JsxScope& scope) {
 }  // namespace
 
 bool attrs_block_rewrite(const JsxScope& scope, const std::vector<JsxAttr>& attrs) {
-  if (has_dynamic_style(scope)) return true;
+  if (has_colliding_props(scope) || has_dynamic_style(scope)) return true;
+  // A value read only in part (a run-time value among static ones, or a
+  // prop that overrides a factory component's base) cannot be computed now.
+  if (scope.usage.value && extractor::has_unresolved_value(*scope.usage.value, false)) return true;
   const literal::LiteralValue& data = scope.usage.data;
   auto in_data = [&](std::string_view name) { return data.is_object() && data.find(name) != nullptr; };
   for (const JsxAttr& attr : attrs) {
@@ -155,12 +158,25 @@ bool attrs_block_rewrite(const JsxScope& scope, const std::vector<JsxAttr>& attr
     const bool style = extractor::is_jsx_style_prop(scope.system.extractor.jsx_matchers, scope.usage.name, name) &&
                        !scope.is_class_attribute(name);
     if (attr.value && style && attr.value->shape->kind == ExprShapeKind::Logical) return true;
-    if (style && !in_data(name)) {
-      const bool literal = attr.property ? attr.value && is_literal_shape(*attr.value->shape) : !attr.braces;
-      if (!literal) return true;
-    }
+    // A style prop the extraction did not record (an element as its value,
+    // a tag rule's filter) would vanish with its classes.
+    if (style && !in_data(name)) return true;
   }
   return false;
+}
+
+bool runtime_reads_as_style(const system::System& system, std::string_view name) {
+  if (name == "css" || name.starts_with("--") || name.find_first_of("&@") != std::string_view::npos) return true;
+  if (system.extractor.jsx_matchers.style_props_mode != extractor::JsxStyleProps::All) return false;
+  if (is_css_property(name) || system.condition_set.contains(name)) return true;
+  const utility::UtilityRegistry* registry = system.utilities();
+  if (registry == nullptr) return false;
+  return registry->utilities.contains(name) || (registry->shorthands_enabled && registry->shorthands.contains(name));
+}
+
+bool runtime_renames_prop(std::string_view name) {
+  return name == "unstyled" || name == "htmlWidth" || name == "htmlHeight" || name == "htmlTranslate" ||
+         name == "htmlContent";
 }
 
 namespace {
@@ -195,8 +211,11 @@ TagName resolve_tag_name(const JsxScope& scope, const std::vector<JsxAttr>& attr
     if (attr.braces || attr.property) unusable = true;
   }
   if (unusable) return {};
-  if (scope.usage.kind == extractor::JsxKind::Factory && scope.usage.tag)
+  if (scope.usage.kind == extractor::JsxKind::Factory && scope.usage.tag) {
+    // `styled.Foo` renders an element named Foo; `<Foo>` would name a variable.
+    if (!plain_tag_name(*scope.usage.tag)) return {};
     return {TagName::Kind::Static, *scope.usage.tag};
+  }
   return {TagName::Kind::Static, "div"};
 }
 

@@ -60,11 +60,11 @@ bool jsx_attr_is_style_prop(const JsxAttr& attr, const JsxScope& scope);
 bool prop_is_style_prop(std::string_view name, const JsxScope& scope,
                         const absl::flat_hash_set<std::string_view>* excluded);
 
-struct SpreadAttr {
-  std::string identifier;
-  Span span;
-};
-std::optional<SpreadAttr> find_spread_attr(const std::vector<JsxAttr>& attrs, const JsxScope& scope, Span argument);
+// What the generated factory's prop test reads as style: a prop the
+// rewrite and the runtime read differently stays for the runtime.
+bool runtime_reads_as_style(const system::System& system, std::string_view name);
+// Props the factory drops or renames before the element sees them.
+bool runtime_renames_prop(std::string_view name);
 
 bool has_unusable_as(const std::vector<JsxAttr>& attrs);
 bool attrs_block_rewrite(const JsxScope& scope, const std::vector<JsxAttr>& attrs);

@@ -10,7 +10,6 @@
 namespace korvo::transform {
 namespace {
 
-using extractor::DynamicEntry;
 using extractor::ExtractedJsx;
 using extractor::JsxKind;
 using extractor::JsxUsageForm;
@@ -62,6 +61,53 @@ Rewrite rewrite_over(const ExtractedJsx& usage, std::string text, std::vector<Sp
   return r;
 }
 
+// The factory (and the pattern components built on it) splits the props by
+// its own prop test before styling: every prop, those of spread object
+// literals too, must land on the same side of the split in the rewrite.
+class PropSplit {
+ public:
+  explicit PropSplit(const JsxScope& scope)
+      : scope_(scope),
+        pattern_(scope.usage.kind == JsxKind::Pattern
+                     ? system::pattern_table_lookup(scope.system.pattern_table, scope.usage.name)
+                     : nullptr) {}
+
+  bool alike(const std::vector<JsxAttr>& attrs) const {
+    for (const JsxAttr& a : attrs) {
+      if (a.spread && !spread_alike(*a.spread->shape)) return false;
+      if (a.is_spread || a.name == nullptr) continue;
+      if (!name_alike(*a.name, jsx_attr_is_style_prop(a, scope_))) return false;
+    }
+    return true;
+  }
+
+ private:
+  bool name_alike(std::string_view name, bool rewrite_style) const {
+    if (name == "as" || is_reserved_prop(name) || scope_.is_class_attribute(name)) return true;
+    if (runtime_renames_prop(name)) return false;
+    const bool own = pattern_ && pattern_->property_kinds && pattern_->property_kinds->contains(name);
+    return (own || runtime_reads_as_style(scope_.system, name)) == rewrite_style;
+  }
+
+  // The object literals a spread argument may give (`{...}`, `t ? {...} : {...}`, `t && {...}`).
+  bool spread_alike(const ExprShape& argument) const {
+    switch (argument.kind) {
+      case ExprShapeKind::Object:
+        for (const ExprShapeProperty& p : argument.properties) {
+          if (p.key && !p.accessor && !name_alike(*p.key, prop_is_style_prop(*p.key, scope_, nullptr))) return false;
+        }
+        return true;
+      case ExprShapeKind::Conditional:
+        return argument.operands.size() != 3 || (spread_alike(argument.operands[1]) && spread_alike(argument.operands[2]));
+      case ExprShapeKind::Logical: return argument.operands.size() != 2 || spread_alike(argument.operands[1]);
+      default: return true;
+    }
+  }
+
+  const JsxScope& scope_;
+  const system::PatternTableEntry* pattern_;
+};
+
 std::vector<Rewrite> recipe_element(const JsxScope& scope, HelperCx helper_cx) {
   const ExtractedJsx& usage = scope.usage;
   std::vector<JsxAttr> attrs = jsx_attrs_from_extracted(usage, scope.source);
@@ -90,58 +136,21 @@ std::vector<Rewrite> recipe_element(const JsxScope& scope, HelperCx helper_cx) {
   kept.push_back(*tag);
   std::string text = cat("<", scope.source.substr(tag->start, tag->end - tag->start));
   for (const JsxAttr& a : attrs) {
-    if (is_style(a) || (a.name && scope.is_class_attribute(*a.name))) continue;
-    text.append(" ").append(a.text);
+    if (is_style(a)) continue;
+    // The class attribute's value reappears inside the new one.
     kept.push_back(a.span);
+    if (a.name && scope.is_class_attribute(*a.name)) continue;
+    text.append(" ").append(a.text);
   }
   text += " " + class_attr->attribute;
   text += self_closing(usage) ? " />" : ">";
   return {rewrite_over(usage, std::move(text), std::move(kept), class_attr->needs_cx)};
 }
 
-std::optional<std::vector<Rewrite>> spread_merge(const JsxScope& scope, HelperCx helper_cx) {
-  const ExtractedJsx& usage = scope.usage;
-  if (helper_cx == HelperCx::False) return std::nullopt;
-  std::vector<JsxAttr> attrs = jsx_attrs_from_extracted(usage, scope.source);
-  for (const JsxAttr& a : attrs) {
-    if (!a.is_spread && a.name && scope.is_class_attribute(*a.name)) return std::nullopt;
-  }
-  const auto* props = usage.value ? usage.value->get_if<EvalValue::Object>() : nullptr;
-  if (props == nullptr || props->dynamic_entries.size() != 1) return std::nullopt;
-  const auto* plain = props->dynamic_entries[0].get_if<DynamicEntry::OpaqueEntry>();
-  if (plain == nullptr || plain->from_property) return std::nullopt;
-  std::optional<SpreadAttr> spread = find_spread_attr(attrs, scope, plain->span);
-  if (!spread) return std::nullopt;
-  EvalValue object = static_entries(*props, nullptr);
-  if (object.get_if<EvalValue::Object>()->properties.empty() || extractor::has_unresolved_value(object, false)) {
-    return std::nullopt;
-  }
-  const ExtractedJsx copy = with_props(usage, object, usage.kind);
-  const JsxScope inner{scope.system, scope.source, copy, scope.invoker};
-  std::optional<ClassAttr> class_attr = build_class_attribute(inner, copy, ExistingClass{}, helper_cx);
-  const std::optional<Span> tag = tag_name_span(scope.source, usage);
-  if (!class_attr || !tag) return std::nullopt;
-  std::vector<Span> kept;
-  collect_test_spans(object, kept);
-  kept.push_back(*tag);
-  std::string text = cat("<", scope.source.substr(tag->start, tag->end - tag->start));
-  for (const JsxAttr& a : attrs) {
-    if (a.span != spread->span && jsx_attr_is_style_prop(a, scope)) continue;
-    text.append(" ").append(a.text);
-    kept.push_back(a.span);
-  }
-  const std::string& name = scope.class_attribute();
-  text += " " + name + "={" + std::string(kJoinHelper) + "(" + class_attr->value + ", " + spread->identifier + "?." +
-          name + ")}";
-  text += self_closing(usage) ? " />" : ">";
-  std::vector<Rewrite> out;
-  out.push_back(rewrite_over(usage, std::move(text), std::move(kept), true));
-  return out;
-}
-
 std::vector<Rewrite> general_element(const JsxScope& scope, HelperCx helper_cx) {
   const ExtractedJsx& usage = scope.usage;
   std::vector<JsxAttr> attrs = jsx_attrs_from_extracted(usage, scope.source);
+  if (!PropSplit(scope).alike(attrs)) return {};
   SpreadMatch spread = match_conditional_spreads(scope, attrs, false);
   if (spread.refused || has_unusable_as(attrs) || attrs_block_rewrite(scope, attrs)) return {};
   const std::optional<ExistingClass> existing = spread.rewrite ? ExistingClass{} : find_existing_classes(attrs, scope);
@@ -224,6 +233,7 @@ std::vector<Rewrite> recipe_call(const JsxScope& scope, CallParts parts, HelperC
 
 std::vector<Rewrite> general_call(const JsxScope& scope, CallParts parts, HelperCx helper_cx) {
   const ExtractedJsx& usage = scope.usage;
+  if (!PropSplit(scope).alike(parts.props)) return {};
   SpreadMatch spread = match_conditional_spreads(scope, parts.props, true);
   if (spread.refused || has_unusable_as(parts.props) || attrs_block_rewrite(scope, parts.props)) return {};
   const TagName tag = resolve_tag_name(scope, parts.props);
@@ -247,17 +257,48 @@ std::vector<Rewrite> general_call(const JsxScope& scope, CallParts parts, Helper
 
 }  // namespace
 
+JsxFileFacts jsx_file_facts(const system::System& system, const extractor::FileExtraction& extraction) {
+  JsxFileFacts out;
+  for (const extractor::ExtractedCall& call : extraction.calls) {
+    if (call.category != extractor::MatchCategory::Jsx || call.factory_member || call.args.size() != 3) continue;
+    const LiteralValue* options = call.args[2] ? &*call.args[2] : nullptr;
+    const LiteralValue* defaults = options && options->is_object() ? options->find("defaultProps") : nullptr;
+    if (defaults == nullptr || !defaults->is_object()) continue;
+    for (const LiteralEntry& e : defaults->entries()) {
+      if (!runtime_reads_as_style(system, e.key)) out.default_props_reach_elements = true;
+    }
+  }
+  return out;
+}
+
+bool may_rewrite_element(std::string_view source, const ExtractedJsx& usage, const JsxFileFacts& facts) {
+  // Only what an import from the generated jsx module, or a factory
+  // component the extraction read whole, names: any other component may do
+  // anything with its props. Template usages (Vue, Svelte, Astro markup)
+  // are no JSX syntax.
+  if (usage.form == JsxUsageForm::Template) return false;
+  if (!usage.from_binding || usage.category != extractor::MatchCategory::Jsx) return false;
+  switch (usage.kind) {
+    case JsxKind::Factory: {
+      if (!facts.default_props_reach_elements || usage.form != JsxUsageForm::Element) return true;
+      // A factory member (`styled.div`) has no default props.
+      const std::optional<Span> tag = tag_name_span(source, usage);
+      return tag && source.substr(tag->start, tag->end - tag->start).find('.') != std::string_view::npos;
+    }
+    case JsxKind::Pattern:
+    case JsxKind::Recipe: return true;
+    case JsxKind::Component: return false;
+  }
+  return false;
+}
+
 std::vector<Rewrite> rewrite_jsx_element(const system::System& system, std::string_view source,
-                                         const ExtractedJsx& usage, HelperCx helper_cx,
+                                         const ExtractedJsx& usage, const JsxFileFacts& facts, HelperCx helper_cx,
                                          system::PatternTransformHost* invoker) {
-  // Template usages (Vue, Svelte, Astro markup) are not JSX syntax.
-  if (usage.form == JsxUsageForm::Template) return {};
+  if (!may_rewrite_element(source, usage, facts)) return {};
   const JsxScope scope{system, source, usage, invoker};
   if (usage.form == JsxUsageForm::Element) {
     if (usage.kind == JsxKind::Recipe) return recipe_element(scope, helper_cx);
-    if (usage.kind == JsxKind::Factory) {
-      if (std::optional<std::vector<Rewrite>> merged = spread_merge(scope, helper_cx)) return std::move(*merged);
-    }
     return general_element(scope, helper_cx);
   }
   std::optional<CallParts> parts = call_parts(scope);

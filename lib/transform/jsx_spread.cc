@@ -149,12 +149,10 @@ SpreadMatch match_conditional_spreads(const JsxScope& scope, const std::vector<J
       continue;
     }
     if (all_props_are_style_props(scope, argument)) continue;
-    const bool any_opaque = std::any_of(entries.begin(), entries.end(), opaque);
-    if (any_opaque || argument.kind == ExprShapeKind::Object || argument.kind == ExprShapeKind::Conditional ||
-        argument.kind == ExprShapeKind::Logical) {
-      out.refused = true;
-      return out;
-    }
+    // Any other spread brings props the extraction kept only in part (a
+    // constant's non-style props are not recorded), so it cannot be dropped.
+    out.refused = true;
+    return out;
   }
   if (next < entries.size()) {
     out.refused = true;

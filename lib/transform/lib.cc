@@ -293,8 +293,9 @@ TransformResult transform_source(const system::System& system, std::string_view 
       }
     }
     if (on.jsx) {
+      const JsxFileFacts facts = extraction.jsx.empty() ? JsxFileFacts{} : jsx_file_facts(system, extraction);
       for (const ExtractedJsx& usage : extraction.jsx) {
-        for (Rewrite& r : rewrite_jsx_element(system, text, usage, options.helper_cx, callbacks.patterns)) {
+        for (Rewrite& r : rewrite_jsx_element(system, text, usage, facts, options.helper_cx, callbacks.patterns)) {
           plan.rewrites.push_back(std::move(r));
         }
       }

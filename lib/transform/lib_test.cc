@@ -90,14 +90,14 @@ TEST(TransformDriver, OverlappingRewritesKeepTheEarlierAndWiderOne) {
 TEST(TransformDriver, TargetsChooseTheCategories) {
   const std::string source =
       std::string(kImports) +
-      "import { button } from 'ds/recipes';\nimport { Box } from 'ds/jsx';\n"
-      "const a = css({ color: 'red' });\nconst b = button({});\nconst c = <Box color=\"red\" />;\n";
+      "import { button } from 'ds/recipes';\nimport { styled } from 'ds/jsx';\n"
+      "const a = css({ color: 'red' });\nconst b = button({});\nconst c = <styled.div color=\"red\" />;\n";
   TransformOptions css_only;
   css_only.targets_css = true;
   const TransformResult only = run(source, css_only);
   EXPECT_NE(only.code.find("const a = \"color_red\";"), std::string::npos);
   EXPECT_NE(only.code.find("const b = button({});"), std::string::npos);
-  EXPECT_NE(only.code.find("<Box color=\"red\" />"), std::string::npos);
+  EXPECT_NE(only.code.find("<styled.div color=\"red\" />"), std::string::npos);
 
   const TransformResult all = run(source);
   EXPECT_NE(all.code.find("const b = \"button button--size_sm\";"), std::string::npos);
