@@ -389,9 +389,9 @@ FileExtraction extract_handed_jsx(std::string_view source, std::string_view path
   out.diagnostics = std::move(file.diagnostics);
   std::optional<CrossFileContext> cross_file;
   if (cross_file_state) cross_file.emplace(CrossFileContext{cross_file_state});
-  ScopeTablesPtr scope = scope_tables_for(
-      program, path, matched, config,
-      {.prop_scopes = file.component.prop_scopes, .cross_file = cross_file ? &*cross_file : nullptr});
+  ScopeTablesPtr scope =
+      scope_tables_for(program, path, matched, config,
+                       {.prop_scopes = file.component.prop_scopes, .cross_file = cross_file ? &*cross_file : nullptr});
   const bool with_sources = any_tag_rule_has_from(config);
   std::vector<ImportRecord> imports = collect_imports(program);
   const ExtractState extract_state =
@@ -419,9 +419,9 @@ FileExtraction extract_handed_calls(std::string_view source, std::string_view pa
   const js::Program& program = file.program();
   std::optional<CrossFileContext> cross_file;
   if (cross_file_state) cross_file.emplace(CrossFileContext{cross_file_state});
-  ScopeTablesPtr scope = scope_tables_for(
-      program, path, matched, config,
-      {.prop_scopes = file.component.prop_scopes, .cross_file = cross_file ? &*cross_file : nullptr});
+  ScopeTablesPtr scope =
+      scope_tables_for(program, path, matched, config,
+                       {.prop_scopes = file.component.prop_scopes, .cross_file = cross_file ? &*cross_file : nullptr});
   const ExtractState extract_state = make_state(config, matched, std::nullopt, scope.get());
   const LineIndex line_index(file.component.script_text());
   CallStageOutput calls;

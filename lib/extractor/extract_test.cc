@@ -344,10 +344,8 @@ TEST(ExtractDriver, SvelteExportedLetsArePropsWithoutAValue) {
       {"<script>" + import + "let on = false</script><p class={" + call + "}></p>", constant},
       {"<script>" + import + "export const on = false</script><p class={" + call + "}></p>", constant},
       {"<script>" + import + "export let x = 1; let on = false</script><p class={" + call + "}></p>", constant},
-      {"<script context=\"module\">" + import + "export let on = false</script><p class={" + call + "}></p>",
-       constant},
-      {"<script module>" + import + "export let on = false</script><script>let x</script><p class={" + call +
-           "}></p>",
+      {"<script context=\"module\">" + import + "export let on = false</script><p class={" + call + "}></p>", constant},
+      {"<script module>" + import + "export let on = false</script><script>let x</script><p class={" + call + "}></p>",
        constant},
   };
   for (const Case& c : cases) {

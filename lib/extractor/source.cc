@@ -125,7 +125,8 @@ ComponentSource split_component_source(std::string_view source, std::string_view
       out.markup_elements = std::move(lowered.elements);
       out.script_chunks = std::move(lowered.script_chunks);
       out.splitter_errors = std::move(lowered.diagnostics);
-      if (lowered.frontmatter) out.frontmatter_code = std::pair(lowered.frontmatter->code_start, lowered.frontmatter->code_end);
+      if (lowered.frontmatter)
+        out.frontmatter_code = std::pair(lowered.frontmatter->code_start, lowered.frontmatter->code_end);
       // The lowering reports no insertion offset of its own, so the frontmatter decides.
       find_frontmatter(out, source);
       out.bom_len = source.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;

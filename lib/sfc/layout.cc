@@ -13,7 +13,8 @@ std::string_view opening_tag(std::string_view source, const MarkupBlock& block) 
 }  // namespace
 
 const OwnedRun* ComponentLayout::run_holding(uint32_t start, uint32_t end) const {
-  auto it = std::upper_bound(runs.begin(), runs.end(), start, [](uint32_t at, const OwnedRun& r) { return at < r.start; });
+  auto it =
+      std::upper_bound(runs.begin(), runs.end(), start, [](uint32_t at, const OwnedRun& r) { return at < r.start; });
   if (it == runs.begin()) return nullptr;
   --it;
   return it->start <= start && end <= it->end ? &*it : nullptr;
@@ -56,8 +57,8 @@ ComponentLayout component_layout(ComponentKind kind, std::string_view source, st
   std::sort(script_ranges.begin(), script_ranges.end());
   bool template_sees_script = true;
   if (kind == ComponentKind::Vue) {
-    template_sees_script =
-        std::any_of(scripts.begin(), scripts.end(), [&](const MarkupBlock& b) { return vue_script_is_setup(source, b); });
+    template_sees_script = std::any_of(scripts.begin(), scripts.end(),
+                                       [&](const MarkupBlock& b) { return vue_script_is_setup(source, b); });
   }
   size_t next = 0;
   for (OwnedRun& run : out.runs) {

@@ -60,7 +60,8 @@ TEST(ComponentLayout, RunsAreScriptContentsAndTemplateExpressions) {
        "<div class={css({ a: 1 })}>{m} {b}</div>\n",
        {"s:export const m = 1", "s:\n  import { css } from 'x'\n", "t:css({ a: 1 })", "t:m", "t:b"}},
       {ComponentKind::Svelte, "<p class=\"{a} {b}\">{#if c}x{/if}</p>", {"t:a", "t:b", "t: c"}},
-      {ComponentKind::Astro, "---\nimport { css } from 'x'\n---\n<div class={css({ a: 1 })}>{b}</div>\n",
+      {ComponentKind::Astro,
+       "---\nimport { css } from 'x'\n---\n<div class={css({ a: 1 })}>{b}</div>\n",
        {"s:\nimport { css } from 'x'\n", "t:css({ a: 1 })", "t:b"}},
       {ComponentKind::Astro, "---\nconst a = 1---\n<p>{a}</p>", {"s:\nconst a = 1", "t:a"}},
   };
@@ -103,7 +104,9 @@ TEST(ComponentLayout, FindsTheRunHoldingASpan) {
 }
 
 TEST(ComponentLayout, ModuleAndSetupScriptsAreToldApartByTheirAttributes) {
-  const auto first = [](std::string_view source) { return scan_markup_blocks(source, BraceMode::Brace, "x").scripts[0]; };
+  const auto first = [](std::string_view source) {
+    return scan_markup_blocks(source, BraceMode::Brace, "x").scripts[0];
+  };
   for (std::string_view s : {"<script context=\"module\"></script>", "<script module></script>",
                              "<script lang=\"ts\" context='module'></script>"}) {
     EXPECT_TRUE(svelte_script_is_module(s, first(s))) << s;

@@ -343,8 +343,16 @@ TransformResult transform_source(const system::System& system, std::string_view 
       edits.push_back({Edit::Kind::Overwrite, r.start, r.end, std::move(r.text)});
     }
     const bool prune = extraction.details_complete;
-    const ImportInput imports{system, callbacks.host, path,  text,  extraction,
-                              kept,   plan,           options.helper_cx, prune, insertion};
+    const ImportInput imports{.system = system,
+                              .host = callbacks.host,
+                              .path = path,
+                              .source = text,
+                              .extraction = extraction,
+                              .rewrites = kept,
+                              .plan = plan,
+                              .helper_cx = options.helper_cx,
+                              .prune_imports = prune,
+                              .insertion = insertion};
     if (style_import_still_used(imports, enabled_matchers(system.extractor, on))) out.bailed = plan.bailed = true;
     // A name the output still uses keeps its specifier, so the imports are
     // rebuilt even when something stays for the runtime.
