@@ -306,7 +306,9 @@ function componentGenerator(seed) {
     const fixed = (name) => ({ a: 'true', b: 'false', t: "'sm'", n: '2' })[name];
     const elements = [];
     for (let i = 0; i < 1 + Math.floor(random() * 2); i++) elements.push(expression(fixed, false));
-    const script = (open) => `${open}\n${pick(['', '  '])}${imports.join('\n')}${pick(['', ';'])}\n</script>`;
+    const first = Math.floor(random() * imports.length);
+    const lines = [...imports.slice(first), ...imports.slice(0, first)];
+    const script = (open) => `${open}\n${pick(['', '  '])}${lines.join('\n')}${pick(['', ';'])}\n</script>`;
     if (chance(0.5)) {
       const template = `<template>\n  <div>${elements.map((e) => `<span :class="${e}">x</span>`).join('')}</div>\n</template>`;
       const parts = [script('<script setup>'), template];
