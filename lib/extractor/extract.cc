@@ -86,6 +86,7 @@ bool gate_allows_calls(const ExtractorConfig& config, const ExtractOptions& opti
 }
 
 struct ScopeSettings {
+  std::span<const Span> prop_scopes;
   CrossFileContext* cross_file = nullptr;
   const LineIndex* line_index = nullptr;
   const ExtractOptions* callbacks = nullptr;  // none: no raw-call callbacks
@@ -105,6 +106,7 @@ ScopeTablesPtr scope_tables_for(const js::Program& program, std::string_view pat
       .line_index = settings.line_index,
       .pattern_raw = settings.callbacks ? settings.callbacks->pattern_raw : nullptr,
       .recipe_raw = settings.callbacks ? settings.callbacks->recipe_raw : nullptr,
+      .prop_scopes = settings.prop_scopes,
   });
 }
 
@@ -239,6 +241,10 @@ FileExtraction extract_program(std::string_view source, const ComponentSource& c
     out.imports = std::move(imports);
     out.import_insert_offset = insertion.offset;
     out.needs_frontmatter = insertion.needs_frontmatter;
+    if (component.kind != ComponentKind::Script) {
+      out.layout = sfc::component_layout(component.kind, source, component.masked_text, component.script_blocks,
+                                         component.frontmatter_code);
+    }
   };
 
   bool stop = false;
@@ -254,9 +260,11 @@ FileExtraction extract_program(std::string_view source, const ComponentSource& c
   ScopeTablesPtr scope;
   {
     KORVO_SPAN(span, Level::Trace, "parse", "resolve_scopes", {"path", path});
-    scope = scope_tables_for(
-        program, path, out.matched, config,
-        {.cross_file = cross_file ? &*cross_file : nullptr, .line_index = &line_index, .callbacks = &options});
+    scope = scope_tables_for(program, path, out.matched, config,
+                             {.prop_scopes = component.prop_scopes,
+                              .cross_file = cross_file ? &*cross_file : nullptr,
+                              .line_index = &line_index,
+                              .callbacks = &options});
   }
   const ExtractState state =
       make_state(config, out.matched, with_sources ? std::optional(std::span(imports)) : std::nullopt, scope.get());
@@ -382,7 +390,8 @@ FileExtraction extract_handed_jsx(std::string_view source, std::string_view path
   std::optional<CrossFileContext> cross_file;
   if (cross_file_state) cross_file.emplace(CrossFileContext{cross_file_state});
   ScopeTablesPtr scope =
-      scope_tables_for(program, path, matched, config, {.cross_file = cross_file ? &*cross_file : nullptr});
+      scope_tables_for(program, path, matched, config,
+                       {.prop_scopes = file.component.prop_scopes, .cross_file = cross_file ? &*cross_file : nullptr});
   const bool with_sources = any_tag_rule_has_from(config);
   std::vector<ImportRecord> imports = collect_imports(program);
   const ExtractState extract_state =
@@ -411,7 +420,8 @@ FileExtraction extract_handed_calls(std::string_view source, std::string_view pa
   std::optional<CrossFileContext> cross_file;
   if (cross_file_state) cross_file.emplace(CrossFileContext{cross_file_state});
   ScopeTablesPtr scope =
-      scope_tables_for(program, path, matched, config, {.cross_file = cross_file ? &*cross_file : nullptr});
+      scope_tables_for(program, path, matched, config,
+                       {.prop_scopes = file.component.prop_scopes, .cross_file = cross_file ? &*cross_file : nullptr});
   const ExtractState extract_state = make_state(config, matched, std::nullopt, scope.get());
   const LineIndex line_index(file.component.script_text());
   CallStageOutput calls;

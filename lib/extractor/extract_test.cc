@@ -322,5 +322,39 @@ TEST(ExtractDriver, TheStageGateDecidesWhichStagesRun) {
   EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "");
 }
 
+// The parent sets a Svelte instance script's `export let`, so it has no value
+// of its own, in the script and in the markup; a module script's is a constant.
+TEST(ExtractDriver, SvelteExportedLetsArePropsWithoutAValue) {
+  const ExtractorConfig config = design_system_config(false);
+  const std::string import = "import { css } from 'doduda-vezovi/css'; ";
+  const std::string call = "css({ color: on ? 'red' : 'blue' })";
+  const std::string prop = R"({"color":{"kind":"conditional","branches":["red","blue"]}})";
+  const std::string constant = R"({"color":"blue"})";
+  struct Case {
+    std::string source;
+    std::string arg;
+  } cases[] = {
+      {"<script>" + import + "export let on = false</script><p class={" + call + "}></p>", prop},
+      {"<script>" + import + "export let on = false; const c = " + call + "</script>", prop},
+      {"<script>\n" + import + "\nexport var on = false\n</script>\n<p class={" + call + "}></p>", prop},
+      {"<script>" + import + "let on = false; export { on }</script><p class={" + call + "}></p>", prop},
+      {"<script>" + import + "let on = false; export { on as active }</script><p class={" + call + "}></p>", prop},
+      {"<script>" + import + "export let { on } = { on: false }</script><p class={" + call + "}></p>", prop},
+      {"<script lang=\"ts\">" + import + "export let on: boolean = false</script><p class={" + call + "}></p>", prop},
+      {"<script>" + import + "let on = false</script><p class={" + call + "}></p>", constant},
+      {"<script>" + import + "export const on = false</script><p class={" + call + "}></p>", constant},
+      {"<script>" + import + "export let x = 1; let on = false</script><p class={" + call + "}></p>", constant},
+      {"<script context=\"module\">" + import + "export let on = false</script><p class={" + call + "}></p>", constant},
+      {"<script module>" + import + "export let on = false</script><script>let x</script><p class={" + call + "}></p>",
+       constant},
+  };
+  for (const Case& c : cases) {
+    const FileExtraction out = extract(c.source, "a.svelte", config, {});
+    ASSERT_EQ(out.calls.size(), 1u) << c.source;
+    ASSERT_TRUE(out.calls[0].args[0].has_value()) << c.source;
+    EXPECT_EQ(literal::literal_to_json_value(*out.calls[0].args[0]).dump(), c.arg) << c.source;
+  }
+}
+
 }  // namespace
 }  // namespace korvo::extractor

@@ -16,6 +16,7 @@
 #include "lib/extractor/scope_records.h"
 #include "lib/extractor/sites.h"
 #include "lib/literal/literal_value.h"
+#include "lib/sfc/layout.h"
 #include "lib/shared/diagnostic.h"
 #include "lib/shared/json.h"
 
@@ -121,6 +122,7 @@ struct FileExtraction {
   std::vector<CallBinding> call_bindings;          // with `keep_details`
   uint32_t import_insert_offset = 0;               // with `keep_details`
   bool needs_frontmatter = false;                  // with `keep_details`: an Astro file without frontmatter
+  std::optional<sfc::ComponentLayout> layout;      // with `keep_details`: a component file's own script text
   bool details_complete = false;
 
   FileExtraction() = default;

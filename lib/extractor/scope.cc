@@ -244,7 +244,8 @@ ScopeTables::ScopeTables(const ScopeTablesInput& input)
       cross_file_(input.cross_file),
       line_index_(input.line_index),
       pattern_raw_(input.pattern_raw),
-      recipe_raw_(input.recipe_raw) {
+      recipe_raw_(input.recipe_raw),
+      prop_scopes_(input.prop_scopes) {
   for (const MatchedImport& m : input.matched) imports_by_local_.insert_or_assign(m.alias, &m);
   if (analysis_up_front) analyze();
 }
@@ -300,7 +301,38 @@ bool ScopeTables::is_variable(uint32_t symbol) const {
 
 bool ScopeTables::is_reassigned(uint32_t symbol) const {
   const js::Symbol* s = this->symbol(symbol);
-  return s && (s->flags & js::kSymbolConstVariable) == 0 && semantic().is_written(symbol);
+  if (!s || (s->flags & js::kSymbolConstVariable) != 0) return false;
+  return semantic().is_written(symbol) || is_prop(symbol);
+}
+
+bool ScopeTables::is_prop(uint32_t symbol) const {
+  if (prop_scopes_.empty()) return false;
+  const js::Symbol* s = this->symbol(symbol);
+  if (!s || (s->flags & js::kSymbolConstVariable) != 0) return false;
+  const auto* declarator = js::dyn_cast<js::VariableDeclarator>(s->declaration);
+  const js::Node* declaration = declarator ? declarator->parent : nullptr;
+  // By its start: a declaration that ends the script may run on to a ";"
+  // that the lowering wrote into the markup after it.
+  if (!declaration || !std::any_of(prop_scopes_.begin(), prop_scopes_.end(), [&](const Span& p) {
+        return p.start <= declaration->start && declaration->start < p.end;
+      })) {
+    return false;
+  }
+  if (declaration->parent && declaration->parent->kind == NodeKind::ExportNamedDeclaration) return true;
+  if (s->scope != semantic().root_scope()) return false;
+  // `let x; export { x }` names the prop too.
+  if (!exported_locals_) {
+    auto& names = exported_locals_.emplace();
+    for (const js::Node* statement : program_->body) {
+      const auto* e = js::dyn_cast<js::ExportNamedDeclaration>(statement);
+      if (!e || e->type_only || e->source || e->declaration) continue;
+      for (const js::ExportSpecifier* spec : e->specifiers) {
+        const auto* local = js::dyn_cast<js::Identifier>(spec->local);
+        if (local && !spec->type_only) names.insert(local->name);
+      }
+    }
+  }
+  return exported_locals_->contains(s->name);
 }
 
 bool ScopeTables::update_recorded_dependency(std::string_view path, std::optional<uint64_t> hash) {

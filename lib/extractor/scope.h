@@ -53,6 +53,9 @@ struct ScopeTablesInput {
   const LineIndex* line_index = nullptr;
   PatternRawCallback* pattern_raw = nullptr;
   RecipeRawCallback* recipe_raw = nullptr;
+  // Component scripts whose exported `let` and `var` bindings are props
+  // (a Svelte instance script); the spans outlive the tables.
+  std::span<const Span> prop_scopes;
 };
 
 // One per parsed program; lives no longer than the program. Its caches and
@@ -102,8 +105,11 @@ class ScopeTables {
   bool is_import(uint32_t symbol) const;
   // var, let, const and parameters.
   bool is_variable(uint32_t symbol) const;
-  // Not a const variable, and written somewhere (a redeclaration counts).
+  // Not a const variable, and written somewhere (a redeclaration counts), or
+  // a prop, which the parent sets.
   bool is_reassigned(uint32_t symbol) const;
+  // An exported `let` or `var` of a prop scope.
+  bool is_prop(uint32_t symbol) const;
 
   // One nesting count for every walker that runs over this file's trees and
   // values, however they re-enter each other.
@@ -195,6 +201,9 @@ class ScopeTables {
   const LineIndex* line_index_;
   PatternRawCallback* pattern_raw_;
   RecipeRawCallback* recipe_raw_;
+  std::span<const Span> prop_scopes_;
+  // The names of `export { ... }` without a source, found on first need.
+  mutable std::optional<absl::flat_hash_set<std::string_view>> exported_locals_;
   uint32_t depth_ = 0;
   ValueBudget value_budget_;
   bool value_budget_reported_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "lib/sfc/layout.h"
 #include "lib/sfc/svelte.h"
 #include "lib/sfc/vue.h"
 #include "lib/shared/text.h"
@@ -105,6 +106,11 @@ ComponentSource split_component_source(std::string_view source, std::string_view
       out.masked_text = sfc::lower_svelte(source, blocks);
       out.script_blocks = std::move(blocks.scripts);
       out.style_blocks = std::move(blocks.styles);
+      for (const sfc::MarkupBlock& b : out.script_blocks) {
+        if (!sfc::svelte_script_is_module(source, b)) {
+          out.prop_scopes.push_back(Span{clamp_u32(b.content_start), clamp_u32(b.content_end)});
+        }
+      }
       break;
     }
     case ComponentKind::Vue:
@@ -119,6 +125,8 @@ ComponentSource split_component_source(std::string_view source, std::string_view
       out.markup_elements = std::move(lowered.elements);
       out.script_chunks = std::move(lowered.script_chunks);
       out.splitter_errors = std::move(lowered.diagnostics);
+      if (lowered.frontmatter)
+        out.frontmatter_code = std::pair(lowered.frontmatter->code_start, lowered.frontmatter->code_end);
       // The lowering reports no insertion offset of its own, so the frontmatter decides.
       find_frontmatter(out, source);
       out.bom_len = source.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;

@@ -36,6 +36,9 @@ struct ComponentSource {
   std::string_view source;                               // as the caller gave it
   uint64_t source_len = 0;
   std::optional<uint32_t> lowered_insert_offset;  // Astro
+  std::optional<std::pair<uint32_t, uint32_t>> frontmatter_code;  // Astro: the lowering's code range
+  // Svelte: the contents of the instance scripts, whose exported `let`s are props.
+  std::vector<Span> prop_scopes;
   uint32_t bom_len = 0;                           // Astro: 3 after EF BB BF
   bool jsx = false;                               // JSX enabled for a component file
   ComponentKind kind = ComponentKind::Script;

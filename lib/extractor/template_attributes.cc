@@ -124,7 +124,8 @@ std::optional<literal::LiteralValue> evaluate_template_expression(std::string_vi
                                                               .name_prefix = prefix,
                                                               .config = &config,
                                                               .tokens = config.token_dictionary.get(),
-                                                              .cross_file = context.cross_file});
+                                                              .cross_file = context.cross_file,
+                                                              .prop_scopes = context.prop_scopes});
   const js::List<js::Node>& body = parsed.program->body;
   for (uint32_t i = body.size(); i-- > 0;) {
     const auto* variables = js::dyn_cast<js::VariableDeclaration>(body[i]);

@@ -440,6 +440,7 @@ std::vector<ExtractedJsx> extract_templates(const TemplateStageInput& input) {
     context.property_site_cache.emplace();
   }
   context.script_text = script_text;
+  context.prop_scopes = component.prop_scopes;
   context.source = input.source;
   context.path = input.path;
   context.matched = input.matched;

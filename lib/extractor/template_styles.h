@@ -65,6 +65,7 @@ struct TemplateContext {
   std::optional<std::vector<DynamicSite>> dynamic_sites;    // with a collector only
   std::optional<std::vector<PropertySite>> property_sites;  // with a collector only
   std::string_view script_text;                             // the script that synthetic modules start with
+  std::span<const Span> prop_scopes;                        // of the script, for synthetic modules
   std::string_view source;                                  // unmasked
   std::string_view path;
   std::span<const MatchedImport> matched;

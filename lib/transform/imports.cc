@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/transform/component_files.h"
 #include "lib/transform/lib.h"
 
 namespace korvo::transform {
@@ -13,12 +14,24 @@ using extractor::ImportSpecifierKind;
 
 bool is_astro(std::string_view path) { return has_extension(path, "astro"); }
 
-// The end of an import statement with its ";" and line break.
-uint32_t removal_end(std::string_view source, const ImportRecord& record) {
+bool is_js_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// The end of an import statement with its ";" and line break, within the run
+// of script text it starts in: in a component file the parsed statement may
+// end at a ";" the lowering wrote into the markup after the script. None when
+// the statement is not the file's own text.
+std::optional<uint32_t> removal_end(const ImportInput& input, const ImportRecord& record) {
+  const std::string_view source = input.source;
+  const std::optional<uint32_t> limit = edit_limit(input.extraction, record.span.start, source.size());
+  if (!limit) return std::nullopt;
   size_t end = std::min<size_t>(record.span.end, source.size());
+  if (end > *limit) {
+    end = *limit;
+    while (end > record.span.start && is_js_blank(source[end - 1])) --end;
+  }
   while (end > 0 && source[end - 1] == '-') --end;
-  if (end < source.size() && source[end] == ';') ++end;
-  if (end < source.size() && source[end] == '\n') ++end;
+  if (end < *limit && source[end] == ';') ++end;
+  if (end < *limit && source[end] == '\n') ++end;
   if (end > UINT32_MAX) return record.span.start;
   return static_cast<uint32_t>(end);
 }
@@ -151,20 +164,13 @@ bool helper_imported_before(const ImportInput& input, std::string_view local) {
   });
 }
 
-uint32_t insertion_position(const ImportInput& input) {
-  for (const ImportRecord& record : input.extraction.imports) {
-    if (record.module != kRuntimeModule) return record.span.start;
-  }
-  return input.extraction.import_insert_offset;
-}
-
-std::string placed(const ImportInput& input, std::string_view text) {
+std::string placed(const ImportInput& input, uint32_t position, std::string_view text) {
   const std::string_view ending = is_astro(input.path) ? detect_line_ending(input.source) : "\n";
   const std::string body = replace_line_breaks(text, ending);
   if (input.extraction.needs_frontmatter) {
     return "---" + std::string(ending) + body + "---" + std::string(ending);
   }
-  const size_t at = std::min<size_t>(insertion_position(input), input.source.size());
+  const size_t at = std::min<size_t>(position, input.source.size());
   if (at == 0) return body;
   if (at == input.source.size() || on_char_boundary(input.source, static_cast<uint32_t>(at))) {
     const char before = input.source[at - 1];
@@ -184,11 +190,12 @@ void replace_runtime_import(const ImportInput& input, const ImportRecord& record
   for (const ImportSpecifier& s : record.specifiers) {
     if (!is_helper_local(s.local)) kept.push_back(&s);
   }
-  const uint32_t end = removal_end(input.source, record);
+  const std::optional<uint32_t> end = removal_end(input, record);
+  if (!end) return;
   if (kept.empty()) {
-    edits.push_back({Edit::Kind::Remove, record.span.start, end, {}});
+    edits.push_back({Edit::Kind::Remove, record.span.start, *end, {}});
   } else if (kept.size() < record.specifiers.size() && !record.type_only) {
-    edits.push_back({Edit::Kind::Overwrite, record.span.start, end, rebuilt_declaration(record, kept)});
+    edits.push_back({Edit::Kind::Overwrite, record.span.start, *end, rebuilt_declaration(record, kept)});
   }
 }
 
@@ -232,9 +239,10 @@ void prune_import_edits(const ImportInput& input, std::vector<Edit>& edits) {
       if (s.type_only || !all_uses_consumed(input, s.local)) kept.push_back(&s);
     }
     if (kept.size() == record.specifiers.size()) continue;
-    const uint32_t end = removal_end(input.source, record);
+    const std::optional<uint32_t> end = removal_end(input, record);
+    if (!end) continue;
     if (kept.empty()) {
-      edits.push_back({Edit::Kind::Remove, record.span.start, end, {}});
+      edits.push_back({Edit::Kind::Remove, record.span.start, *end, {}});
       continue;
     }
     std::string text = rebuilt_declaration(record, kept);
@@ -242,7 +250,7 @@ void prune_import_edits(const ImportInput& input, std::vector<Edit>& edits) {
         input.source[record.span.end - 1] == '-') {
       text = replace_line_breaks(text, ending);
     }
-    edits.push_back({Edit::Kind::Overwrite, record.span.start, end, std::move(text)});
+    edits.push_back({Edit::Kind::Overwrite, record.span.start, *end, std::move(text)});
   }
 }
 
@@ -276,14 +284,16 @@ void runtime_import_edits(const ImportInput& input, std::vector<Edit>& edits) {
   for (size_t i = 0; i < plan.hoisted.size(); ++i) {
     declarations += "const __ps" + std::to_string(i) + " = " + plan.hoisted[i] + ";\n";
   }
-  const uint32_t at = insertion_position(input);
+  // Without a script to hold them, nothing that reads them was kept.
+  if (!input.insertion) return;
+  const uint32_t at = *input.insertion;
   if (is_astro(input.path)) {
     const std::string text = declarations + line;
-    if (!text.empty()) edits.push_back({Edit::Kind::AppendLeft, at, at, placed(input, text)});
+    if (!text.empty()) edits.push_back({Edit::Kind::AppendLeft, at, at, placed(input, at, text)});
     return;
   }
   if (!declarations.empty()) edits.push_back({Edit::Kind::AppendLeft, at, at, std::move(declarations)});
-  if (!line.empty()) edits.push_back({Edit::Kind::AppendLeft, at, at, placed(input, line)});
+  if (!line.empty()) edits.push_back({Edit::Kind::AppendLeft, at, at, placed(input, at, line)});
 }
 
 }  // namespace korvo::transform

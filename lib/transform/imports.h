@@ -3,6 +3,7 @@
 // import line of the runtime helpers (with any hoisted constants) comes in.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ struct ImportInput {
   const TransformPlan& plan;
   HelperCx helper_cx;
   bool prune_imports;
+  // Where the helper import and hoisted constants go; none: nowhere.
+  std::optional<uint32_t> insertion;
 };
 
 void prune_import_edits(const ImportInput& input, std::vector<Edit>& edits);

@@ -15,6 +15,7 @@
 #include "lib/system/inline_recipe.h"
 #include "lib/system/style_encoding.h"
 #include "lib/tracing/tracing.h"
+#include "lib/transform/component_files.h"
 #include "lib/transform/imports.h"
 #include "lib/transform/jsx_rewrite.h"
 #include "lib/transform/lib_rewrites.h"
@@ -279,6 +280,7 @@ TransformResult transform_source(const system::System& system, std::string_view 
   }
 
   const Categories on = enabled_categories(options);
+  const std::optional<uint32_t> insertion = script_insertion(extraction);
   TransformPlan plan;
   std::vector<Rewrite> kept;
   {
@@ -301,6 +303,7 @@ TransformResult transform_source(const system::System& system, std::string_view 
       }
     }
     if (on.tokens) plan_token_references(plan, file);
+    if (drop_foreign_rewrites(extraction, insertion, plan.rewrites)) plan.bailed = true;
     kept = keep_disjoint(std::move(plan.rewrites));
     plan.rewrites.clear();
     for (const Rewrite& r : kept) {
@@ -341,7 +344,16 @@ TransformResult transform_source(const system::System& system, std::string_view 
       edits.push_back({Edit::Kind::Overwrite, r.start, r.end, std::move(r.text)});
     }
     const bool prune = extraction.details_complete;
-    const ImportInput imports{system, callbacks.host, path, text, extraction, kept, plan, options.helper_cx, prune};
+    const ImportInput imports{.system = system,
+                              .host = callbacks.host,
+                              .path = path,
+                              .source = text,
+                              .extraction = extraction,
+                              .rewrites = kept,
+                              .plan = plan,
+                              .helper_cx = options.helper_cx,
+                              .prune_imports = prune,
+                              .insertion = insertion};
     if (style_import_still_used(imports, enabled_matchers(system.extractor, on))) out.bailed = plan.bailed = true;
     // A name the output still uses keeps its specifier, so the imports are
     // rebuilt even when something stays for the runtime.

@@ -250,6 +250,7 @@ void plan_inline_items(TransformPlan& plan, const FileInput& file) {
     const size_t index = static_cast<size_t>(it - plan.hoisted.begin());
     if (it == plan.hoisted.end()) plan.hoisted.push_back(std::move(text));
     plan.rewrites.push_back(over(item.start, item.end, "__ps" + std::to_string(index)));
+    plan.rewrites.back().reads_hoisted = true;
   }
 }
 

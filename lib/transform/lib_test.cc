@@ -185,5 +185,58 @@ TEST(TransformDriver, ImportsOfTheRuntimeModuleKeepTheFilesOwnNames) {
             "const b = cx('x');\n");
 }
 
+// A component file's script may end in an import that a rewrite frees: the
+// parsed statement runs on to a ";" the lowering wrote into the markup, and
+// the edit must stop where the script's own text does.
+TEST(TransformDriver, EditsOfComponentFilesStayInsideTheirScriptText) {
+  struct Case {
+    std::string_view path;
+    std::string_view source;
+    std::string_view code;
+  } cases[] = {
+      {"/app/src/A.vue",
+       "<script setup>\nimport { css } from 'ds/css'\n</script>\n<template><p :class=\"css({ color: 'red' })\"/></template>",
+       "<script setup>\n</script>\n<template><p :class=\"&quot;color_red&quot;\"/></template>"},
+      {"/app/src/A.svelte",
+       "<script>import { css } from 'ds/css'</script><script>let a</script><p class={css({ color: 'red' })}></p>",
+       "<script></script><script>let a</script><p class={\"color_red\"}></p>"},
+      // An earlier run's helper import, no longer needed, goes the same way.
+      {"/app/src/A.svelte",
+       "<script>\n  import { css } from 'ds/css'\n  import { cx as __pcx } from '@korvocss-internal/css'\n</script>\n"
+       "<p class={css({ color: 'red' })}></p>",
+       "<script>\n    </script>\n<p class={\"color_red\"}></p>"},
+      {"/app/src/A.astro", "---\nimport { css } from 'ds/css'---\n<p class={css({ color: 'red' })} />",
+       "---\n---\n<p class={\"color_red\"} />"},
+  };
+  for (const Case& c : cases) {
+    const TransformResult r = run(c.source, {}, c.path);
+    EXPECT_EQ(r.code, c.code) << c.source;
+    EXPECT_FALSE(r.bailed) << c.source;
+  }
+}
+
+// Without a setup script a Vue template sees only what the component exposes:
+// a rewrite there that would call a helper stays for the runtime.
+TEST(TransformDriver, VueTemplatesWithoutASetupScriptGetNoHelper) {
+  const std::string_view call = "css({ color: 'red', zIndex: n })";
+  const std::string options =
+      "<script>\nimport { css } from 'ds/css'\nexport default { methods: { css } }\n</script>\n"
+      "<template><p :class=\"" +
+      std::string(call) + "\"/></template>";
+  const TransformResult kept = run(options, {}, "/app/src/A.vue");
+  EXPECT_EQ(kept.code, options);
+  EXPECT_TRUE(kept.bailed);
+  EXPECT_FALSE(kept.needs_cx);
+  const std::string template_only = "<template><p :class=\"" + std::string(call) + "\"/></template>";
+  EXPECT_EQ(run(template_only, {}, "/app/src/A.vue").code, template_only);
+  // With one, the helper is imported into it.
+  const TransformResult setup =
+      run("<script setup>\nimport { css } from 'ds/css'\n</script>\n" + template_only, {}, "/app/src/A.vue");
+  EXPECT_TRUE(setup.needs_cx);
+  EXPECT_NE(setup.code.find("<script setup>\nimport { cx as __pcx } from '@korvocss-internal/css';\n"),
+            std::string::npos)
+      << setup.code;
+}
+
 }  // namespace
 }  // namespace korvo::transform::testing

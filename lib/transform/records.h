@@ -37,6 +37,7 @@ struct Rewrite {
   bool needs_cx = false;             // calls "__pcx"
   bool needs_attach_recipe = false;  // calls "__pr"
   bool needs_memo_recipe = false;    // calls "__pm"
+  bool reads_hoisted = false;        // names a "__ps" constant
 };
 
 // What the printer feeds the text editor.
