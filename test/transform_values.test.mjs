@@ -9,8 +9,7 @@ import { describe, test } from 'node:test';
 
 import esbuild from 'esbuild';
 
-import { importGenerated, stylesheetClasses, writeArtifacts } from './artifact_support.mjs';
-import { korvo } from './support.mjs';
+import { importGenerated, writeArtifacts } from './artifact_support.mjs';
 import { config } from './transform_support.mjs';
 
 const require = createRequire(import.meta.url);
@@ -51,11 +50,6 @@ const modules = {
 const head = "import { css } from 'doduda-vezovi/css';\nimport { stack } from 'doduda-vezovi/patterns';\n" +
   "import { badge, button, card } from 'doduda-vezovi/recipes';\nimport { styled, Stack, Badge } from 'doduda-vezovi/jsx';\n";
 
-// Every option of the recipes, so that the classes of a default selected at
-// run time have rules whatever the module under test names.
-const every = `${head}export const all = [badge({ tone: 'loud', wide: true }), badge({ tone: 'calm' }), button({ size: 'lg', tone: 'solid' }),
-  button({ size: 'sm', tone: 'ghost' }), card({ size: 'sm' }), card({ size: 'lg' }), stack({})];\n`;
-
 function evaluate(code) {
   const js = esbuild.transformSync(code, { loader: 'tsx', format: 'cjs', jsx: 'automatic' }).code;
   const module = { exports: {} };
@@ -63,18 +57,17 @@ function evaluate(code) {
   return module.exports;
 }
 
-// A result as its sorted classes that have a rule (the runtime also names
-// classes no rule styles, such as the one of a false value): strings as they
-// are, elements as the markup they render, slot maps slot by slot.
-function classes(value, sheet) {
-  if (typeof value === 'string') return [...new Set(value.split(/\s+/))].filter((c) => sheet.has(c)).sort();
+// A result as its sorted classes: strings as they are, elements as the
+// markup they render, slot maps slot by slot. The runtime also names a
+// class for a false value (`b && 'red'` gives color_false), which no rule
+// styles: those are left out.
+function classes(value) {
+  if (typeof value === 'string') return [...new Set(value.split(/\s+/))].filter((c) => c && !c.endsWith('_false')).sort();
   if (React.isValidElement(value)) {
     const html = renderToStaticMarkup(value);
-    return html.replace(/\sclass="([^"]*)"/g, (_, c) => ` class="${classes(c, sheet).join(' ')}"`);
+    return html.replace(/\sclass="([^"]*)"/g, (_, c) => ` class="${classes(c).join(' ')}"`);
   }
-  if (value && typeof value === 'object') {
-    return Object.fromEntries(Object.entries(value).map(([k, v]) => [k, classes(v, sheet)]));
-  }
+  if (value && typeof value === 'object') return Object.fromEntries(Object.entries(value).map(([k, v]) => [k, classes(v)]));
   return value;
 }
 
@@ -92,11 +85,9 @@ export function compareCase(expr) {
   const result = compiler.transformSource({ path, source });
   const original = evaluate(source);
   const rewritten = evaluate(result.code);
-  const files = [{ path, content: source }, { path: '/app/src/every.tsx', content: every }];
-  const sheet = new Set(stylesheetClasses(korvo.compile({ files, config: designSystem }).css));
   for (const params of choices(['a', 'b'])) {
-    const got = classes(rewritten.run(params), sheet);
-    const expected = classes(original.run(params), sheet);
+    const got = classes(rewritten.run(params));
+    const expected = classes(original.run(params));
     assert.deepEqual(got, expected, `${expr} with ${JSON.stringify(params)}: ${JSON.stringify(got)} for ` +
       `${JSON.stringify(expected)}\n---\n${result.code}`);
   }

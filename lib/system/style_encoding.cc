@@ -173,8 +173,8 @@ void encode_props_at(const System& system, AtomSink& sink, const LiteralValue& p
       if (!expanded.is_object()) return;
       for (LiteralEntry& entry : std::move(expanded).take_entries()) merger.add(entry.key, std::move(entry.value));
     };
-    merge_in(props_style);
-    for (const LiteralValue& style : css) merge_in(style);
+    merge_in(without_null_leaves(props_style));
+    for (const LiteralValue& style : css) merge_in(without_null_leaves(style));
     if (!merged.empty()) encode_style(system, sink, LiteralValue::object(std::move(merged)), flag);
     return;
   }
@@ -280,6 +280,26 @@ std::optional<size_t> StyleMerger::find(std::string_view key) {
   return std::nullopt;
 }
 
+namespace {
+
+LiteralValue drop_null_leaves(const LiteralValue& value, uint32_t& depth) {
+  DepthGuard guard(depth);
+  if (guard.exceeded() || !value.is_object()) return value;
+  std::vector<LiteralEntry> kept;
+  kept.reserve(value.entries().size());
+  for (const LiteralEntry& e : value.entries()) {
+    if (!e.value.is_null()) kept.push_back({e.key, drop_null_leaves(e.value, depth)});
+  }
+  return LiteralValue::object(std::move(kept));
+}
+
+}  // namespace
+
+LiteralValue without_null_leaves(const LiteralValue& style) {
+  uint32_t depth = 0;
+  return drop_null_leaves(style, depth);
+}
+
 void merge_style_entry(std::vector<LiteralEntry>& object, std::string_view key, LiteralValue value) {
   StyleMerger(object).add(key, std::move(value));
 }
@@ -300,7 +320,7 @@ std::optional<LiteralValue> merge_styles(const System& system, std::span<const L
   uint32_t depth = 0;
   StyleMerger merger(merged, depth);
   for (const LiteralValue* style : filled) {
-    LiteralValue expanded = encoder::expand_style_shorthands(context, *style);
+    LiteralValue expanded = encoder::expand_style_shorthands(context, without_null_leaves(*style));
     if (!expanded.is_object()) return std::nullopt;
     for (LiteralEntry& entry : std::move(expanded).take_entries()) merger.add(entry.key, std::move(entry.value));
   }

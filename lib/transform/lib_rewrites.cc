@@ -130,9 +130,8 @@ void plan_raw_call(TransformPlan& plan, const FileInput& file, const ExtractedCa
         serialize_static_object(plan, call.start, call.end, parens, *call.args[0]);
         return;
       }
-      // Merged as the runtime merges its arguments: null values dropped first.
       std::vector<LiteralValue> styles;
-      for (const auto& a : call.args) styles.push_back(without_null_leaves(*a));
+      for (const auto& a : call.args) styles.push_back(*a);
       if (std::optional<LiteralValue> merged = system::merge_styles(file.system, styles)) {
         serialize_static_object(plan, call.start, call.end, parens, *merged);
       }

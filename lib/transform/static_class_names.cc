@@ -55,17 +55,6 @@ void flatten_style_objects(const LiteralValue& value, std::vector<const LiteralV
   }
 }
 
-LiteralValue drop_null_leaves(const LiteralValue& value, uint32_t& depth) {
-  DepthGuard guard(depth);
-  if (guard.exceeded() || !value.is_object()) return value;
-  std::vector<LiteralEntry> kept;
-  kept.reserve(value.entries().size());
-  for (const LiteralEntry& e : value.entries()) {
-    if (!e.value.is_null()) kept.push_back({e.key, drop_null_leaves(e.value, depth)});
-  }
-  return LiteralValue::object(std::move(kept));
-}
-
 template <class Get>
 std::optional<std::vector<std::string>> class_names_of(const system::System& system, size_t count, Get get) {
   uint32_t depth = 0;
@@ -84,7 +73,7 @@ std::optional<std::vector<std::string>> class_names_of(const system::System& sys
   if (objects.size() > 1) {
     std::vector<LiteralValue> copies;
     copies.reserve(objects.size());
-    for (const LiteralValue* object : objects) copies.push_back(without_null_leaves(*object));
+    for (const LiteralValue* object : objects) copies.push_back(*object);
     merged = system::merge_styles(system, copies);
     if (!merged) return std::nullopt;
     if (value_is_empty_style(*merged, depth)) return std::vector<std::string>{};
@@ -110,11 +99,6 @@ std::optional<std::vector<std::string>> class_names_of(const system::System& sys
 }
 
 }  // namespace
-
-LiteralValue without_null_leaves(const LiteralValue& style) {
-  uint32_t depth = 0;
-  return drop_null_leaves(style, depth);
-}
 
 bool style_encodes_nothing(const system::System& system, const LiteralValue& props) {
   encoder::AtomSink sink = system::system_sink(system);
