@@ -79,7 +79,7 @@ function choices(names) {
 
 // Transforms `export const run = ({ a, b }) => <expr>` and compares both runs
 // for every choice of a and b. Returns the transform result.
-export function compareCase(expr) {
+function compareCase(expr) {
   const source = `${head}export const run = ({ a, b }) => ${expr};\n`;
   const path = '/app/src/values.tsx';
   const result = compiler.transformSource({ path, source });
@@ -93,3 +93,120 @@ export function compareCase(expr) {
   }
   return result;
 }
+
+// Each case is [expression, 'rewritten' or 'left']: computed as the runtime
+// computes it for every choice of a and b, and either rewritten or left
+// whole for the runtime.
+function check(cases) {
+  for (const [expr, outcome] of cases) {
+    const result = compareCase(expr);
+    if (outcome === 'left') {
+      assert.ok(result.code.includes(expr) && result.bailed, `${expr} should be left for the runtime\n${result.code}`);
+    } else {
+      assert.ok(!result.code.includes(expr) && !result.bailed, `${expr} should be rewritten\n${result.code}`);
+    }
+  }
+}
+
+describe('the transform computes values as the runtime computes them', () => {
+  test('a condition the system does not know leaves the call to the runtime', () => {
+    check([
+      ["css({ color: a ? 'red' : 'blue', _focus: { color: 'gray' } })", 'left'],
+      ["css({ _focus: { color: a ? 'red' : 'blue' } })", 'left'],
+      ["css({ p: a ? '1' : '2', _focus: a ? { color: 'red' } : { color: 'blue' } })", 'left'],
+      ["css({ color: a ? 'red' : 'blue' }, b && { _focus: { color: 'gray' } })", 'left'],
+      ["css({ ...(a ? { _focus: { color: 'red' } } : { color: 'blue' }), p: b ? '1' : '2' })", 'left'],
+      ["css({ color: b ? 'red' : 'blue', _hover: { _focus: { color: 'gray' } } })", 'left'],
+      ["<styled.div color={a ? 'red' : 'blue'} css={{ _focus: { color: 'gray' } }} />", 'left'],
+      ["<Stack gap={a ? '1' : '4'} css={{ _focus: { color: 'gray' } }} />", 'left'],
+      // A known condition, and a branch that styles nothing, are lowered.
+      ["css({ color: a ? 'red' : 'blue', _hover: { color: 'gray' } })", 'rewritten'],
+      ["css({ color: a ? 'red' : null, p: b ? '1' : '2' })", 'rewritten'],
+    ]);
+  });
+
+  test('a guard inside a branch gives its value only when its test holds', () => {
+    check([
+      ["css({ color: a ? b && 'red' : 'blue' })", 'rewritten'],
+      ["css({ color: a ? 'blue' : b && 'red', p: '1' })", 'rewritten'],
+      ["css({ color: a && (b && 'red') })", 'rewritten'],
+      ["css({ color: a ? (b ? 'red' : 'blue') : 'gray', p: b && '1' })", 'rewritten'],
+      ["css({ color: ['red', a ? b && 'blue' : 'gray'] })", 'rewritten'],
+      ["css({ _hover: { color: a ? b && 'red' : 'blue' }, p: b ? '1' : '2' })", 'rewritten'],
+      ["<styled.div color={a ? b && 'red' : 'blue'} p='1' />", 'rewritten'],
+      ["<styled.div css={{ color: a ? b && 'red' : 'blue' }} />", 'rewritten'],
+      ["<Stack gap={a ? '4' : '1'} color={a ? b && 'red' : 'blue'} />", 'rewritten'],
+      // Guards deeper in a branch, or where false is not the key left out
+      // (a recipe prop, a pattern default, a css key over another prop).
+      ["css({ _hover: a ? { color: b && 'red' } : {} })", 'left'],
+      ["css({ _hover: a && { color: b && 'red' } })", 'left'],
+      ["css({ color: a ? ['red', b && 'blue'] : 'gray' })", 'left'],
+      ["css({ ...(a && { color: b && 'red' }), p: '1' })", 'left'],
+      ["css({ ...(a ? { color: b && 'red' } : {}), p: '1' })", 'left'],
+      ["css({ color: a ? b && 'red' : 'blue' }, { color: 'gray' })", 'left'],
+      ["button({ size: a ? b && 'lg' : 'sm' })", 'left'],
+      ["card({ size: a ? b && 'lg' : 'sm' })", 'left'],
+      ["<Stack gap={a ? b && '4' : '1'} />", 'left'],
+      ["<styled.div m='2' css={{ m: a ? b && '4' : '1' }} />", 'left'],
+    ]);
+  });
+
+  test('an undefined recipe or pattern prop selects its default', () => {
+    check([
+      // The value read does not tell undefined from null, which keeps the
+      // default away: such props stay for the runtime.
+      ["badge({ tone: a ? 'loud' : undefined })", 'left'],
+      ["badge({ tone: a ? 'loud' : undefined, wide: b ? true : undefined })", 'left'],
+      ['button({ size: undefined })', 'left'],
+      ["button({ size: a ? 'lg' : null })", 'left'],
+      ["card({ size: a ? 'lg' : undefined })", 'left'],
+      ['card({ size: undefined })', 'left'],
+      ['stack({ gap: undefined })', 'left'],
+      ['stack.raw({ gap: undefined })', 'left'],
+      ['<Stack gap={undefined} />', 'left'],
+      ["<Stack gap={a ? '4' : undefined} />", 'left'],
+      // Props without a default, and props left out, are computed.
+      ["badge({ wide: a ? true : undefined })", 'rewritten'],
+      ["button({ tone: a ? 'solid' : undefined })", 'rewritten'],
+      ["button({ size: a ? 'lg' : 'sm', tone: b ? 'solid' : undefined })", 'rewritten'],
+      ["badge(a ? { tone: 'loud' } : {})", 'rewritten'],
+      ["card({ ...(a ? { size: 'lg' } : {}) })", 'rewritten'],
+    ]);
+  });
+
+  test('null in a later style replaces nothing', () => {
+    check([
+      ["css({ color: 'red' }, { p: '1', color: null })", 'rewritten'],
+      ["css({ color: 'red', p: '1' }, { color: null, m: a ? '1' : '4' })", 'rewritten'],
+      ["css({ color: a ? 'red' : 'blue' }, { color: null, p: '2' })", 'rewritten'],
+      ["css({ _hover: { color: 'red' } }, { _hover: { color: null }, p: '1' })", 'rewritten'],
+      ["css({ color: 'red' }, a ? { color: null, p: '1' } : { p: '2' })", 'rewritten'],
+      ["css({ color: 'red' }, a && { color: null, p: '1' })", 'rewritten'],
+      ["css.raw({ color: 'red' }, { p: '1', color: null })", 'rewritten'],
+      ["<styled.div color='red' css={{ color: null, p: '1' }} />", 'rewritten'],
+      ["<styled.div color={a ? 'red' : 'blue'} css={{ color: b ? 'gray' : undefined }} />", 'rewritten'],
+    ]);
+  });
+
+  test('a pattern raw call without argument applies the defaults', () => {
+    check([
+      ['css(stack.raw())', 'rewritten'],
+      ['stack.raw()', 'rewritten'],
+      ["css(stack.raw(), { color: 'red' })", 'rewritten'],
+      ["css(stack.raw(), a ? { gap: '4' } : { color: 'red' })", 'rewritten'],
+      ["css(stack.raw({}), a && { color: 'red' })", 'rewritten'],
+    ]);
+  });
+
+  test('a css prop merges over the style props beside it', () => {
+    check([
+      ["<styled.div m='2' css={{ m: a ? '4' : '1' }} color={b ? 'red' : 'blue'} />", 'rewritten'],
+      ["<styled.div m='2' css={a ? { m: '4' } : {}} color={b ? 'red' : 'blue'} />", 'rewritten'],
+      ["<styled.div m='2' css={[{ m: a ? '4' : '1' }]} color={b ? 'red' : 'blue'} />", 'rewritten'],
+      ["<styled.div margin='2' css={{ m: a ? '4' : '1' }} color={b ? 'red' : 'blue'} />", 'rewritten'],
+      ["<styled.div m={a ? '1' : '2'} css={{ m: b ? '4' : undefined }} />", 'rewritten'],
+      ["<styled.div css={{ _hover: { m: a ? '4' : '1' } }} _hover={{ m: '2' }} color={b ? 'red' : 'blue'} />", 'rewritten'],
+      ["<Stack gap='1' css={{ gap: a ? '4' : '2' }} color={b ? 'red' : 'blue'} />", 'rewritten'],
+    ]);
+  });
+});
