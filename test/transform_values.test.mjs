@@ -148,6 +148,8 @@ describe('the transform computes values as the runtime computes them', () => {
       ["card({ size: a ? b && 'lg' : 'sm' })", 'left'],
       ["<Stack gap={a ? b && '4' : '1'} />", 'left'],
       ["<styled.div m='2' css={{ m: a ? b && '4' : '1' }} />", 'left'],
+      ["<styled.div margin='2' css={{ m: a ? b && '4' : '1' }} />", 'left'],
+      ["<styled.div p='1' css={{ color: a ? b && 'red' : 'blue' }} />", 'rewritten'],
     ]);
   });
 
@@ -198,6 +200,13 @@ describe('the transform computes values as the runtime computes them', () => {
     ]);
   });
 
+  test('a spread branch holding choices of its own keeps its static values', () => {
+    check([
+      ["css({ ...(a ? { p: '2' } : { color: 'red', margin: b ? '2' : '4' }) }, { p: '1' })", 'rewritten'],
+      ["css({ p: '1', ...(a ? { p: '2' } : { p: '1', color: 'red', margin: a && '2' }) })", 'left'],
+    ]);
+  });
+
   test('a css prop merges over the style props beside it', () => {
     check([
       ["<styled.div m='2' css={{ m: a ? '4' : '1' }} color={b ? 'red' : 'blue'} />", 'rewritten'],
@@ -209,4 +218,80 @@ describe('the transform computes values as the runtime computes them', () => {
       ["<Stack gap='1' css={{ gap: a ? '4' : '2' }} color={b ? 'red' : 'blue'} />", 'rewritten'],
     ]);
   });
+});
+
+// A seeded generator of expressions of these shapes: choices nested in
+// branches, guards, null and undefined, unknown conditions, later arguments
+// over earlier ones, raw pattern calls, recipe and pattern props with
+// defaults, and css props beside style props.
+function generator(seed) {
+  let state = seed >>> 0;
+  const random = () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+  const pick = (list) => list[Math.floor(random() * list.length)];
+  const chance = (p) => random() < p;
+  const values = { color: ["'red'", "'blue'", "'gray'"], p: ["'1'", "'2'"], m: ["'1'", "'4'"], margin: ["'2'"] };
+  const value = (property, depth = 0) => {
+    const plain = () => pick([...values[property], ...(chance(0.15) ? ['null', 'undefined'] : [])]);
+    const r = random();
+    if (depth > 1 || r < 0.5) return plain();
+    if (r < 0.75) return `${pick(['a', 'b'])} ? ${value(property, depth + 1)} : ${value(property, depth + 1)}`;
+    if (r < 0.88) return `${pick(['a', 'b'])} && ${plain()}`;
+    return `${pick(['a', 'b'])} ? (${pick(['a', 'b'])} && ${plain()}) : ${plain()}`;
+  };
+  const style = (depth = 0) => {
+    const entries = [];
+    const used = new Set();
+    for (let i = 0; i < 1 + Math.floor(random() * 3); i++) {
+      if (depth === 0 && chance(0.2)) {
+        const c = pick(['_hover', '_hover', 'md', '_focus']);
+        if (!used.has(c)) entries.push(`${c}: ${chance(0.2) ? `a ? ${style(1)} : {}` : style(1)}`);
+        used.add(c);
+        continue;
+      }
+      const property = pick(Object.keys(values));
+      if (used.has(property)) continue;
+      used.add(property);
+      entries.push(`${property}: ${value(property)}`);
+    }
+    if (depth === 0 && chance(0.15)) entries.push(`...(${pick(['a', 'b'])} ${chance(0.5) ? `? ${style(1)} : ${style(1)}` : `&& ${style(1)}`})`);
+    return `{ ${entries.join(', ')} }`;
+  };
+  const tone = () => pick(["'loud'", "'calm'", 'undefined', 'null', "a ? 'loud' : undefined", "a ? 'loud' : 'calm'", "b && 'loud'"]);
+  const size = () => pick(["'sm'", "'lg'", 'undefined', "a ? 'lg' : undefined", "a ? 'lg' : 'sm'", "a ? b && 'lg' : 'sm'"]);
+  const r = random();
+  if (r < 0.4) {
+    const args = [];
+    for (let i = 0; i < 1 + Math.floor(random() * 3); i++) {
+      const k = random();
+      args.push(k < 0.6 ? style() : k < 0.75 ? `a && ${style(1)}` : k < 0.85 ? `b ? ${style(1)} : ${style(1)}` : pick(['stack.raw()', 'stack.raw({})', "stack.raw({ gap: '4' })"]));
+    }
+    return `css(${args.join(', ')})`;
+  }
+  if (r < 0.55) return pick([`badge({ tone: ${tone()}, wide: ${pick(['true', 'a', 'undefined', 'b ? true : undefined'])} })`, `button({ size: ${size()}, tone: ${pick(["'solid'", 'undefined', "b ? 'ghost' : undefined"])} })`, `card({ size: ${size()} })`]);
+  if (r < 0.65) return pick([`stack({ gap: ${pick(["'1'", "a ? '4' : '1'", 'undefined', "a ? '4' : undefined"])} })`, `<Stack gap=${pick(["'1'", "{a ? '4' : '1'}", '{undefined}', "{a ? '4' : undefined}"])} color={${value('color')}} />`]);
+  const props = [];
+  for (const property of ['m', 'color', 'p']) {
+    if (chance(0.5)) props.push(chance(0.5) ? `${property}=${pick(values[property])}` : `${property}={${value(property)}}`);
+  }
+  return `<styled.div ${props.join(' ')} css={${chance(0.2) ? `a ? ${style(1)} : {}` : style()}} />`;
+}
+
+test('random expressions of these shapes give what the runtime gives', () => {
+  let rewritten = 0;
+  const count = 400;
+  for (let seed = 1; seed <= count; seed++) {
+    const expr = generator(seed);
+    try {
+      rewritten += compareCase(expr).bailed ? 0 : 1;
+    } catch (error) {
+      assert.fail(`seed ${seed}: ${error.message}`);
+    }
+  }
+  assert.ok(rewritten > count / 4, `only ${rewritten} of ${count} were rewritten`);
 });

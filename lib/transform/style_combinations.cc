@@ -138,7 +138,8 @@ std::optional<ClassExpr> substitute_spread_and_lower(const KeyPath& base, const 
         std::optional<std::vector<std::vector<KeyPath>>> paths = checked_paths(parts);
         if (!paths || paths_touch_shadowed_keys(*paths, base.size(), shadowed)) return std::nullopt;
         std::vector<LiteralEntry> entries;
-        for (const LiteralEntry& e : static_style_literal(*object).entries()) {
+        const LiteralValue literal = static_style_literal(*object);
+        for (const LiteralEntry& e : literal.entries()) {
           if (std::find(shadowed.begin(), shadowed.end(), e.key) == shadowed.end()) entries.push_back(e);
         }
         std::optional<LiteralValue> merged =

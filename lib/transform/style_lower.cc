@@ -180,14 +180,6 @@ std::optional<std::string> first_key(const KeyPath& path) {
 
 enum class Strategy : uint8_t { PerPart, Combination, Refuse };
 
-// Whether the element merges its `css` prop over other props: a key under
-// `css` then replaces the same key beside it, even with a false value.
-bool css_prop_meets_others(const EvalValue::Object& props) {
-  if (!props.dynamic_entries.empty()) return true;
-  return std::any_of(props.properties.begin(), props.properties.end(),
-                     [](const extractor::EvalProperty& p) { return p.key != "css"; });
-}
-
 }  // namespace
 
 JoinedKeys joined_keys(const LowerEnv& env, const EvalValue::Object& object) {
@@ -212,7 +204,12 @@ JoinedKeys joined_keys(const LowerEnv& env, const EvalValue::Object& object) {
       }
       keys.held = keys.joined;
       keys.joined.insert("css");
-      if (css_prop_meets_others(object)) keys.held.insert("css");
+      // The props a key under `css` replaces when the element merges them.
+      const utility::UtilityRegistry* utilities = system.utilities();
+      keys.css_meets_all = !object.dynamic_entries.empty();
+      for (const extractor::EvalProperty& p : object.properties) {
+        if (p.key != "css") keys.beside_css.emplace(utilities ? utility::resolve_shorthand(*utilities, p.key) : p.key);
+      }
       return keys;
     }
     default: return keys;
@@ -222,9 +219,20 @@ JoinedKeys joined_keys(const LowerEnv& env, const EvalValue::Object& object) {
 }
 
 bool guard_is_held(const LowerEnv& env, const KeyPath& path) {
-  if (env.joined == nullptr || env.joined->held.empty()) return false;
+  if (env.joined == nullptr) return false;
   const std::optional<std::string> key = first_key(path);
-  return key && env.joined->held.contains(*key);
+  if (!key) return false;
+  if (env.context.kind == Kind::JsxElement && *key == "css") {
+    // A false `css` prop is no style at all; a false value inside it
+    // replaces the prop of that name beside it.
+    if (path.size() < 2) return false;
+    const JoinedKeys& joined = *env.joined;
+    if (joined.css_meets_all || path[1].is_index) return joined.css_meets_all || !joined.beside_css.empty();
+    const utility::UtilityRegistry* utilities = env.system.utilities();
+    const std::string property(utilities ? utility::resolve_shorthand(*utilities, path[1].key) : path[1].key);
+    return joined.beside_css.contains(property);
+  }
+  return env.joined->held.contains(*key);
 }
 
 namespace {

@@ -126,6 +126,10 @@ struct DynamicPart {
 struct JoinedKeys {
   absl::flat_hash_set<std::string> joined;
   absl::flat_hash_set<std::string> held;
+  // An element's props beside its `css` prop, shorthands resolved; all of
+  // them when a spread may bring any.
+  absl::flat_hash_set<std::string> beside_css;
+  bool css_meets_all = false;
 };
 
 struct LowerEnv {

@@ -57,6 +57,10 @@ TEST(StyleLowering, ArgumentsLoweredTogetherOrOneByOne) {
        R"(x ? "color_gray" : "color_blue")"},
       // A guarded value below an argument's top cannot be lowered together.
       {"css({ color: 'red' }, { color: dark && 'white' })", ""},
+      {"css({ p: '1', ...(a ? { p: '2' } : { p: '1', color: 'red', m: a && '2' }) })", ""},
+      // A spread branch with a choice of its own keeps its static values.
+      {"css({ ...(a ? { p: '2' } : { color: 'red', m: b ? '2' : '4' }) }, { p: '1' })",
+       R"(a ? "p_1" : b ? "color_red m_2 p_1" : "color_red m_4 p_1")"},
   };
   for (const auto& [call, expected] : cases) EXPECT_EQ(lowered(call), expected.empty() ? call : expected) << call;
 }
