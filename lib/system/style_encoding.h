@@ -52,8 +52,9 @@ void collect_css_values(const LiteralValue& value, std::vector<LiteralValue>& cs
 std::optional<LiteralValue> merge_styles(const System& system, std::span<const LiteralValue> styles);
 
 // The style with its null values dropped at every depth (an object they
-// leave empty stays, and still replaces a value when merged).
-LiteralValue without_null_leaves(const LiteralValue& style);
+// leave empty stays, and still replaces a value when merged): the style
+// itself when it holds none, else a copy made in `storage`.
+const LiteralValue& without_null_leaves(const LiteralValue& style, std::optional<LiteralValue>& storage);
 
 // Objects under the same key merge, recursively; anything else replaces the
 // held value in its place; new keys go last.
