@@ -167,7 +167,9 @@ std::vector<std::string> literal_keys(const LiteralValue& value) {
 uint64_t conditional_leaves(const EvalValue& value, uint32_t& depth) {
   DepthGuard guard(depth);
   if (guard.exceeded()) return 1;
-  if (const auto* g = value.get_if<EvalValue::Guarded>()) return saturating_add(conditional_leaves(*g->value, depth), 1);
+  if (const auto* g = value.get_if<EvalValue::Guarded>()) {
+    return saturating_add(conditional_leaves(*g->value, depth), 1);
+  }
   const auto* c = value.get_if<EvalValue::Conditional>();
   if (c == nullptr) return 1;
   return saturating_add(conditional_leaves(*c->consequent, depth), conditional_leaves(*c->alternate, depth));
@@ -227,7 +229,8 @@ bool guard_is_held(const LowerEnv& env, const KeyPath& path) {
     // replaces the prop of that name beside it.
     if (path.size() < 2) return false;
     const JoinedKeys& joined = *env.joined;
-    if (joined.css_meets_all || path[1].is_index) return joined.css_meets_all || !joined.beside_css.empty();
+    if (joined.css_meets_all) return true;
+    if (path[1].is_index) return !joined.beside_css.empty();
     const utility::UtilityRegistry* utilities = env.system.utilities();
     const std::string property(utilities ? utility::resolve_shorthand(*utilities, path[1].key) : path[1].key);
     return joined.beside_css.contains(property);

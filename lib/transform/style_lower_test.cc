@@ -110,8 +110,7 @@ TEST(StyleLowering, ValuesAsTheRuntimeReadsThem) {
       // Undefined selects a default and null does not; both read as null.
       {"button({ size: a ? 'lg' : undefined })", ""},
       {"button({ size: undefined })", ""},
-      {"button({ tone: a ? 'solid' : undefined })",
-       R"("button button--size_sm" + (a ? " button--tone_solid" : ""))"},
+      {"button({ tone: a ? 'solid' : undefined })", R"("button button--size_sm" + (a ? " button--tone_solid" : ""))"},
       {"<Stack gap={undefined} />", ""},
       {"<Stack gap={a ? '4' : undefined} />", ""},
       // Null in a later style replaces nothing.
@@ -123,8 +122,7 @@ TEST(StyleLowering, ValuesAsTheRuntimeReadsThem) {
 
 TEST(StyleLowering, CssPropsMergeOverTheStylePropsBesideThem) {
   auto element = [](std::string_view jsx) {
-    const TransformResult r = run("import { styled } from 'ds/jsx';\nconst x = " +
-                                  std::string(jsx) + ";\n");
+    const TransformResult r = run("import { styled } from 'ds/jsx';\nconst x = " + std::string(jsx) + ";\n");
     const size_t at = r.code.find("const x = ");
     return at == std::string::npos ? std::string("<lost>") : r.code.substr(at + 10, r.code.size() - at - 12);
   };
@@ -134,7 +132,8 @@ TEST(StyleLowering, CssPropsMergeOverTheStylePropsBesideThem) {
       {"<styled.div color='red' css={{ color: null, p: '1' }} />", R"(<div className="color_red p_1" />)"},
       // False under `css` replaces the prop beside it, unlike a key left out.
       {"<styled.div m='2' css={{ m: a ? b && '4' : '1' }} />", ""},
-      {"<styled.div css={{ color: a ? b && 'red' : 'blue' }} />", R"(<div className={a ? (b ? "color_red" : "") : "color_blue"} />)"},
+      {"<styled.div css={{ color: a ? b && 'red' : 'blue' }} />",
+       R"(<div className={a ? (b ? "color_red" : "") : "color_blue"} />)"},
   };
   for (const auto& [jsx, expected] : cases) EXPECT_EQ(element(jsx), expected.empty() ? jsx : expected) << jsx;
 }
