@@ -1,8 +1,8 @@
 // Values the transform computes must be the values the generated runtime
 // computes: each case runs as written against the artifacts that
 // writeArtifacts() writes, and as transformSource() rewrote it, for every
-// choice of its parameters; the two must name the same styled classes, or
-// the case must be left to the runtime.
+// choice of its parameters; the two must render the same classes, or the
+// case must be left to the runtime.
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { describe, test } from 'node:test';
@@ -21,7 +21,7 @@ const { renderToStaticMarkup } = require('react-dom/server');
 // have defaults; `_focus` stays an unknown condition.
 const designSystem = config({ outExtension: 'mjs', forceImportExtension: true });
 designSystem.theme.recipes.badge = {
-  className: 'badge', jsx: ['Badge'], base: { m: '1' },
+  className: 'badge', base: { m: '1' },
   variants: { tone: { loud: { color: 'red' }, calm: { color: 'gray' } }, wide: { true: { p: '4' } } },
   defaultVariants: { tone: 'calm' },
 };
@@ -48,12 +48,15 @@ const modules = {
 };
 
 const head = "import { css } from 'doduda-vezovi/css';\nimport { stack } from 'doduda-vezovi/patterns';\n" +
-  "import { badge, button, card } from 'doduda-vezovi/recipes';\nimport { styled, Stack, Badge } from 'doduda-vezovi/jsx';\n";
+  "import { badge, button, card } from 'doduda-vezovi/recipes';\nimport { styled, Stack } from 'doduda-vezovi/jsx';\n";
 
 function evaluate(code) {
   const js = esbuild.transformSync(code, { loader: 'tsx', format: 'cjs', jsx: 'automatic' }).code;
   const module = { exports: {} };
-  new Function('require', 'module', 'exports', js)((id) => modules[id], module, module.exports);
+  new Function('require', 'module', 'exports', js)((id) => {
+    if (!(id in modules)) throw new Error(`unexpected import of ${id}`);
+    return modules[id];
+  }, module, module.exports);
   return module.exports;
 }
 
