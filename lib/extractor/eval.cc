@@ -357,15 +357,20 @@ class TreeEvaluator {
     if (!tables_) return std::nullopt;
     std::optional<std::pair<std::string, MatchCategory>> raw = raw_style_function(*tables_, call);
     if (!raw) return std::nullopt;
-    if (call.arguments.empty()) return EvalValue::Object{};
-    const js::Node* first = call.arguments[0];
-    if (first->kind == NodeKind::SpreadElement) return std::nullopt;
-    Tree arg = spanned(first);
-    if (!arg) return std::nullopt;
-    if (raw->second != MatchCategory::Pattern) return arg;
-    if (!is_fully_static(*arg)) return EvalValue::unknown(span_of(&call));
-    std::optional<LiteralValue> literal = to_literal_value(*arg);
-    if (!literal) return std::nullopt;
+    const bool pattern = raw->second == MatchCategory::Pattern;
+    // A pattern's raw form applies its defaults to no props as to `{}`.
+    if (call.arguments.empty() && !pattern) return EvalValue::Object{};
+    std::optional<LiteralValue> literal = LiteralValue::object({});
+    if (!call.arguments.empty()) {
+      const js::Node* first = call.arguments[0];
+      if (first->kind == NodeKind::SpreadElement) return std::nullopt;
+      Tree arg = spanned(first);
+      if (!arg) return std::nullopt;
+      if (!pattern) return arg;
+      if (!is_fully_static(*arg)) return EvalValue::unknown(span_of(&call));
+      literal = to_literal_value(*arg);
+      if (!literal) return std::nullopt;
+    }
     std::optional<LiteralValue> result = apply_pattern_raw(*tables_, raw->first, *literal);
     if (!result) return std::nullopt;
     return from_literal_value(std::move(*result));

@@ -110,6 +110,12 @@ TEST(EvalTest, PatternRawCallsGoThroughTheCallback) {
     return literal::LiteralValue::object({{std::string(name), arg}});
   });
   EXPECT_EQ(f.tree(), "{stack: {gap: 2}}");
+  // Without an argument the pattern still applies, to no props.
+  Fixture bare("probe(stack.raw())", {import_of(MatchCategory::Pattern, "stack")});
+  bare.with_pattern_raw([](std::string_view name, const literal::LiteralValue& arg) -> PatternRawResult {
+    return literal::LiteralValue::object({{std::string(name), arg}});
+  });
+  EXPECT_EQ(bare.tree(), "{stack: {}}");
 
   Fixture failing("probe(stack.raw({ gap: 2 }))", {import_of(MatchCategory::Pattern, "stack")});
   failing.with_pattern_raw([](std::string_view, const literal::LiteralValue&) -> PatternRawResult {

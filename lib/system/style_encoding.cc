@@ -169,7 +169,8 @@ void encode_props_at(const System& system, AtomSink& sink, const LiteralValue& p
     uint32_t merge_depth = 0;
     StyleMerger merger(merged, merge_depth);
     auto merge_in = [&](const LiteralValue& style) {
-      LiteralValue expanded = encoder::expand_style_shorthands(context, style);
+      std::optional<LiteralValue> kept;
+      LiteralValue expanded = encoder::expand_style_shorthands(context, without_null_leaves(style, kept));
       if (!expanded.is_object()) return;
       for (LiteralEntry& entry : std::move(expanded).take_entries()) merger.add(entry.key, std::move(entry.value));
     };
@@ -280,6 +281,35 @@ std::optional<size_t> StyleMerger::find(std::string_view key) {
   return std::nullopt;
 }
 
+namespace {
+
+bool holds_null_leaf(const LiteralValue& value, uint32_t& depth) {
+  DepthGuard guard(depth);
+  if (guard.exceeded() || !value.is_object()) return false;
+  return std::any_of(value.entries().begin(), value.entries().end(),
+                     [&](const LiteralEntry& e) { return e.value.is_null() || holds_null_leaf(e.value, depth); });
+}
+
+LiteralValue drop_null_leaves(const LiteralValue& value, uint32_t& depth) {
+  DepthGuard guard(depth);
+  if (guard.exceeded() || !value.is_object()) return value;
+  std::vector<LiteralEntry> kept;
+  kept.reserve(value.entries().size());
+  for (const LiteralEntry& e : value.entries()) {
+    if (!e.value.is_null()) kept.push_back({e.key, drop_null_leaves(e.value, depth)});
+  }
+  return LiteralValue::object(std::move(kept));
+}
+
+}  // namespace
+
+const LiteralValue& without_null_leaves(const LiteralValue& style, std::optional<LiteralValue>& storage) {
+  uint32_t depth = 0;
+  if (!holds_null_leaf(style, depth)) return style;
+  depth = 0;
+  return storage.emplace(drop_null_leaves(style, depth));
+}
+
 void merge_style_entry(std::vector<LiteralEntry>& object, std::string_view key, LiteralValue value) {
   StyleMerger(object).add(key, std::move(value));
 }
@@ -300,7 +330,8 @@ std::optional<LiteralValue> merge_styles(const System& system, std::span<const L
   uint32_t depth = 0;
   StyleMerger merger(merged, depth);
   for (const LiteralValue* style : filled) {
-    LiteralValue expanded = encoder::expand_style_shorthands(context, *style);
+    std::optional<LiteralValue> kept;
+    LiteralValue expanded = encoder::expand_style_shorthands(context, without_null_leaves(*style, kept));
     if (!expanded.is_object()) return std::nullopt;
     for (LiteralEntry& entry : std::move(expanded).take_entries()) merger.add(entry.key, std::move(entry.value));
   }

@@ -46,9 +46,15 @@ void encode_props(const System& system, AtomSink& sink, const LiteralValue& prop
 // Null and false dropped, arrays flattened, anything else appended.
 void collect_css_values(const LiteralValue& value, std::vector<LiteralValue>& css);
 
-// Several style objects merged into one; none when fewer than two are given
-// or one is not an object.
+// Several style objects merged into one, as the runtime merges them: null
+// values dropped first, so they replace nothing; none when fewer than two
+// are given or one is not an object.
 std::optional<LiteralValue> merge_styles(const System& system, std::span<const LiteralValue> styles);
+
+// The style with its null values dropped at every depth (an object they
+// leave empty stays, and still replaces a value when merged): the style
+// itself when it holds none, else a copy made in `storage`.
+const LiteralValue& without_null_leaves(const LiteralValue& style, std::optional<LiteralValue>& storage);
 
 // Objects under the same key merge, recursively; anything else replaces the
 // held value in its place; new keys go last.

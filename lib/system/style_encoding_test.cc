@@ -52,6 +52,11 @@ TEST(StyleEncoding, PropsAndCssMerge) {
        {"_hover,color=blue", "_hover,margin=1"}},
       {R"~({"color": ["red", null, "blue"]})~", {"color=red", "md,color=blue"}},
       {R"~({"m": 1, "margin": 2})~", {"margin=2"}},
+      // Null replaces nothing, at any depth; an object it empties still does.
+      {R"~({"color": "red", "m": 1, "css": {"color": null, "margin": 2}})~", {"color=red", "margin=2"}},
+      {R"~({"_hover": {"color": "red"}, "css": {"_hover": {"color": null}, "margin": 1}})~",
+       {"margin=1", "_hover,color=red"}},
+      {R"~({"color": "red", "css": [{"margin": 1}, {"color": null, "margin": 2}]})~", {"color=red", "margin=2"}},
       {R"~({})~", {}},
       {R"~("red")~", {}},
   };
@@ -90,6 +95,9 @@ TEST(StyleEncoding, MergeStyles) {
   EXPECT_EQ(merge({R"~("x")~", "{}"}), "absent");
   EXPECT_EQ(merge({R"~({"bg": "red", "p": {"a": 1}})~", R"~({"background": "blue", "p": {"b": 2}})~"}),
             R"~({"background":"blue","p":{"a":1,"b":2}})~");
+  EXPECT_EQ(merge({R"~({"bg": "red", "p": {"a": 1}})~", R"~({"bg": null, "p": {"a": null, "b": 2}, "m": 1})~"}),
+            R"~({"background":"red","p":{"a":1,"b":2},"margin":1})~");
+  EXPECT_EQ(merge({R"~({"p": "x"})~", R"~({"p": {"a": null}})~"}), R"~({"p":{}})~");
 }
 
 TEST(StyleEncoding, MergeStyleEntry) {

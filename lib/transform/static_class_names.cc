@@ -100,6 +100,12 @@ std::optional<std::vector<std::string>> class_names_of(const system::System& sys
 
 }  // namespace
 
+bool style_encodes_nothing(const system::System& system, const LiteralValue& props) {
+  encoder::AtomSink sink = system::system_sink(system);
+  system::encode_props(system, sink, props, false);
+  return sink.set.empty() && !sink.nested && !sink.nested_report;
+}
+
 std::optional<std::vector<std::string>> static_css_class_names(const system::System& system,
                                                                std::span<const std::optional<LiteralValue>> arguments) {
   return class_names_of(system, arguments.size(), [&](size_t i) { return arguments[i] ? &*arguments[i] : nullptr; });

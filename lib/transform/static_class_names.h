@@ -21,4 +21,8 @@ std::optional<std::vector<std::string>> static_css_class_names(const system::Sys
 std::optional<std::vector<std::string>> static_css_class_names(const system::System& system,
                                                                std::span<const LiteralValue> arguments);
 
+// Whether the props give no atom at all and no key that the encoder refuses
+// (an unknown condition): only then do they name no class at run time either.
+bool style_encodes_nothing(const system::System& system, const LiteralValue& props);
+
 }  // namespace korvo::transform

@@ -101,6 +101,12 @@ std::optional<ClassExpr> substitute_value_and_lower(const KeyPath& path, const E
       return lower_combinations(followed_by(std::move(parts), rest), std::move(copy), next);
     }
   }
+  if (const auto* g = branch.get_if<EvalValue::Guarded>(); g && env.context.kind != Kind::CssArguments) {
+    // A false guard leaves the key out, which `current` already does.
+    if (guard_is_held(env, path)) return std::nullopt;
+    return cond_of(env.source, g->test_span, substitute_value_and_lower(path, *g->value, rest, current, env),
+                   lower_combinations(rest, current, env));
+  }
   std::optional<LiteralValue> literal = branch_literal(branch);
   if (!literal) return std::nullopt;
   return lower_rest_with(path, std::move(*literal), rest, current, env);
@@ -132,7 +138,8 @@ std::optional<ClassExpr> substitute_spread_and_lower(const KeyPath& base, const 
         std::optional<std::vector<std::vector<KeyPath>>> paths = checked_paths(parts);
         if (!paths || paths_touch_shadowed_keys(*paths, base.size(), shadowed)) return std::nullopt;
         std::vector<LiteralEntry> entries;
-        for (const LiteralEntry& e : static_style_literal(*object).entries()) {
+        const LiteralValue literal = static_style_literal(*object);
+        for (const LiteralEntry& e : literal.entries()) {
           if (std::find(shadowed.begin(), shadowed.end(), e.key) == shadowed.end()) entries.push_back(e);
         }
         std::optional<LiteralValue> merged =

@@ -163,10 +163,15 @@ std::vector<std::string> literal_keys(const LiteralValue& value) {
   return keys;
 }
 
+// A guard in a branch is a choice too: its value, or the key left out.
 uint64_t conditional_leaves(const EvalValue& value, uint32_t& depth) {
   DepthGuard guard(depth);
+  if (guard.exceeded()) return 1;
+  if (const auto* g = value.get_if<EvalValue::Guarded>()) {
+    return saturating_add(conditional_leaves(*g->value, depth), 1);
+  }
   const auto* c = value.get_if<EvalValue::Conditional>();
-  if (c == nullptr || guard.exceeded()) return 1;
+  if (c == nullptr) return 1;
   return saturating_add(conditional_leaves(*c->consequent, depth), conditional_leaves(*c->alternate, depth));
 }
 
@@ -176,6 +181,64 @@ std::optional<std::string> first_key(const KeyPath& path) {
 }
 
 enum class Strategy : uint8_t { PerPart, Combination, Refuse };
+
+}  // namespace
+
+JoinedKeys joined_keys(const LowerEnv& env, const EvalValue::Object& object) {
+  const system::System& system = env.system;
+  JoinedKeys keys;
+  switch (env.context.kind) {
+    case Kind::RecipeCall:
+    case Kind::SlotRecipeCall: {
+      const std::string_view names[] = {env.context.recipe};
+      for (std::string_view k : system::recipe_index_entries(system.recipe_index, names)) keys.joined.emplace(k);
+      break;
+    }
+    case Kind::JsxElement: {
+      const extractor::ExtractedJsx& element = *env.context.element;
+      if (element.kind == extractor::JsxKind::Pattern) {
+        const system::PatternTableEntry* entry = system::pattern_table_lookup(system.pattern_table, element.name);
+        if (entry && entry->defaults && entry->defaults->is_object()) {
+          for (const LiteralEntry& e : entry->defaults->entries()) keys.joined.insert(e.key);
+        }
+      } else if (element.kind == extractor::JsxKind::Recipe) {
+        for (std::string_view k : system::match_recipe_class_names(system, element.name)) keys.joined.emplace(k);
+      }
+      keys.held = keys.joined;
+      keys.joined.insert("css");
+      // The props a key under `css` replaces when the element merges them.
+      const utility::UtilityRegistry* utilities = system.utilities();
+      keys.css_meets_all = !object.dynamic_entries.empty();
+      for (const extractor::EvalProperty& p : object.properties) {
+        if (p.key != "css") keys.beside_css.emplace(utilities ? utility::resolve_shorthand(*utilities, p.key) : p.key);
+      }
+      return keys;
+    }
+    default: return keys;
+  }
+  keys.held = keys.joined;
+  return keys;
+}
+
+bool guard_is_held(const LowerEnv& env, const KeyPath& path) {
+  if (env.joined == nullptr) return false;
+  const std::optional<std::string> key = first_key(path);
+  if (!key) return false;
+  if (env.context.kind == Kind::JsxElement && *key == "css") {
+    // A false `css` prop is no style at all; a false value inside it
+    // replaces the prop of that name beside it.
+    if (path.size() < 2) return false;
+    const JoinedKeys& joined = *env.joined;
+    if (joined.css_meets_all) return true;
+    if (path[1].is_index) return !joined.beside_css.empty();
+    const utility::UtilityRegistry* utilities = env.system.utilities();
+    const std::string property(utilities ? utility::resolve_shorthand(*utilities, path[1].key) : path[1].key);
+    return joined.beside_css.contains(property);
+  }
+  return env.joined->held.contains(*key);
+}
+
+namespace {
 
 Strategy choose_lowering_strategy(const std::vector<DynamicPart>& parts, const std::vector<std::vector<KeyPath>>& paths,
                                   const LowerEnv& env) {
@@ -190,39 +253,14 @@ Strategy choose_lowering_strategy(const std::vector<DynamicPart>& parts, const s
   }
   const Strategy combined = count <= kMaxCombinations ? Strategy::Combination : Strategy::Refuse;
   if (env.context.kind == Kind::CssArguments) return combined;
-
-  const system::System& system = env.system;
-  absl::flat_hash_set<std::string> keys;
-  switch (env.context.kind) {
-    case Kind::RecipeCall:
-    case Kind::SlotRecipeCall: {
-      const std::string_view names[] = {env.context.recipe};
-      for (std::string_view k : system::recipe_index_entries(system.recipe_index, names)) keys.emplace(k);
-      break;
-    }
-    case Kind::JsxElement: {
-      const extractor::ExtractedJsx& element = *env.context.element;
-      if (element.kind == extractor::JsxKind::Pattern) {
-        const system::PatternTableEntry* entry = system::pattern_table_lookup(system.pattern_table, element.name);
-        if (entry && entry->defaults && entry->defaults->is_object()) {
-          for (const LiteralEntry& e : entry->defaults->entries()) keys.insert(e.key);
-        }
-      } else if (element.kind == extractor::JsxKind::Recipe) {
-        for (std::string_view k : system::match_recipe_class_names(system, element.name)) keys.emplace(k);
-      }
-      break;
-    }
-    default: break;
-  }
-  if (keys.empty()) return Strategy::PerPart;
+  if (env.joined == nullptr || env.joined->joined.empty()) return Strategy::PerPart;
   for (const std::vector<KeyPath>& part_paths : paths) {
     for (const KeyPath& path : part_paths) {
       const std::optional<std::string> key = first_key(path);
-      if (!key || !keys.contains(*key)) continue;
+      if (!key || !env.joined->joined.contains(*key)) continue;
       for (const DynamicPart& part : parts) {
         if (part.kind != DynamicPart::Kind::GuardedValue) continue;
-        const std::optional<std::string> guarded = first_key(part.path);
-        if (guarded && keys.contains(*guarded)) return Strategy::Refuse;
+        if (guard_is_held(env, part.path)) return Strategy::Refuse;
       }
       return combined;
     }
@@ -236,6 +274,8 @@ std::optional<std::string> lower_static_value(const LowerEnv& env, const EvalVal
   return lower_literal_for_context(env, *literal);
 }
 
+// The value at `path` as the runtime meets it: a choice nested in a branch
+// stays a choice, a guard gives its value or (false) the key left out.
 std::optional<ClassExpr> lower_conditional_value(const LowerEnv& env, const KeyPath& path, const EvalValue& branch) {
   DepthGuard guard(*env.depth);
   if (guard.exceeded()) return std::nullopt;
@@ -247,6 +287,16 @@ std::optional<ClassExpr> lower_conditional_value(const LowerEnv& env, const KeyP
     std::optional<ClassExpr> no = lower_conditional_value(env, path, *c->alternate);
     if (!no) return std::nullopt;
     return make_cond(std::string(*test), std::move(*yes), std::move(*no));
+  }
+  if (const auto* g = branch.get_if<EvalValue::Guarded>()) {
+    if (guard_is_held(env, path)) return std::nullopt;
+    std::optional<std::string_view> test = span_text(env.source, g->test_span);
+    if (!test) return std::nullopt;
+    std::optional<ClassExpr> yes = lower_conditional_value(env, path, *g->value);
+    if (!yes) return std::nullopt;
+    std::optional<std::string> without = lower_static_object(env, env.static_object);
+    if (!without) return std::nullopt;
+    return make_cond(std::string(*test), std::move(*yes), ClassExpr::text(std::move(*without)));
   }
   std::optional<LiteralValue> literal = branch_literal(branch);
   if (!literal) return std::nullopt;
@@ -269,14 +319,10 @@ std::optional<ClassExpr> lower_part(const LowerEnv& env, const DynamicPart& part
       return make_cond(std::move(*test), std::move(*yes), std::move(*no));
     }
     case DynamicPart::Kind::GuardedValue: {
-      std::optional<LiteralValue> literal = branch_literal(*part.consequent);
-      if (!literal) return std::nullopt;
-      LiteralValue object = env.static_object;
-      set_literal_path(object, part.path, std::move(*literal));
-      std::optional<std::string> with = lower_static_object(env, object);
+      std::optional<ClassExpr> with = lower_conditional_value(env, part.path, *part.consequent);
       std::optional<std::string> without = lower_static_object(env, env.static_object);
       if (!with || !without) return std::nullopt;
-      return make_cond(std::move(*test), ClassExpr::text(std::move(*with)), ClassExpr::text(std::move(*without)));
+      return make_cond(std::move(*test), std::move(*with), ClassExpr::text(std::move(*without)));
     }
     case DynamicPart::Kind::ConditionalSpread: {
       const std::vector<std::string> keys = spread_key_set(part);
@@ -461,8 +507,8 @@ std::optional<LiteralValue> merge_spread_branch(const LiteralValue& full, const 
 std::optional<LiteralValue> spread_branch_object(const LiteralValue& full, const LiteralValue& target,
                                                  const KeyPath& base, const std::vector<std::string>& keys,
                                                  const std::vector<std::string>& shadowed, const EvalValue& branch) {
+  if (!extractor::is_fully_static(branch)) return std::nullopt;
   std::optional<LiteralValue> literal = to_literal_value(branch);
-  if (literal && literal->has_conditional()) return std::nullopt;
   if (literal && !literal->is_object()) return std::nullopt;
   std::vector<LiteralEntry> entries;
   if (literal) {
@@ -480,13 +526,36 @@ std::optional<std::string> test_text(const LowerEnv& env, const DynamicPart& par
 }
 
 std::optional<LiteralValue> branch_literal(const EvalValue& branch) {
-  std::optional<LiteralValue> literal = to_literal_value(branch);
-  if (literal && literal->has_conditional()) return std::nullopt;
-  return literal;
+  // A guard or a choice inside would read as its candidate, as if it held.
+  if (!extractor::is_fully_static(branch)) return std::nullopt;
+  return to_literal_value(branch);
 }
+
+namespace {
+
+bool null_meets_default(const LowerEnv& env, const LiteralValue& literal) {
+  const system::System& system = env.system;
+  switch (env.context.kind) {
+    case Kind::RecipeCall:
+    case Kind::SlotRecipeCall: return recipe_null_meets_default(system, env.context.recipe, literal);
+    case Kind::JsxElement: {
+      const extractor::ExtractedJsx& element = *env.context.element;
+      if (element.kind == extractor::JsxKind::Pattern) return pattern_null_meets_default(system, element.name, literal);
+      if (element.kind != extractor::JsxKind::Recipe) return false;
+      for (std::string_view name : system::match_recipe_names(system.recipe_index, element.name)) {
+        if (recipe_null_meets_default(system, name, literal)) return true;
+      }
+      return false;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace
 
 std::optional<std::string> lower_literal_for_context(const LowerEnv& env, const LiteralValue& literal) {
   const system::System& system = env.system;
+  if (null_meets_default(env, literal)) return std::nullopt;
   switch (env.context.kind) {
     case Kind::CssCall: {
       std::optional<std::vector<std::string>> names = static_css_class_names(system, std::span(&literal, 1));
@@ -550,7 +619,9 @@ std::optional<std::string> lower_static_object(const LowerEnv& env, const Litera
   const bool empty_allowed = kind == Kind::CssCall ||
                              (kind == Kind::JsxElement && (env.context.element->kind == extractor::JsxKind::Factory ||
                                                            env.context.element->kind == extractor::JsxKind::Component));
-  if (empty_allowed) return std::string();
+  // A branch that styles nothing names no class; one the encoder refuses (a
+  // condition the system does not know) is named by the runtime all the same.
+  if (empty_allowed && style_encodes_nothing(env.system, object)) return std::string();
   return std::nullopt;
 }
 
@@ -616,6 +687,35 @@ bool keys_resolve_alike(const system::System& system, const EvalValue& value, ui
 
 using namespace lowering;  // NOLINT: the building blocks above
 
+namespace {
+
+template <class Defaults>
+bool null_at_default(const LiteralValue& props, const Defaults& has_default) {
+  if (!props.is_object()) return false;
+  return std::any_of(props.entries().begin(), props.entries().end(),
+                     [&](const LiteralEntry& e) { return e.value.is_null() && has_default(e.key); });
+}
+
+}  // namespace
+
+bool recipe_null_meets_default(const system::System& system, std::string_view recipe, const LiteralValue& props) {
+  const system::RecipeIndex& index = system.recipe_index;
+  const TextMap<std::string>* defaults = nullptr;
+  if (auto it = index.recipes.find(recipe); it != index.recipes.end()) {
+    defaults = &it->second.default_texts;
+  } else if (auto slot = index.slot_recipes.find(recipe); slot != index.slot_recipes.end()) {
+    defaults = &slot->second.default_texts;
+  }
+  if (defaults == nullptr || defaults->empty()) return false;
+  return null_at_default(props, [&](std::string_view key) { return defaults->contains(key); });
+}
+
+bool pattern_null_meets_default(const system::System& system, std::string_view pattern, const LiteralValue& props) {
+  const system::PatternTableEntry* entry = system::pattern_table_lookup(system.pattern_table, pattern);
+  if (entry == nullptr || !entry->defaults || !entry->defaults->is_object()) return false;
+  return null_at_default(props, [&](std::string_view key) { return entry->defaults->find(key) != nullptr; });
+}
+
 std::optional<ClassExpr> lower_style_object(const system::System& system, std::string_view source,
                                             const EvalValue& value, const LowerContext& context,
                                             system::PatternTransformHost* invoker) {
@@ -649,6 +749,8 @@ std::optional<ClassExpr> lower_style_object(const system::System& system, std::s
     for (const std::vector<KeyPath>& part_paths : paths) {
       for (const KeyPath& p : part_paths) remove_literal_path(env.static_object, p);
     }
+    const JoinedKeys joined = joined_keys(env, *object);
+    env.joined = &joined;
 
     std::vector<ClassExpr> exprs;
     const size_t part_count = parts.size();
@@ -675,7 +777,9 @@ std::optional<ClassExpr> lower_style_object(const system::System& system, std::s
 
   if (const auto* c = value.get_if<EvalValue::Conditional>();
       c && c->consequent->kind() == EvalValue::Kind::Object && c->alternate->kind() == EvalValue::Kind::Object) {
-    if (!free_of_unknowns(*c->consequent) || !free_of_unknowns(*c->alternate)) return std::nullopt;
+    if (!extractor::is_fully_static(*c->consequent) || !extractor::is_fully_static(*c->alternate)) {
+      return std::nullopt;
+    }
     std::optional<std::string_view> test = span_text(source, c->test_span);
     if (!test) return std::nullopt;
     std::optional<std::string> yes = lower_static_value(env, *c->consequent);

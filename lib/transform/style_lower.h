@@ -47,6 +47,12 @@ std::optional<ClassExpr> lower_style_object(const system::System& system, std::s
                                             const EvalValue& value, const LowerContext& context,
                                             system::PatternTransformHost* invoker);
 
+// Whether props hold null at a key that has a default: the runtime applies
+// the default to undefined and keeps null, and the evaluated value does not
+// tell the two apart, so such props stay for the runtime.
+bool recipe_null_meets_default(const system::System& system, std::string_view recipe, const LiteralValue& props);
+bool pattern_null_meets_default(const system::System& system, std::string_view pattern, const LiteralValue& props);
+
 // Several css arguments, merged left to right; its kept ranges with it.
 struct LoweredArguments {
   ClassExpr expr;
@@ -112,6 +118,20 @@ struct DynamicPart {
   const std::vector<std::string>* shadowed = nullptr;
 };
 
+// The top-level keys whose parts cannot be lowered one by one: the props a
+// recipe or pattern reads as a whole (the variant and its compounds, a
+// default), and the `css` prop an element merges over its other props.
+// `held` are those where a guard's false value differs from leaving the key
+// out (the runtime keeps false over a default or over an earlier value).
+struct JoinedKeys {
+  absl::flat_hash_set<std::string> joined;
+  absl::flat_hash_set<std::string> held;
+  // An element's props beside its `css` prop, shorthands resolved; all of
+  // them when a spread may bring any.
+  absl::flat_hash_set<std::string> beside_css;
+  bool css_meets_all = false;
+};
+
 struct LowerEnv {
   const system::System& system;
   std::string_view source;
@@ -121,7 +141,12 @@ struct LowerEnv {
   system::PatternTransformHost* invoker;
   // Nesting of conditionals and branches being lowered.
   uint32_t* depth;
+  const JoinedKeys* joined = nullptr;
 };
+
+JoinedKeys joined_keys(const LowerEnv& env, const EvalValue::Object& object);
+// Whether a guard at `path` may not stand for its key left out.
+bool guard_is_held(const LowerEnv& env, const KeyPath& path);
 
 const EvalValue& empty_object_value();
 

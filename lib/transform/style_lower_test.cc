@@ -57,6 +57,10 @@ TEST(StyleLowering, ArgumentsLoweredTogetherOrOneByOne) {
        R"(x ? "color_gray" : "color_blue")"},
       // A guarded value below an argument's top cannot be lowered together.
       {"css({ color: 'red' }, { color: dark && 'white' })", ""},
+      {"css({ p: '1', ...(a ? { p: '2' } : { p: '1', color: 'red', m: a && '2' }) })", ""},
+      // A spread branch with a choice of its own keeps its static values.
+      {"css({ ...(a ? { p: '2' } : { color: 'red', m: b ? '2' : '4' }) }, { p: '1' })",
+       R"(a ? "p_1" : b ? "color_red m_2 p_1" : "color_red m_4 p_1")"},
   };
   for (const auto& [call, expected] : cases) EXPECT_EQ(lowered(call), expected.empty() ? call : expected) << call;
 }
@@ -87,6 +91,51 @@ TEST(StyleLowering, RecipePropsCombineAndStyleProps) {
       {"<Stack gap={wide ? '4' : '1'} />", R"(<div className={wide ? "gap_4" : "gap_1"} />)"},
   };
   for (const auto& [call, expected] : cases) EXPECT_EQ(lowered(call), expected.empty() ? call : expected) << call;
+}
+
+// Each case is computed as the generated runtime computes it, or left whole.
+TEST(StyleLowering, ValuesAsTheRuntimeReadsThem) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      // A guard inside a branch counts only when its own test holds.
+      {"css({ color: a ? b && 'red' : 'blue' })", R"(a ? (b ? "color_red" : "") : "color_blue")"},
+      {"css({ color: a && (b && 'red'), p: '1' })", R"(a ? (b ? "color_red p_1" : "p_1") : "p_1")"},
+      {"css({ color: ['red', a ? b && 'blue' : 'gray'] })",
+       R"(a ? (b ? "color_red md:color_blue" : "color_red") : "color_red md:color_gray")"},
+      {"css({ _hover: a ? { color: b && 'red' } : {} })", ""},
+      {"css({ ...(a ? { color: b && 'red' } : {}), p: '1' })", ""},
+      {"button({ size: a ? b && 'lg' : 'sm' })", ""},
+      // A condition the system does not know: the runtime names its class.
+      {"css({ color: a ? 'red' : 'blue', _focus: { color: 'gray' } })", ""},
+      {"css({ color: a ? 'red' : 'blue' }, { _focus: { color: 'gray' } })", ""},
+      // Undefined selects a default and null does not; both read as null.
+      {"button({ size: a ? 'lg' : undefined })", ""},
+      {"button({ size: undefined })", ""},
+      {"button({ tone: a ? 'solid' : undefined })", R"("button button--size_sm" + (a ? " button--tone_solid" : ""))"},
+      {"<Stack gap={undefined} />", ""},
+      {"<Stack gap={a ? '4' : undefined} />", ""},
+      // Null in a later style replaces nothing.
+      {"css({ color: 'red' }, { p: '1', color: null })", R"("color_red p_1")"},
+      {"css({ color: a ? 'red' : 'blue' }, { color: null, p: '2' })", R"(a ? "color_red p_2" : "color_blue p_2")"},
+  };
+  for (const auto& [call, expected] : cases) EXPECT_EQ(lowered(call), expected.empty() ? call : expected) << call;
+}
+
+TEST(StyleLowering, CssPropsMergeOverTheStylePropsBesideThem) {
+  auto element = [](std::string_view jsx) {
+    const TransformResult r = run("import { styled } from 'ds/jsx';\nconst x = " + std::string(jsx) + ";\n");
+    const size_t at = r.code.find("const x = ");
+    return at == std::string::npos ? std::string("<lost>") : r.code.substr(at + 10, r.code.size() - at - 12);
+  };
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"<styled.div m='2' css={{ m: a ? '4' : '1' }} color={b ? 'red' : 'blue'} />",
+       R"(<div className={a ? (b ? "color_red m_4" : "color_blue m_4") : b ? "color_red m_1" : "color_blue m_1"} />)"},
+      {"<styled.div color='red' css={{ color: null, p: '1' }} />", R"(<div className="color_red p_1" />)"},
+      // False under `css` replaces the prop beside it, unlike a key left out.
+      {"<styled.div m='2' css={{ m: a ? b && '4' : '1' }} />", ""},
+      {"<styled.div css={{ color: a ? b && 'red' : 'blue' }} />",
+       R"(<div className={a ? (b ? "color_red" : "") : "color_blue"} />)"},
+  };
+  for (const auto& [jsx, expected] : cases) EXPECT_EQ(element(jsx), expected.empty() ? jsx : expected) << jsx;
 }
 
 TEST(StyleLowering, DeepConditionalsStayWithinTheNestingBound) {
