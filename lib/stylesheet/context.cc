@@ -77,8 +77,11 @@ bool TextGuard::accept(std::string_view text, std::string_view what) {
 }
 
 bool TextGuard::accept_name(std::string_view name, std::string_view what) {
-  if (!name.empty() && is_valid_utf8(name)) return true;
-  refuse(name, what, name.empty() ? "is empty, so it names nothing" : "is not valid UTF-8, so it names nothing");
+  if (!name.empty() && name != "--" && is_valid_utf8(name)) return true;
+  refuse(name, what,
+         name.empty()   ? "is empty, so it names nothing"
+         : name == "--" ? "is reserved by CSS, so no browser reads it"
+                        : "is not valid UTF-8, so it names nothing");
   return false;
 }
 

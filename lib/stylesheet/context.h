@@ -37,7 +37,8 @@ class TextGuard {
  public:
   bool accept(std::string_view text, std::string_view what);
   // A name written as an identifier, escaped where it must be: only a name that
-  // no identifier can hold (empty, or malformed UTF-8) is left out.
+  // no identifier can hold (empty, or malformed UTF-8) or that CSS reserves ("--")
+  // is left out.
   bool accept_name(std::string_view name, std::string_view what);
   // A text that must already be one CSS identifier, such as a token variable.
   bool accept_identifier(std::string_view text, std::string_view what);

@@ -293,13 +293,14 @@ TEST(SheetText, PropertyNamesAreWrittenAsIdentifiersOnEveryRoute) {
   }
 }
 
-TEST(SheetText, AnEmptyPropertyNameIsLeftOutWithAWarning) {
-  SheetFixture f(R"j({"globalCss": {".g": {"": "1", "color": "red"}}, "globalVars": {"": "2"}})j");
+TEST(SheetText, APropertyNameThatNamesNothingIsLeftOutWithAWarning) {
+  SheetFixture f(R"j({"globalCss": {".g": {"": "1", "--": "2", "color": "red"}}, "globalVars": {"": "3"}})j");
   CssOutput out = emit_css(f.inputs(), testing::options());
   EXPECT_VALID_CSS(out.css);
-  EXPECT_THAT(out.css, HasSubstr("color: red;"));
+  EXPECT_THAT(out.css, HasSubstr(".g {\n    color: red;\n  }"));
   EXPECT_THAT(unsafe_messages(out.diagnostics),
               ElementsAre("The property `` is empty, so it names nothing; it was left out.",
+                          "The property `--` is reserved by CSS, so no browser reads it; it was left out.",
                           "The global variable name `` is empty, so it names nothing; it was left out."));
 }
 
