@@ -171,7 +171,14 @@ function randomValue(next) {
   const count = 1 + Math.floor(next() * 7);
   for (let i = 0; i < count; i++) parts.push(pieces[Math.floor(next() * pieces.length)]);
   const inner = parts.join('');
-  const shape = Math.floor(next() * 3);
+  const shape = Math.floor(next() * 4);
+  if (shape === 3) {
+    // A url( whose quote, comment or bracket a lexer without url tokens would pair with what follows it.
+    const [open, close] = [["'", "'"], ['"', '"'], ['/*', '*/'], ['(', ')']][Math.floor(next() * 4)];
+    const word = () => ['', 'a', ' ', ';}', ' body{color:red} ', '</style>', ')', inner][Math.floor(next() * 8)];
+    // A quote right after "url(" makes a url() function instead, whose modifiers lightningcss reads as faults.
+    return `url(${open.length === 1 && open !== '(' ? 'a' : word()}${open}${word()})${word()}${close}${word()})`;
+  }
   return shape === 0 ? inner : shape === 1 ? `'${inner.replaceAll("'", '')}'` : `"${inner.replaceAll('"', '')}" x`;
 }
 
@@ -375,7 +382,15 @@ test('random values, property names, url( forms and </style give the sheet Chrom
       const text = kind === 2 ? randomName(next) : randomValue(next);
       const list = [valueRoutes, valueRoutes, nameRoutes, selectorRoutes][kind](text);
       const route = list[Math.floor(i / 4) % list.length];
-      cases.push({ label: `case ${i} (${route.name}): ${JSON.stringify(text)}`, route, text, ...both(route) });
+      let sheets;
+      try {
+        sheets = both(route);
+      } catch (error) {
+        // A token value that reads as a color with an opacity of no form fails the configuration.
+        if (route.name === 'token value' && error.message.startsWith('invalid token config')) continue;
+        throw error;
+      }
+      cases.push({ label: `case ${i} (${route.name}): ${JSON.stringify(text)}`, route, text, ...sheets });
     }
     // What each route writes for a plain text: the rules every case of it must keep.
     const plain = new Map([...nameRoutes('--p'), ...valueRoutes('none'), ...selectorRoutes('.s')]
