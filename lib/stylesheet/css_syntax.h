@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvo::stylesheet {
 
 // Space, tab, line feed, form feed and carriage return; vertical tab is not white space.
@@ -129,39 +133,54 @@ bool is_css_identifier_text(std::string_view text);
 // "</style" is written as "\3c ", so that the sheet can be inlined in a <style>
 // element. The text as it stands when it needs none of this.
 std::string_view escape_for_sheet(std::string_view text, std::string& scratch);
-// The writer's quick test before it, eight bytes at a time: no byte up to "\r"
-// and no "<" means nothing to rewrite. Values are short, so a byte loop would cost
-// more than the write.
+// The writer's quick test before it: no byte up to "\r" and no "<" means nothing
+// to rewrite. Values are short, so a byte loop would cost more than the write:
+// texts are read in fixed-size loads that overlap, sixteen bytes at a time.
 inline bool may_need_sheet_escapes(std::string_view text) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kHigh = 0x8080808080808080ULL;
-  // Whether some byte of the word is below "\r" + 1, or is "<".
-  const auto hit = [](uint64_t x) {
-    const uint64_t lt = x ^ (kOnes * '<');
-    return (((x - kOnes * ('\r' + 1)) & ~x) | ((lt - kOnes) & ~lt)) & kHigh;
-  };
   const char* p = text.data();
   const size_t n = text.size();
-  uint64_t word = 0;
-  // Short texts are read in fixed-size loads that overlap: a copy of a variable
-  // size would be a call, and the word read back after it a stall.
+  if (n == 0) return false;
+  // A text under sixteen bytes as two words; under eight, its head and tail
+  // (under four, three of its bytes and spaces) in one word, twice.
+  uint64_t lo = 0, hi = 0;
   if (n < 4) {
-    if (n == 0) return false;
     const auto byte = [&](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])); };
-    return hit(kOnes * ' ' << 24 | byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16) != 0;
-  }
-  if (n < 8) {
+    lo = hi = 0x2020202020202020ULL << 24 | byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
+  } else if (n < 8) {
     uint32_t head = 0, tail = 0;
     std::memcpy(&head, p, 4);
     std::memcpy(&tail, p + n - 4, 4);
-    return hit(static_cast<uint64_t>(head) | static_cast<uint64_t>(tail) << 32) != 0;
+    lo = hi = static_cast<uint64_t>(head) | static_cast<uint64_t>(tail) << 32;
+  } else if (n < 16) {
+    std::memcpy(&lo, p, 8);
+    std::memcpy(&hi, p + n - 8, 8);
   }
+#if defined(__SSE2__)
+  const auto hit = [](__m128i v) {
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8('\r')), v);
+    return _mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')))) != 0;
+  };
+  if (n < 16) return hit(_mm_set_epi64x(static_cast<int64_t>(hi), static_cast<int64_t>(lo)));
+  for (size_t i = 0; i + 16 <= n; i += 16) {
+    if (hit(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)))) return true;
+  }
+  return hit(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)));
+#else
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  // Whether some byte of the word is below "\r" + 1, or is "<".
+  const auto hit = [](uint64_t x) {
+    const uint64_t lt = x ^ (kOnes * '<');
+    return ((((x - kOnes * ('\r' + 1)) & ~x) | ((lt - kOnes) & ~lt)) & (kOnes * 0x80)) != 0;
+  };
+  if (n < 16) return hit(lo) || hit(hi);
+  uint64_t word = 0;
   for (size_t i = 0; i + 8 <= n; i += 8) {
     std::memcpy(&word, p + i, 8);
     if (hit(word)) return true;
   }
   std::memcpy(&word, p + n - 8, 8);
-  return hit(word) != 0;
+  return hit(word);
+#endif
 }
 
 // The text as a double-quoted CSS string, so that any attribute value stays one token.
