@@ -232,13 +232,16 @@ bool is_plain_name_byte(unsigned char c) { return c >= 0x80 || c == '-' || c == 
 
 // A digit may not start a name, nor follow its leading "-"; a lone "-" is no name.
 bool starts_name_badly(std::string_view name) {
-  const auto digit_at = [&](size_t i) { return i < name.size() && is_ascii_digit(static_cast<unsigned char>(name[i])); };
+  const auto digit_at = [&](size_t i) {
+    return i < name.size() && is_ascii_digit(static_cast<unsigned char>(name[i]));
+  };
   return digit_at(0) || (name.starts_with('-') && digit_at(1)) || name == "-";
 }
 
 bool is_plain_property_name(std::string_view name) {
-  return !starts_name_badly(name) &&
-         std::all_of(name.begin(), name.end(), [](char c) { return is_plain_name_byte(static_cast<unsigned char>(c)); });
+  return !starts_name_badly(name) && std::all_of(name.begin(), name.end(), [](char c) {
+    return is_plain_name_byte(static_cast<unsigned char>(c));
+  });
 }
 
 void append_escaped_property_name(std::string& out, std::string_view name) {

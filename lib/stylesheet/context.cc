@@ -59,17 +59,20 @@ bool TextGuard::accept(std::string_view text, std::string_view what) {
   std::string_view why;
   switch (fault) {
     case CssTextFault::Url:
-      why = "has a `url(` that CSS would not read as one token up to its `)` (a quote, `(`, `/*`, white space "
-            "before more text or a control character inside it, or no `)`), so writing it would break the "
-            "stylesheet";
+      why =
+          "has a `url(` that CSS would not read as one token up to its `)` (a quote, `(`, `/*`, white space "
+          "before more text or a control character inside it, or no `)`), so writing it would break the "
+          "stylesheet";
       break;
     case CssTextFault::StyleEnd:
-      why = "holds `</style` outside a string, which ends the `<style>` element of a page that inlines the "
-            "stylesheet";
+      why =
+          "holds `</style` outside a string, which ends the `<style>` element of a page that inlines the "
+          "stylesheet";
       break;
     default:
-      why = "has unbalanced brackets or quotes, an unclosed comment, or a `;`, `{` or `}` of its own, so writing it "
-            "would break the stylesheet";
+      why =
+          "has unbalanced brackets or quotes, an unclosed comment, or a `;`, `{` or `}` of its own, so writing it "
+          "would break the stylesheet";
       break;
   }
   refuse(text, what, why);

@@ -227,7 +227,8 @@ bool valid_escape(std::string_view text, size_t i) {
 bool starts_ident(std::string_view text, size_t i) {
   if (i >= text.size()) return false;
   const char c = text[i];
-  if (c == '-') return i + 1 < text.size() && (text[i + 1] == '-' || is_name_start(text[i + 1]) || valid_escape(text, i + 1));
+  if (c == '-')
+    return i + 1 < text.size() && (text[i + 1] == '-' || is_name_start(text[i + 1]) || valid_escape(text, i + 1));
   return is_name_start(c) || valid_escape(text, i);
 }
 

@@ -256,15 +256,11 @@ TEST(CssTextFault, StyleEndTagOutsideStringsIsRefused) {
     std::string_view text;
     CssTextFault fault;
   } cases[] = {
-      {"a</style>", CssTextFault::StyleEnd},
-      {"</STYLE", CssTextFault::StyleEnd},
+      {"a</style>", CssTextFault::StyleEnd},        {"</STYLE", CssTextFault::StyleEnd},
       {"/* </style> */ a", CssTextFault::StyleEnd},  // the writer cannot escape a comment
-      {"url(</style>)", CssTextFault::StyleEnd},
-      {"'</style>'", CssTextFault::None},  // the writer escapes it
-      {"\"</style\"", CssTextFault::None},
-      {"\\</style>", CssTextFault::None},  // so it does an escaped "<"
-      {"(width < 600px)", CssTextFault::None},
-      {"a</styl", CssTextFault::None},
+      {"url(</style>)", CssTextFault::StyleEnd},    {"'</style>'", CssTextFault::None},  // the writer escapes it
+      {"\"</style\"", CssTextFault::None},          {"\\</style>", CssTextFault::None},  // so it does an escaped "<"
+      {"(width < 600px)", CssTextFault::None},      {"a</styl", CssTextFault::None},
   };
   for (const Case& c : cases) EXPECT_EQ(css_text_fault(c.text), c.fault) << c.text;
 }

@@ -284,9 +284,9 @@ TEST(SheetText, PropertyNamesAreWrittenAsIdentifiersOnEveryRoute) {
     EXPECT_VALID_CSS(out.css);
     EXPECT_THAT(unsafe_messages(out.diagnostics), ::testing::IsEmpty());
     const std::string colon = minify ? ":" : ": ";
-    for (std::string_view written : {"--a\\:" + colon + "1;", "--a\\'b\\a c\\'" + colon + "2;",
-                                     "--v\\:" + colon + "3;", "--f\\;" + colon + "4;", "--a\\:" + colon + "5;",
-                                     "--a\\<\\/style\\>" + colon + "6;", std::string("@property --r\\'")}) {
+    for (std::string_view written :
+         {"--a\\:" + colon + "1;", "--a\\'b\\a c\\'" + colon + "2;", "--v\\:" + colon + "3;", "--f\\;" + colon + "4;",
+          "--a\\:" + colon + "5;", "--a\\<\\/style\\>" + colon + "6;", std::string("@property --r\\'")}) {
       EXPECT_THAT(out.css, HasSubstr(std::string(written))) << out.css;
     }
     EXPECT_THAT(out.css, HasSubstr("color" + colon + "red;"));
@@ -416,11 +416,12 @@ TEST(UtilitiesLayer, ASelectorConditionWhoseAmpersandIsHiddenIsReported) {
   EXPECT_THAT(out.css, HasSubstr("color_blue"));
   EXPECT_THAT(out.css, Not(HasSubstr("color_red")));
   EXPECT_THAT(unsafe_messages(out.diagnostics),
-              ::testing::UnorderedElementsAre(HasSubstr("The condition `x' &` has unbalanced brackets or quotes, an unclosed comment"),
-                          HasSubstr("The condition `x/* &` has unbalanced brackets or quotes, an unclosed comment"),
-                          HasSubstr("The condition `&:is(a'` has unbalanced brackets or quotes"),
-                          "The condition `[x='&']` holds `&` only inside a string, comment or escape, so it names "
-                          "no element; its rules were left out."));
+              ::testing::UnorderedElementsAre(
+                  HasSubstr("The condition `x' &` has unbalanced brackets or quotes, an unclosed comment"),
+                  HasSubstr("The condition `x/* &` has unbalanced brackets or quotes, an unclosed comment"),
+                  HasSubstr("The condition `&:is(a'` has unbalanced brackets or quotes"),
+                  "The condition `[x='&']` holds `&` only inside a string, comment or escape, so it names "
+                  "no element; its rules were left out."));
 }
 
 constexpr std::string_view kThemes = R"j({
