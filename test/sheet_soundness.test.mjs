@@ -1,6 +1,7 @@
 // Whatever the styles hold, the stylesheet is CSS that a real parser reads
-// without a warning into exactly the rules the styles asked for, and its size
-// stays bounded by what the styles hold.
+// without a warning into exactly the rules the styles asked for, and so does a
+// browser, whether a page inlines the sheet in a <style> element or links it;
+// its size stays bounded by what the styles hold.
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import test from 'node:test';
