@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/shared/text.h"
+#include "lib/shared/utf8.h"
 #include "lib/stylesheet/css_syntax.h"
 #include "lib/stylesheet/layers.h"
 #include "lib/stylesheet/polyfill.h"
@@ -48,6 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(polyfill_specificity_suffix(text, 0).size() >= text.size());
   is_selector_text(text);
   css_string(text);
+
+  // The guard and the writer's escapes agree: a text the guard lets through leaves
+  // the writer with no "</style" anywhere, and the quick test misses nothing.
+  std::string scratch;
+  const std::string_view escaped = escape_for_sheet(text, scratch);
+  check(escaped == text || may_need_sheet_escapes(text));
+  if (css_text_fault(text) == CssTextFault::None) {
+    for (size_t i = 0; i + 7 <= escaped.size(); ++i) check(!starts_with_ascii_ci(escaped, i, "</style"));
+  }
+  if (!text.empty() && text != "--" && korvo::is_valid_utf8(text)) {
+    check(is_css_identifier_text(korvo::css_property_name(text)));
+  }
 
   SelectorParts parts(text);
   size_t last = 0;

@@ -24,7 +24,8 @@ function structuralFault(css) {
       if (c === '*' && css[i + 1] === '/') { state = 'normal'; i++; }
       continue;
     }
-    if (c === '\\') { i++; continue; }
+    // An escape, or a line continuation: CR LF after the backslash is one line break.
+    if (c === '\\') { i += css[i + 1] === '\r' && css[i + 2] === '\n' ? 2 : 1; continue; }
     if (state === 'string') {
       if (c === quote) state = 'normal';
       else if (c === '\n') return `newline inside a string at ${i}`;

@@ -226,6 +226,60 @@ std::string css_escape(std::string_view text) {
   return out;
 }
 
+namespace {
+
+bool is_plain_name_byte(unsigned char c) { return c >= 0x80 || c == '-' || c == '_' || is_ascii_alnum(c); }
+
+// A digit may not start a name, nor follow its leading "-"; a lone "-" is no name.
+bool starts_name_badly(std::string_view name) {
+  const auto digit_at = [&](size_t i) {
+    return i < name.size() && is_ascii_digit(static_cast<unsigned char>(name[i]));
+  };
+  return digit_at(0) || (name.starts_with('-') && digit_at(1)) || name == "-";
+}
+
+bool is_plain_property_name(std::string_view name) {
+  return !starts_name_badly(name) && std::all_of(name.begin(), name.end(), [](char c) {
+    return is_plain_name_byte(static_cast<unsigned char>(c));
+  });
+}
+
+void append_escaped_property_name(std::string& out, std::string_view name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c == 0) {
+      out += "\xEF\xBF\xBD";
+    } else if (c < 0x20 || c == 0x7F || ((i == 0 || (i == 1 && name[0] == '-')) && is_ascii_digit(c))) {
+      push_code_point_escape(out, c);
+    } else if (name.size() == 1 && c == '-') {
+      out += "\\-";
+    } else if (is_plain_name_byte(c)) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('\\');
+      out.push_back(static_cast<char>(c));
+    }
+  }
+}
+
+}  // namespace
+
+std::string css_property_name(std::string_view name) {
+  if (is_plain_property_name(name)) return std::string(name);
+  std::string out;
+  out.reserve(name.size() + 8);
+  append_escaped_property_name(out, name);
+  return out;
+}
+
+void escape_property_name(std::string& name) {
+  if (is_plain_property_name(name)) return;
+  std::string out;
+  out.reserve(name.size() + 8);
+  append_escaped_property_name(out, name);
+  name = std::move(out);
+}
+
 std::string hyphenate_property(std::string_view name) {
   if (name.size() > 1 && name.starts_with("--")) return std::string(name);
   if (std::none_of(name.begin(), name.end(), [](char c) { return is_ascii_upper(static_cast<unsigned char>(c)); })) {

@@ -62,6 +62,13 @@ std::string to_hash(std::string_view text);
 
 // The text serialised as one CSS identifier (for class selectors).
 std::string css_escape(std::string_view text);
+// A property name as the CSS identifier that names it: unlike css_escape, a
+// leading "-" or "--" is kept as written, so "-webkit-x" and "--x" are written as
+// they stand; what no identifier may hold as it stands is escaped. An empty name
+// gives the empty text, which no identifier is.
+std::string css_property_name(std::string_view name);
+// The same in place; a name that needs no escape is left alone without a copy.
+void escape_property_name(std::string& name);
 // A backslash, the code point of an ASCII character in lowercase hexadecimal
 // without leading zeros, and one space: how CSS writes a control character.
 void push_code_point_escape(std::string& out, unsigned char c);

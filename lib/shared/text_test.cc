@@ -123,6 +123,35 @@ TEST(CssEscape, EscapesOneIdentifier) {
   for (const auto& c : cases) EXPECT_EQ(css_escape(c.in), c.out) << c.in;
 }
 
+TEST(CssPropertyName, WritesAnyNameAsTheIdentifierThatNamesIt) {
+  using namespace std::string_view_literals;
+  const TextCase cases[] = {
+      {"color", "color"},
+      {"-webkit-line-clamp", "-webkit-line-clamp"},  // a leading hyphen stays as written
+      {"--x", "--x"},
+      {"--Brand_color-2", "--Brand_color-2"},
+      {"--é", "--é"},
+      {"--a:", "--a\\:"},  // else read as `--a` with a value of ":v"
+      {"--a'b\nc'", "--a\\'b\\a c\\'"},
+      {"--a</style>", "--a\\<\\/style\\>"},
+      {"--a b;c{}", "--a\\ b\\;c\\{\\}"},
+      {"--a\\b", "--a\\\\b"},  // a backslash is part of the name, not an escape
+      {"1a", "\\31 a"},
+      {"-1a", "-\\31 a"},
+      {"--1", "--1"},
+      {"-", "\\-"},
+      {"--x\0"sv, "--x\xEF\xBF\xBD"},
+      {"--x\x7f", "--x\\7f "},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(css_property_name(c.in), c.out) << c.in;
+    std::string in_place(c.in);
+    escape_property_name(in_place);
+    EXPECT_EQ(in_place, c.out) << c.in;
+  }
+}
+
 TEST(HyphenateProperty, CamelCaseToCssNames) {
   const TextCase cases[] = {
       {"backgroundColor", "background-color"},

@@ -8,6 +8,7 @@
 #include "lib/config/range_conditions.h"
 #include "lib/shared/limits.h"
 #include "lib/shared/text.h"
+#include "lib/shared/utf8.h"
 #include "lib/stylesheet/css_syntax.h"
 #include "lib/stylesheet/selector.h"
 #include "lib/utility/token_references.h"
@@ -53,19 +54,61 @@ ConditionTable condition_table(const config::UserConfig& config) {
 }
 
 bool TextGuard::accept(std::string_view text, std::string_view what) {
-  if (is_self_contained_css(text)) return true;
+  const CssTextFault fault = css_text_fault(text);
+  if (fault == CssTextFault::None) return true;
+  std::string_view why;
+  switch (fault) {
+    case CssTextFault::Url:
+      why =
+          "has a `url(` that CSS would not read as one token up to its `)` (a quote, `(`, `/*`, white space "
+          "before more text or a control character inside it, or no `)`), so writing it would break the "
+          "stylesheet";
+      break;
+    case CssTextFault::StyleEnd:
+      why =
+          "holds `</style` outside a string, which ends the `<style>` element of a page that inlines the "
+          "stylesheet";
+      break;
+    default:
+      why =
+          "has unbalanced brackets or quotes, an unclosed comment, or a `;`, `{` or `}` of its own, so writing it "
+          "would break the stylesheet";
+      break;
+  }
+  refuse(text, what, why);
+  return false;
+}
+
+bool TextGuard::accept_name(std::string_view name, std::string_view what) {
+  if (!name.empty() && name != "--" && is_valid_utf8(name)) return true;
+  refuse(name, what,
+         name.empty()   ? "is empty, so it names nothing"
+         : name == "--" ? "is reserved by CSS, so no browser reads it"
+                        : "is not valid UTF-8, so it names nothing");
+  return false;
+}
+
+bool TextGuard::accept_identifier(std::string_view text, std::string_view what) {
+  if (is_css_identifier_text(text)) return true;
+  refuse(text, what, "is no CSS identifier, so writing it would break the stylesheet");
+  return false;
+}
+
+void TextGuard::refuse(std::string_view text, std::string_view what, std::string_view why) {
   ++refusals_;
   std::string key(what);
   key += '\0';
   key += text;
   if (reported_.insert(std::move(key)).second) {
-    diagnostics_.push_back(Diagnostic::warning(
-        std::string(kUnsafeCssText),
-        "The " + std::string(what) + " `" + std::string(text) +
-            "` has unbalanced brackets or quotes, an unclosed comment, or a `;`, `{` or `}` of its own, so "
-            "writing it would break the stylesheet; it was left out."));
+    std::string message = "The ";
+    message += what;
+    message += " `";
+    message += text;
+    message += "` ";
+    message += why;
+    message += "; it was left out.";
+    diagnostics_.push_back(Diagnostic::warning(std::string(kUnsafeCssText), std::move(message)));
   }
-  return false;
 }
 
 size_t UtilityDeclarationMemo::KeyHash::hash(std::string_view property, const encoder::AtomValue& value,
@@ -214,13 +257,25 @@ std::vector<RuleScope> apply_conditions(const WriterContext& context, const Rule
   return expand_reported_scopes(context, {seed}, conditions);
 }
 
+void report_unresolved_condition(const WriterContext& context, std::string_view key) {
+  // A key with an "&" is a nested selector to the styles it came from; one whose
+  // "&" only a string, comment or escape holds names no element here.
+  if (key.find('&') == std::string_view::npos || !context.guard.accept(key, "condition")) return;
+  context.guard.report("The condition `" + std::string(key) +
+                       "` holds `&` only inside a string, comment or escape, so it names no element; its rules "
+                       "were left out.");
+}
+
 std::vector<RuleScope> apply_atom_conditions(const WriterContext& context, const RuleScope& seed,
                                              std::span<const std::string_view> conditions) {
   std::vector<const Condition*> resolved;
   resolved.reserve(conditions.size());
   for (std::string_view name : conditions) {
     const Condition* c = context.resolve_condition(name);
-    if (c == nullptr) return {};
+    if (c == nullptr) {
+      report_unresolved_condition(context, name);
+      return {};
+    }
     resolved.push_back(c);
   }
   return apply_conditions(context, seed, resolved);

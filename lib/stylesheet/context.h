@@ -36,6 +36,12 @@ ConditionTable condition_table(const config::UserConfig& config);
 class TextGuard {
  public:
   bool accept(std::string_view text, std::string_view what);
+  // A name written as an identifier, escaped where it must be: only a name that
+  // no identifier can hold (empty, or malformed UTF-8) or that CSS reserves ("--")
+  // is left out.
+  bool accept_name(std::string_view name, std::string_view what);
+  // A text that must already be one CSS identifier, such as a token variable.
+  bool accept_identifier(std::string_view text, std::string_view what);
   // A text left out for a reason of its own, reported once.
   void report(std::string message, std::optional<std::string> file = std::nullopt);
   Diagnostics take() { return std::move(diagnostics_); }
@@ -47,6 +53,8 @@ class TextGuard {
   void count_refusal() { ++refusals_; }
 
  private:
+  void refuse(std::string_view text, std::string_view what, std::string_view why);
+
   Diagnostics diagnostics_;
   absl::flat_hash_set<std::string> reported_;
   uint64_t refusals_ = 0;
@@ -148,8 +156,12 @@ std::vector<RuleScope> expand_reported_scopes(const WriterContext& context, std:
                                               std::span<const Condition* const> levels);
 void report_long_selector(const WriterContext& context, std::string_view selector);
 
+// Reports a condition key of an atom that resolves to nothing although it reads as a
+// nested selector, since its rules are left out.
+void report_unresolved_condition(const WriterContext& context, std::string_view key);
+
 // The rule scopes of `seed` under the atom's conditions, resolved in order; empty
-// when one of them is no condition.
+// when one of them is no condition (reported when it reads as a selector).
 std::vector<RuleScope> apply_atom_conditions(const WriterContext& context, const RuleScope& seed,
                                              std::span<const std::string_view> conditions);
 // The same for conditions already resolved.

@@ -75,6 +75,7 @@ size_t css_escape_length(std::string_view text, size_t pos) {
     if (j < size && is_css_whitespace(text[j])) return h + 2;
     return h + 1;
   }
+  if (text[pos + 1] == '\r' && pos + 2 < size && text[pos + 2] == '\n') return 3;
   size_t len = 1 + utf8_length(static_cast<unsigned char>(text[pos + 1]));
   return len < size - pos ? len : size - pos;
 }
@@ -210,7 +211,172 @@ bool selector_is_plain(std::string_view selector) {
   return parses_as_selector_list(selector);
 }
 
-bool is_self_contained_css(std::string_view text) {
+namespace {
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_line_break(char c) { return c == '\n' || c == '\r' || c == '\f'; }
+constexpr bool is_name_start(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// A backslash that CSS reads as an escape: anything but a line break follows it.
+bool valid_escape(std::string_view text, size_t i) {
+  return i + 1 < text.size() && text[i] == '\\' && !is_line_break(text[i + 1]);
+}
+
+bool starts_ident(std::string_view text, size_t i) {
+  if (i >= text.size()) return false;
+  const char c = text[i];
+  if (c == '-')
+    return i + 1 < text.size() && (text[i + 1] == '-' || is_name_start(text[i + 1]) || valid_escape(text, i + 1));
+  return is_name_start(c) || valid_escape(text, i);
+}
+
+bool starts_number(std::string_view text, size_t i) {
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i >= text.size()) return false;
+  return is_digit(text[i]) || (text[i] == '.' && i + 1 < text.size() && is_digit(text[i + 1]));
+}
+
+size_t skip_digits(std::string_view text, size_t i) {
+  while (i < text.size() && is_digit(text[i])) ++i;
+  return i;
+}
+
+size_t consume_number(std::string_view text, size_t i) {
+  if (text[i] == '+' || text[i] == '-') ++i;
+  i = skip_digits(text, i);
+  if (i + 1 < text.size() && text[i] == '.' && is_digit(text[i + 1])) i = skip_digits(text, i + 1);
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    if (j < text.size() && is_digit(text[j])) i = skip_digits(text, j);
+  }
+  return i;
+}
+
+// The code point an escape stands for, as far as telling "url" from other names needs.
+char32_t escaped_code_point(std::string_view text, size_t i) {
+  if (!is_hex_digit(text[i + 1])) return static_cast<unsigned char>(text[i + 1]);
+  char32_t cp = 0;
+  for (size_t k = i + 1; k < text.size() && k < i + 7 && is_hex_digit(text[k]); ++k) {
+    const char h = text[k];
+    cp = cp * 16 + static_cast<char32_t>(is_digit(h) ? h - '0' : (h | 0x20) - 'a' + 10);
+  }
+  return cp;
+}
+
+// Consumes the name at `i` (name characters and escapes); `url` tells whether it
+// reads "url" in any case.
+size_t consume_name(std::string_view text, size_t i, bool& url) {
+  size_t count = 0;
+  bool match = true;
+  while (i < text.size()) {
+    char32_t cp;
+    if (is_ident_char(text[i])) {
+      cp = static_cast<unsigned char>(text[i]);
+      ++i;
+    } else if (valid_escape(text, i)) {
+      cp = escaped_code_point(text, i);
+      i += css_escape_length(text, i);
+    } else {
+      break;
+    }
+    if (count < 3) match = match && (cp | 0x20) == static_cast<char32_t>("url"[count]);
+    ++count;
+  }
+  url = match && count == 3;
+  return i;
+}
+
+// Reads the url token whose "url(" ends before `i`; false when CSS would not read
+// it as one token ending at its ")" inside the text.
+bool consume_url(std::string_view text, size_t& i) {
+  while (i < text.size() && is_css_whitespace(text[i])) ++i;
+  // A quoted argument makes it a function; the main walk reads the string.
+  if (i < text.size() && (text[i] == '"' || text[i] == '\'')) return true;
+  while (i < text.size()) {
+    const char c = text[i];
+    const auto u = static_cast<unsigned char>(c);
+    if (c == ')') {
+      ++i;
+      return true;
+    }
+    if (is_css_whitespace(c)) {
+      while (i < text.size() && is_css_whitespace(text[i])) ++i;
+      if (i < text.size() && text[i] == ')') {
+        ++i;
+        return true;
+      }
+      return false;
+    }
+    if (c == '"' || c == '\'' || c == '(' || u < 0x09 || u == 0x0B || (u >= 0x0E && u <= 0x1F) || u == 0x7F) {
+      return false;
+    }
+    if (c == '\\') {
+      if (!valid_escape(text, i)) return false;
+      i += css_escape_length(text, i);
+      continue;
+    }
+    if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') return false;
+    ++i;
+  }
+  return false;
+}
+
+// Walks the text token by token as CSS does, far enough to find every url token.
+bool urls_stay_whole(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      const size_t end = text.find("*/", i + 2);
+      if (end == std::string_view::npos) return true;  // the bracket pass refuses it
+      i = end + 2;
+    } else if (c == '"' || c == '\'') {
+      ++i;
+      while (i < text.size() && text[i] != c) i += text[i] == '\\' ? css_escape_length(text, i) : 1;
+      ++i;
+    } else if (text.substr(i, 4) == "<!--") {
+      i += 4;
+    } else if (text.substr(i, 3) == "-->") {
+      i += 3;
+    } else if (starts_number(text, i)) {
+      // A dimension such as "1url(" is no url.
+      i = consume_number(text, i);
+      bool url = false;
+      if (starts_ident(text, i)) i = consume_name(text, i, url);
+    } else if (starts_ident(text, i)) {
+      bool url = false;
+      i = consume_name(text, i, url);
+      if (i < text.size() && text[i] == '(') {
+        ++i;
+        if (url && !consume_url(text, i)) return false;
+      }
+    } else if ((c == '#' || c == '@') && i + 1 < text.size() &&
+               (c == '#' ? is_ident_char(text[i + 1]) || valid_escape(text, i + 1) : starts_ident(text, i + 1))) {
+      bool url = false;
+      i = consume_name(text, i + 1, url);
+    } else {
+      ++i;
+    }
+  }
+  return true;
+}
+
+bool starts_style_end(std::string_view text, size_t pos) {
+  return text[pos] == '<' && starts_with_ascii_ci(text, pos + 1, "/style");
+}
+
+}  // namespace
+
+bool is_css_identifier_text(std::string_view text) {
+  if (!starts_ident(text, 0) || !is_valid_utf8(text)) return false;
+  bool url = false;
+  return consume_name(text, 0, url) == text.size();
+}
+
+CssTextFault css_text_fault(std::string_view text) {
   // A browser decodes malformed bytes as U+FFFD, so an escape that this lexer takes
   // to swallow what follows may end before a ";" or "}" there.
   for (size_t i = 0; i < text.size();) {
@@ -220,39 +386,62 @@ bool is_self_contained_css(std::string_view text) {
       continue;
     }
     utf8_decode(text, i, valid);
-    if (!valid) return false;
+    if (!valid) return CssTextFault::Unbalanced;
   }
   std::vector<char> open;
+  // Only a "(" after "url" (or after an escape, which may spell it) can start a url.
+  bool may_hold_url = false;
   CssScanner s(text);
   while (!s.done()) {
     int c = s.next();
-    if (c == ';' || c == '{' || c == '}') return false;
+    if (c == ';' || c == '{' || c == '}') return CssTextFault::Unbalanced;
     if (c == '(' || c == '[') {
       open.push_back(static_cast<char>(c));
+      if (c == '(' && s.pos() >= 4 && starts_with_ascii_ci(text, s.pos() - 4, "url")) may_hold_url = true;
     } else if (c == ')' || c == ']') {
-      if (open.empty() || open.back() != (c == ')' ? '(' : '[')) return false;
+      if (open.empty() || open.back() != (c == ')' ? '(' : '[')) return CssTextFault::Unbalanced;
       open.pop_back();
     }
   }
-  if (!open.empty() || s.state() != LexState::Normal) return false;
+  if (!open.empty() || s.state() != LexState::Normal) return CssTextFault::Unbalanced;
   size_t backslashes = 0;
   while (backslashes < text.size() && text[text.size() - 1 - backslashes] == '\\') ++backslashes;
-  return backslashes % 2 == 0;
+  if (backslashes % 2 != 0) return CssTextFault::Unbalanced;
+  const bool escapes = text.find('\\') != std::string_view::npos;
+  if ((may_hold_url || (escapes && text.find('(') != std::string_view::npos)) && !urls_stay_whole(text)) {
+    return CssTextFault::Url;
+  }
+  // Inside strings the writer escapes "<", and an escaped "<" is written as a code point.
+  if (text.find('<') != std::string_view::npos) {
+    for (CssScanner t(text); !t.done(); t.next()) {
+      if (t.state() != LexState::InString && starts_style_end(text, t.pos())) return CssTextFault::StyleEnd;
+    }
+  }
+  return CssTextFault::None;
 }
 
-std::string_view escape_string_breaks(std::string_view text, std::string& scratch) {
-  const auto is_break = [](char c) { return c == '\n' || c == '\r' || c == '\f'; };
-  if (std::none_of(text.begin(), text.end(), is_break)) return text;
+std::string_view escape_for_sheet(std::string_view text, std::string& scratch) {
   scratch.clear();
   size_t copied = 0;
+  const auto replace = [&](size_t at, size_t length, std::string_view with) {
+    scratch.append(text.substr(copied, at - copied));
+    scratch.append(with);
+    copied = at + length;
+  };
   CssScanner s(text);
   while (!s.done()) {
     const size_t at = s.pos();
     const char c = text[at];
-    if (s.state() == LexState::InString && is_break(c)) {
+    const bool in_string = s.state() == LexState::InString;
+    if (in_string && is_line_break(c)) {
       scratch.append(text.substr(copied, at - copied));
       push_code_point_escape(scratch, static_cast<unsigned char>(c));
       copied = at + 1;
+    } else if (c == '<' && (in_string || starts_style_end(text, at))) {
+      replace(at, 1, "\\3c ");
+    } else if (c == '\\' && s.state() != LexState::InComment && at + 1 < text.size() && text[at + 1] == '<' &&
+               (in_string || starts_style_end(text, at + 1))) {
+      replace(at, 2, "\\3c ");
     }
     s.next();
   }

@@ -26,6 +26,8 @@ TEST(CssEscapeLength, TakesHexDigitsAndOneWhiteSpaceOrOneCharacter) {
       {"\\\xE2\x82", 3},  // a truncated sequence stops at the end
       {"\\", 1},
       {"\\\"x", 2},
+      {"\\\r\nx", 3},  // CR LF after the backslash is one line break
+      {"\\\rx", 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(css_escape_length(c.text, 0), c.expected) << c.text;
@@ -143,7 +145,7 @@ TEST(WhiteSpace, CssTrimKeepsTheWhiteSpaceThatEndsAnEscape) {
   for (const Case& c : cases) EXPECT_EQ(trim_css(c.text), c.trimmed) << c.text;
 }
 
-TEST(EscapeStringBreaks, WritesLineBreaksInsideStringsAsEscapes) {
+TEST(EscapeForSheet, WritesLineBreaksAndLessThanSignsInsideStringsAsEscapes) {
   struct Case {
     std::string_view text, written;
   } cases[] = {
@@ -151,26 +153,46 @@ TEST(EscapeStringBreaks, WritesLineBreaksInsideStringsAsEscapes) {
       {"\"a\r\nb\fc\"", "\"a\\d \\a b\\c c\""},
       {"a\nb 'c' \r", "a\nb 'c' \r"},    // outside strings a break is white space
       {"'a\\\nb'", "'a\\\nb'"},          // a backslash before it continues the line
+      {"'a\\\r\nb'", "'a\\\r\nb'"},      // and so does one before CR LF, kept whole
       {"'\\31\n'", "'\\31\n'"},          // the break ends the code point
       {"/* '\n' */ x", "/* '\n' */ x"},  // comments hold no strings
       {"\"it's\n\"", "\"it's\\a \""},
       {"red", "red"},
+      // Inside a string every "<", escaped or not, is written as its code point.
+      {"'</style><script>'", "'\\3c /style>\\3c script>'"},
+      {"\"a<b\" x", "\"a\\3c b\" x"},
+      {"'\\</style>'", "'\\3c /style>'"},
+      // Elsewhere only what starts "</style", in any case, as an escape or in a comment.
+      {"a</STYLE>", "a\\3c /STYLE>"},
+      {"\\</style", "\\3c /style"},
+      {"/* </style> */ x", "/* \\3c /style> */ x"},
+      {"(width < 600px)", "(width < 600px)"},
+      {".a\\<\\/style", ".a\\<\\/style"},  // a class name escapes the "/" as well
+      {"<", "<"},
   };
   std::string scratch;
-  for (const Case& c : cases) EXPECT_EQ(escape_string_breaks(c.text, scratch), c.written) << c.text;
+  for (const Case& c : cases) {
+    EXPECT_EQ(escape_for_sheet(c.text, scratch), c.written) << c.text;
+    // The writer's quick test lets none of them through unseen.
+    if (c.written != c.text) {
+      EXPECT_TRUE(may_need_sheet_escapes(c.text)) << c.text;
+    }
+  }
 }
 
-TEST(EscapeStringBreaks, TheQuickTestFindsAnyLowByteAtAnyPlace) {
+TEST(EscapeForSheet, TheQuickTestFindsAnyLowByteOrLessThanSignAtAnyPlace) {
   for (size_t size = 0; size <= 20; ++size) {
     std::string text(size, '~');
-    EXPECT_FALSE(may_hold_string_break(text)) << size;
+    EXPECT_FALSE(may_need_sheet_escapes(text)) << size;
     for (size_t at = 0; at < size; ++at) {
-      for (char low : {'\n', '\r', '\f', '\0'}) {
-        text[at] = low;
-        EXPECT_TRUE(may_hold_string_break(text)) << size << " " << at;
+      for (char hit : {'\n', '\r', '\f', '\0', '<'}) {
+        text[at] = hit;
+        EXPECT_TRUE(may_need_sheet_escapes(text)) << size << " " << at;
       }
-      text[at] = '\x0e';  // the first byte past "\r"
-      EXPECT_FALSE(may_hold_string_break(text)) << size << " " << at;
+      for (char miss : {'\x0e', '=', ';', '>'}) {  // the first byte past "\r", and the neighbours of "<"
+        text[at] = miss;
+        EXPECT_FALSE(may_need_sheet_escapes(text)) << size << " " << at;
+      }
       text[at] = '~';
     }
   }
@@ -186,6 +208,69 @@ TEST(IsSelfContainedCss, RejectsTextsThatWouldEndOrOpenSomethingAroundThem) {
         // Malformed UTF-8: a browser ends the escape before the ";}".
         "a\\\xE6;}", "\xC3"}) {
     EXPECT_FALSE(is_self_contained_css(bad)) << bad;
+  }
+}
+
+TEST(CssTextFault, AnUnquotedUrlMustStayOneTokenUpToItsParenthesis) {
+  struct Case {
+    std::string_view text;
+    CssTextFault fault;
+  } cases[] = {
+      {"url(a.png)", CssTextFault::None},
+      {"url(  a.png  ) no-repeat", CssTextFault::None},
+      {"URL(a)", CssTextFault::None},
+      {"url(\"a'b) ;}\")", CssTextFault::None},  // quoted: a function holding a string
+      {"url( 'a)b')", CssTextFault::None},
+      {"url(a\\)b) url(a\\ b)", CssTextFault::None},
+      {"image-set(url(a.png) 1x, url(b.png) 2x)", CssTextFault::None},
+      // Not urls: a longer name, a dimension, a hash, an at-keyword, a custom name.
+      {"aurl(a'b')", CssTextFault::None},
+      {"1url(a'b')", CssTextFault::None},
+      {"#url(a'b')", CssTextFault::None},
+      {"@url(a'b')", CssTextFault::None},
+      {"--url(a'b')", CssTextFault::None},
+      {"'url(' a", CssTextFault::None},
+      {"/* url( */ a", CssTextFault::None},
+      // What fools a lexer without url tokens: inside a url "/*" and quotes open nothing.
+      {"url(/*) ;} body{color:red} .z{--q: */)", CssTextFault::Url},
+      {"url(url(a'b) ')x)", CssTextFault::Url},
+      {"url(x\"y) \")x", CssTextFault::Url},
+      {"url(a/*b*/)", CssTextFault::Url},
+      {"url(a b)", CssTextFault::Url},
+      {"url(a(b))", CssTextFault::Url},
+      {std::string_view("url(a\x01)", 7), CssTextFault::Url},
+      {"url(a\x7f)", CssTextFault::Url},
+      {"url(a\\\nb)", CssTextFault::Url},  // no escape: a line break follows the backslash
+      {"x .url(a b)", CssTextFault::Url},
+      {"u\\72l(a b)", CssTextFault::Url},  // an escape may spell the name
+      {"\\75 rl(a b)", CssTextFault::Url},
+      {"\\55RL(a'b) ')", CssTextFault::Url},
+      {"<!--url(a b)", CssTextFault::Url},
+      {"url(a", CssTextFault::Unbalanced},
+  };
+  for (const Case& c : cases) EXPECT_EQ(css_text_fault(c.text), c.fault) << c.text;
+}
+
+TEST(CssTextFault, StyleEndTagOutsideStringsIsRefused) {
+  struct Case {
+    std::string_view text;
+    CssTextFault fault;
+  } cases[] = {
+      {"a</style>", CssTextFault::StyleEnd},        {"</STYLE", CssTextFault::StyleEnd},
+      {"/* </style> */ a", CssTextFault::StyleEnd},  // the writer cannot escape a comment
+      {"url(</style>)", CssTextFault::StyleEnd},    {"'</style>'", CssTextFault::None},  // the writer escapes it
+      {"\"</style\"", CssTextFault::None},          {"\\</style>", CssTextFault::None},  // so it does an escaped "<"
+      {"(width < 600px)", CssTextFault::None},      {"a</styl", CssTextFault::None},
+  };
+  for (const Case& c : cases) EXPECT_EQ(css_text_fault(c.text), c.fault) << c.text;
+}
+
+TEST(IsCssIdentifierText, TakesOneIdentifierWithItsEscapes) {
+  for (std::string_view yes : {"a", "--x", "-webkit-x", "--a\\:b", "\\31 a", "--colors-red\\.500", "_x", "--"}) {
+    EXPECT_TRUE(is_css_identifier_text(yes)) << yes;
+  }
+  for (std::string_view no : {"", "-", "1a", "-1a", "--a b", "--a'", "--a\\", "--a\\\nb", "--a:", "\xC3"}) {
+    EXPECT_FALSE(is_css_identifier_text(no)) << no;
   }
 }
 

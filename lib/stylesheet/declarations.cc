@@ -116,7 +116,8 @@ std::vector<PendingDeclaration> styles_declarations(const WriterContext& context
     d.value = std::string(strip_important(*text));
     d.important = important || marked;
     if (d.value.empty()) continue;
-    if (!context.guard.accept(d.property, "property") || !context.guard.accept(d.value, "value")) continue;
+    if (!context.guard.accept_name(d.property, "property") || !context.guard.accept(d.value, "value")) continue;
+    escape_property_name(d.property);
     merge_declaration_run(out, std::span<const PendingDeclaration>(&d, 1));
   }
   return out;

@@ -234,7 +234,10 @@ std::vector<ThemeCss> write_theme_css(const config::UserConfig& config, const to
       std::string_view text = token.condition->view();
       std::string_view first = text.substr(0, text.find(':'));
       if (first != condition) continue;
-      if (!context.guard.accept(token.value.view(), "token value")) continue;
+      if (!context.guard.accept(token.value.view(), "token value") ||
+          !context.guard.accept_identifier(*variable, "token variable")) {
+        continue;
+      }
       auto [it, inserted] = index.try_emplace(text, groups.size());
       if (inserted) groups.push_back(TokenConditionGroup{text, {}});
       groups[it->second].declarations.push_back(VariableDeclaration{*variable, token.value.view()});

@@ -158,7 +158,7 @@ bool is_property_syntax(std::string_view syntax) {
 }
 
 struct Registration {
-  std::string_view name;
+  std::string name;  // as CSS writes it
   std::string_view syntax;
   bool inherits = false;
   std::optional<std::string_view> initial_value;
@@ -182,23 +182,26 @@ void expand_global_condition(const WriterContext& context, RuleGroup& group, con
 void write_global_vars(const WriterContext& context, const SheetUsage* usage, SheetWriter& writer) {
   const Json& vars = context.config.global_vars;
   if (!vars.is_object()) return;
-  std::vector<DeclarationPair> root;
+  std::vector<std::pair<std::string, std::string_view>> plain;
   std::vector<Registration> registrations;
   for (const auto& [name, value] : vars.items()) {
     if (value.is_string()) {
       const std::string& text = value.get_ref<const std::string&>();
-      if (context.guard.accept(name, "global variable name") && context.guard.accept(text, "value")) {
-        root.emplace_back(name, text);
+      if (context.guard.accept_name(name, "global variable name") && context.guard.accept(text, "value")) {
+        plain.emplace_back(css_property_name(name), text);
       }
       continue;
     }
     if (!value.is_object()) continue;
-    if (usage != nullptr && !usage->used_variables.contains(name) && !usage->declared_properties.contains(name)) {
+    // Uses are read from CSS text, where the name stands escaped.
+    std::string css_name = css_property_name(name);
+    if (usage != nullptr && !usage->used_variables.contains(css_name) &&
+        !usage->declared_properties.contains(css_name)) {
       continue;
     }
     auto syntax = value.find("syntax");
     if (syntax == value.end() || !syntax->is_string()) continue;
-    Registration r{name, syntax->get_ref<const std::string&>(), false, std::nullopt};
+    Registration r{std::move(css_name), syntax->get_ref<const std::string&>(), false, std::nullopt};
     if (!is_property_syntax(r.syntax)) {
       context.guard.report("globalVars `" + name + "` registers the syntax `" + std::string(r.syntax) +
                            "`, which is no CSS syntax string, so its `@property` rule was left out.");
@@ -216,10 +219,11 @@ void write_global_vars(const WriterContext& context, const SheetUsage* usage, Sh
     auto initial = value.find("initialValue");
     if (initial != value.end() && initial->is_string()) r.initial_value = initial->get_ref<const std::string&>();
     if (!r.initial_value && r.syntax != "*") continue;
-    if (!context.guard.accept(r.name, "global variable name")) continue;
+    if (!context.guard.accept_name(name, "global variable name")) continue;
     if (r.initial_value && !context.guard.accept(*r.initial_value, "value")) continue;
-    registrations.push_back(r);
+    registrations.push_back(std::move(r));
   }
+  std::vector<DeclarationPair> root(plain.begin(), plain.end());
   std::string_view root_selector = variable_root(context);
   if (!root.empty()) writer.write_plain_rule(root_selector, root);
   if (context.config.optimize.property_fallback) {
@@ -371,7 +375,8 @@ void write_object_declarations(const WriterContext& context, SheetWriter& writer
     std::optional<std::string> text = declaration_value_text(key, value);
     if (!text) continue;
     std::string property = hyphenate_property(key);
-    if (!context.guard.accept(property, "property")) continue;
+    if (!context.guard.accept_name(property, "property")) continue;
+    escape_property_name(property);
     if (is_first_that_works(*text)) {
       auto args = split_first_that_works_args(*text);
       if (!args) continue;

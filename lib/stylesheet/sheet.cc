@@ -50,7 +50,8 @@ TokenPairs collect_token_pairs(const WriterContext& context, const tokens::Desig
     std::optional<std::string_view> name = token_declaration_name(token);
     if (!name) continue;
     if (tokens::token_flag(token, tokens::kExtIsNegative) || tokens::token_flag(token, tokens::kExtIsVirtual)) continue;
-    if (!context.guard.accept(token.value.view(), "token value") || !context.guard.accept(*name, "token variable")) {
+    if (!context.guard.accept(token.value.view(), "token value") ||
+        !context.guard.accept_identifier(*name, "token variable")) {
       continue;
     }
     VariableDeclaration pair{*name, token.value.view()};

@@ -173,7 +173,7 @@ TEST(BaseLayer, GlobalCssVarsFontFacesAndPositionTry) {
             "    --size: 0px;\n"
             "  }\n"
             "  @property --size {\n"
-            "    syntax: '<length>';\n"
+            "    syntax: '\\3c length>';\n"
             "    inherits: false;\n"
             "    initial-value: 0px;\n"
             "  }\n"
@@ -258,6 +258,170 @@ TEST(BaseLayer, TextsThatWouldBreakTheSheetAreLeftOutWithAWarning) {
   size_t warnings = 0;
   for (const Diagnostic& d : out.diagnostics) warnings += d.code == "unsafe_css_text";
   EXPECT_EQ(warnings, 7) << ::testing::PrintToString(codes(out.diagnostics));
+}
+
+std::vector<std::string> unsafe_messages(const Diagnostics& diagnostics) {
+  std::vector<std::string> out;
+  for (const Diagnostic& d : diagnostics) {
+    if (d.code == "unsafe_css_text") out.push_back(d.message);
+  }
+  return out;
+}
+
+// A property name reaches the sheet as the identifier that names it, so that no
+// name can end its declaration or rule, pretty or minified.
+TEST(SheetText, PropertyNamesAreWrittenAsIdentifiersOnEveryRoute) {
+  SheetFixture f(R"j({
+    "globalCss": {".g": {"--a:": "1", "--a'b\nc'": "2", "color": "red"}},
+    "globalVars": {"--v:": "3", "--r'": {"syntax": "*", "inherits": false}},
+    "globalFontface": {"F": {"src": "url(a.woff)", "--f;": "4"}}
+  })j");
+  f.atoms.push_back(str_atom("--a:", "5"));
+  f.atoms.push_back(str_atom("--a</style>", "6"));
+  f.atoms.push_back(str_atom("width", "var(--r\\')"));  // a registration is written when used
+  for (bool minify : {false, true}) {
+    CssOutput out = emit_css(f.inputs(), testing::options(minify));
+    EXPECT_VALID_CSS(out.css);
+    EXPECT_THAT(unsafe_messages(out.diagnostics), ::testing::IsEmpty());
+    const std::string colon = minify ? ":" : ": ";
+    for (std::string_view written :
+         {"--a\\:" + colon + "1;", "--a\\'b\\a c\\'" + colon + "2;", "--v\\:" + colon + "3;", "--f\\;" + colon + "4;",
+          "--a\\:" + colon + "5;", "--a\\<\\/style\\>" + colon + "6;", std::string("@property --r\\'")}) {
+      EXPECT_THAT(out.css, HasSubstr(std::string(written))) << out.css;
+    }
+    EXPECT_THAT(out.css, HasSubstr("color" + colon + "red;"));
+  }
+}
+
+TEST(SheetText, APropertyNameThatNamesNothingIsLeftOutWithAWarning) {
+  SheetFixture f(R"j({"globalCss": {".g": {"": "1", "--": "2", "color": "red"}}, "globalVars": {"": "3"}})j");
+  CssOutput out = emit_css(f.inputs(), testing::options());
+  EXPECT_VALID_CSS(out.css);
+  EXPECT_THAT(out.css, HasSubstr(".g {\n    color: red;\n  }"));
+  EXPECT_THAT(unsafe_messages(out.diagnostics),
+              ElementsAre("The property `` is empty, so it names nothing; it was left out.",
+                          "The property `--` is reserved by CSS, so no browser reads it; it was left out.",
+                          "The global variable name `` is empty, so it names nothing; it was left out."));
+}
+
+// A token variable is already CSS text: one that is no identifier (a hashed
+// variable under a prefix that is none) is left out, not written broken.
+TEST(SheetText, ATokenVariableThatIsNoIdentifierIsLeftOut) {
+  SheetFixture f(R"j({
+    "prefix": {"cssVar": "a b"}, "hash": {"cssVar": true},
+    "theme": {"tokens": {"colors": {"red": {"value": "#f00"}}}}
+  })j");
+  CssOutput out = emit_css(f.inputs(), testing::options());
+  EXPECT_VALID_CSS(out.css);
+  EXPECT_THAT(out.css, Not(HasSubstr("#f00")));
+  std::vector<std::string> messages = unsafe_messages(out.diagnostics);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_THAT(messages[0], ::testing::StartsWith("The token variable `--a b-"));
+  EXPECT_THAT(messages[0], HasSubstr("is no CSS identifier"));
+}
+
+// CSS reads an unquoted url( up to its ")" whatever it holds, and a quote, "(",
+// inner white space or a control character makes a bad url that runs on; a
+// lexer without url tokens reads "/*" and quotes inside it as a comment or a
+// string. Each route refuses such a text instead of writing what ends a rule.
+TEST(SheetText, AUrlThatWouldNotStayOneTokenIsLeftOutOnEveryRoute) {
+  SheetFixture f(R"j({
+    "conditions": {"odd": "@supports (background: url(a'b) ')x)"},
+    "globalCss": {
+      ".g": {"backgroundImage": "url(/*) ;} body{color:red} .z{--q: */)", "color": "red"},
+      ".h url(a'b) ')x": {"color": "red"}
+    },
+    "globalVars": {"--v": "url(a'b) ')y"},
+    "theme": {
+      "tokens": {"assets": {"bad": {"value": "url(x'y) ')x"}, "ok": {"value": "url(a.png)"}}},
+      "keyframes": {"spin": {"url(x'y) ')x": {"opacity": 1}, "to": {"opacity": 0}}}
+    }
+  })j");
+  f.atoms.push_back(str_atom("backgroundImage", "url(url(a'b) ')x)"));
+  f.atoms.push_back(str_atom("color", "red", {"@media url(a b)"}));
+  f.atoms.push_back(str_atom("color", "blue", {"odd"}));
+  f.atoms.push_back(str_atom("animation", "spin"));
+  f.atoms.push_back(str_atom("backgroundImage", "url( a.png ) , url(\"b'.png\")"));
+  for (bool minify : {false, true}) {
+    CssOutput out = emit_css(f.inputs(), testing::options(minify));
+    EXPECT_VALID_CSS(out.css);
+    EXPECT_THAT(out.css, Not(HasSubstr("url(x")));
+    EXPECT_THAT(out.css, Not(HasSubstr("url(/*")));
+    EXPECT_THAT(out.css, Not(HasSubstr("url(url")));
+    EXPECT_THAT(out.css, HasSubstr("url(a.png)"));
+    EXPECT_THAT(out.css, HasSubstr("url( a.png ) , url(\"b'.png\")"));
+    std::vector<std::string> messages = unsafe_messages(out.diagnostics);
+    EXPECT_EQ(messages.size(), 8u) << ::testing::PrintToString(messages);
+    for (const std::string& m : messages) EXPECT_THAT(m, HasSubstr("has a `url(` that CSS would not read")) << m;
+  }
+}
+
+// A page may inline the sheet in a <style> element, which the first "</style" ends.
+TEST(SheetText, NothingInTheSheetEndsAStyleElement) {
+  SheetFixture f(R"j({
+    "globalCss": {".g": {"content": "'</style><script>x</script>'"}, "[title='</Style>'] p": {"color": "red"},
+                  ".h": {"--x": "a</style>"}},
+    "themes": {"</style>": {"tokens": {"colors": {"red": {"value": "#a00"}}}}},
+    "staticCss": {"themes": ["</style>"]},
+    "theme": {"tokens": {"colors": {"red": {"value": "#f00"}}}, "keyframes": {"a</style>": {"to": {"opacity": 1}}}},
+    "cssVarRoot": ":root</style>"
+  })j");
+  f.atoms.push_back(str_atom("content", "\"</style><script>x</script>\""));
+  f.atoms.push_back(str_atom("color", "red", {"[title='</style>'] &"}));
+  f.atoms.push_back(str_atom("color", "blue", {"@media (x</style>)"}));
+  f.atoms.push_back(str_atom("animation", "a</style>"));
+  for (bool minify : {false, true}) {
+    CssOutput out = emit_css(f.inputs(), testing::options(minify));
+    EXPECT_VALID_CSS(out.css);
+    std::string lower = out.css;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_THAT(lower, Not(HasSubstr("</style"))) << out.css;
+    // Inside strings the text stays what it was.
+    EXPECT_THAT(out.css, HasSubstr("'\\3c /style>\\3c script>x\\3c /script>'"));
+    EXPECT_THAT(out.css, HasSubstr("\"\\3c /style>\\3c script>x\\3c /script>\""));
+    EXPECT_THAT(out.css, HasSubstr("[title='\\3c /Style>'] p"));
+    EXPECT_THAT(out.css, HasSubstr("[data-korvo-theme=\"\\3c /style>\"]"));
+    std::vector<std::string> messages = unsafe_messages(out.diagnostics);
+    // The custom property, the condition, the keyframes and cssVarRoot.
+    EXPECT_EQ(messages.size(), 4u) << ::testing::PrintToString(messages);
+    for (const std::string& m : messages) EXPECT_THAT(m, HasSubstr("holds `</style` outside a string")) << m;
+  }
+}
+
+// In a CSS string a backslash before a line break joins the lines; CR LF is one line break.
+TEST(SheetText, ABackslashBeforeCrLfInAStringStaysOneContinuation) {
+  SheetFixture f(R"j({"globalCss": {".g": {"content": "'a\\\r\nb'"}}})j");
+  f.atoms.push_back(str_atom("content", "\"a\\\r\nb\""));
+  f.atoms.push_back(str_atom("quotes", "\"a\\\r\"", {"&:is([title='x\\\r\ny'])"}));
+  CssOutput out = emit_css(f.inputs(), testing::options());
+  EXPECT_VALID_CSS(out.css);
+  EXPECT_THAT(out.css, HasSubstr("content: 'a\\\r\nb';"));
+  EXPECT_THAT(out.css, HasSubstr("content: \"a\\\r\nb\";"));
+  EXPECT_THAT(out.css, HasSubstr("[title='x\\\r\ny']"));
+  EXPECT_THAT(out.css, HasSubstr("quotes: \"a\\\r\";"));
+  EXPECT_THAT(out.css, Not(HasSubstr("\\\r\\a ")));
+}
+
+// A nested selector whose "&" a string or comment hides names no element: its rules
+// are left out, and said to be, as when the "&" is in sight.
+TEST(UtilitiesLayer, ASelectorConditionWhoseAmpersandIsHiddenIsReported) {
+  SheetFixture f(kConfig);
+  f.atoms.push_back(str_atom("color", "red", {"x' &"}));
+  f.atoms.push_back(str_atom("color", "red", {"x/* &"}));
+  f.atoms.push_back(str_atom("color", "red", {"&:is(a'"}));
+  f.atoms.push_back(str_atom("color", "red", {"[x='&']"}));
+  f.atoms.push_back(str_atom("color", "blue", {"hover"}));
+  CssOutput out = emit_css(f.inputs(), testing::options());
+  EXPECT_VALID_CSS(out.css);
+  EXPECT_THAT(out.css, HasSubstr("color_blue"));
+  EXPECT_THAT(out.css, Not(HasSubstr("color_red")));
+  EXPECT_THAT(unsafe_messages(out.diagnostics),
+              ::testing::UnorderedElementsAre(
+                  HasSubstr("The condition `x' &` has unbalanced brackets or quotes, an unclosed comment"),
+                  HasSubstr("The condition `x/* &` has unbalanced brackets or quotes, an unclosed comment"),
+                  HasSubstr("The condition `&:is(a'` has unbalanced brackets or quotes"),
+                  "The condition `[x='&']` holds `&` only inside a string, comment or escape, so it names "
+                  "no element; its rules were left out."));
 }
 
 constexpr std::string_view kThemes = R"j({

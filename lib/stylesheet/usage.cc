@@ -125,7 +125,7 @@ void track_object_declarations(const Json& object, SheetUsage& usage) {
   if (!object.is_object()) return;
   for (const auto& [key, value] : object.items()) {
     if (std::optional<std::string> text = declaration_value_text(key, value)) {
-      track_declaration(usage, hyphenate_property(key), *text);
+      track_declaration(usage, css_property_name(hyphenate_property(key)), *text);
     }
   }
 }
@@ -232,7 +232,7 @@ SheetUsage scan_sheet_usage(const WriterContext& context, const UsageSources& so
       std::optional<std::string_view> raw;
       if (atom->value.is_num()) raw = atom->value.text();
       if (std::optional<std::string> css = literal_css_value(e.key, e.value, raw)) {
-        track_declaration(usage, hyphenate_property(e.key), *css);
+        track_declaration(usage, css_property_name(hyphenate_property(e.key)), *css);
       }
     }
   }

@@ -44,7 +44,8 @@ struct SheetUsage {
   const KeyframeDefinitions* keyframes = nullptr;  // keyframes are tracked only with these
 };
 
-// Marks what one declaration reads and declares.
+// Marks what one declaration reads and declares; `property` as the sheet writes it
+// (escaped), the form in which var() references name it.
 void track_declaration(SheetUsage& usage, std::string_view property, std::string_view value);
 
 struct UsageSources {

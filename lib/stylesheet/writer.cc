@@ -38,8 +38,8 @@ std::vector<SheetOp>* SheetWriter::ops_target() {
   return &frames_.back().ops;
 }
 
-inline std::string_view SheetWriter::unbroken(std::string_view text) {
-  return may_hold_string_break(text) ? escape_string_breaks(text, scratch_) : text;
+inline std::string_view SheetWriter::sheet_text(std::string_view text) {
+  return may_need_sheet_escapes(text) ? escape_for_sheet(text, scratch_) : text;
 }
 
 void SheetWriter::indent() {
@@ -49,7 +49,7 @@ void SheetWriter::indent() {
 
 void SheetWriter::open_native(std::string_view head) {
   indent();
-  text_ += unbroken(head);
+  text_ += sheet_text(head);
   text_ += minify_ ? "{" : " {\n";
   ++depth_;
 }
@@ -70,7 +70,7 @@ void SheetWriter::write_raw(std::string_view text) {
 
 void SheetWriter::write_declaration(std::string_view property, std::string_view value, bool important) {
   if (value.empty()) return;
-  value = unbroken(value);
+  value = sheet_text(value);
   if (mode_ == WriterMode::Record) {
     if (frames_.empty()) return fault(kOutsideOps);
     Declaration d{std::string(property), std::string(value), important};
@@ -94,7 +94,7 @@ void SheetWriter::open_rule(std::string_view selector) {
   if (mode_ == WriterMode::Native) return open_native(selector);
   Frame frame;
   frame.rule = true;
-  frame.selector = std::string(unbroken(selector));
+  frame.selector = std::string(sheet_text(selector));
   frames_.push_back(std::move(frame));
 }
 
@@ -111,7 +111,7 @@ void SheetWriter::close_rule() {
 void SheetWriter::open_at_rule(std::string_view prelude) {
   if (mode_ == WriterMode::Native) return open_native(prelude);
   Frame frame;
-  frame.selector = std::string(unbroken(prelude));
+  frame.selector = std::string(sheet_text(prelude));
   frames_.push_back(std::move(frame));
 }
 

@@ -123,9 +123,10 @@ class SheetWriter {
   };
 
   SheetWriter(WriterMode mode, bool minify) : mode_(mode), minify_(minify) {}
-  // The text with the line breaks inside its strings escaped, so that no string ends early.
+  // The text as the sheet may hold it: no string ends early, and nothing ends a
+  // <style> element the sheet is inlined in (escape_for_sheet).
   // Inlined: it runs for every selector and value, and most leave at its first test.
-  [[gnu::always_inline]] inline std::string_view unbroken(std::string_view text);
+  [[gnu::always_inline]] inline std::string_view sheet_text(std::string_view text);
   void indent();
   void open_native(std::string_view head);
   void close_native();
@@ -145,7 +146,7 @@ class SheetWriter {
   std::string text_;
   std::vector<Frame> frames_;
   std::optional<std::string> fault_;
-  std::string scratch_;  // the last text `unbroken` rewrote
+  std::string scratch_;  // the last text `sheet_text` rewrote
 };
 
 // Writes one cascade-layer block and returns its byte range: the text it spans in
