@@ -418,7 +418,10 @@ LiteralValue expand(const EncodeContext& context, bool resolve, const LiteralVal
             resolve ? utility::resolve_shorthand(*context.registry, entry.key) : std::string_view(entry.key);
         LiteralValue v = entry.value.is_container() ? expand(context, resolve, entry.value) : entry.value;
         if (const std::optional<size_t> at = index.find(out, key)) {
-          out[*at].value = std::move(v);
+          LiteralValue& held = out[*at].value;
+          if (!land_unset_value(held, v, [](const LiteralValue&, const LiteralValue& b) { return b; })) {
+            held = std::move(v);
+          }
         } else {
           out.push_back(LiteralEntry{std::string(key), std::move(v)});
           index.added(out, key);

@@ -254,6 +254,16 @@ void StyleMerger::add(std::string_view key, LiteralValue value) {
     return;
   }
   LiteralValue& held = object_[*at].value;
+  // The runtime drops null and undefined values before it merges.
+  if (!guard.exceeded() && encoder::land_unset_value(held, value, [&](const LiteralValue& base, const LiteralValue& b) {
+        if (!base.is_object() || !b.is_object()) return b;
+        std::vector<LiteralEntry> inner(base.entries().begin(), base.entries().end());
+        StyleMerger nested(inner, *depth_);
+        for (const LiteralEntry& entry : b.entries()) nested.add(entry.key, entry.value);
+        return LiteralValue::object(std::move(inner));
+      })) {
+    return;
+  }
   if (!guard.exceeded() && held.is_object() && value.is_object()) {
     std::vector<LiteralEntry> inner = std::move(held).take_entries();
     StyleMerger nested(inner, *depth_);
