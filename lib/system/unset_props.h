@@ -63,4 +63,16 @@ std::optional<literal::LiteralValue> with_defaults_for_unset(const literal::Lite
   return LiteralValue::object(std::move(*out));
 }
 
+// Whether some prop that may be unset has a default (`has_default(key)`):
+// null stands for undefined too, which selects the default at run time
+// where null selects none, so the call's classes are not known statically.
+template <class HasDefault>
+bool has_unset_prop_with_default(const literal::LiteralValue& props, HasDefault&& has_default) {
+  if (!props.is_object()) return false;
+  for (const literal::LiteralEntry& entry : props.entries()) {
+    if (unset_props_detail::may_be_unset(entry.value, 0) && has_default(std::string_view(entry.key))) return true;
+  }
+  return false;
+}
+
 }  // namespace korvo::system
