@@ -1,5 +1,7 @@
 #include "lib/extractor/value_tree.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "absl/container/flat_hash_set.h"
@@ -107,22 +109,34 @@ std::optional<LiteralValue> convert_object(Src& object_value, uint32_t depth, Co
   // Keys some choice spread sets in both of its branches; any other key of
   // a choice spread may stay unset, which reads as undefined.
   absl::flat_hash_set<std::string> always_set;
+  // As outcomes, per key the spread brought first, where that spread stands
+  // among the properties: the keys written after it are its overridden keys.
+  std::vector<size_t> places;
+  size_t place = 0;
   auto join = [&](std::optional<LiteralValue>& converted) {
     if (!converted) return;
     any = true;
     if (!converted->is_object()) return;
     for (LiteralEntry& entry : std::move(*converted).take_entries()) {
       alternatives.insert_alternative(std::move(entry.key), std::move(entry.value));
+      if (c.unset_as_null && places.size() < alternatives.entries().size()) places.push_back(place);
     }
+  };
+  auto place_of = [&](const std::vector<std::string>& overridden) {
+    size_t at = SIZE_MAX;
+    for (const std::string& key : overridden) at = std::min(at, result.index_of(key).value_or(SIZE_MAX));
+    return at;
   };
   for (auto& entry : object.dynamic_entries) {
     if (auto* spread = entry.template get_if<DynamicEntry::ConditionalSpread>()) {
+      if (c.unset_as_null) place = place_of(spread->overridden_keys);
       std::optional<LiteralValue> a = to_literal_at(spread->consequent, depth + 1, c);
       std::optional<LiteralValue> b = to_literal_at(spread->alternate, depth + 1, c);
       if (a && b && a->is_object() && b->is_object()) note_keys_in_both(*a, *b, always_set);
       join(a);
       join(b);
     } else if (auto* guarded = entry.template get_if<DynamicEntry::GuardedSpread>()) {
+      if (c.unset_as_null) place = place_of(guarded->overridden_keys);
       std::optional<LiteralValue> v = to_literal_at(guarded->value, depth + 1, c);
       join(v);
     } else if (auto* fallback = entry.template get_if<DynamicEntry::FallbackSpread>()) {
@@ -133,11 +147,43 @@ std::optional<LiteralValue> convert_object(Src& object_value, uint32_t depth, Co
       for (LiteralEntry& e : std::move(*v).take_entries()) result.insert(std::move(e.key), std::move(e.value));
     }
   }
-  for (LiteralEntry& entry : std::move(alternatives).take()) {
-    const bool unset_possible = c.unset_as_null && !result.contains(entry.key) && !always_set.contains(entry.key);
-    std::string key = unset_possible ? entry.key : std::string();
-    result.insert_alternative(std::move(entry.key), std::move(entry.value));
-    if (unset_possible) result.insert_alternative(std::move(key), LiteralValue::null());
+  if (!c.unset_as_null) {
+    for (LiteralEntry& entry : std::move(alternatives).take()) {
+      result.insert_alternative(std::move(entry.key), std::move(entry.value));
+    }
+  } else if (!alternatives.empty()) {
+    // A key only the spreads set goes where its first spread stands, so that
+    // of two keys naming one property the later one is the later one still.
+    std::vector<LiteralEntry> spread_keys = std::move(alternatives).take();
+    std::vector<std::pair<size_t, LiteralEntry>> placed;
+    for (size_t i = 0; i < spread_keys.size(); ++i) {
+      LiteralEntry& entry = spread_keys[i];
+      if (result.contains(entry.key)) {
+        result.insert_alternative(std::move(entry.key), std::move(entry.value));
+        continue;
+      }
+      if (!always_set.contains(entry.key)) {
+        std::vector<LiteralEntry> one;
+        one.push_back(std::move(entry));
+        literal::literal_object_insert_alternative(one, one[0].key, LiteralValue::null());
+        entry = std::move(one[0]);
+      }
+      placed.emplace_back(places[i], std::move(entry));
+    }
+    if (!placed.empty()) {
+      std::stable_sort(placed.begin(), placed.end(),
+                       [](const auto& x, const auto& y) { return x.first < y.first; });
+      std::vector<LiteralEntry> own = std::move(result).take();
+      std::vector<LiteralEntry> ordered;
+      ordered.reserve(own.size() + placed.size());
+      size_t next = 0;
+      for (size_t j = 0; j < own.size(); ++j) {
+        for (; next < placed.size() && placed[next].first <= j; ++next) ordered.push_back(std::move(placed[next].second));
+        ordered.push_back(std::move(own[j]));
+      }
+      for (; next < placed.size(); ++next) ordered.push_back(std::move(placed[next].second));
+      return LiteralValue::object(std::move(ordered));
+    }
   }
   const bool has_members = !object.properties.empty() || !object.dynamic_entries.empty();
   if (has_members && !any) return std::nullopt;

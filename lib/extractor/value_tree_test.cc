@@ -116,6 +116,16 @@ TEST(ValueTreeTest, OutcomesReadWhatAChoiceLeavesUnsetAsNull) {
         << c.what << ": " << literal::literal_to_json_value(*got).dump();
     EXPECT_TRUE(literal::literal_value_eq(*moved, *c.outcomes)) << c.what;
   }
+  // A key only a spread sets goes where the spread stands: before the keys
+  // written after it, which are its overridden keys.
+  const EvalValue before = obj({{"m", num(1)}, {"p", num(2)}},
+                               {DynamicEntry::GuardedSpread{{"p"}, obj({{"px", num(4)}}), {}},
+                                DynamicEntry::GuardedSpread{{}, obj({{"q", num(5)}}), {}}});
+  std::optional<LiteralValue> ordered = to_literal_outcomes(before);
+  ASSERT_TRUE(ordered);
+  std::vector<std::string> keys;
+  for (const literal::LiteralEntry& e : ordered->entries()) keys.push_back(e.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"m", "px", "p", "q"}));
   // The plain reading keeps only what the code can set.
   expect_literal(obj({}, {DynamicEntry::GuardedSpread{{}, obj({{"a", num(1)}}), {}}}), lobj({{"a", one}}));
 }
