@@ -49,6 +49,21 @@ const LiteralValue& props_or_empty(const LiteralValue* value) {
   return value != nullptr && value->is_conditional() ? *value : object_or_empty(value);
 }
 
+// The props without `css` and `*Css` entries; nothing when there are none.
+std::optional<LiteralValue> without_css_props(const LiteralValue& props) {
+  if (!props.is_object()) return std::nullopt;
+  const auto is_css = [](const literal::LiteralEntry& e) {
+    return e.key == "css" || (e.key.size() >= 3 && std::string_view(e.key).ends_with("Css"));
+  };
+  const auto entries = props.entries();
+  if (std::none_of(entries.begin(), entries.end(), is_css)) return std::nullopt;
+  std::vector<literal::LiteralEntry> kept;
+  for (const literal::LiteralEntry& e : entries) {
+    if (!is_css(e)) kept.push_back(e);
+  }
+  return LiteralValue::object(std::move(kept));
+}
+
 class UsageEncoder {
  public:
   UsageEncoder(const system::System& system, EncodingState& state, const extractor::LineIndex& lines,
@@ -99,6 +114,11 @@ class UsageEncoder {
       for (std::string_view name : names) system::encode_recipe_call(system_, state_.usage, name, jsx.data);
     } else {
       pattern(jsx.name, jsx.data);
+      // Without style props a pattern element sets its own style as the
+      // css prop, over the one it was given.
+      if (system_.extractor.jsx_matchers.style_props_mode == extractor::JsxStyleProps::None) {
+        if (std::optional<LiteralValue> own = without_css_props(jsx.data)) pattern(jsx.name, *own);
+      }
     }
     ++state_.jsx_count;
   }
