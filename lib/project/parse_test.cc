@@ -466,6 +466,18 @@ TEST(UsageEncoding, ARecipeElementsStylePropsResolveShorthandsAsTheConfiguration
   EXPECT_THAT(off.atoms(), ElementsAre("paddingX:4px"));
 }
 
+TEST(UsageEncoding, APatternElementWithoutStylePropsKeepsItsOwnStyleBesideAGivenCssProp) {
+  constexpr std::string_view kPattern = R"("patterns": {"stack": {"jsx": ["Stack"], "defaultValues": {"display": "flex"}}})";
+  // The runtime's pattern element sets its style as the css prop, over the given one.
+  Encoding none(std::string(kPattern) + R"(, "jsxFramework": "react", "jsxStyleProps": "none")");
+  none.run({}, {jsx("Stack", R"({"css": {"display": "grid"}})")});
+  EXPECT_THAT(none.atoms(), ElementsAre("display:flex", "display:grid"));
+  // Elsewhere it merges the two.
+  Encoding all(std::string(kPattern) + R"(, "jsxFramework": "react")");
+  all.run({}, {jsx("Stack", R"({"css": {"display": "grid"}})")});
+  EXPECT_THAT(all.atoms(), ElementsAre("display:grid"));
+}
+
 TEST(UsageEncoding, NestedPropertiesAreReportedAtTheirOwnCall) {
   Encoding e;
   e.run({css_call({R"({"color": "red"})"}, 0, 2), css_call({R"({"color": {"fontSize": "1px"}})"}, 11, 15),
