@@ -102,6 +102,10 @@ std::optional<LiteralValue> convert_object(Src& object_value, uint32_t depth, Co
       result.insert(property.key, std::move(*converted));
     }
   }
+  if (object.dynamic_entries.empty()) {
+    if (!object.properties.empty() && !any) return std::nullopt;
+    return LiteralValue::object(std::move(result).take());
+  }
   // A choice spread's keys join as alternatives of what the object holds
   // otherwise: each branch is one outcome, and a guard's false branch sets
   // nothing.
