@@ -419,7 +419,17 @@ LiteralValue expand(const EncodeContext& context, bool resolve, const LiteralVal
         LiteralValue v = entry.value.is_container() ? expand(context, resolve, entry.value) : entry.value;
         if (const std::optional<size_t> at = index.find(out, key)) {
           LiteralValue& held = out[*at].value;
-          if (!land_unset_value(held, v, [](const LiteralValue&, const LiteralValue& b) { return b; })) {
+          if (context.keep_aliased_values) {
+            std::vector<LiteralValue> both;
+            for (LiteralValue* part : {&held, &v}) {
+              if (!part->is_conditional()) {
+                both.push_back(std::move(*part));
+                continue;
+              }
+              for (LiteralValue& b : std::move(*part).take_items()) both.push_back(std::move(b));
+            }
+            held = LiteralValue::conditional(std::move(both));
+          } else if (!land_unset_value(held, v, [](const LiteralValue&, const LiteralValue& b) { return b; })) {
             held = std::move(v);
           }
         } else {

@@ -33,6 +33,10 @@ struct EncodeContext {
   // Resolve every key through the registry; otherwise only when the registry
   // has shorthands enabled.
   bool resolve_shorthands = false;
+  // Keys that resolve alike keep every value as one outcome instead of the
+  // last one: the stylesheet reads styles whose key order a choice may have
+  // changed.
+  bool keep_aliased_values = false;
 };
 
 // The known condition names of a sink: its own copy, or a set it borrows
@@ -255,6 +259,9 @@ struct AtomSink {
   // The first property met whose number has no CSS form (an infinity or NaN),
   // with that number as JavaScript writes it: "width: Infinity".
   std::optional<std::string> non_finite_report{};
+  // Styles merged into this sink keep the values of keys that resolve alike
+  // (EncodeContext::keep_aliased_values).
+  bool keep_aliased_values = false;
 };
 
 // Walks `value` and adds its atoms to the sink. A value nested deeper than

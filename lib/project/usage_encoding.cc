@@ -262,6 +262,8 @@ class UsageEncoder {
 EncodingState::EncodingState(const system::System& system, std::string file_path, Diagnostics& list)
     : sink(system::system_sink(system)), diagnostics(list), path(std::move(file_path)) {
   usage.smart_compound = system.optimize.smart_compound_variants;
+  // A rule too many costs nothing; one too few leaves an element unstyled.
+  sink.keep_aliased_values = true;
 }
 
 void store_definitions(Project& project, std::string_view path, FileDefinitions definitions) {

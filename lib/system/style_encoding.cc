@@ -127,7 +127,8 @@ void encode_props_at(const System& system, AtomSink& sink, const LiteralValue& p
     encode_style(system, sink, props, flag);
     return;
   }
-  const encoder::EncodeContext context = encode_context(system, flag);
+  encoder::EncodeContext context = encode_context(system, flag);
+  context.keep_aliased_values = sink.keep_aliased_values;
   const auto entries = props.entries();
   const bool plain = std::none_of(entries.begin(), entries.end(),
                                   [](const LiteralEntry& e) { return e.key == "css" || ends_in_css(e.key); });
