@@ -26,7 +26,8 @@ std::optional<literal::LiteralValue> into_literal_value(EvalValue&& value);
 // cover: as to_literal_value, but where a choice may leave a value unset (a
 // key only one branch of a spread sets, a guard's false side) null, which
 // stands for undefined, is one more alternative; a guard's false side is
-// also the boolean false.
+// also the boolean false. A key only spreads set stands where its first
+// spread stands.
 std::optional<literal::LiteralValue> to_literal_outcomes(const EvalValue& value);
 std::optional<literal::LiteralValue> into_literal_outcomes(EvalValue&& value);
 
