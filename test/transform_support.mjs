@@ -1,5 +1,11 @@
-// The design system of the source-transform tests, a compiler for it, and a
-// project folder on disk for the tests that read other modules.
+// The design system of the source-transform tests, a compiler for it, a
+// project folder on disk for the tests that read other modules, and the
+// generated runtime with a way to run modules over it.
+import { createRequire } from 'node:module';
+
+import esbuild from 'esbuild';
+
+import { importGenerated } from './artifact_support.mjs';
 import { importMap, project } from './compiler_support.mjs';
 import { korvo } from './support.mjs';
 
@@ -46,3 +52,48 @@ export function compilerFor(extra, options, callbacks) {
 export const projectDir = project;
 
 export const cssImport = "import { css } from 'doduda-vezovi/css';\n";
+
+// The generated runtime under `dir` (written by writeArtifacts() with
+// outExtension mjs and forced import extensions), by the names user code
+// imports it under, with React beside it.
+export async function generatedRuntime(dir) {
+  const require = createRequire(import.meta.url);
+  const modules = { react: require('react'), 'react/jsx-runtime': require('react/jsx-runtime') };
+  for (const stem of ['css', 'patterns', 'recipes', 'jsx', 'tokens']) {
+    modules[`doduda-vezovi/${stem}`] = await importGenerated(dir, `${stem}/index`);
+  }
+  return modules;
+}
+
+// Runs a TSX module as CommonJS over `modules` and returns its exports.
+export function evaluateModule(modules, name, code) {
+  const js = esbuild.transformSync(code, { loader: 'tsx', format: 'cjs', jsx: 'automatic', sourcefile: name }).code;
+  const module = { exports: {} };
+  new Function('require', 'module', 'exports', js)((id) => {
+    if (!(id in modules)) throw new Error(`${name}: unexpected import of ${id}`);
+    return modules[id];
+  }, module, module.exports);
+  return module.exports;
+}
+
+// Every combination of the parameters: { a: [true, false], t: ['x', undefined] }
+// gives four objects.
+export function choices(params) {
+  let out = [{}];
+  for (const [key, values] of Object.entries(params)) {
+    out = out.flatMap((c) => values.map((v) => ({ ...c, [key]: v })));
+  }
+  return out;
+}
+
+// A seeded generator of numbers in [0, 1), the same sequence every run.
+export function seededRandom(seed) {
+  let state = seed >>> 0;
+  return () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}

@@ -418,7 +418,20 @@ LiteralValue expand(const EncodeContext& context, bool resolve, const LiteralVal
             resolve ? utility::resolve_shorthand(*context.registry, entry.key) : std::string_view(entry.key);
         LiteralValue v = entry.value.is_container() ? expand(context, resolve, entry.value) : entry.value;
         if (const std::optional<size_t> at = index.find(out, key)) {
-          out[*at].value = std::move(v);
+          LiteralValue& held = out[*at].value;
+          if (context.keep_aliased_values) {
+            std::vector<LiteralValue> both;
+            for (LiteralValue* part : {&held, &v}) {
+              if (!part->is_conditional()) {
+                both.push_back(std::move(*part));
+                continue;
+              }
+              for (LiteralValue& b : std::move(*part).take_items()) both.push_back(std::move(b));
+            }
+            held = LiteralValue::conditional(std::move(both));
+          } else if (!land_unset_value(held, v, [](const LiteralValue&, const LiteralValue& b) { return b; })) {
+            held = std::move(v);
+          }
         } else {
           out.push_back(LiteralEntry{std::string(key), std::move(v)});
           index.added(out, key);

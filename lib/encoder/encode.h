@@ -15,6 +15,7 @@
 
 #include "lib/encoder/atom.h"
 #include "lib/literal/literal_value.h"
+#include "lib/shared/limits.h"
 #include "lib/shared/text.h"
 #include "lib/utility/condition_set.h"
 #include "lib/utility/registry.h"
@@ -32,6 +33,10 @@ struct EncodeContext {
   // Resolve every key through the registry; otherwise only when the registry
   // has shorthands enabled.
   bool resolve_shorthands = false;
+  // Keys that resolve alike keep every value as one outcome instead of the
+  // last one: the stylesheet reads styles whose key order a choice may have
+  // changed.
+  bool keep_aliased_values = false;
 };
 
 // The known condition names of a sink: its own copy, or a set it borrows
@@ -254,6 +259,9 @@ struct AtomSink {
   // The first property met whose number has no CSS form (an infinity or NaN),
   // with that number as JavaScript writes it: "width: Infinity".
   std::optional<std::string> non_finite_report{};
+  // Styles merged into this sink keep the values of keys that resolve alike
+  // (EncodeContext::keep_aliased_values).
+  bool keep_aliased_values = false;
 };
 
 // Walks `value` and adds its atoms to the sink. A value nested deeper than
@@ -277,5 +285,46 @@ std::vector<Atom> collect_atoms_from_set(AtomSet set);
 // resolve alike keep the first one's place and the last one's value. A value
 // nested deeper than the system's bound comes back unchanged.
 literal::LiteralValue expand_style_shorthands(const EncodeContext& context, const literal::LiteralValue& value);
+
+namespace land_detail {
+
+inline bool holds_unset(const literal::LiteralValue& value, uint32_t depth) {
+  if (value.is_null()) return true;
+  if (!value.is_conditional() || depth >= kMaxNestingDepth) return false;
+  for (const literal::LiteralValue& b : value.branches()) {
+    if (holds_unset(b, depth + 1)) return true;
+  }
+  return false;
+}
+
+template <class Join>
+void land(const literal::LiteralValue& held, const literal::LiteralValue& value, Join& join,
+          std::vector<literal::LiteralValue>& out, uint32_t depth) {
+  if (value.is_null()) {
+    out.push_back(held);
+  } else if (value.is_conditional() && depth < kMaxNestingDepth) {
+    for (const literal::LiteralValue& b : value.branches()) land(held, b, join, out, depth + 1);
+  } else {
+    out.push_back(join(held, value));
+  }
+}
+
+}  // namespace land_detail
+
+// A later value for a key that a style already holds, as the runtime lands
+// it: null (undefined too) is dropped before it could replace anything, and
+// in a choice each null alternative keeps the held value. Returns false,
+// leaving both alone, when the value holds no null; otherwise each other
+// alternative goes through `join(held, alternative)` and `held` becomes the
+// choice of the outcomes.
+template <class Join>
+bool land_unset_value(literal::LiteralValue& held, const literal::LiteralValue& value, Join&& join) {
+  if (value.is_null()) return true;
+  if (!land_detail::holds_unset(value, 0)) return false;
+  std::vector<literal::LiteralValue> outcomes;
+  land_detail::land(held, value, join, outcomes, 0);
+  held = literal::LiteralValue::conditional(std::move(outcomes));
+  return true;
+}
 
 }  // namespace korvo::encoder

@@ -449,6 +449,33 @@ TEST(ExpandStyleShorthands, WideObjectsKeepFirstPlaceAndLastValue) {
   EXPECT_EQ(out.entries()[6].value.as_number(), -5);
 }
 
+TEST(ExpandStyleShorthands, KeysThatResolveAlikeLandAsTheRuntimeLandsThem) {
+  const utility::UtilityRegistry registry =
+      utility::testing::registry_from_json(R"({"utilities": {"margin": {"shorthand": "m"}}})");
+  EncodeContext context{kBreakpoints, &registry, false};
+  const auto maybe = [](LiteralValue v) { return LiteralValue::conditional({std::move(v), LiteralValue::null()}); };
+  struct Case {
+    const char* what;
+    LiteralValue later;  // under "m", after "margin": 1
+    const char* last;    // the runtime's merge
+    const char* every;   // every value kept
+  };
+  const Case cases[] = {
+      {"a value", LiteralValue::number(2), R"({"margin":2})", R"({"margin":{"kind":"conditional","branches":[1,2]}})"},
+      {"undefined", LiteralValue::null(), R"({"margin":1})", R"({"margin":{"kind":"conditional","branches":[1,null]}})"},
+      {"a choice with undefined", maybe(LiteralValue::number(2)),
+       R"({"margin":{"kind":"conditional","branches":[2,1]}})",
+       R"({"margin":{"kind":"conditional","branches":[1,2,null]}})"},
+  };
+  for (const Case& c : cases) {
+    const LiteralValue in = LiteralValue::object({{"margin", LiteralValue::number(1)}, {"m", c.later}});
+    context.keep_aliased_values = false;
+    EXPECT_EQ(literal::literal_to_json_value(expand_style_shorthands(context, in)).dump(), c.last) << c.what;
+    context.keep_aliased_values = true;
+    EXPECT_EQ(literal::literal_to_json_value(expand_style_shorthands(context, in)).dump(), c.every) << c.what;
+  }
+}
+
 TEST(ExpandStyleShorthands, ValuesDeeperThanTheBoundComeBackUnchanged) {
   const utility::UtilityRegistry registry =
       utility::testing::registry_from_json(R"({"utilities": {"backgroundColor": {"shorthand": "bg"}}})");

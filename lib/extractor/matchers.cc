@@ -133,6 +133,15 @@ bool is_css_like_prop(std::string_view prop) {
   return prop == "css" || (prop.size() >= 3 && prop.substr(prop.size() - 3) == "Css");
 }
 
+namespace {
+
+// A custom property ("--x") or a key holding "&" or "@".
+bool is_custom_or_nested_key(std::string_view prop) {
+  return prop.starts_with("--") || prop.find_first_of("&@") != std::string_view::npos;
+}
+
+}  // namespace
+
 bool is_jsx_style_prop(const JsxMatchers& block, std::string_view element, std::string_view prop) {
   if (map_lists(block.blocked_props, element, prop) ||
       rule_lists_prop(block.blocked_prop_rule_set, block.blocked_prop_rules, element, prop))
@@ -141,9 +150,11 @@ bool is_jsx_style_prop(const JsxMatchers& block, std::string_view element, std::
   const bool own = rule_lists_prop(block.element_prop_rule_set, block.element_prop_rules, element, prop);
   if (contains(block.strict_elements, element) || any_matches(block.strict_pattern_set, block.strict_patterns, element))
     return own;
+  // The runtime factory styles a `css` prop, custom properties and nested
+  // selector or at-rule keys in every mode: so does the stylesheet.
   switch (block.style_props_mode) {
-    case JsxStyleProps::None: return own;
-    case JsxStyleProps::Minimal: return own || is_css_like_prop(prop);
+    case JsxStyleProps::None: return own || prop == "css" || is_custom_or_nested_key(prop);
+    case JsxStyleProps::Minimal: return own || is_css_like_prop(prop) || is_custom_or_nested_key(prop);
     case JsxStyleProps::All: break;
   }
   return block.style_prop_names.empty() || own || contains(block.style_prop_names, prop) || is_css_property(prop) ||

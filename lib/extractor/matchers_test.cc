@@ -93,17 +93,26 @@ TEST(JsxStyleProp, MinimalAndNoneModesKeepOwnProps) {
   block.element_prop_rules = {{regex("^Grid"), names({"columns"})}};
   rebuild_matchers(block);
 
-  block.style_props_mode = JsxStyleProps::Minimal;
-  EXPECT_FALSE(is_jsx_style_prop(block, "Box", "color"));
-  EXPECT_TRUE(is_jsx_style_prop(block, "Box", "css"));
-  EXPECT_TRUE(is_jsx_style_prop(block, "Stack", "gap"));
-  EXPECT_TRUE(is_jsx_style_prop(block, "GridX", "columns"));
-
-  block.style_props_mode = JsxStyleProps::None;
-  EXPECT_FALSE(is_jsx_style_prop(block, "Box", "css"));
-  EXPECT_TRUE(is_jsx_style_prop(block, "Stack", "gap"));
-  EXPECT_TRUE(is_jsx_style_prop(block, "GridX", "columns"));
-  EXPECT_FALSE(is_jsx_style_prop(block, "GridX", "gap"));
+  // The generated factory styles `css`, custom properties and keys holding
+  // "&" or "@" in both modes (they can only come from a spread).
+  struct Case {
+    std::string_view element, prop;
+    bool minimal, none;
+  };
+  const Case cases[] = {
+      {"Box", "color", false, false},      {"Box", "css", true, true},
+      {"Box", "headerCss", true, false},   {"Stack", "gap", true, true},
+      {"GridX", "columns", true, true},    {"GridX", "gap", false, false},
+      {"Box", "--accent", true, true},     {"Box", "&:hover", true, true},
+      {"Box", "@media print", true, true}, {"Box", "-x", false, false},
+      {"Box", "onClick", false, false},
+  };
+  for (const Case& c : cases) {
+    block.style_props_mode = JsxStyleProps::Minimal;
+    EXPECT_EQ(is_jsx_style_prop(block, c.element, c.prop), c.minimal) << c.element << " " << c.prop;
+    block.style_props_mode = JsxStyleProps::None;
+    EXPECT_EQ(is_jsx_style_prop(block, c.element, c.prop), c.none) << c.element << " " << c.prop;
+  }
 }
 
 TEST(JsxStyleProp, StrictElementsTakeOnlyOwnPropsAndBlockedPropsNeverCount) {

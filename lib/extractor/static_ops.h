@@ -96,6 +96,8 @@ class LiteralObjectBuilder {
   void insert(std::string key, literal::LiteralValue value);
   void insert_alternative(std::string key, literal::LiteralValue value);
   bool empty() const { return entries_.empty(); }
+  bool contains(std::string_view key) { return find(key).has_value(); }
+  std::optional<size_t> index_of(std::string_view key) { return find(key); }
   std::vector<literal::LiteralEntry>& entries() { return entries_; }
   std::vector<literal::LiteralEntry> take() && { return std::move(entries_); }
 

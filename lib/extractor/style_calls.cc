@@ -332,11 +332,11 @@ class CallCollector {
 
     if (detailed_) {
       for (const std::optional<EvalValue>& value : values) {
-        record.args.push_back(value ? to_literal_value(*value) : std::nullopt);
+        record.args.push_back(value ? to_literal_outcomes(*value) : std::nullopt);
       }
     } else {
       for (std::optional<EvalValue>& value : values) {
-        record.args.push_back(value ? into_literal_value(std::move(*value)) : std::nullopt);
+        record.args.push_back(value ? into_literal_outcomes(std::move(*value)) : std::nullopt);
       }
       values.clear();
       values.shrink_to_fit();

@@ -312,10 +312,10 @@ std::optional<ExtractedJsx> JsxVisitor::finish_jsx_usage(const JsxMatch& match, 
   std::optional<literal::LiteralValue> data;
   if (value) {
     if (keep_details_) {
-      data = to_literal_value(*value);
+      data = to_literal_outcomes(*value);
       usage.value = std::move(value);
     } else {
-      data = into_literal_value(std::move(*value));
+      data = into_literal_outcomes(std::move(*value));
     }
   }
   usage.data = data ? std::move(*data) : literal::LiteralValue::object({});

@@ -1,6 +1,10 @@
 #include "lib/extractor/value_tree.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
+
+#include "absl/container/flat_hash_set.h"
 
 #include "lib/extractor/nesting.h"
 #include "lib/extractor/static_ops.h"
@@ -50,10 +54,37 @@ EvalValue from_literal_at(LiteralValue value, uint32_t depth) {
 // static, rather than static with that part left out.
 struct Conversion {
   bool too_deep = false;
+  // A choice's unset side (a guard's false side, a key one spread branch
+  // leaves out) reads as null, the value that stands for undefined; a
+  // guard's as false too.
+  bool unset_as_null = false;
 };
 
 template <class Src>
 std::optional<LiteralValue> to_literal_at(Src& value, uint32_t depth, Conversion& c);
+
+// Adds to `out` the keys both objects hold; a set stands in for the linear
+// lookup once the second object is large.
+void note_keys_in_both(const LiteralValue& a, const LiteralValue& b, absl::flat_hash_set<std::string>& out) {
+  const auto second = b.entries();
+  if (second.size() < 16) {
+    for (const LiteralEntry& x : a.entries()) {
+      for (const LiteralEntry& y : second) {
+        if (x.key == y.key) {
+          out.insert(x.key);
+          break;
+        }
+      }
+    }
+    return;
+  }
+  absl::flat_hash_set<std::string_view> keys;
+  keys.reserve(second.size());
+  for (const LiteralEntry& y : second) keys.insert(y.key);
+  for (const LiteralEntry& x : a.entries()) {
+    if (keys.contains(x.key)) out.insert(x.key);
+  }
+}
 
 template <class Src>
 std::optional<LiteralValue> convert_object(Src& object_value, uint32_t depth, Conversion& c) {
@@ -71,31 +102,92 @@ std::optional<LiteralValue> convert_object(Src& object_value, uint32_t depth, Co
       result.insert(property.key, std::move(*converted));
     }
   }
+  if (object.dynamic_entries.empty()) {
+    if (!object.properties.empty() && !any) return std::nullopt;
+    return LiteralValue::object(std::move(result).take());
+  }
+  // A choice spread's keys join as alternatives of what the object holds
+  // otherwise: each branch is one outcome, and a guard's false branch sets
+  // nothing.
   LiteralObjectBuilder alternatives;
-  auto merge_object = [&](std::optional<LiteralValue> converted, bool as_alternative) {
+  // Keys some choice spread sets in both of its branches; any other key of
+  // a choice spread may stay unset, which reads as undefined.
+  absl::flat_hash_set<std::string> always_set;
+  // As outcomes, per key the spread brought first, where that spread stands
+  // among the properties: the keys written after it are its overridden keys.
+  std::vector<size_t> places;
+  size_t place = 0;
+  auto join = [&](std::optional<LiteralValue>& converted) {
     if (!converted) return;
     any = true;
     if (!converted->is_object()) return;
     for (LiteralEntry& entry : std::move(*converted).take_entries()) {
-      if (as_alternative) {
-        alternatives.insert_alternative(std::move(entry.key), std::move(entry.value));
-      } else {
-        result.insert(std::move(entry.key), std::move(entry.value));
-      }
+      alternatives.insert_alternative(std::move(entry.key), std::move(entry.value));
+      if (c.unset_as_null && places.size() < alternatives.entries().size()) places.push_back(place);
     }
+  };
+  auto place_of = [&](const std::vector<std::string>& overridden) {
+    size_t at = SIZE_MAX;
+    for (const std::string& key : overridden) at = std::min(at, result.index_of(key).value_or(SIZE_MAX));
+    return at;
   };
   for (auto& entry : object.dynamic_entries) {
     if (auto* spread = entry.template get_if<DynamicEntry::ConditionalSpread>()) {
-      merge_object(to_literal_at(spread->consequent, depth + 1, c), true);
-      merge_object(to_literal_at(spread->alternate, depth + 1, c), true);
+      if (c.unset_as_null) place = place_of(spread->overridden_keys);
+      std::optional<LiteralValue> a = to_literal_at(spread->consequent, depth + 1, c);
+      std::optional<LiteralValue> b = to_literal_at(spread->alternate, depth + 1, c);
+      if (a && b && a->is_object() && b->is_object()) note_keys_in_both(*a, *b, always_set);
+      join(a);
+      join(b);
     } else if (auto* guarded = entry.template get_if<DynamicEntry::GuardedSpread>()) {
-      merge_object(to_literal_at(guarded->value, depth + 1, c), false);
+      if (c.unset_as_null) place = place_of(guarded->overridden_keys);
+      std::optional<LiteralValue> v = to_literal_at(guarded->value, depth + 1, c);
+      join(v);
     } else if (auto* fallback = entry.template get_if<DynamicEntry::FallbackSpread>()) {
-      merge_object(to_literal_at(fallback->value, depth + 1, c), false);
+      std::optional<LiteralValue> v = to_literal_at(fallback->value, depth + 1, c);
+      if (!v) continue;
+      any = true;
+      if (!v->is_object()) continue;
+      for (LiteralEntry& e : std::move(*v).take_entries()) result.insert(std::move(e.key), std::move(e.value));
     }
   }
-  for (LiteralEntry& entry : std::move(alternatives).take()) {
-    result.insert_alternative(std::move(entry.key), std::move(entry.value));
+  if (!c.unset_as_null) {
+    for (LiteralEntry& entry : std::move(alternatives).take()) {
+      result.insert_alternative(std::move(entry.key), std::move(entry.value));
+    }
+  } else if (!alternatives.empty()) {
+    // A key only the spreads set goes where its first spread stands, so that
+    // of two keys naming one property the later one is the later one still.
+    std::vector<LiteralEntry> spread_keys = std::move(alternatives).take();
+    std::vector<std::pair<size_t, LiteralEntry>> placed;
+    for (size_t i = 0; i < spread_keys.size(); ++i) {
+      LiteralEntry& entry = spread_keys[i];
+      if (result.contains(entry.key)) {
+        result.insert_alternative(std::move(entry.key), std::move(entry.value));
+        continue;
+      }
+      if (!always_set.contains(entry.key)) {
+        std::vector<LiteralEntry> one;
+        one.push_back(std::move(entry));
+        literal::literal_object_insert_alternative(one, one[0].key, LiteralValue::null());
+        entry = std::move(one[0]);
+      }
+      placed.emplace_back(places[i], std::move(entry));
+    }
+    if (!placed.empty()) {
+      std::stable_sort(placed.begin(), placed.end(),
+                       [](const auto& x, const auto& y) { return x.first < y.first; });
+      std::vector<LiteralEntry> own = std::move(result).take();
+      std::vector<LiteralEntry> ordered;
+      ordered.reserve(own.size() + placed.size());
+      size_t next = 0;
+      for (size_t j = 0; j < own.size(); ++j) {
+        for (; next < placed.size() && placed[next].first <= j; ++next) ordered.push_back(std::move(placed[next].second));
+        ordered.push_back(std::move(own[j]));
+      }
+      for (; next < placed.size(); ++next) ordered.push_back(std::move(placed[next].second));
+      return LiteralValue::object(std::move(ordered));
+    }
   }
   const bool has_members = !object.properties.empty() || !object.dynamic_entries.empty();
   if (has_members && !any) return std::nullopt;
@@ -143,9 +235,22 @@ std::optional<LiteralValue> to_literal_at(Src& value, uint32_t depth, Conversion
       return literal::merge_alternatives(std::move(a), std::move(b));
     }
     case EvalValue::Kind::Guarded: {
+      // The false side of a guard is the test's own falsy value: as outcomes,
+      // false (a boolean test) and undefined (a prop left out), for which a
+      // default applies.
       auto& guarded = *value.template get_if<EvalValue::Guarded>();
       if (!guarded.value) return std::nullopt;
-      return to_literal_at(*guarded.value, depth + 1, c);
+      std::optional<LiteralValue> v = to_literal_at(*guarded.value, depth + 1, c);
+      if (!v || !c.unset_as_null) return v;
+      std::vector<LiteralValue> outcomes;
+      outcomes.reserve(3);
+      outcomes.push_back(std::move(*v));
+      for (LiteralValue falsy : {LiteralValue::boolean(false), LiteralValue::null()}) {
+        if (!literal::literal_value_eq(outcomes[0], falsy)) outcomes.push_back(std::move(falsy));
+      }
+      LiteralValue list = LiteralValue::conditional(std::move(outcomes));
+      if (list.depth() > kMaxNestingDepth) return std::nullopt;
+      return list;
     }
     case EvalValue::Kind::Partial: {
       auto& partial = *value.template get_if<EvalValue::Partial>();
@@ -340,9 +445,10 @@ void strip_entry_at(DynamicEntry& entry, uint32_t depth) {
 }
 
 template <class Src>
-std::optional<LiteralValue> convert_checked(Src& value) {
+std::optional<LiteralValue> convert_checked(Src& value, bool unset_as_null) {
   StackAnchor anchor;
   Conversion c;
+  c.unset_as_null = unset_as_null;
   std::optional<LiteralValue> result = to_literal_at(value, 0, c);
   if (c.too_deep) return std::nullopt;
   return result;
@@ -355,9 +461,13 @@ EvalValue from_literal_value(literal::LiteralValue value) {
   return from_literal_at(std::move(value), 0);
 }
 
-std::optional<literal::LiteralValue> to_literal_value(const EvalValue& value) { return convert_checked(value); }
+std::optional<literal::LiteralValue> to_literal_value(const EvalValue& value) { return convert_checked(value, false); }
 
-std::optional<literal::LiteralValue> into_literal_value(EvalValue&& value) { return convert_checked(value); }
+std::optional<literal::LiteralValue> into_literal_value(EvalValue&& value) { return convert_checked(value, false); }
+
+std::optional<literal::LiteralValue> to_literal_outcomes(const EvalValue& value) { return convert_checked(value, true); }
+
+std::optional<literal::LiteralValue> into_literal_outcomes(EvalValue&& value) { return convert_checked(value, true); }
 
 void replace_property_value(EvalValue& slot, EvalValue value) {
   std::optional<Span> old_span;

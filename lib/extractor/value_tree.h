@@ -22,6 +22,14 @@ EvalValue from_literal_value(literal::LiteralValue value);
 std::optional<literal::LiteralValue> to_literal_value(const EvalValue& value);
 // The same result, moving texts out instead of copying them.
 std::optional<literal::LiteralValue> into_literal_value(EvalValue&& value);
+// Every outcome the value can have at run time, for what the stylesheet must
+// cover: as to_literal_value, but where a choice may leave a value unset (a
+// key only one branch of a spread sets, a guard's false side) null, which
+// stands for undefined, is one more alternative; a guard's false side is
+// also the boolean false. A key only spreads set stands where its first
+// spread stands.
+std::optional<literal::LiteralValue> to_literal_outcomes(const EvalValue& value);
+std::optional<literal::LiteralValue> into_literal_outcomes(EvalValue&& value);
 
 // Replaces an existing key's value in place (over an Unknown or Partial the
 // new value becomes a Partial candidate at the old span), else appends.

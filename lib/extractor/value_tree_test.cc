@@ -58,8 +58,14 @@ TEST(ValueTreeTest, ObjectsMergeSpreadsAndDropWhatIsUnknown) {
   DynamicEntry spread = DynamicEntry::ConditionalSpread{{"z"}, obj({{"a", str("y")}}), obj({{"b", num(1)}}), {}};
   expect_literal(obj({{"a", str("x")}}, {spread}),
                  lobj({{"a", lcond({lstr("x"), lstr("y")})}, {"b", LiteralValue::number(1)}}));
-  // A guarded or fallback spread inserts its keys plainly.
+  // A guarded spread's keys are alternatives too: its false side sets none,
+  // before or after the static key.
   expect_literal(obj({{"a", num(1)}}, {DynamicEntry::GuardedSpread{{}, obj({{"a", num(2)}}), {}}}),
+                 lobj({{"a", lcond({LiteralValue::number(1), LiteralValue::number(2)})}}));
+  expect_literal(obj({{"a", num(1)}}, {DynamicEntry::GuardedSpread{{"a"}, obj({{"a", num(2)}}), {}}}),
+                 lobj({{"a", lcond({LiteralValue::number(1), LiteralValue::number(2)})}}));
+  // A fallback spread inserts its keys plainly.
+  expect_literal(obj({{"a", num(1)}}, {DynamicEntry::FallbackSpread{obj({{"a", num(2)}})}}),
                  lobj({{"a", LiteralValue::number(2)}}));
   expect_literal(obj({}, {DynamicEntry::OpaqueEntry{{5, 9}, false}}), std::nullopt);
   expect_literal(obj({}), lobj({}));
@@ -67,6 +73,61 @@ TEST(ValueTreeTest, ObjectsMergeSpreadsAndDropWhatIsUnknown) {
   expect_literal(obj({{"a", EvalValue::unknown({})}, {"b", num(2)}}), lobj({{"b", LiteralValue::number(2)}}));
   // A spread whose value is no object still counts as converted.
   expect_literal(obj({}, {DynamicEntry::FallbackSpread{num(3)}}), lobj({}));
+}
+
+TEST(ValueTreeTest, OutcomesReadWhatAChoiceLeavesUnsetAsNull) {
+  const LiteralValue null = LiteralValue::null();
+  const LiteralValue no = LiteralValue::boolean(false);
+  const LiteralValue one = LiteralValue::number(1);
+  const LiteralValue two = LiteralValue::number(2);
+  struct Case {
+    const char* what;
+    EvalValue value;
+    std::optional<LiteralValue> outcomes;
+  };
+  const Case cases[] = {
+      {"k && 1", guarded(num(1)), lcond({one, no, null})},
+      {"k && (k ? 1 : 2)", guarded(cond(num(1), num(2))), lcond({lcond({one, two}), no, null})},
+      {"{ a: k && 1 }", obj({{"a", guarded(num(1))}}), lobj({{"a", lcond({one, no, null})}})},
+      {"k && false", guarded(EvalValue::boolean(false)), lcond({no, null})},
+      {"{ ...(k && { a: 1 }) }", obj({}, {DynamicEntry::GuardedSpread{{}, obj({{"a", num(1)}}), {}}}),
+       lobj({{"a", lcond({one, null})}})},
+      {"{ ...(k ? { a: 1 } : {}) }", obj({}, {DynamicEntry::ConditionalSpread{{}, obj({{"a", num(1)}}), obj({}), {}}}),
+       lobj({{"a", lcond({one, null})}})},
+      {"{ ...(k ? { a: 1 } : { a: 2 }) }",
+       obj({}, {DynamicEntry::ConditionalSpread{{}, obj({{"a", num(1)}}), obj({{"a", num(2)}}), {}}}),
+       lobj({{"a", lcond({one, two})}})},
+      // Set in both branches of one spread, or outside every spread: never unset.
+      {"{ ...(k ? { a: 1 } : { a: 2 }), ...(j && { a: 1 }) }",
+       obj({}, {DynamicEntry::ConditionalSpread{{}, obj({{"a", num(1)}}), obj({{"a", num(2)}}), {}},
+                DynamicEntry::GuardedSpread{{}, obj({{"a", num(1)}}), {}}}),
+       lobj({{"a", lcond({one, two, one})}})},
+      {"{ a: 2, ...(k && { a: 1 }) }", obj({{"a", num(2)}}, {DynamicEntry::GuardedSpread{{}, obj({{"a", num(1)}}), {}}}),
+       lobj({{"a", lcond({two, one})}})},
+      {"k && unknown", guarded(EvalValue::unknown({})), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::optional<LiteralValue> got = to_literal_outcomes(c.value);
+    std::optional<LiteralValue> moved = into_literal_outcomes(EvalValue(c.value));
+    ASSERT_EQ(got.has_value(), c.outcomes.has_value()) << c.what;
+    ASSERT_EQ(moved.has_value(), c.outcomes.has_value()) << c.what;
+    if (!c.outcomes) continue;
+    EXPECT_TRUE(literal::literal_value_eq(*got, *c.outcomes))
+        << c.what << ": " << literal::literal_to_json_value(*got).dump();
+    EXPECT_TRUE(literal::literal_value_eq(*moved, *c.outcomes)) << c.what;
+  }
+  // A key only a spread sets goes where the spread stands: before the keys
+  // written after it, which are its overridden keys.
+  const EvalValue before = obj({{"m", num(1)}, {"p", num(2)}},
+                               {DynamicEntry::GuardedSpread{{"p"}, obj({{"px", num(4)}}), {}},
+                                DynamicEntry::GuardedSpread{{}, obj({{"q", num(5)}}), {}}});
+  std::optional<LiteralValue> ordered = to_literal_outcomes(before);
+  ASSERT_TRUE(ordered);
+  std::vector<std::string> keys;
+  for (const literal::LiteralEntry& e : ordered->entries()) keys.push_back(e.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"m", "px", "p", "q"}));
+  // The plain reading keeps only what the code can set.
+  expect_literal(obj({}, {DynamicEntry::GuardedSpread{{}, obj({{"a", num(1)}}), {}}}), lobj({{"a", one}}));
 }
 
 TEST(ValueTreeTest, InsertPropertyKeepsPositionAndMarksReplacedUnknowns) {

@@ -435,6 +435,49 @@ TEST(UsageEncoding, AnElementOfTwoRecipesEncodesItsOtherPropsOnce) {
   EXPECT_EQ(e.state.usage.variants.size(), 2u);
 }
 
+TEST(UsageEncoding, RecipeAndPatternCallsOfAChoiceEncodeEveryOutcome) {
+  Encoding e(R"("patterns": {"stack": {"defaultValues": {"gap": "2px", "display": "flex"}}},
+      "theme": {"recipes": {"button": {"variants": {"size": {"sm": {"padding": "1px"}, "lg": {"padding": "4px"}}},
+                                       "defaultVariants": {"size": "sm"}}}})");
+  // f(a ? { gap: "1px" } : {}), f(a && { size: "lg" }), and a prop that may be undefined.
+  auto choice_call = [](MatchCategory category, std::string name, LiteralValue props) {
+    ExtractedCall c = call(category, std::move(name), {});
+    c.args.emplace_back(std::move(props));
+    return c;
+  };
+  const auto either = [](const char* a, LiteralValue b) { return LiteralValue::conditional({lit(a), std::move(b)}); };
+  e.run({choice_call(MatchCategory::Pattern, "stack", either(R"({"gap": "1px"})", lit("{}"))),
+         choice_call(MatchCategory::Pattern, "stack",
+                     LiteralValue::object({{"display", either(R"("grid")", LiteralValue::null())}})),
+         choice_call(MatchCategory::Recipe, "button", either(R"({"size": "lg"})", LiteralValue::boolean(false)))});
+  EXPECT_THAT(e.atoms(), ElementsAre("display:flex", "display:grid", "gap:1px", "gap:2px"));
+  EXPECT_EQ(e.state.usage.variants.size(), 2u);
+}
+
+TEST(UsageEncoding, ARecipeElementsStylePropsResolveShorthandsAsTheConfigurationSays) {
+  constexpr std::string_view kRecipe = R"(
+      "utilities": {"paddingInline": {"shorthand": ["px", "paddingX"], "className": "px"}},
+      "theme": {"recipes": {"button": {"jsx": ["Button"], "base": {"color": "red"}}}})";
+  Encoding on(kRecipe);
+  on.run({}, {jsx("Button", R"({"css": {"paddingX": "4px"}})")});
+  EXPECT_THAT(on.atoms(), ElementsAre("paddingInline:4px"));
+  Encoding off(std::string(kRecipe) + R"(, "shorthands": false)");
+  off.run({}, {jsx("Button", R"({"css": {"paddingX": "4px"}})")});
+  EXPECT_THAT(off.atoms(), ElementsAre("paddingX:4px"));
+}
+
+TEST(UsageEncoding, APatternElementWithoutStylePropsKeepsItsOwnStyleBesideAGivenCssProp) {
+  constexpr std::string_view kPattern = R"("patterns": {"stack": {"jsx": ["Stack"], "defaultValues": {"display": "flex"}}})";
+  // The runtime's pattern element sets its style as the css prop, over the given one.
+  Encoding none(std::string(kPattern) + R"(, "jsxFramework": "react", "jsxStyleProps": "none")");
+  none.run({}, {jsx("Stack", R"({"css": {"display": "grid"}})")});
+  EXPECT_THAT(none.atoms(), ElementsAre("display:flex", "display:grid"));
+  // Elsewhere it merges the two.
+  Encoding all(std::string(kPattern) + R"(, "jsxFramework": "react")");
+  all.run({}, {jsx("Stack", R"({"css": {"display": "grid"}})")});
+  EXPECT_THAT(all.atoms(), ElementsAre("display:grid"));
+}
+
 TEST(UsageEncoding, NestedPropertiesAreReportedAtTheirOwnCall) {
   Encoding e;
   e.run({css_call({R"({"color": "red"})"}, 0, 2), css_call({R"({"color": {"fontSize": "1px"}})"}, 11, 15),

@@ -6,6 +6,7 @@
 
 #include "lib/project/style_diagnostics.h"
 #include "lib/recipes/recipe.h"
+#include "lib/shared/limits.h"
 #include "lib/system/atom_order.h"
 #include "lib/system/inline_recipe.h"
 #include "lib/system/recipe_usage.h"
@@ -42,6 +43,27 @@ const LiteralValue& object_or_empty(const LiteralValue* value) {
   return value != nullptr && value->is_object() ? *value : empty;
 }
 
+// The props of a recipe or pattern call: a choice between objects stays one,
+// so that every outcome is encoded.
+const LiteralValue& props_or_empty(const LiteralValue* value) {
+  return value != nullptr && value->is_conditional() ? *value : object_or_empty(value);
+}
+
+// The props without `css` and `*Css` entries; nothing when there are none.
+std::optional<LiteralValue> without_css_props(const LiteralValue& props) {
+  if (!props.is_object()) return std::nullopt;
+  const auto is_css = [](const literal::LiteralEntry& e) {
+    return e.key == "css" || (e.key.size() >= 3 && std::string_view(e.key).ends_with("Css"));
+  };
+  const auto entries = props.entries();
+  if (std::none_of(entries.begin(), entries.end(), is_css)) return std::nullopt;
+  std::vector<literal::LiteralEntry> kept;
+  for (const literal::LiteralEntry& e : entries) {
+    if (!is_css(e)) kept.push_back(e);
+  }
+  return LiteralValue::object(std::move(kept));
+}
+
 class UsageEncoder {
  public:
   UsageEncoder(const system::System& system, EncodingState& state, const extractor::LineIndex& lines,
@@ -68,10 +90,10 @@ class UsageEncoder {
       case MatchCategory::Css: css_call(call); break;
       case MatchCategory::Recipe: {
         KORVO_SPAN(s, Level::Trace, "encode", "recipe_resolution", {"kind", "call"}, {"name", call.name});
-        system::encode_recipe_call(system_, state_.usage, call.name, object_or_empty(argument(call, 0)));
+        system::encode_recipe_call(system_, state_.usage, call.name, props_or_empty(argument(call, 0)));
         break;
       }
-      case MatchCategory::Pattern: pattern(call.name, object_or_empty(argument(call, 0))); break;
+      case MatchCategory::Pattern: pattern(call.name, props_or_empty(argument(call, 0))); break;
       case MatchCategory::Jsx: factory_call(call); break;
       case MatchCategory::Tokens: break;
     }
@@ -84,12 +106,19 @@ class UsageEncoder {
     if (!names.empty()) {
       KORVO_SPAN(s, Level::Trace, "encode", "recipe_resolution", {"kind", "jsx"}, {"name", jsx.name},
                  {"recipe_count", names.size()});
+      // The factory serializes these with the css function, which resolves
+      // shorthands only when the configuration does.
       if (std::optional<LiteralValue> rest = system::strip_variant_props(system_.recipe_index, names, jsx.data)) {
-        system::encode_props(system_, state_.sink, *rest, true);
+        system::encode_props(system_, state_.sink, *rest, false);
       }
       for (std::string_view name : names) system::encode_recipe_call(system_, state_.usage, name, jsx.data);
     } else {
       pattern(jsx.name, jsx.data);
+      // Without style props a pattern element sets its own style as the
+      // css prop, over the one it was given.
+      if (system_.extractor.jsx_matchers.style_props_mode == extractor::JsxStyleProps::None) {
+        if (std::optional<LiteralValue> own = without_css_props(jsx.data)) pattern(jsx.name, *own);
+      }
     }
     ++state_.jsx_count;
   }
@@ -161,7 +190,22 @@ class UsageEncoder {
   }
 
   void pattern(std::string_view name, const LiteralValue& props) {
-    system::PatternCallResult result = system::apply_pattern(system_.pattern_table, name, props, hooks_.pattern);
+    uint32_t depth = 0;
+    pattern_at(name, props, depth);
+  }
+
+  // Each alternative of a choice between props is one call; a prop that may
+  // be undefined also gives the pattern's default for it.
+  void pattern_at(std::string_view name, const LiteralValue& props, uint32_t& depth) {
+    DepthGuard guard(depth);
+    if (guard.exceeded()) return;
+    if (props.is_conditional()) {
+      for (const LiteralValue& branch : props.branches()) pattern_at(name, props_or_empty(&branch), depth);
+      return;
+    }
+    const std::optional<LiteralValue> filled = system::pattern_props_for_unset(system_.pattern_table, name, props);
+    system::PatternCallResult result =
+        system::apply_pattern(system_.pattern_table, name, filled ? *filled : props, hooks_.pattern);
     if (auto* failure = std::get_if<Diagnostic>(&result)) {
       state_.diagnostics.push_back(
           system::reword_transform_callback_failed(std::move(*failure), "pattern", name, std::nullopt));
@@ -218,6 +262,8 @@ class UsageEncoder {
 EncodingState::EncodingState(const system::System& system, std::string file_path, Diagnostics& list)
     : sink(system::system_sink(system)), diagnostics(list), path(std::move(file_path)) {
   usage.smart_compound = system.optimize.smart_compound_variants;
+  // A rule too many costs nothing; one too few leaves an element unstyled.
+  sink.keep_aliased_values = true;
 }
 
 void store_definitions(Project& project, std::string_view path, FileDefinitions definitions) {

@@ -7,6 +7,7 @@
 #include "lib/shared/limits.h"
 #include "lib/shared/text.h"
 #include "lib/system/style_encoding.h"
+#include "lib/system/unset_props.h"
 #include "lib/system/variant_picks.h"
 #include "lib/tokens/token.h"
 
@@ -120,9 +121,22 @@ std::optional<LiteralValue> recipe_raw_style(const System& system, const recipes
   return merge_styles(system, styles);
 }
 
+// Whether a null prop, which may be undefined and then select the default,
+// stands where the recipe has a default.
+bool null_over_default(const StaticProps& props, const recipes::Recipe& recipe) {
+  for (const auto& [name, value] : props) {
+    if (!std::holds_alternative<std::monostate>(value)) continue;
+    for (const auto& [variant, fallback] : recipe.default_variants) {
+      if (variant == name) return true;
+    }
+  }
+  return false;
+}
+
 // The classes of the style the runtime merges for the props.
 std::optional<std::string> raw_style_classes(const System& system, const recipes::Recipe& recipe,
                                              const StaticProps& props) {
+  if (null_over_default(props, recipe)) return std::nullopt;
   std::optional<LiteralValue> style = recipe_raw_style(system, recipe, props);
   if (!style) return std::nullopt;
   if (is_empty_object(*style)) return std::string();
@@ -331,6 +345,9 @@ std::optional<std::vector<std::string>> inline_recipe_by_name(const System& syst
   const auto it = index.recipes.find(name);
   if (it == index.recipes.end()) return std::nullopt;
   const RecipeIndexEntry& entry = it->second;
+  if (has_unset_prop_with_default(*p, [&](std::string_view key) { return entry.default_texts.contains(key); })) {
+    return std::nullopt;
+  }
   std::vector<std::string> classes{entry.class_name};
   const VariantPicks picks =
       collect_variant_picks(entry.default_texts, *p, system.condition_set, system.breakpoint_names);
@@ -357,6 +374,9 @@ std::optional<std::vector<std::pair<std::string, std::vector<std::string>>>> inl
   const auto it = index.slot_recipes.find(name);
   if (it == index.slot_recipes.end()) return std::nullopt;
   const SlotRecipeIndexEntry& entry = it->second;
+  if (has_unset_prop_with_default(*p, [&](std::string_view key) { return entry.default_texts.contains(key); })) {
+    return std::nullopt;
+  }
   const VariantPicks picks =
       collect_variant_picks(entry.default_texts, *p, system.condition_set, system.breakpoint_names);
   std::vector<std::pair<std::string_view, std::string_view>> pairs;
@@ -397,6 +417,8 @@ std::optional<std::vector<std::string>> inline_jsx_style_element(const System& s
     case extractor::JsxKind::Factory:
     case extractor::JsxKind::Component: return style_to_class_names(system, data);
     case extractor::JsxKind::Pattern: {
+      // A prop that may be undefined may take the pattern's default instead.
+      if (pattern_props_for_unset(system.pattern_table, element.name, data)) return std::nullopt;
       PatternCallResult result = apply_pattern(system.pattern_table, element.name, data, host);
       const auto* styled = std::get_if<PatternStyle>(&result);
       if (styled == nullptr || !styled->style) return std::nullopt;

@@ -43,7 +43,8 @@ TEST(InlineRecipe, CvaCalls) {
       {"{}", "color_red padding_1"},
       // A compound's style merges; its className plays no part.
       {R"~({"size": "lg"})~", "color_red font-weight_bold padding_4"},
-      {R"~({"size": null})~", "color_red"},
+      // Null stands for undefined too, which would select the default.
+      {R"~({"size": null})~", "<not static>"},
       {R"~({"size": "xl"})~", "color_red"},
       // Variant values compare as texts, compound selections typed.
       {R"~({"size": 1})~", "color_red margin_1"},
@@ -158,6 +159,9 @@ TEST(InlineRecipe, ConfiguredRecipesByName) {
   // The recipe's own class is named without a base style too, as at run time.
   EXPECT_EQ(by_name("bare", "{}"), "bare");
   EXPECT_EQ(by_name("bare", R"~({"tone": "x"})~"), "bare bare--tone_x");
+  // Undefined selects the default where null selects none: not known.
+  EXPECT_EQ(by_name("button", R"~({"size": null})~"), "<absent>");
+  EXPECT_EQ(by_name("bare", R"~({"tone": null})~"), "bare");
   std::vector<literal::LiteralEntry> entries;
   entries.push_back({"size", alternatives({R"~("sm")~", R"~("lg")~"})});
   EXPECT_FALSE(inline_recipe_by_name(system, "button", literal::LiteralValue::object(std::move(entries)), true));
@@ -198,6 +202,12 @@ TEST(InlineRecipe, JsxElements) {
   EXPECT_EQ(inline_jsx_style_element(system, element("Box", extractor::JsxKind::Factory, "{}"), nullptr), std::nullopt);
   EXPECT_EQ(inline_jsx_style_element(system, element("Stack", extractor::JsxKind::Pattern, R"~({"gap": 2})~"), nullptr),
             (std::vector<std::string>{"display_flex", "gap_2"}));
+  EXPECT_EQ(inline_jsx_style_element(system, element("Stack", extractor::JsxKind::Pattern, R"~({"display": null})~"),
+                                     nullptr),
+            std::nullopt);
+  EXPECT_EQ(encode_pattern_call(system, "stack", lit(R"~({"display": null})~"), nullptr), std::nullopt);
+  EXPECT_EQ(encode_pattern_call(system, "stack", lit(R"~({"gap": null})~"), nullptr),
+            (std::vector<std::string>{"display_flex"}));
   EXPECT_EQ(inline_jsx_style_element(
                 system, element("Button", extractor::JsxKind::Recipe, R"~({"size": "lg", "margin": 2})~"), nullptr),
             (std::vector<std::string>{"button", "button--size_lg", "button--compound__size_lg", "margin_2"}));

@@ -1,5 +1,7 @@
 #include "lib/system/pattern_table.h"
 
+#include "lib/system/unset_props.h"
+
 namespace korvo::system {
 
 using literal::LiteralEntry;
@@ -38,6 +40,14 @@ std::pair<std::string, LiteralValue> pattern_defaults(const PatternTable& table,
   std::vector<LiteralEntry> merged(entry->defaults->entries().begin(), entry->defaults->entries().end());
   for (const LiteralEntry& prop : props.entries()) literal::literal_object_insert(merged, prop.key, prop.value);
   return {entry->name, LiteralValue::object(std::move(merged))};
+}
+
+std::optional<LiteralValue> pattern_props_for_unset(const PatternTable& table, std::string_view name,
+                                                    const LiteralValue& props) {
+  const PatternTableEntry* entry = pattern_table_lookup(table, name);
+  if (entry == nullptr || !entry->defaults || !entry->defaults->is_object()) return std::nullopt;
+  const LiteralValue& defaults = *entry->defaults;
+  return with_defaults_for_unset(props, [&](std::string_view key) { return defaults.find(key); });
 }
 
 PatternCallResult apply_pattern(const PatternTable& table, std::string_view name, const LiteralValue& props,

@@ -61,6 +61,12 @@ const PatternTableEntry* pattern_table_lookup(const PatternTable& table, std::st
 std::pair<std::string, literal::LiteralValue> pattern_defaults(const PatternTable& table, std::string_view name,
                                                                const literal::LiteralValue& props);
 
+// The props with each prop that may be undefined at run time (null, or a
+// choice with a null alternative) also reading as the pattern's default for
+// it, as the runtime then merges it; nothing when no prop changes.
+std::optional<literal::LiteralValue> pattern_props_for_unset(const PatternTable& table, std::string_view name,
+                                                             const literal::LiteralValue& props);
+
 PatternCallResult apply_pattern(const PatternTable& table, std::string_view name, const literal::LiteralValue& props,
                                 PatternTransformHost* host);
 

@@ -62,6 +62,34 @@ TEST(PatternTable, DefaultsGoUnderTheProps) {
   EXPECT_EQ(dump(kept), R"~({"a":1})~");
 }
 
+TEST(PatternTable, PropsThatMayBeUndefinedAlsoReadAsTheirDefault) {
+  const System system = compiled(kPatterns);
+  using literal::LiteralValue;
+  const auto maybe = [](LiteralValue v) { return LiteralValue::conditional({std::move(v), LiteralValue::null()}); };
+  struct Case {
+    const char* what;
+    LiteralValue props;
+    const char* want;  // "none": the props stay as they are
+  };
+  const Case cases[] = {
+      {"undefined", LiteralValue::object({{"direction", LiteralValue::null()}}), R"~({"direction":"column"})~"},
+      {"a choice with undefined", LiteralValue::object({{"direction", maybe(LiteralValue::string("row"))}}),
+       R"~({"direction":{"kind":"conditional","branches":["row","column"]}})~"},
+      {"a nested choice",
+       LiteralValue::object({{"direction", LiteralValue::conditional({maybe(LiteralValue::string("row")),
+                                                                      LiteralValue::string("grid")})}}),
+       R"~({"direction":{"kind":"conditional","branches":["row","grid","column"]}})~"},
+      {"a set prop", lit(R"~({"direction": "row", "gap": null})~"), "none"},
+      {"a value under a condition", lit(R"~({"direction": {"md": null}})~"), "none"},
+  };
+  for (const Case& c : cases) {
+    std::optional<LiteralValue> got = pattern_props_for_unset(system.pattern_table, "VStack", c.props);
+    EXPECT_EQ(got ? dump(*got) : std::string("none"), c.want) << c.what;
+  }
+  EXPECT_FALSE(pattern_props_for_unset(system.pattern_table, "grid", lit(R"~({"a": null})~")));
+  EXPECT_FALSE(pattern_props_for_unset(system.pattern_table, "flex", lit(R"~({"a": null})~")));
+}
+
 TEST(PatternTable, ApplyRunsTheHostFirst) {
   const System system = compiled(kPatterns);
   FakeHost host;

@@ -4,6 +4,7 @@
 
 #include "lib/shared/limits.h"
 #include "lib/system/system.h"
+#include "lib/system/unset_props.h"
 
 namespace korvo::system {
 namespace {
@@ -79,6 +80,15 @@ void record_compound_variants(EncodedRecipes& usage, const std::string& recipe, 
   }
 }
 
+// A recipe's default variants, as the index holds them under its name.
+const TextMap<std::string>* default_texts_of(const RecipeIndex& index, std::string_view recipe) {
+  if (auto it = index.recipes.find(recipe); it != index.recipes.end()) return &it->second.default_texts;
+  if (auto it = index.slot_recipes.find(recipe); it != index.slot_recipes.end()) return &it->second.default_texts;
+  return nullptr;
+}
+
+// A prop that may be undefined at run time leaves its default in place, so
+// the default's classes join the call's others.
 void encode_call(const System& system, EncodedRecipes& usage, std::string_view recipe, const LiteralValue& props,
                  uint32_t& depth) {
   DepthGuard guard(depth);
@@ -87,7 +97,19 @@ void encode_call(const System& system, EncodedRecipes& usage, std::string_view r
     for (const LiteralValue& branch : props.branches()) encode_call(system, usage, recipe, branch, depth);
     return;
   }
-  encode_recipe_usage(usage, system.recipe_index, recipe, props, system.condition_set, system.breakpoint_names);
+  const TextMap<std::string>* defaults = default_texts_of(system.recipe_index, recipe);
+  std::optional<LiteralValue> filled;
+  if (defaults != nullptr && !defaults->empty()) {
+    LiteralValue held = LiteralValue::null();
+    filled = with_defaults_for_unset(props, [&](std::string_view key) -> const LiteralValue* {
+      const auto it = defaults->find(key);
+      if (it == defaults->end()) return nullptr;
+      held = LiteralValue::string(it->second);
+      return &held;
+    });
+  }
+  encode_recipe_usage(usage, system.recipe_index, recipe, filled ? *filled : props, system.condition_set,
+                      system.breakpoint_names);
 }
 
 }  // namespace

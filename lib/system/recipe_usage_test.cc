@@ -1,5 +1,7 @@
 #include "lib/system/recipe_usage.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@ namespace {
 using testing::alternatives;
 using testing::compiled;
 using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 using testing::lit;
 
 const char* const kRecipes = R"~({
@@ -64,7 +67,9 @@ TEST(RecipeUsage, VariantPicksBecomeGroups) {
   const Case cases[] = {
       {R"~({"size": "sm"})~", {"button/-//button--size_sm:1"}},
       {"{}", {"button/-//button--size_lg:1"}},
-      {R"~({"size": null})~", {}},
+      // Null stands for undefined too, which keeps the default: the call may
+      // give the default's class.
+      {R"~({"size": null})~", {"button/-//button--size_lg:1"}},
       {R"~({"size": {"base": "sm", "md": "lg"}})~", {"button/-//button--size_sm:1", "button/-/md/button--size_lg:1"}},
       {R"~({"size": ["sm", null, "lg"]})~", {"button/-//button--size_sm:1", "button/-/md/button--size_lg:1"}},
       {R"~({"size": "xl", "other": "x"})~", {}},
@@ -76,6 +81,48 @@ TEST(RecipeUsage, VariantPicksBecomeGroups) {
     EXPECT_THAT(groups(snapshot.base), ElementsAre("button/-//button:1")) << c.props;
     EXPECT_EQ(groups(snapshot.variants), c.variants) << c.props;
   }
+}
+
+// {key: value or undefined}
+literal::LiteralValue maybe_unset(const char* key, const char* value) {
+  using literal::LiteralValue;
+  return LiteralValue::object(
+      {{key, LiteralValue::conditional({LiteralValue::string(value), LiteralValue::null()})}});
+}
+
+TEST(RecipeUsage, PropsThatMayBeUnsetAlsoGiveTheirDefault) {
+  const System system = compiled(kRecipes);
+  struct Case {
+    literal::LiteralValue props;
+    std::vector<std::string> variants;
+  };
+  const Case cases[] = {
+      // `size: on ? "sm" : undefined`
+      {maybe_unset("size", "sm"), {"button/-//button--size_sm:1", "button/-//button--size_lg:1"}},
+      {alternatives({R"~({"size": "sm"})~", R"~({"size": null})~"}),
+       {"button/-//button--size_sm:1", "button/-//button--size_lg:1"}},
+      // A conditional value under a condition key is no unset prop.
+      {lit(R"~({"size": {"md": "sm"}})~"), {"button/-/md/button--size_sm:1"}},
+      // A variant without a default has nothing to add.
+      {maybe_unset("tone", "red"), {"button/-//button--size_lg:1", "button/-//button--tone_red:1"}},
+  };
+  for (const Case& c : cases) {
+    Usage usage(system);
+    usage.call("button", c.props);
+    std::vector<std::string> got = groups(usage.snapshot().variants);
+    std::sort(got.begin(), got.end());
+    std::vector<std::string> want = c.variants;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want) << literal::literal_to_json_value(c.props).dump();
+  }
+  // A slot recipe's defaults come back the same way.
+  const System slots = compiled(R"~({"theme": {"slotRecipes": {"card": {
+    "slots": ["root"], "variants": {"size": {"sm": {"root": {"p": 1}}, "lg": {"root": {"p": 2}}}},
+    "defaultVariants": {"size": "lg"}}}}})~");
+  Usage usage(slots);
+  usage.call("card", maybe_unset("size", "sm"));
+  EXPECT_THAT(groups(usage.snapshot().variants),
+              UnorderedElementsAre("card/root//card__root--size_sm:1", "card/root//card__root--size_lg:1"));
 }
 
 TEST(RecipeUsage, AlternativesAndRepeatedUsesShareGroups) {

@@ -127,7 +127,8 @@ void encode_props_at(const System& system, AtomSink& sink, const LiteralValue& p
     encode_style(system, sink, props, flag);
     return;
   }
-  const encoder::EncodeContext context = encode_context(system, flag);
+  encoder::EncodeContext context = encode_context(system, flag);
+  context.keep_aliased_values = sink.keep_aliased_values;
   const auto entries = props.entries();
   const bool plain = std::none_of(entries.begin(), entries.end(),
                                   [](const LiteralEntry& e) { return e.key == "css" || ends_in_css(e.key); });
@@ -255,6 +256,16 @@ void StyleMerger::add(std::string_view key, LiteralValue value) {
     return;
   }
   LiteralValue& held = object_[*at].value;
+  // The runtime drops null and undefined values before it merges.
+  if (!guard.exceeded() && encoder::land_unset_value(held, value, [&](const LiteralValue& base, const LiteralValue& b) {
+        if (!base.is_object() || !b.is_object()) return b;
+        std::vector<LiteralEntry> inner(base.entries().begin(), base.entries().end());
+        StyleMerger nested(inner, *depth_);
+        for (const LiteralEntry& entry : b.entries()) nested.add(entry.key, entry.value);
+        return LiteralValue::object(std::move(inner));
+      })) {
+    return;
+  }
   if (!guard.exceeded() && held.is_object() && value.is_object()) {
     std::vector<LiteralEntry> inner = std::move(held).take_entries();
     StyleMerger nested(inner, *depth_);
@@ -393,6 +404,8 @@ std::optional<std::vector<std::string>> encode_pattern_call(const System& system
   const LiteralValue empty = LiteralValue::object({});
   const LiteralValue& props = args ? *args : empty;
   if (!props.is_object()) return std::nullopt;
+  // A prop that may be undefined may take the pattern's default instead.
+  if (pattern_props_for_unset(system.pattern_table, name, props)) return std::nullopt;
   PatternCallResult result = apply_pattern(system.pattern_table, name, props, host);
   auto* styled = std::get_if<PatternStyle>(&result);
   if (styled == nullptr || !styled->style) return std::nullopt;

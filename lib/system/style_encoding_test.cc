@@ -114,6 +114,43 @@ TEST(StyleEncoding, MergeStyleEntry) {
   EXPECT_EQ(dump(held), R"~({"a":4,"b":3,"c":5})~");
 }
 
+TEST(StyleEncoding, UndefinedOverridesNothingInAMerge) {
+  // The runtime drops null and undefined values before it merges: a later
+  // one keeps what is held, in every alternative of a choice.
+  const System system = compiled(kShorthands);
+  using literal::LiteralValue;
+  const auto maybe = [](LiteralValue v) { return LiteralValue::conditional({std::move(v), LiteralValue::null()}); };
+  struct Case {
+    const char* what;
+    LiteralValue later;
+    const char* merged;
+  };
+  const Case cases[] = {
+      {"null", LiteralValue::object({{"m", LiteralValue::null()}}), R"~({"margin":1,"_hover":{"color":"red","p":1}})~"},
+      {"a choice with null", LiteralValue::object({{"m", maybe(LiteralValue::number(2))}}),
+       R"~({"margin":{"kind":"conditional","branches":[2,1]},"_hover":{"color":"red","p":1}})~"},
+      {"a nested choice",
+       LiteralValue::object(
+           {{"m", LiteralValue::conditional({LiteralValue::number(4), maybe(LiteralValue::number(2))})}}),
+       R"~({"margin":{"kind":"conditional","branches":[4,2,1]},"_hover":{"color":"red","p":1}})~"},
+      {"an object or nothing", LiteralValue::object({{"_hover", maybe(lit(R"~({"color": "blue"})~"))}}),
+       R"~({"margin":1,"_hover":{"kind":"conditional","branches":[{"color":"blue","p":1},{"color":"red","p":1}]}})~"},
+  };
+  for (const Case& c : cases) {
+    const LiteralValue first = lit(R"~({"margin": 1, "_hover": {"color": "red", "p": 1}})~");
+    std::optional<LiteralValue> merged = merge_styles(system, std::vector<LiteralValue>{first, c.later});
+    ASSERT_TRUE(merged) << c.what;
+    EXPECT_EQ(literal::literal_to_json_value(*merged).dump(), c.merged) << c.what;
+  }
+  // Two keys that resolve alike land the same way inside one style.
+  const LiteralValue both = LiteralValue::object(
+      {{"css", LiteralValue::object({{"margin", LiteralValue::number(1)}, {"m", maybe(LiteralValue::number(2))}})}});
+  const LiteralValue either = LiteralValue::object(
+      {{"css", LiteralValue::object(
+                   {{"margin", LiteralValue::conditional({LiteralValue::number(2), LiteralValue::number(1)})}})}});
+  EXPECT_EQ(props_atoms(system, both), props_atoms(system, either));
+}
+
 TEST(StyleEncoding, LargeMergesStayLinear) {
   const System system = compiled(kShorthands);
   std::vector<literal::LiteralEntry> first, second;
