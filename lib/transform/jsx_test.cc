@@ -146,10 +146,9 @@ TEST(JsxElements, ElementsWhosePropsTheRewriteWouldLoseStay) {
                                "const Link = styled('a', { base: { p: '1' } }, { defaultProps: { color: 'red' } });\n";
   EXPECT_EQ(element("<Link />", {}, defaults, &minimal), "<Link />");
   EXPECT_EQ(element("<Link />", {}, defaults), "<a className=\"color_red p_1\" />");
-  // The css prop is style in every mode.
+  // The css prop is style in every mode, for the runtime and the stylesheet.
   const system::System& none = system_with(R"("jsxStyleProps": "none")");
-  EXPECT_EQ(element("<styled.div css={{ color: 'red' }} />", {}, above, &none),
-            "<styled.div css={{ color: 'red' }} />");
+  EXPECT_EQ(element("<styled.div css={{ color: 'red' }} />", {}, above, &none), "<div className=\"color_red\" />");
 }
 
 TEST(JsxElements, ARecipeElementKeepsWhatItsClassExpressionUses) {
