@@ -135,7 +135,8 @@ function trainProfile() {
   const profile = path.join(gen, 'profile');
   cmakeBuild({
     dir: genDir,
-    targets: ['korvo_node'],
+    // The objects of what takes no profile too, which the final build links.
+    targets: ['korvo_node', 'korvo_unprofiled'],
     options: {
       KORVO_TESTS: 'OFF',
       KORVO_BENCH: 'OFF',
