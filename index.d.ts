@@ -1265,8 +1265,9 @@ export declare class Compiler {
   suggestTokens(property: string, value: string): TokenSuggestion[];
   summary(): ProjectSummary;
 
-  // transform registration: each replaces the function under its id, and
-  // every stored file is processed again at its next parse
+  // transform registration: after each, every stored file is processed again
+  // at its next parse; a pattern or utility function replaces the one
+  // registered under its id before
   /**
    * The pattern transform named `{ kind: 'js-callback', id }`, called in the
    * build (parse, `transformSource`, the CSS of `staticCss`) once per
