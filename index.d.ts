@@ -166,7 +166,14 @@ export interface PatternPropertyConfig {
   type?: string | null;
   /** The token category of "token", the values of "enum", the CSS property of "property". */
   value?: JsonValue;
-  /** The CSS property a "token" or "property" value is written as. */
+  /**
+   * The utility or CSS property whose values the prop takes: the generated
+   * types give the prop `SystemProperties[property]` (beside the tokens of
+   * "token"), and `staticCss` "*" lists that utility's values for a
+   * "property" prop. It renames nothing: without a pattern transform a prop
+   * is written as the CSS property of its own name (`columns: 3` as
+   * `columns: 3`, whatever `property` says).
+   */
   property?: string | null;
   description?: string | null;
 }
@@ -180,9 +187,19 @@ export interface PatternConfig {
   properties?: { [name: string]: PatternPropertyConfig };
   /** Props used when a call leaves them out. */
   defaultValues?: JsonValue;
-  /** Turns the props into a style object. */
+  /**
+   * Turns the props into a style object in the build: the function
+   * registered under its id with `Compiler.registerPatternTransform`. Until
+   * one is, the pattern writes no CSS.
+   */
   transform?: CallbackRef | null;
-  /** The generated module's source of the pattern, as JavaScript text. */
+  /**
+   * The pattern's configuration object in the generated module, as
+   * JavaScript text: `{ transform(props, helpers) { ... }, defaultValues }`,
+   * what the browser runs to name the classes. It replaces the default one
+   * (the props as the style, with this configuration's `defaultValues`), so
+   * it holds the defaults too when the pattern has any.
+   */
   codegenSource?: string | null;
   /** The pattern's types accept only the declared properties. */
   strict?: boolean;
@@ -1020,9 +1037,15 @@ export interface SourceTransformFilter {
   code?: { include?: SourceTransformPatterns; exclude?: SourceTransformPatterns };
 }
 
-/** A pattern call's props as JSON, each conditional value already expanded into its alternatives. */
+/**
+ * A pattern call's props as JSON, the pattern's `defaultValues` under them. A
+ * conditional value is expanded: `columns={wide ? 4 : 2}` makes one call with
+ * `columns: 4` and one with `columns: 2`. A responsive or condition object is
+ * not: `columns={{ base: 1, md: 3 }}` arrives as `{ columns: { base: 1, md: 3 } }`,
+ * for the transform to map entry by entry.
+ */
 export type PatternProps = { [prop: string]: JsonValue };
-/** Turns a pattern call's props into a style object; null gives the pattern's static result. */
+/** Turns a pattern call's props into a style object; null writes no style for the call. */
 export type PatternTransform = (props: PatternProps) => JsonValue;
 /** A utility value as JSON: a text, a number (kept a number), a flag or null. */
 export type UtilityTransformValue = string | number | boolean | null;
@@ -1242,9 +1265,21 @@ export declare class Compiler {
   suggestTokens(property: string, value: string): TokenSuggestion[];
   summary(): ProjectSummary;
 
-  // transform registration
+  // transform registration: after each, every stored file is processed again
+  // at its next parse; a pattern or utility function replaces the one
+  // registered under its id before
+  /**
+   * The pattern transform named `{ kind: 'js-callback', id }`, called in the
+   * build (parse, `transformSource`, the CSS of `staticCss`) once per
+   * distinct props. The browser runs the pattern's `codegenSource` instead.
+   */
   registerPatternTransform(id: string, transform: PatternTransform): void;
   registerSourceTransform(id: string, filter: SourceTransformFilter | null | undefined, transform: SourceTransform): void;
+  /**
+   * The utility transform named `{ kind: 'js-callback', id }`, called in the
+   * build once per value; its style is written under the class the runtime
+   * names from the key and the value alone, so no code of it runs in the browser.
+   */
   registerUtilityTransform(id: string, transform: UtilityTransform): void;
 
   // design-system manifest

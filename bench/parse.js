@@ -10,7 +10,7 @@ const root = path.resolve(__dirname, '..');
 const dir = process.env.KORVO_BUILD_DIR || 'build';
 const built = spawnSync(
   process.execPath,
-  ['-e', `require(${JSON.stringify(path.join(root, 'scripts', 'common.js'))}).build(${JSON.stringify({ dir, targets: ['korvo_js_parse'] })})`],
+  ['-e', `require(${JSON.stringify(path.join(root, 'scripts', 'common.js'))}).build(${JSON.stringify({ dir, options: { KORVO_BENCH: 'ON' }, targets: ['korvo_js_parse'] })})`],
   { cwd: root, stdio: ['ignore', 2, 2] },
 );
 if (built.status !== 0) process.exit(built.status || 1);

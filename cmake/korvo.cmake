@@ -44,6 +44,59 @@ function(korvo_profiled_sources)
   endif()
 endfunction()
 
+# The sources the training runs too little for its counts to change their code
+# (cmake/unprofiled.cmake) build without the profile flags, and so alike in
+# both builds of the profile: the final build takes the objects the
+# instrumented one made of them, from this folder, instead of compiling them
+# again. The build scripts set it.
+set(KORVO_PREBUILT_OBJECTS "" CACHE PATH "Build folder whose objects of the unprofiled sources are linked as they are (set by the build scripts)")
+include(${CMAKE_CURRENT_LIST_DIR}/unprofiled.cmake)
+
+# Adds the profile flags to `target`'s sources of the calling folder but for
+# the unprofiled ones, and sets `out` to the list to build `target` from:
+# with KORVO_PREBUILT_OBJECTS, each unprofiled source is replaced by its object
+# in that folder.
+function(korvo_profile_sources target area out)
+  if(NOT KORVO_PROFILE_OPTIONS)
+    set(${out} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  set(sources "")
+  set(profiled "")
+  file(RELATIVE_PATH binary_dir ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+  foreach(source IN LISTS ARGN)
+    get_filename_component(full ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH from_root ${PROJECT_SOURCE_DIR} ${full})
+    if(NOT area IN_LIST KORVO_UNPROFILED_AREAS AND NOT from_root IN_LIST KORVO_UNPROFILED_SOURCES)
+      list(APPEND profiled ${source})
+      list(APPEND sources ${source})
+    elseif(KORVO_PREBUILT_OBJECTS)
+      file(RELATIVE_PATH from_folder ${CMAKE_CURRENT_SOURCE_DIR} ${full})
+      set(object "${KORVO_PREBUILT_OBJECTS}/${binary_dir}/CMakeFiles/${target}.dir/${from_folder}.o")
+      set_source_files_properties(${object} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+      list(APPEND sources ${object})
+    else()
+      list(APPEND sources ${source})
+    endif()
+  endforeach()
+  # Options of a source would take it out of a unity build: a target that
+  # takes the profile whole takes it as the target's.
+  list(LENGTH ARGN all)
+  list(LENGTH profiled some)
+  if(all EQUAL some)
+    target_compile_options(${target} PRIVATE ${KORVO_PROFILE_OPTIONS})
+  elseif(profiled)
+    set_property(SOURCE ${profiled} APPEND PROPERTY COMPILE_OPTIONS ${KORVO_PROFILE_OPTIONS})
+  endif()
+  if(profiled)
+    korvo_profiled_sources(${profiled})
+  endif()
+  if(NOT all EQUAL some)
+    set_property(GLOBAL APPEND PROPERTY KORVO_UNPROFILED_TARGETS ${target})
+  endif()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
 if(KORVO_SANITIZE)
   string(REPLACE "," ";" _korvo_san_list "${KORVO_SANITIZE}")
   set(_korvo_san_flags "")
@@ -61,10 +114,12 @@ function(korvo_library area)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   set(target korvo_${area})
   if(ARG_SOURCES)
-    add_library(${target} STATIC ${ARG_SOURCES})
+    add_library(${target} STATIC)
+    # The profile's options come after the warnings, whose -Werror they lift.
+    target_compile_options(${target} PRIVATE ${KORVO_WARNINGS})
+    korvo_profile_sources(${target} ${area} sources ${ARG_SOURCES})
+    target_sources(${target} PRIVATE ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_compile_options(${target} PRIVATE ${KORVO_WARNINGS} ${KORVO_PROFILE_OPTIONS})
-    korvo_profiled_sources(${ARG_SOURCES})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   else()
     add_library(${target} INTERFACE)

@@ -135,10 +135,12 @@ function trainProfile() {
   const profile = path.join(gen, 'profile');
   cmakeBuild({
     dir: genDir,
-    targets: ['korvo_node'],
+    // The objects of what takes no profile too, which the final build links.
+    targets: ['korvo_node', 'korvo_unprofiled'],
     options: {
       KORVO_TESTS: 'OFF',
       KORVO_BENCH: 'OFF',
+      KORVO_PREBUILT_OBJECTS: '',
       // Only its counts are kept: a warning here must not stop the build.
       KORVO_WERROR: 'OFF',
       // File names relative to the build folder, so the other build finds them.
@@ -147,7 +149,7 @@ function trainProfile() {
   });
   const module = path.join(gen, 'korvo.node');
   const stamp = path.join(profile, '.trained');
-  if (fs.existsSync(stamp) && fs.statSync(stamp).mtimeMs >= fs.statSync(module).mtimeMs) return { profile, stamp };
+  if (fs.existsSync(stamp) && fs.statSync(stamp).mtimeMs >= fs.statSync(module).mtimeMs) return { gen, profile, stamp };
   fs.rmSync(profile, { recursive: true, force: true });
   const env = { ...process.env, KORVO_NATIVE_PATH: module, KORVO_THREADS: '1' };
   const train = [path.join(__dirname, 'pgo_train.js'), path.join(gen, 'train')];
@@ -162,18 +164,18 @@ function trainProfile() {
     return null;
   }
   fs.writeFileSync(stamp, '');
-  return { profile, stamp };
+  return { gen, profile, stamp };
 }
 
 // Configures (once) and builds one build tree; the Release module with a profile.
 function build(args = {}) {
   const { dir = 'build', type = 'Release', options = {} } = args;
   // The cache keeps a setting until it is given again: an empty one clears it.
-  const plain = () => cmakeBuild({ ...args, options: { ...options, KORVO_PROFILE_FLAGS: '', KORVO_PROFILE_STAMP: '' } });
+  const plain = () => cmakeBuild({ ...args, options: { ...options, KORVO_PROFILE_FLAGS: '', KORVO_PROFILE_STAMP: '', KORVO_PREBUILT_OBJECTS: '' } });
   if (!profileWanted(dir, type)) return plain();
   const trained = trainProfile();
   if (!trained) return plain();
-  const { profile, stamp } = trained;
+  const { gen, profile, stamp } = trained;
   const flags = [
     `-fprofile-use="${profile}"`,
     `-fprofile-prefix-path="${path.join(root, dir)}"`,
@@ -188,7 +190,11 @@ function build(args = {}) {
     '-Wno-coverage-mismatch',
     '-Wno-error',
   ];
-  return cmakeBuild({ ...args, options: { ...options, KORVO_PROFILE_FLAGS: flags.join(' '), KORVO_PROFILE_STAMP: stamp } });
+  // What takes no profile was compiled once, by the instrumented build.
+  return cmakeBuild({
+    ...args,
+    options: { ...options, KORVO_PROFILE_FLAGS: flags.join(' '), KORVO_PROFILE_STAMP: stamp, KORVO_PREBUILT_OBJECTS: gen },
+  });
 }
 
 module.exports = { root, run, must, ensureDebianPackages, ensureChromium, findChromium, build, jobs };

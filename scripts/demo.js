@@ -16,36 +16,14 @@ const { findChromium } = require('./common');
 
 const example = path.join(__dirname, '..', 'examples', 'shop');
 
-// The example's JavaScript side: the values of the `accentColor` utility and
-// the transform of the `grid` pattern come from here.
-const callbacks = {
-  brandShades: (theme) => {
-    const colors = theme('colors') || {};
-    const shades = {};
-    for (const [name, value] of Object.entries(colors)) {
-      if (name.startsWith('brand.')) shades[name.slice('brand.'.length)] = value;
-    }
-    shades.brand = colors['brand.500'];
-    return shades;
-  },
-};
-
-// The generated Grid runs the same function in the browser (its codegen
-// source), so the classes it names are the ones the stylesheet defines.
-function gridTransform(props) {
-  const { columns = 2, gap, ...rest } = props;
-  return { display: 'grid', gridTemplateColumns: `repeat(${columns}, minmax(0, 1fr))`, gap, ...rest };
-}
-
 // Builds the example; returns what a caller may want to check or print.
+// The app's own korvo-compiler.js supplies the JavaScript its configuration
+// names, as an application's build would.
 function build({ dir = example, outfile = 'styled.css' } = {}) {
   const korvo = require('../index.js');
   const started = process.hrtime.bigint();
-  const config = JSON.parse(fs.readFileSync(path.join(dir, 'korvo.config.json'), 'utf8'));
-  config.cwd = dir;
-  config.patterns.grid.codegenSource = `{ transform: ${gridTransform} }`;
-  const compiler = korvo.Compiler.fromConfig(JSON.stringify(config), null, callbacks);
-  compiler.registerPatternTransform('grid', gridTransform);
+  const { createCompiler } = require(path.join(dir, 'korvo-compiler.js'));
+  const { compiler, config } = createCompiler(korvo.Compiler, { dir });
 
   const files = compiler.scan();
   const parsed = compiler.parseFiles(files);
@@ -139,7 +117,7 @@ async function openPage(page, viewport = { width: 1280, height: 800 }) {
     const errors = [];
     tab.on('pageerror', (error) => errors.push(error.message));
     await tab.goto(pathToFileURL(page).href);
-    await tab.waitForSelector('main article', { timeout: 10000 }).catch(() => {
+    await tab.waitForSelector('main article', { timeout: 30000 }).catch(() => {
       throw new Error(`korvo demo: the page did not render${errors.length ? `: ${errors.join('; ')}` : ''}`);
     });
     return { browser, tab, errors };

@@ -108,36 +108,68 @@ test('pipes and devices among the sources give a diagnostic and the other files 
   assert.equal(results.css, true);
 });
 
-test('globalCss nested a thousand levels deep compiles in linear time', () => {
-  // Cubic before: 200 levels took 0.1 s, 990 levels 17 s.
-  const { ms, deepest } = inBoundedProcess(`
-    let o = { color: 'red' };
-    for (let i = 0; i < 990; i++) o = { '&:hover': o, ...(i % 3 ? {} : { margin: 0 }) };
-    const start = cpuMs();
-    const { css } = korvo.compile({ config: { globalCss: { body: o, p: { '& span': o } } } });
-    const ms = cpuMs() - start;
-    console.log(JSON.stringify({ ms, deepest: ['body', 'p span'].map((s) => css.includes(s + ':hover'.repeat(990) + ' {')) }));
-  `, { seconds: 30 });
-  assert.ok(ms < 1000, `${ms} ms`);
+test('globalCss nested a thousand levels deep compiles in time linear in the CSS it writes', () => {
+  // Each level's selector repeats those above it, so the CSS grows with the
+  // square of the depth: from 124 to 990 levels about 60 times, the time as
+  // much. Cubic before: 200 levels took 0.1 s, 990 levels 17 s, 8 times more
+  // per byte. Processor time, the least of a few runs.
+  const { small, large, deepest } = inBoundedProcess(`
+    const nested = (depth) => {
+      let o = { color: 'red' };
+      for (let i = 0; i < depth; i++) o = { '&:hover': o, ...(i % 3 ? {} : { margin: 0 }) };
+      return { globalCss: { body: o, p: { '& span': o } } };
+    };
+    const timed = (depth, runs, enough = () => false) => {
+      const config = nested(depth);
+      let ms = Infinity, css = '';
+      for (let i = 0; i < runs && !enough(ms, css); i++) {
+        const start = cpuMs();
+        css = korvo.compile({ config }).css;
+        ms = Math.min(ms, cpuMs() - start);
+      }
+      return { ms, bytes: css.length, css };
+    };
+    const small = timed(124, 5);
+    const perByte = (ms, css) => (ms / css.length) / (Math.max(small.ms, 1) / small.bytes);
+    // Run again only when the machine's load may have stretched it.
+    const { css, ...large } = timed(990, 3, (ms, css) => css && perByte(ms, css) < 3);
+    console.log(JSON.stringify({ small: { ms: small.ms, bytes: small.bytes }, large,
+      deepest: ['body', 'p span'].map((s) => css.includes(s + ':hover'.repeat(990) + ' {')) }));
+  `, { seconds: 60 });
+  const perByte = (large.ms / large.bytes) / (Math.max(small.ms, 1) / small.bytes);
+  assert.ok(perByte < 3, `${small.ms} ms for ${small.bytes} bytes, ${large.ms} ms for ${large.bytes} bytes`);
   assert.deepEqual(deepest, [true, true]);
 });
 
 test('long token reference chains and cycles are read in linear time, a cycle reported once', () => {
-  // Quadratic before: a 20,000-long chain took a second, 100,000 half a minute.
-  const { ms, codes } = inBoundedProcess(`
-    const n = 50000;
-    const colors = {}, sizes = {};
-    for (let i = 0; i < n; i++) {
-      colors['c' + i] = { value: i === n - 1 ? '#fff' : '{colors.c' + (i + 1) + '}' };
-      sizes['s' + i] = { value: '{sizes.s' + ((i + 1) % n) + '}' };
-    }
-    const config = JSON.stringify({ theme: { tokens: { colors, sizes } } });
-    const start = cpuMs();
-    const compiler = korvo.Compiler.fromConfig(config);
-    const ms = cpuMs() - start;
-    console.log(JSON.stringify({ ms, codes: compiler.compile().diagnostics.map((d) => d.code) }));
-  `, { seconds: 60 });
-  assert.ok(ms < 6000, `${ms} ms`);
+  // Quadratic before: from 3,125 to 50,000 tokens the time grew 185 times
+  // (7 s at 50,000), where linear work grows 16 times, about 25 on a loaded
+  // machine. Processor time, the least of a few runs.
+  const { small, large, codes } = inBoundedProcess(`
+    const config = (n) => {
+      const colors = {}, sizes = {};
+      for (let i = 0; i < n; i++) {
+        colors['c' + i] = { value: i === n - 1 ? '#fff' : '{colors.c' + (i + 1) + '}' };
+        sizes['s' + i] = { value: '{sizes.s' + ((i + 1) % n) + '}' };
+      }
+      return JSON.stringify({ theme: { tokens: { colors, sizes } } });
+    };
+    const timed = (n, runs, enough = () => false) => {
+      const text = config(n);
+      let ms = Infinity, compiler;
+      for (let i = 0; i < runs && !enough(ms); i++) {
+        const start = cpuMs();
+        compiler = korvo.Compiler.fromConfig(text);
+        ms = Math.min(ms, cpuMs() - start);
+      }
+      return { ms, compiler };
+    };
+    const small = timed(3125, 5).ms;
+    // Run again only when the machine's load may have stretched it.
+    const { ms: large, compiler } = timed(50000, 3, (ms) => ms < 64 * small);
+    console.log(JSON.stringify({ small, large, codes: compiler.compile().diagnostics.map((d) => d.code) }));
+  `, { seconds: 120 });
+  assert.ok(large < 64 * small, `${small} ms for 3,125 tokens, ${large} ms for 50,000`);
   assert.deepEqual(codes, ['config_token_circular_reference']);
 });
 
@@ -269,7 +301,8 @@ test('constants built from an earlier constant used twice stay bounded in time a
   `, { seconds: 60, megabytes: 2048 });
   assert.ok(results.grownMb < 100, `${results.grownMb} MB`);
   for (const { form, ms, codes, parsed } of results.out) {
-    assert.ok(ms < 1000, `${form}: ${ms} ms`);
+    // About 0.1 s; unbounded, the value doubles 30 times.
+    assert.ok(ms < 5000, `${form}: ${ms} ms`);
     assert.ok(codes.includes('korvo_call_unextractable'), `${form}: ${codes}`);
     assert.ok(parsed.length > 0, form);
   }

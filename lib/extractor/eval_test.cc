@@ -1,5 +1,10 @@
-#include <chrono>
+#include <time.h>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -151,13 +156,39 @@ TEST(EvalTest, BindingsKeepTheirStructure) {
 namespace korvo::extractor {
 namespace {
 
+// Processor time of the calling thread in milliseconds, the least of up to
+// three runs, fewer once `enough` holds of it: a loaded machine stretches wall
+// time, and some runs more than others.
+double least_thread_ms(const std::function<void()>& run, const std::function<bool(double)>& enough) {
+  double least = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < 3 && !enough(least); ++i) {
+    timespec before{}, after{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+    run();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+    least = std::min(least, (after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) / 1e6);
+  }
+  return least;
+}
+
+// The processor time of evaluating `source`'s probe into a literal.
+double evaluation_ms(const std::string& source, const std::function<bool(double)>& enough) {
+  return least_thread_ms([&] {
+    testing::Fixture f(source);
+    std::optional<EvalValue> v = evaluate_expression(f.probe(), &f.tables());
+    ASSERT_TRUE(v);
+    to_literal_value(*v);
+  }, enough);
+}
+
 TEST(EvalTest, LongObjectsStayLinear) {
-  // One conditional spread, then 20,000 keys: each key overrides the spread once.
-  std::string one_spread = "probe({ ...(c ? { a: 1 } : {}), ";
-  for (int i = 0; i < 20000; ++i) one_spread += "k" + std::to_string(i) + ": " + std::to_string(i) + ", ";
-  one_spread += "k0: 5 })";
-  testing::Fixture f(one_spread);
-  const auto start = std::chrono::steady_clock::now();
+  // One conditional spread, then n keys: each key overrides the spread once.
+  const auto one_spread = [](int n) {
+    std::string source = "probe({ ...(c ? { a: 1 } : {}), ";
+    for (int i = 0; i < n; ++i) source += "k" + std::to_string(i) + ": " + std::to_string(i) + ", ";
+    return source + "k0: 5 })";
+  };
+  testing::Fixture f(one_spread(20000));
   std::optional<EvalValue> v = evaluate_expression(f.probe(), &f.tables());
   ASSERT_TRUE(v);
   const auto& object = *v->get_if<EvalValue::Object>();
@@ -169,21 +200,31 @@ TEST(EvalTest, LongObjectsStayLinear) {
   std::optional<literal::LiteralValue> literal = to_literal_value(*v);
   ASSERT_TRUE(literal);
   EXPECT_EQ(literal->entries().size(), 20001u);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 
   // Spreads and keys in turn would need millions of override records: the
   // spreads then count as opaque.
-  std::string alternating = "probe({ ";
-  for (int i = 0; i < 2000; ++i) alternating += "...(c && { a: 1 }), k" + std::to_string(i) + ": 1, ";
-  alternating += "})";
-  testing::Fixture g(alternating);
+  const auto alternating = [](int n) {
+    std::string source = "probe({ ";
+    for (int i = 0; i < n; ++i) source += "...(c && { a: 1 }), k" + std::to_string(i) + ": 1, ";
+    return source + "})";
+  };
+  testing::Fixture g(alternating(2000));
   std::optional<EvalValue> w = evaluate_expression(g.probe(), &g.tables());
   ASSERT_TRUE(w);
   const auto& entries = w->get_if<EvalValue::Object>()->dynamic_entries;
   ASSERT_EQ(entries.size(), 2000u);
   EXPECT_EQ(entries[0].kind(), DynamicEntry::Kind::OpaqueEntry);
   EXPECT_TRUE(has_open_entry(*w));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+
+  // From n to 16n the work grows about 16 times, up to 50 where the larger
+  // input misses the cache more; with override records built per key, as
+  // before, 256 times.
+  for (const auto& [shape, n] : {std::pair{+one_spread, 2500}, std::pair{+alternating, 2000}}) {
+    const double small = std::max(evaluation_ms(shape(n), [](double) { return false; }), 1.0);
+    const auto under_the_line = [&](double ms) { return ms < 100 * small; };
+    const double large = evaluation_ms(shape(16 * n), under_the_line);
+    EXPECT_TRUE(under_the_line(large)) << small << " ms at " << n << ", " << large << " ms at " << 16 * n;
+  }
 }
 
 TEST(EvalTest, OverridesFollowEachSpread) {
