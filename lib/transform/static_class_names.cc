@@ -79,6 +79,12 @@ std::optional<std::vector<std::string>> class_names_of(const system::System& sys
     if (value_is_empty_style(*merged, depth)) return std::vector<std::string>{};
     style = &*merged;
   }
+  std::optional<LiteralValue> spread;
+  if (system::has_base_key(*style)) {
+    spread = system::spread_base_key(*style);
+    if (!spread) return std::nullopt;
+    style = &*spread;
+  }
 
   encoder::AtomSink sink = system::system_sink(system);
   system::encode_props(system, sink, *style, false);

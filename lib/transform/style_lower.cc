@@ -214,6 +214,11 @@ JoinedKeys joined_keys(const LowerEnv& env, const EvalValue::Object& object) {
       }
       return keys;
     }
+    case Kind::CssCall:
+      // The runtime spreads a top-level `base` over the other keys: what it
+      // sets is read with them, and a false value in it replaces theirs.
+      keys.joined.insert("base");
+      break;
     default: return keys;
   }
   keys.held = keys.joined;
