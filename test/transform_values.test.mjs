@@ -168,6 +168,9 @@ describe('the transform computes values as the runtime computes them', () => {
       ['card({ size: undefined })', 'left'],
       ['stack({ gap: undefined })', 'left'],
       ['stack.raw({ gap: undefined })', 'left'],
+      // A raw style read by a css call is one of two styles, not both.
+      ['css(stack.raw({ gap: undefined }))', 'left'],
+      ["css(stack.raw({ gap: null }), { color: 'red' })", 'left'],
       ['<Stack gap={undefined} />', 'left'],
       ["<Stack gap={a ? '4' : undefined} />", 'left'],
       // Props without a default, and props left out, are computed.
