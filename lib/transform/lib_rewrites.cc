@@ -149,6 +149,7 @@ std::string class_map_text(const std::vector<std::pair<std::string, std::string>
 
 void plan_recipe_call(TransformPlan& plan, const FileInput& file, const ExtractedCall& call) {
   if (any_missing(call)) return;
+  if (!call.args.empty() && !system::props_name_only_variants(file.system.recipe_index, call.name, *call.args[0])) return;
   const bool written_empty = !call.details.empty_object_args.empty() && call.details.empty_object_args[0];
   if (!call.args.empty() && !written_empty && call.args[0]->is_object() && call.args[0]->entries().empty()) return;
   const system::System& system = file.system;
