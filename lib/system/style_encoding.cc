@@ -405,7 +405,7 @@ std::optional<std::vector<std::string>> encode_pattern_call(const System& system
   const LiteralValue& props = args ? *args : empty;
   if (!props.is_object()) return std::nullopt;
   // A prop that may be undefined may take the pattern's default instead.
-  if (pattern_props_for_unset(system.pattern_table, name, props)) return std::nullopt;
+  if (pattern_unset_meets_default(system.pattern_table, name, props)) return std::nullopt;
   PatternCallResult result = apply_pattern(system.pattern_table, name, props, host);
   auto* styled = std::get_if<PatternStyle>(&result);
   if (styled == nullptr || !styled->style) return std::nullopt;
