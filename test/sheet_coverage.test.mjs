@@ -228,6 +228,15 @@ test('the stylesheet reads style keys as the runtime does under jsxStyleProps an
   assertRowsCovered(rows);
 });
 
+test('a base prop is a style prop, as the runtime reads every condition name', async () => {
+  const setup = await setUp();
+  assertRowsCovered([
+    "<styled.div base={{ color: a ? 'red' : 'blue' }} md={{ color: 'gray' }} />",
+    "<Stack base={{ color: 'red' }} />",
+    "<Badge base={{ p: '1' }} />",
+  ].map((expression) => [setup, { name: expression, params: guards, body: `export const run = ({ a, n }) => ${expression};\n` }]));
+});
+
 // A seeded generator of modules whose styles are static choices: guards,
 // ternaries, undefined, responsive values, spreads of constants, recipe and
 // pattern calls with absent or undefined props, factory, pattern and recipe

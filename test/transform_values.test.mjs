@@ -168,6 +168,9 @@ describe('the transform computes values as the runtime computes them', () => {
       ['card({ size: undefined })', 'left'],
       ['stack({ gap: undefined })', 'left'],
       ['stack.raw({ gap: undefined })', 'left'],
+      // A raw style read by a css call is one of two styles, not both.
+      ['css(stack.raw({ gap: undefined }))', 'left'],
+      ["css(stack.raw({ gap: null }), { color: 'red' })", 'left'],
       ['<Stack gap={undefined} />', 'left'],
       ["<Stack gap={a ? '4' : undefined} />", 'left'],
       // Props without a default, and props left out, are computed.
@@ -176,6 +179,34 @@ describe('the transform computes values as the runtime computes them', () => {
       ["button({ size: a ? 'lg' : 'sm', tone: b ? 'solid' : undefined })", 'rewritten'],
       ["badge(a ? { tone: 'loud' } : {})", 'rewritten'],
       ["card({ ...(a ? { size: 'lg' } : {}) })", 'rewritten'],
+    ]);
+  });
+
+  test('a recipe call given a prop that is no variant stays for the runtime, which names a class for it', () => {
+    check([
+      ["button({ size: 'lg', title: 'x' })", 'left'],
+      ["button({ size: a ? 'lg' : 'sm', css: { color: 'blue' } })", 'left'],
+      ["badge(a ? { tone: 'loud' } : { extra: 1 })", 'left'],
+      ["card({ size: 'lg', title: 'x' })", 'left'],
+      ["button({ size: a ? 'lg' : 'sm', tone: 'solid' })", 'rewritten'],
+    ]);
+  });
+
+  test('a top-level base is spread over the other keys before the classes are named', () => {
+    check([
+      ["css({ color: 'red', base: { color: 'blue' } })", 'rewritten'],
+      ["css({ base: { color: 'blue', p: '1' }, color: 'red' })", 'rewritten'],
+      ["css({ m: '1', base: { margin: '2' } })", 'rewritten'],
+      ["css({ base: null, color: 'red' })", 'rewritten'],
+      // Merged first: a base in a later argument replaces a whole condition.
+      ["css({ _hover: { color: 'red' } }, { base: { _hover: { p: '1' } } })", 'rewritten'],
+      ["css({ color: a ? 'red' : 'gray', base: { color: b ? 'blue' : 'gray' } })", 'rewritten'],
+      ["css({ _hover: { color: 'red' }, base: { _hover: { p: a ? '1' : '2' } } })", 'rewritten'],
+      ["css(b ? { p: '1', base: { color: 'blue' } } : { color: 'red' }, { color: a ? 'gray' : 'red' })", 'rewritten'],
+      ["<styled.div color='red' base={{ color: 'blue' }} />", 'rewritten'],
+      // A false value in it replaces the other keys' value too.
+      ["css({ color: 'red', base: { color: a && 'blue' } })", 'left'],
+      ["<styled.div color='red' css={{ base: { color: 'blue' } }} />", 'left'],
     ]);
   });
 

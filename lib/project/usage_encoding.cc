@@ -311,8 +311,10 @@ UtilityStyleMap transform_file_atoms(EncodingState& state, const system::System&
   return styles;
 }
 
-extractor::PatternRawResult pattern_raw_transform(const system::System& system, PatternTransform* hook,
-                                                  std::string_view name, const LiteralValue& props) {
+namespace {
+
+extractor::PatternRawResult pattern_raw_style(const system::System& system, PatternTransform* hook,
+                                              std::string_view name, const LiteralValue& props) {
   system::PatternCallResult result = system::apply_pattern(system.pattern_table, name, props, hook);
   if (auto* failure = std::get_if<Diagnostic>(&result)) {
     const system::PatternTableEntry* entry = system::pattern_table_lookup(system.pattern_table, name);
@@ -323,6 +325,24 @@ extractor::PatternRawResult pattern_raw_transform(const system::System& system, 
   // A pattern whose transform gave nothing has no static style: null adds none.
   if (!style.style) return LiteralValue::null();
   return std::move(*style.style);
+}
+
+}  // namespace
+
+extractor::PatternRawResult pattern_raw_transform(const system::System& system, PatternTransform* hook,
+                                                  std::string_view name, const LiteralValue& props) {
+  const std::optional<LiteralValue> filled = system::pattern_props_for_unset(system.pattern_table, name, props);
+  if (!filled) return pattern_raw_style(system, hook, name, props);
+  // A null prop may be undefined, which selects the default where null
+  // selects none: the value is one of the two styles, not known which.
+  extractor::PatternRawResult written = pattern_raw_style(system, hook, name, props);
+  if (std::holds_alternative<Diagnostic>(written)) return written;
+  extractor::PatternRawResult defaulted = pattern_raw_style(system, hook, name, *filled);
+  if (std::holds_alternative<Diagnostic>(defaulted)) return defaulted;
+  std::vector<LiteralValue> styles;
+  styles.push_back(std::move(std::get<LiteralValue>(written)));
+  styles.push_back(std::move(std::get<LiteralValue>(defaulted)));
+  return LiteralValue::conditional(std::move(styles));
 }
 
 std::optional<LiteralValue> recipe_raw_evaluation(const system::System& system, std::string_view kind,

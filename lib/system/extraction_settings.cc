@@ -145,9 +145,8 @@ NameSet known_css_properties(const utility::UtilityRegistry& registry, const uti
   if (registry.shorthands_enabled) {
     for (const auto& [name, target] : registry.shorthands) names.insert(name);
   }
-  for (const std::string& name : conditions) {
-    if (name != "base") names.insert(name);
-  }
+  // "base" too: the runtime's prop test styles every condition name.
+  for (const std::string& name : conditions) names.insert(name);
   return names;
 }
 

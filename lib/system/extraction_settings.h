@@ -80,8 +80,8 @@ void add_matcher_names(extractor::JsxMatchers& block, std::span<const std::strin
                        std::span<const SharedRegex> regexes, std::span<const std::string> props);
 
 // The built-in CSS property names, every utility and (with shorthands on)
-// every shorthand of the registry, and every condition name but "base" and
-// the breakpoint ranges (answered from the breakpoints).
+// every shorthand of the registry, and every condition name but the
+// breakpoint ranges (answered from the breakpoints).
 extractor::NameSet known_css_properties(const utility::UtilityRegistry& registry,
                                         const utility::ConditionSet& conditions);
 

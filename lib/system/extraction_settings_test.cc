@@ -110,7 +110,7 @@ TEST(ExtractionSettings, MatcherListsAndImportMatchers) {
   EXPECT_TRUE(block.element_pattern_set);
   EXPECT_TRUE(block.known_conditions.contains("base"));
   EXPECT_TRUE(block.known_conditions.contains("_hover"));
-  EXPECT_FALSE(block.style_prop_names.contains("base"));
+  EXPECT_TRUE(block.style_prop_names.contains("base"));
   EXPECT_TRUE(block.style_prop_names.contains("_hover"));
   EXPECT_TRUE(block.style_prop_names.contains("mx"));
   EXPECT_TRUE(block.style_prop_names.contains("marginX"));

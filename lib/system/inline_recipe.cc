@@ -418,7 +418,7 @@ std::optional<std::vector<std::string>> inline_jsx_style_element(const System& s
     case extractor::JsxKind::Component: return style_to_class_names(system, data);
     case extractor::JsxKind::Pattern: {
       // A prop that may be undefined may take the pattern's default instead.
-      if (pattern_props_for_unset(system.pattern_table, element.name, data)) return std::nullopt;
+      if (pattern_unset_meets_default(system.pattern_table, element.name, data)) return std::nullopt;
       PatternCallResult result = apply_pattern(system.pattern_table, element.name, data, host);
       const auto* styled = std::get_if<PatternStyle>(&result);
       if (styled == nullptr || !styled->style) return std::nullopt;
@@ -430,6 +430,7 @@ std::optional<std::vector<std::string>> inline_jsx_style_element(const System& s
   if (names.empty()) return std::nullopt;
   std::vector<std::string> classes;
   for (std::string_view name : names) {
+    if (recipe_unset_meets_default(system.recipe_index, name, data)) return std::nullopt;
     if (auto found = inline_recipe_by_name(system, name, data, true)) {
       classes.insert(classes.end(), std::make_move_iterator(found->begin()), std::make_move_iterator(found->end()));
     }

@@ -50,6 +50,13 @@ std::optional<LiteralValue> pattern_props_for_unset(const PatternTable& table, s
   return with_defaults_for_unset(props, [&](std::string_view key) { return defaults.find(key); });
 }
 
+bool pattern_unset_meets_default(const PatternTable& table, std::string_view name, const LiteralValue& props) {
+  const PatternTableEntry* entry = pattern_table_lookup(table, name);
+  if (entry == nullptr || !entry->defaults || !entry->defaults->is_object()) return false;
+  const LiteralValue& defaults = *entry->defaults;
+  return has_unset_prop_with_default(props, [&](std::string_view key) { return defaults.find(key) != nullptr; });
+}
+
 PatternCallResult apply_pattern(const PatternTable& table, std::string_view name, const LiteralValue& props,
                                 PatternTransformHost* host) {
   auto [pattern, merged] = pattern_defaults(table, name, props);

@@ -66,6 +66,9 @@ std::pair<std::string, literal::LiteralValue> pattern_defaults(const PatternTabl
 // it, as the runtime then merges it; nothing when no prop changes.
 std::optional<literal::LiteralValue> pattern_props_for_unset(const PatternTable& table, std::string_view name,
                                                              const literal::LiteralValue& props);
+// Whether a prop that may be undefined has a default of the pattern: null
+// stands for undefined too, so the call's style is not known statically.
+bool pattern_unset_meets_default(const PatternTable& table, std::string_view name, const literal::LiteralValue& props);
 
 PatternCallResult apply_pattern(const PatternTable& table, std::string_view name, const literal::LiteralValue& props,
                                 PatternTransformHost* host);

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "lib/encoder/encode.h"
+#include "lib/shared/limits.h"
 #include "lib/shared/text.h"
+#include "lib/system/unset_props.h"
 
 namespace korvo::system {
 namespace {
@@ -302,6 +304,42 @@ absl::flat_hash_set<std::string_view> recipe_index_entries(const RecipeIndex& in
     for (const std::string& variant : *variants) out.insert(variant);
   }
   return out;
+}
+
+namespace {
+
+bool keys_within(const literal::LiteralValue& props, const TextSet& variants, uint32_t depth) {
+  if (props.is_object()) {
+    return std::all_of(props.entries().begin(), props.entries().end(),
+                       [&](const literal::LiteralEntry& e) { return variants.contains(e.key); });
+  }
+  if (!props.is_conditional()) return true;
+  if (depth >= kMaxNestingDepth) return false;
+  return std::all_of(props.branches().begin(), props.branches().end(),
+                     [&](const literal::LiteralValue& branch) { return keys_within(branch, variants, depth + 1); });
+}
+
+}  // namespace
+
+bool recipe_unset_meets_default(const RecipeIndex& index, std::string_view recipe, const literal::LiteralValue& props) {
+  const TextMap<std::string>* defaults = nullptr;
+  if (auto it = index.recipes.find(recipe); it != index.recipes.end()) {
+    defaults = &it->second.default_texts;
+  } else if (auto slot = index.slot_recipes.find(recipe); slot != index.slot_recipes.end()) {
+    defaults = &slot->second.default_texts;
+  }
+  if (defaults == nullptr || defaults->empty()) return false;
+  return has_unset_prop_with_default(props, [&](std::string_view key) { return defaults->contains(key); });
+}
+
+bool props_name_only_variants(const RecipeIndex& index, std::string_view recipe, const literal::LiteralValue& props) {
+  const TextSet* variants = nullptr;
+  if (auto it = index.recipes.find(recipe); it != index.recipes.end()) {
+    variants = &it->second.variant_names;
+  } else if (auto slot = index.slot_recipes.find(recipe); slot != index.slot_recipes.end()) {
+    variants = &slot->second.variant_names;
+  }
+  return variants != nullptr && keys_within(props, *variants, 0);
 }
 
 std::optional<std::string_view> lookup_slot_recipe_element(const RecipeIndex& index, std::string_view recipe,

@@ -14,6 +14,7 @@
 #include "absl/container/flat_hash_set.h"
 #include "absl/container/inlined_vector.h"
 #include "lib/encoder/atom.h"
+#include "lib/literal/literal_value.h"
 #include "lib/shared/text_map.h"
 #include "lib/system/extraction_settings.h"
 #include "lib/system/variant_picks.h"
@@ -124,6 +125,16 @@ RecipeNames match_recipe_names(const RecipeIndex& index, std::string_view elemen
 // the same name); unknown names are skipped.
 absl::flat_hash_set<std::string_view> recipe_index_entries(const RecipeIndex& index,
                                                            std::span<const std::string_view> names);
+
+// Whether a prop that may be undefined has a default of the named recipe or
+// slot recipe: null stands for undefined too, so the call's classes are not
+// known statically.
+bool recipe_unset_meets_default(const RecipeIndex& index, std::string_view recipe, const literal::LiteralValue& props);
+
+// Whether the props of a call of the named recipe or slot recipe, in every
+// alternative, name only its variants: the runtime also names a class for
+// any other key it is given (`button--title_x`), which no rule styles.
+bool props_name_only_variants(const RecipeIndex& index, std::string_view recipe, const literal::LiteralValue& props);
 
 // The slot a JSX element of a slot recipe stands for: the slot whose JSX
 // names ("Card.Header", "CardHeader") it is, else the slot equal to its last

@@ -69,6 +69,21 @@ TEST(RecipeIndex, RecipeClassesAndOrders) {
 }
 
 // A class list splits at white space: no name of a recipe class keeps any.
+TEST(RecipeIndex, PropsOfACallAgainstTheRecipesVariantsAndDefaults) {
+  const System system = compiled(kButton);
+  const RecipeIndex& index = system.recipe_index;
+  using testing::lit;
+  EXPECT_TRUE(props_name_only_variants(index, "button", lit(R"~({"size": "sm", "disabled": true})~")));
+  EXPECT_TRUE(props_name_only_variants(index, "button", lit("{}")));
+  EXPECT_FALSE(props_name_only_variants(index, "button", lit(R"~({"size": "sm", "title": "x"})~")));
+  EXPECT_FALSE(props_name_only_variants(index, "button", testing::alternatives({R"~({"size": "sm"})~", R"~({"css": {}})~"})));
+  EXPECT_FALSE(props_name_only_variants(index, "nothing", lit("{}")));
+  // Null may be undefined, which selects the default.
+  EXPECT_TRUE(recipe_unset_meets_default(index, "button", lit(R"~({"size": null})~")));
+  EXPECT_FALSE(recipe_unset_meets_default(index, "plain", lit(R"~({"tone": null})~")));
+  EXPECT_FALSE(recipe_unset_meets_default(index, "button", lit(R"~({"size": "sm", "other": null})~")));
+}
+
 TEST(RecipeIndex, ClassNamesJoinWhiteSpaceInEveryName) {
   EXPECT_EQ(recipe_class_name(" my  btn\t"), "my_btn");
   EXPECT_EQ(variant_class_name("r", "a b", "_", "x\u3000l"), "r--a_b_x_l");

@@ -405,7 +405,7 @@ std::optional<std::vector<std::string>> encode_pattern_call(const System& system
   const LiteralValue& props = args ? *args : empty;
   if (!props.is_object()) return std::nullopt;
   // A prop that may be undefined may take the pattern's default instead.
-  if (pattern_props_for_unset(system.pattern_table, name, props)) return std::nullopt;
+  if (pattern_unset_meets_default(system.pattern_table, name, props)) return std::nullopt;
   PatternCallResult result = apply_pattern(system.pattern_table, name, props, host);
   auto* styled = std::get_if<PatternStyle>(&result);
   if (styled == nullptr || !styled->style) return std::nullopt;
@@ -425,9 +425,49 @@ bool style_atoms(const System& system, const LiteralValue& style, StyleAtoms& ou
   return true;
 }
 
+bool has_base_key(const LiteralValue& style) { return style.is_object() && style.find("base") != nullptr; }
+
+std::optional<LiteralValue> spread_base_key(const LiteralValue& style) {
+  const LiteralValue* base = style.is_object() ? style.find("base") : nullptr;
+  if (base == nullptr) return style;
+  if (!base->is_object() && !base->is_null()) return std::nullopt;
+  std::vector<LiteralEntry> entries;
+  entries.reserve(style.entries().size() + (base->is_object() ? base->entries().size() : 0));
+  for (const LiteralEntry& e : style.entries()) {
+    if (e.key != "base") entries.push_back(e);
+  }
+  if (base->is_object()) {
+    for (const LiteralEntry& e : base->entries()) literal::literal_object_insert(entries, e.key, e.value);
+  }
+  return LiteralValue::object(std::move(entries));
+}
+
+namespace {
+
+// A `base` inside a `css` prop's style, which the runtime spreads only once
+// the prop is merged over the others.
+bool css_holds_base(const LiteralValue& style) {
+  const LiteralValue* css = style.is_object() ? style.find("css") : nullptr;
+  if (css == nullptr) return false;
+  if (css->is_array()) return std::any_of(css->items().begin(), css->items().end(), has_base_key);
+  return has_base_key(*css);
+}
+
+}  // namespace
+
 std::optional<std::vector<std::string>> style_to_class_names(const System& system, const LiteralValue& style) {
+  std::optional<LiteralValue> spread;
+  const LiteralValue* read = &style;
+  if (has_base_key(style)) {
+    if (style.find("css") != nullptr) return std::nullopt;
+    spread = spread_base_key(style);
+    if (!spread) return std::nullopt;
+    read = &*spread;
+  } else if (css_holds_base(style)) {
+    return std::nullopt;
+  }
   StyleAtoms atoms;
-  if (!style_atoms(system, style, atoms)) return std::nullopt;
+  if (!style_atoms(system, *read, atoms)) return std::nullopt;
   std::vector<std::string> names;
   names.reserve(atoms.ordered.size());
   for (const encoder::Atom* atom : atoms.ordered) {

@@ -97,8 +97,17 @@ std::optional<std::vector<std::string>> encode_pattern_call(const System& system
                                                             const std::optional<LiteralValue>& args,
                                                             PatternTransformHost* host);
 
-// The class names of a style in atom order; none when a property holds a
-// property or nothing encodes.
+// Whether the top of a style holds `base`: the runtime's class naming reads
+// such a style as `{ ...rest, ...base }`, where the encoder keeps both.
+bool has_base_key(const LiteralValue& style);
+// The style as the runtime names its classes: an object under a top-level
+// `base` spread over the other keys (a null one dropped); none when `base`
+// holds anything else.
+std::optional<LiteralValue> spread_base_key(const LiteralValue& style);
+
+// The class names of a style in atom order, read as the runtime reads it
+// (spread_base_key); none when a property holds a property, nothing
+// encodes, or a `base` meets a `css` key, which the runtime merges first.
 std::optional<std::vector<std::string>> style_to_class_names(const System& system, const LiteralValue& style);
 // The distinct atoms of a style, and the same atoms in atom order, as
 // style_to_class_names names them.

@@ -181,6 +181,27 @@ TEST(StyleEncoding, ClassNames) {
   EXPECT_THAT(*names, ElementsAre("ui-" + to_hash("color_red")));
 }
 
+// The runtime names the classes of `{ ...rest, ...base }`: base's keys
+// replace the others in their place, whole, and new ones go last.
+TEST(StyleEncoding, ATopLevelBaseIsSpreadOverTheOtherKeys) {
+  const System system = compiled(R"~({"conditions": {"hover": "&:hover"}})~");
+  const std::pair<std::string_view, std::vector<std::string>> cases[] = {
+      {R"~({"color": "red", "base": {"color": "blue"}})~", {"color_blue"}},
+      {R"~({"base": {"color": "blue", "margin": "1"}, "color": "red"})~", {"color_blue", "margin_1"}},
+      {R"~({"_hover": {"color": "red"}, "base": {"_hover": {"padding": "1"}}})~", {"hover:padding_1"}},
+      {R"~({"base": null, "color": "red"})~", {"color_red"}},
+      {R"~({"_hover": {"base": {"color": "red"}}})~", {"hover:color_red"}},
+  };
+  for (const auto& [style, names] : cases) EXPECT_EQ(style_to_class_names(system, lit(style)), names) << style;
+  EXPECT_EQ(spread_base_key(lit(R"~({"base": "red"})~")), std::nullopt);
+  EXPECT_EQ(style_to_class_names(system, lit(R"~({"base": ["red"]})~")), std::nullopt);
+  // A css prop merges first: its base is left to the runtime.
+  EXPECT_EQ(style_to_class_names(system, lit(R"~({"color": "red", "css": {"base": {"color": "blue"}}})~")),
+            std::nullopt);
+  EXPECT_EQ(style_to_class_names(system, lit(R"~({"base": {"color": "blue"}, "css": {"margin": "1"}})~")),
+            std::nullopt);
+}
+
 TEST(StyleEncoding, PatternCallsAndPatternProps) {
   const System system = compiled(R"~({"patterns": {"stack": {"properties": {"gap": {}},
     "defaultValues": {"display": "flex"}}}, "theme": {"recipes": {"b": {"variants": {"size": {"sm": {}}}}}}})~");

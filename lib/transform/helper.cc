@@ -172,9 +172,6 @@ std::optional<ClassAttr> build_class_attribute(const JsxScope& scope, const extr
     lowered = lower_style_object(scope.system, scope.source, *usage.value, LowerContext::jsx(usage), scope.invoker);
     if (!lowered) return std::nullopt;
   } else {
-    if (usage.kind == extractor::JsxKind::Pattern && pattern_null_meets_default(scope.system, usage.name, usage.data)) {
-      return std::nullopt;
-    }
     std::optional<std::vector<std::string>> names =
         system::inline_jsx_style_element(scope.system, usage, scope.invoker);
     if (!names) return std::nullopt;

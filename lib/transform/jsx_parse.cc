@@ -149,6 +149,13 @@ bool attrs_block_rewrite(const JsxScope& scope, const std::vector<JsxAttr>& attr
   if (scope.usage.value && extractor::has_unresolved_value(*scope.usage.value, false)) return true;
   const literal::LiteralValue& data = scope.usage.data;
   auto in_data = [&](std::string_view name) { return data.is_object() && data.find(name) != nullptr; };
+  // Without style props a pattern element passes its own style as the css
+  // prop, in place of the one it is given.
+  if (scope.usage.kind == extractor::JsxKind::Pattern &&
+      scope.system.extractor.jsx_matchers.style_props_mode == extractor::JsxStyleProps::None &&
+      (in_data("css") || std::any_of(attrs.begin(), attrs.end(), [](const JsxAttr& a) { return named(a, "css"); }))) {
+    return true;
+  }
   for (const JsxAttr& attr : attrs) {
     if (attr.is_spread) continue;
     if (attr.name == nullptr) return true;

@@ -149,6 +149,12 @@ TEST(JsxElements, ElementsWhosePropsTheRewriteWouldLoseStay) {
   // The css prop is style in every mode, for the runtime and the stylesheet.
   const system::System& none = system_with(R"("jsxStyleProps": "none")");
   EXPECT_EQ(element("<styled.div css={{ color: 'red' }} />", {}, above, &none), "<div className=\"color_red\" />");
+  // There a pattern element passes its own style as the css prop, in place
+  // of the one given to it.
+  EXPECT_EQ(element("<Stack gap=\"4\" title=\"t\" />", {}, above, &none), "<div title=\"t\" className=\"gap_4\" />");
+  for (std::string_view jsx : {"<Stack css={{ color: 'red' }} />", "<Stack gap={on ? '1' : '4'} css={{ color: 'red' }} />"}) {
+    EXPECT_EQ(element(jsx, {}, above, &none), jsx) << jsx;
+  }
 }
 
 TEST(JsxElements, ARecipeElementKeepsWhatItsClassExpressionUses) {

@@ -109,7 +109,7 @@ void plan_raw_call(TransformPlan& plan, const FileInput& file, const ExtractedCa
         if (!call.args[0]->is_object()) return;
         props = *call.args[0];
       }
-      if (pattern_null_meets_default(file.system, call.name, props)) return;
+      if (system::pattern_unset_meets_default(file.system.pattern_table, call.name, props)) return;
       system::PatternCallResult result = system::apply_pattern(file.system.pattern_table, call.name, props, invoker);
       const auto* style = std::get_if<system::PatternStyle>(&result);
       if (style == nullptr || !style->style) return;
@@ -149,6 +149,7 @@ std::string class_map_text(const std::vector<std::pair<std::string, std::string>
 
 void plan_recipe_call(TransformPlan& plan, const FileInput& file, const ExtractedCall& call) {
   if (any_missing(call)) return;
+  if (!call.args.empty() && !system::props_name_only_variants(file.system.recipe_index, call.name, *call.args[0])) return;
   const bool written_empty = !call.details.empty_object_args.empty() && call.details.empty_object_args[0];
   if (!call.args.empty() && !written_empty && call.args[0]->is_object() && call.args[0]->entries().empty()) return;
   const system::System& system = file.system;
@@ -183,7 +184,6 @@ void plan_recipe_call(TransformPlan& plan, const FileInput& file, const Extracte
   if (first && extractor::has_unresolved_value(*first, false)) return;
   const std::optional<LiteralValue> props =
       call.args.empty() ? std::nullopt : std::optional<LiteralValue>(*call.args[0]);
-  if (props && recipe_null_meets_default(system, call.name, *props)) return;
   if (is_slot_recipe) {
     auto slots = system::inline_slot_recipe_by_name(system, call.name, props, !call.args.empty());
     if (!slots) return;
@@ -205,7 +205,6 @@ void plan_pattern_call(TransformPlan& plan, const FileInput& file, const Extract
   if (!call.args.empty() && !written_empty && !call.args[0]->is_object()) return;
   const std::optional<LiteralValue> props =
       call.args.empty() ? std::nullopt : std::optional<LiteralValue>(*call.args[0]);
-  if (props && pattern_null_meets_default(file.system, call.name, *props)) return;
   std::optional<std::vector<std::string>> names = system::encode_pattern_call(file.system, call.name, props, invoker);
   if (!names) return;
   plan.rewrites.push_back(over(call.start, call.end, json_quote(join(*names, " "))));

@@ -61,7 +61,8 @@ std::optional<std::vector<std::string>> class_names_of(const system::System& sys
   bool all_empty = true;
   for (size_t i = 0; i < count; ++i) {
     const LiteralValue* arg = get(i);
-    if (arg == nullptr) return std::nullopt;
+    // Alternatives are values not known until run time, not a union.
+    if (arg == nullptr || literal::literal_has_conditional(*arg)) return std::nullopt;
     all_empty = all_empty && value_is_empty_style(*arg, depth);
   }
   if (all_empty) return std::vector<std::string>{};
@@ -78,6 +79,12 @@ std::optional<std::vector<std::string>> class_names_of(const system::System& sys
     if (!merged) return std::nullopt;
     if (value_is_empty_style(*merged, depth)) return std::vector<std::string>{};
     style = &*merged;
+  }
+  std::optional<LiteralValue> spread;
+  if (system::has_base_key(*style)) {
+    spread = system::spread_base_key(*style);
+    if (!spread) return std::nullopt;
+    style = &*spread;
   }
 
   encoder::AtomSink sink = system::system_sink(system);

@@ -154,6 +154,11 @@ bool collect_merge_paths(const LiteralValue& value, std::string& path, StyleKeys
   if (guard.exceeded()) return false;
   if (value.is_object()) {
     if (!path.empty()) keys.objects.insert(path);
+    if (const LiteralValue* base = path.empty() ? value.find("base") : nullptr; base && base->is_object()) {
+      // Spread over the other keys once merged: each of its keys replaces
+      // whatever a style holds there.
+      for (const LiteralEntry& e : base->entries()) keys.values.insert(std::string(1, '\x1f') + e.key);
+    }
     for (const LiteralEntry& e : value.entries()) {
       const size_t size = path.size();
       path.push_back('\x1f');

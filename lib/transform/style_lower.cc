@@ -214,6 +214,11 @@ JoinedKeys joined_keys(const LowerEnv& env, const EvalValue::Object& object) {
       }
       return keys;
     }
+    case Kind::CssCall:
+      // The runtime spreads a top-level `base` over the other keys: what it
+      // sets is read with them, and a false value in it replaces theirs.
+      keys.joined.insert("base");
+      break;
     default: return keys;
   }
   keys.held = keys.joined;
@@ -533,17 +538,22 @@ std::optional<LiteralValue> branch_literal(const EvalValue& branch) {
 
 namespace {
 
+// Null stands for undefined too, which selects a default where null selects
+// none: such props stay for the runtime.
 bool null_meets_default(const LowerEnv& env, const LiteralValue& literal) {
   const system::System& system = env.system;
   switch (env.context.kind) {
     case Kind::RecipeCall:
-    case Kind::SlotRecipeCall: return recipe_null_meets_default(system, env.context.recipe, literal);
+    case Kind::SlotRecipeCall:
+      return system::recipe_unset_meets_default(system.recipe_index, env.context.recipe, literal);
     case Kind::JsxElement: {
       const extractor::ExtractedJsx& element = *env.context.element;
-      if (element.kind == extractor::JsxKind::Pattern) return pattern_null_meets_default(system, element.name, literal);
+      if (element.kind == extractor::JsxKind::Pattern) {
+        return system::pattern_unset_meets_default(system.pattern_table, element.name, literal);
+      }
       if (element.kind != extractor::JsxKind::Recipe) return false;
       for (std::string_view name : system::match_recipe_names(system.recipe_index, element.name)) {
-        if (recipe_null_meets_default(system, name, literal)) return true;
+        if (system::recipe_unset_meets_default(system.recipe_index, name, literal)) return true;
       }
       return false;
     }
@@ -686,35 +696,6 @@ bool keys_resolve_alike(const system::System& system, const EvalValue& value, ui
 }  // namespace lowering
 
 using namespace lowering;  // NOLINT: the building blocks above
-
-namespace {
-
-template <class Defaults>
-bool null_at_default(const LiteralValue& props, const Defaults& has_default) {
-  if (!props.is_object()) return false;
-  return std::any_of(props.entries().begin(), props.entries().end(),
-                     [&](const LiteralEntry& e) { return e.value.is_null() && has_default(e.key); });
-}
-
-}  // namespace
-
-bool recipe_null_meets_default(const system::System& system, std::string_view recipe, const LiteralValue& props) {
-  const system::RecipeIndex& index = system.recipe_index;
-  const TextMap<std::string>* defaults = nullptr;
-  if (auto it = index.recipes.find(recipe); it != index.recipes.end()) {
-    defaults = &it->second.default_texts;
-  } else if (auto slot = index.slot_recipes.find(recipe); slot != index.slot_recipes.end()) {
-    defaults = &slot->second.default_texts;
-  }
-  if (defaults == nullptr || defaults->empty()) return false;
-  return null_at_default(props, [&](std::string_view key) { return defaults->contains(key); });
-}
-
-bool pattern_null_meets_default(const system::System& system, std::string_view pattern, const LiteralValue& props) {
-  const system::PatternTableEntry* entry = system::pattern_table_lookup(system.pattern_table, pattern);
-  if (entry == nullptr || !entry->defaults || !entry->defaults->is_object()) return false;
-  return null_at_default(props, [&](std::string_view key) { return entry->defaults->find(key) != nullptr; });
-}
 
 std::optional<ClassExpr> lower_style_object(const system::System& system, std::string_view source,
                                             const EvalValue& value, const LowerContext& context,

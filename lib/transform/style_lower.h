@@ -47,12 +47,6 @@ std::optional<ClassExpr> lower_style_object(const system::System& system, std::s
                                             const EvalValue& value, const LowerContext& context,
                                             system::PatternTransformHost* invoker);
 
-// Whether props hold null at a key that has a default: the runtime applies
-// the default to undefined and keeps null, and the evaluated value does not
-// tell the two apart, so such props stay for the runtime.
-bool recipe_null_meets_default(const system::System& system, std::string_view recipe, const LiteralValue& props);
-bool pattern_null_meets_default(const system::System& system, std::string_view pattern, const LiteralValue& props);
-
 // Several css arguments, merged left to right; its kept ranges with it.
 struct LoweredArguments {
   ClassExpr expr;
