@@ -204,6 +204,9 @@ describe('the transform computes values as the runtime computes them', () => {
       ["css({ _hover: { color: 'red' }, base: { _hover: { p: a ? '1' : '2' } } })", 'rewritten'],
       ["css(b ? { p: '1', base: { color: 'blue' } } : { color: 'red' }, { color: a ? 'gray' : 'red' })", 'rewritten'],
       ["<styled.div color='red' base={{ color: 'blue' }} />", 'rewritten'],
+      // A base prop beside a prop that varies: the props are merged first.
+      ["<styled.section p='1' base={{ m: '1', color: b ? 'red' : 'gray' }} color={a ? 'blue' : 'red'} />", 'rewritten'],
+      ["<styled.div p={a ? '2' : '1'} fontSize={a ? '12px' : undefined} base={{ bg: a ? 'gray' : 'red' }} bg='blue' />", 'rewritten'],
       // A false value in it replaces the other keys' value too.
       ["css({ color: 'red', base: { color: a && 'blue' } })", 'left'],
       ["<styled.div color='red' css={{ base: { color: 'blue' } }} />", 'left'],

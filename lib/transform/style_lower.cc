@@ -204,6 +204,8 @@ JoinedKeys joined_keys(const LowerEnv& env, const EvalValue::Object& object) {
       } else if (element.kind == extractor::JsxKind::Recipe) {
         for (std::string_view k : system::match_recipe_class_names(system, element.name)) keys.joined.emplace(k);
       }
+      // A `base` prop is a top-level `base` of the merged style.
+      keys.joined.insert("base");
       keys.held = keys.joined;
       keys.joined.insert("css");
       // The props a key under `css` replaces when the element merges them.
