@@ -160,9 +160,11 @@ test('lowering grows linearly with the static part of a style', () => {
     'half dynamic': (n) => `${cssImport}export const f = (m) => css({ ${props(n, true)} });\n`,
   };
   for (const [name, shape] of Object.entries(shapes)) {
-    const best = (n) => Math.min(...[0, 1, 2].map(() => cpuMs(compiler, shape(n))));
-    const small = best(2000);
-    const large = best(8000);
-    assert.ok(large < Math.max(small, 1) * 8, `${name}: ${small.toFixed(1)} ms for 2000 properties, ${large.toFixed(1)} ms for 8000`);
+    // n against 16n: linear work grows about 16 times (up to 50 on a loaded
+    // machine), quadratic about 256; the line sits at 100.
+    const best = (n) => Math.min(...[0, 1, 2, 3, 4].map(() => cpuMs(compiler, shape(n))));
+    const small = best(1000);
+    const large = best(16000);
+    assert.ok(large < Math.max(small, 1) * 100, `${name}: ${small.toFixed(1)} ms for 1000 properties, ${large.toFixed(1)} ms for 16000`);
   }
 });
