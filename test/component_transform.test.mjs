@@ -278,8 +278,8 @@ function componentGenerator(seed) {
       used.add(property);
       const value = () => pick(values[property]);
       const r = random();
-      const text = r < 0.4 ? value() : r < 0.6 ? `${prop('a')} ? ${value()} : ${value()}` : r < 0.75 ? `${prop('b')} && ${value()}`
-        : `${prop('t')} === 'sm' ? ${value()} : ${value()}`;
+      const text = r < 0.4 ? value() : r < 0.55 ? `${prop('a')} ? ${value()} : ${value()}` : r < 0.7 ? `${prop('b')} && ${value()}`
+        : r < 0.8 ? `${prop('a')} ? ${prop('b')} && ${value()} : ${value()}` : `${prop('t')} === 'sm' ? ${value()} : ${value()}`;
       entries.push(`${property}: ${text}`);
     }
     if (chance(0.1)) entries.push(`zIndex: ${prop('n')}`);

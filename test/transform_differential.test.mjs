@@ -7,7 +7,6 @@
 // attributes and classes, order aside. Every class of a module the
 // transform did not bail on must have a rule in the stylesheet.
 //   KORVO_DIFFERENTIAL_SEEDS=N  modules per design system (default below)
-//   KORVO_DIFFERENTIAL_PENDING=1  also the families listed in pendingFamilies
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -25,21 +24,6 @@ const React = require('react');
 const jsxRuntime = require('react/jsx-runtime');
 const { renderToStaticMarkup } = require('react-dom/server');
 
-// Families of generated code whose lowering is being mended elsewhere; they
-// are generated once that work is in.
-const pendingFamilies = new Set([
-  'guardsInsideBranches',
-  'undefinedRecipeProps',
-  'nullInLaterArguments',
-  'rawWithoutArguments',
-  'unknownConditions',
-  'cssPropOverridesStyleProps',
-  // `{ margin: '2', m: null }`: the transform's class names let the
-  // shorthand's null clear the longhand; the runtime and the stylesheet
-  // keep the longhand.
-  'shorthandBesideLonghand',
-]);
-const withPending = process.env.KORVO_DIFFERENTIAL_PENDING === '1';
 const seedsPerSystem = Number(process.env.KORVO_DIFFERENTIAL_SEEDS || 80);
 
 // The design systems: the transform tests' one with a dark condition and a
@@ -51,6 +35,7 @@ const variations = [
   { name: 'a dash separator and a factory named ui', extra: { separator: '-', jsxFactory: 'ui' } },
   { name: 'object hash and prefix, = separator', extra: { hash: { cssVar: true, className: true }, prefix: { className: 'q', cssVar: 'v' }, separator: '=' } },
   { name: 'minimal style props without shorthands', extra: { jsxStyleProps: 'minimal', shorthands: false } },
+  { name: 'no style props', extra: { jsxStyleProps: 'none' } },
 ];
 
 // A package of components the design system knows nothing of: each renders
@@ -381,7 +366,8 @@ function generator(seed, { factory, families }) {
   const properties = Object.keys(values);
   // What a css prop sets beside the style props, unless it may override them.
   const cssPropValues = { display: ["'flex'", "'block'"], letterSpacing: ["'1px'", "'2px'"], zIndex: ['1', "'2'"] };
-  const conditions = ['_hover', 'md', 'sm', '_dark', ...(on('unknownConditions') ? ['_focus'] : [])];
+  // `base` at the top of a css object is spread over the other keys.
+  const conditions = ['_hover', 'md', 'sm', '_dark', ...(on('unknownConditions') ? ['_focus'] : []), ...(on('baseKey') ? ['base'] : [])];
 
   // One value of a property; `dynamic` lets it depend on the parameters.
   const valueOf = (property, dynamic) => {
@@ -422,6 +408,16 @@ function generator(seed, { factory, families }) {
       used.add(longhand);
       entries.push(`${property}: ${valueOf(property, dynamic)}`);
     }
+    // A guarded spread of a key the object sets too, before or after it, or
+    // of a constant.
+    if (dynamic && depth === 0 && on('guardedSpreads') && chance(0.15)) {
+      const keys = [...used].filter((k) => values[k] ?? cssPropValues[k]);
+      const key = keys.length ? pick(keys) : pick(pool);
+      const spread = chance(0.25) ? `...(${param('b')} && ${define('s0', "const s0 = { color: 'blue', p: '1' };")})`
+        : `...(${param('b')} && { ${key}: ${pick(values[key] ?? cssPropValues[key])} })`;
+      if (chance(0.5)) entries.unshift(spread);
+      else entries.push(spread);
+    }
     return `{ ${entries.join(', ')} }`;
   };
 
@@ -437,7 +433,10 @@ function generator(seed, { factory, families }) {
       else if (r < 0.6) args.push(`${param('a')} && ${style(false)}`);
       else if (r < 0.75) args.push(`${param('b')} ? ${style(false)} : ${style(false)}`);
       else if (r < 0.85) args.push(`{ ...(${param('a')} ? ${style(false)} : ${style(false)}), ${style(false).slice(2, -2)} }`);
-      else if (r < 0.92 && on('rawCalls')) args.push(pick([`stack.raw({ gap: ${pick(["'1'", "'4'"])} })`, `stack.raw({ gap: ${param('a')} ? '1' : '4' })`, 'stack.raw({})']));
+      else if (r < 0.92 && on('rawCalls')) {
+        args.push(pick([`stack.raw({ gap: ${pick(["'1'", "'4'"])} })`, `stack.raw({ gap: ${param('a')} ? '1' : '4' })`, 'stack.raw({})',
+          ...(on('undefinedAndNull') ? ['stack.raw({ gap: undefined })', `stack.raw({ gap: ${param('a')} ? '1' : undefined })`] : [])]));
+      }
       else if (r < 0.95 && on('rawWithoutArguments')) args.push('stack.raw()');
       else args.push('{}');
     }
@@ -473,6 +472,8 @@ function generator(seed, { factory, families }) {
     if (chance(0.3)) props.push(`on: ${param('o')}`);
     if (chance(0.3)) props.push(`level: ${param('l')}`);
     if (on('undefinedRecipeProps') && chance(0.3)) props.push(`tone: ${param('a')} ? 'x' : undefined`);
+    // The runtime names a class for a prop that is no variant too.
+    if (on('recipeExtraProps') && chance(0.15)) props.push(pick(["title: 'x'", "css: { color: 'red' }"]));
     return `{ ${props.join(', ')} }`;
   };
 
@@ -511,6 +512,11 @@ function generator(seed, { factory, families }) {
         if (used.has(property)) continue;
         used.add(property);
         out.push(styleAttribute(property));
+      } else if (r < 0.62 && on('conditionProps')) {
+        const condition = pick(['_hover', 'md', 'base']);
+        if (used.has(condition)) continue;
+        used.add(condition);
+        out.push(`${condition}={${style(true, 1)}}`);
       } else if (r < 0.7) {
         out.push(otherAttribute());
       } else if (r < 0.78 && on('classNames') && !used.has('class')) {
@@ -534,7 +540,8 @@ function generator(seed, { factory, families }) {
         out.push(`{...${name}}`);
       } else if (r < 0.93 && on('conditionalSpreads')) {
         out.push(pick([`{...(${param('a')} ? { color: 'red', title: 'x' } : { color: 'blue' })}`, `{...(${param('b')} && { p: '1', onClick: go })}`,
-          `{...(${param('a')} ? { bg: 'red' } : { bg: 'blue' })}`]));
+          `{...(${param('a')} ? { bg: 'red' } : { bg: 'blue' })}`,
+          ...(on('guardedSpreads') ? [`{...(${param('a')} && { color: 'blue' })}`, `{...(${param('b')} && ${define('tone', "const tone = { color: 'blue', p: '2' };")})}`] : [])]));
       } else if (r < 0.96 && on('runtimeSpreads')) {
         out.push(`{...${param('x')}}`);
       } else if (on('cssPropOverridesStyleProps') && kind === 'factory' && !used.has('css')) {
@@ -609,7 +616,8 @@ function generator(seed, { factory, families }) {
     } else if (r < 0.5 && on('patterns')) {
       pieces.push(pick([`stack({ gap: ${param('a')} ? '1' : '4' })`, `stack({ gap: ${param('b')} && '1' })`, `stack({ gap: '4' })`, 'stack({})']));
     } else if (r < 0.55 && on('recipes')) {
-      pieces.push(pick([`button({ size: ${param('a')} ? 'lg' : 'sm' })`, "button({ tone: 'ghost' })", 'button()']));
+      pieces.push(pick([`button({ size: ${param('a')} ? 'lg' : 'sm' })`, "button({ tone: 'ghost' })", 'button()',
+        ...(on('recipeExtraProps') ? ["button({ size: 'lg', title: 'x' })", "button({ css: { color: 'blue' } })"] : [])]));
     } else if (families.size) {
       pieces.push(jsxElement());
     }
@@ -625,8 +633,10 @@ function generator(seed, { factory, families }) {
 const families = [
   'cssCalls', 'cva', 'sva', 'patterns', 'recipes', 'rawCalls', 'undefinedAndNull', 'runtimeValues', 'classNames', 'cssProps',
   'constantSpreads', 'conditionalSpreads', 'runtimeSpreads', 'factoryElements', 'patternElements', 'factoryComponents',
-  'localComponents', 'importedComponents', 'variantComponents', 'recipeComponents', 'compiledCalls', ...pendingFamilies,
-].filter((f) => withPending || !pendingFamilies.has(f));
+  'localComponents', 'importedComponents', 'variantComponents', 'recipeComponents', 'compiledCalls', 'guardsInsideBranches',
+  'undefinedRecipeProps', 'nullInLaterArguments', 'rawWithoutArguments', 'unknownConditions', 'cssPropOverridesStyleProps',
+  'shorthandBesideLonghand', 'guardedSpreads', 'baseKey', 'recipeExtraProps', 'conditionProps',
+];
 
 test('randomly generated modules give the same classes and markup rewritten as the runtime gives them', () => {
   let rewritten = 0;
