@@ -8,9 +8,9 @@ import test from 'node:test';
 
 import esbuild from 'esbuild';
 
-import { importGenerated, stylesheetClasses, writeArtifacts } from './artifact_support.mjs';
+import { stylesheetClasses, writeArtifacts } from './artifact_support.mjs';
 import { korvo } from './support.mjs';
-import { config } from './transform_support.mjs';
+import { config, generatedRuntime, seededRandom, transformHelpers } from './transform_support.mjs';
 
 const require = createRequire(import.meta.url);
 const vueSfc = require('vue/compiler-sfc');
@@ -21,25 +21,14 @@ const svelteServer = await import('svelte/server');
 
 const designSystem = config({ outExtension: 'mjs', forceImportExtension: true });
 const { dir, compiler } = writeArtifacts(designSystem);
-const generated = {
-  'doduda-vezovi/css': await importGenerated(dir, 'css/index'),
-  'doduda-vezovi/patterns': await importGenerated(dir, 'patterns/index'),
-  'doduda-vezovi/recipes': await importGenerated(dir, 'recipes/index'),
-};
-// What rewritten code imports from the runtime module: the class joiner, and
-// recipe wrappers that only add metadata or memoise.
-const runtimeHelpers = {
-  cx: generated['doduda-vezovi/css'].cx,
-  attachRecipe: (fn, config, variantKeys, variantMap) => Object.assign(fn, { config, variantKeys, variantMap }),
-  memoRecipe: (fn) => fn,
-};
+const generated = await generatedRuntime(dir);
 const frameworkModules = {
   vue: require('vue'),
   'vue/server-renderer': vueServer,
   'svelte/internal/server': await import('svelte/internal/server'),
   'svelte/internal/flags/legacy': await import('svelte/internal/flags/legacy'),
 };
-const modules = { ...generated, ...frameworkModules, '@korvocss-internal/css': runtimeHelpers };
+const modules = { ...generated, ...frameworkModules, '@korvocss-internal/css': transformHelpers(generated) };
 
 function evaluate(name, code) {
   const js = esbuild.transformSync(code, { loader: 'ts', format: 'cjs', sourcefile: name }).code;
@@ -249,14 +238,7 @@ function normalize(html, styled) {
 // A seeded generator of Vue and Svelte components whose styles depend on
 // their props a, b (booleans), t (a size or nothing) and n (a number).
 function componentGenerator(seed) {
-  let state = seed >>> 0;
-  const random = () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let x = state;
-    x = Math.imul(x ^ (x >>> 15), x | 1);
-    x ^= x + Math.imul(x ^ (x >>> 7), x | 61);
-    return ((x ^ (x >>> 14)) >>> 0) / 4294967296;
-  };
+  const random = seededRandom(seed);
   const pick = (list) => list[Math.floor(random() * list.length)];
   const chance = (p) => random() < p;
   const values = {

@@ -9,6 +9,7 @@ import test from 'node:test';
 import { findChromium, openChromium } from './chromium_support.mjs';
 import { Compiler, compilerFor, cssImport } from './compiler_support.mjs';
 import { inBoundedProcess } from './support.mjs';
+import { seededRandom } from './transform_support.mjs';
 
 const { transform } = createRequire(import.meta.url)('lightningcss');
 
@@ -183,20 +184,9 @@ function randomValue(next) {
   return shape === 0 ? inner : shape === 1 ? `'${inner.replaceAll("'", '')}'` : `"${inner.replaceAll('"', '')}" x`;
 }
 
-// A small seeded generator, so that a failing case can be run again.
-function generator(seed) {
-  let s = seed >>> 0;
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0;
-    let t = s;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 test('random style values through every route give a sheet that parses into exactly the rules meant', () => {
-  const next = generator(46);
+  const next = seededRandom(46);
   const names = ['css()', 'cva base', 'keyframes()', 'globalCss', 'globalVars', 'configured keyframes', 'static CSS recipe'];
   for (let i = 0; i < 280; i++) {
     const value = randomValue(next);
@@ -376,7 +366,7 @@ test('random values, property names, url( forms and </style give the sheet Chrom
       const compiler = routeCompiler(route);
       return { pretty: compiler.compile(), minified: compiler.compile({ minify: true }) };
     };
-    const next = generator(51);
+    const next = seededRandom(51);
     const cases = [];
     for (let i = 0; i < 400; i++) {
       const kind = i % 4;

@@ -15,9 +15,9 @@ import test from 'node:test';
 
 import esbuild from 'esbuild';
 
-import { importGenerated, stylesheetClasses, writeArtifacts } from './artifact_support.mjs';
+import { stylesheetClasses, writeArtifacts } from './artifact_support.mjs';
 import { korvo, root } from './support.mjs';
-import { config } from './transform_support.mjs';
+import { config, generatedRuntime, seededRandom, transformHelpers } from './transform_support.mjs';
 
 const require = createRequire(import.meta.url);
 const React = require('react');
@@ -53,22 +53,9 @@ async function designSystem(variation) {
   const ds = config({ outExtension: 'mjs', forceImportExtension: true, conditions: { hover: '&:hover', dark: '.dark &' }, ...variation.extra });
   ds.theme.breakpoints = { sm: '40rem', md: '48rem' };
   const { dir, compiler } = writeArtifacts(ds);
-  const generated = {
-    'doduda-vezovi/css': await importGenerated(dir, 'css/index'),
-    'doduda-vezovi/patterns': await importGenerated(dir, 'patterns/index'),
-    'doduda-vezovi/recipes': await importGenerated(dir, 'recipes/index'),
-    'doduda-vezovi/jsx': await importGenerated(dir, 'jsx/index'),
-    'doduda-vezovi/tokens': await importGenerated(dir, 'tokens/index'),
-  };
-  // What rewritten code imports from the runtime module: the class joiner,
-  // and the recipe wrappers, which only add the recipe's metadata or memoise.
-  const helpers = {
-    cx: generated['doduda-vezovi/css'].cx,
-    attachRecipe: (fn, cfg, variantKeys, variantMap) => Object.assign(fn, { config: cfg, variantKeys, variantMap }),
-    memoRecipe: (fn) => fn,
-  };
+  const generated = await generatedRuntime(dir);
   const modules = {
-    ...generated, '@korvocss-internal/css': helpers, '@acme/ui': foreign, react: React, 'react/jsx-runtime': jsxRuntime,
+    ...generated, '@korvocss-internal/css': transformHelpers(generated), '@acme/ui': foreign, react: React, 'react/jsx-runtime': jsxRuntime,
   };
   return { ...variation, config: ds, compiler, modules, factory: variation.extra.jsxFactory ?? 'styled' };
 }
@@ -342,14 +329,7 @@ const parameterValues = {
 // otherwise in class names included. Returns the source (below the shared
 // imports) and the parameters it reads.
 function generator(seed, { factory, families }) {
-  let state = seed >>> 0;
-  const random = () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
+  const random = seededRandom(seed);
   const pick = (list) => list[Math.floor(random() * list.length)];
   const chance = (p) => random() < p;
   const on = (family) => families.has(family);

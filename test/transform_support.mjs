@@ -65,6 +65,17 @@ export async function generatedRuntime(dir) {
   return modules;
 }
 
+// What rewritten code imports from the helper module, over the generated
+// runtime: the class joiner, and recipe wrappers that only add a recipe's
+// metadata or memoise it.
+export function transformHelpers(runtime) {
+  return {
+    cx: runtime['doduda-vezovi/css'].cx,
+    attachRecipe: (fn, cfg, variantKeys, variantMap) => Object.assign(fn, { config: cfg, variantKeys, variantMap }),
+    memoRecipe: (fn) => fn,
+  };
+}
+
 // Runs a TSX module as CommonJS over `modules` and returns its exports.
 export function evaluateModule(modules, name, code) {
   const js = esbuild.transformSync(code, { loader: 'tsx', format: 'cjs', jsx: 'automatic', sourcefile: name }).code;

@@ -9,8 +9,8 @@ import { describe, test } from 'node:test';
 
 import esbuild from 'esbuild';
 
-import { importGenerated, writeArtifacts } from './artifact_support.mjs';
-import { config } from './transform_support.mjs';
+import { writeArtifacts } from './artifact_support.mjs';
+import { config, generatedRuntime, seededRandom, transformHelpers } from './transform_support.mjs';
 
 const require = createRequire(import.meta.url);
 const React = require('react');
@@ -34,15 +34,10 @@ designSystem.theme.slotRecipes = {
 };
 
 const { dir, compiler } = writeArtifacts(designSystem);
-const generated = {
-  'doduda-vezovi/css': await importGenerated(dir, 'css/index'),
-  'doduda-vezovi/patterns': await importGenerated(dir, 'patterns/index'),
-  'doduda-vezovi/recipes': await importGenerated(dir, 'recipes/index'),
-  'doduda-vezovi/jsx': await importGenerated(dir, 'jsx/index'),
-};
+const generated = await generatedRuntime(dir);
 const modules = {
   ...generated,
-  '@korvocss-internal/css': { cx: generated['doduda-vezovi/css'].cx, attachRecipe: (fn) => fn, memoRecipe: (fn) => fn },
+  '@korvocss-internal/css': transformHelpers(generated),
   react: React,
   'react/jsx-runtime': jsxRuntime,
 };
@@ -262,14 +257,7 @@ describe('the transform computes values as the runtime computes them', () => {
 // over earlier ones, raw pattern calls, recipe and pattern props with
 // defaults, and css props beside style props.
 function generator(seed) {
-  let state = seed >>> 0;
-  const random = () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
+  const random = seededRandom(seed);
   const pick = (list) => list[Math.floor(random() * list.length)];
   const chance = (p) => random() < p;
   const values = { color: ["'red'", "'blue'", "'gray'"], p: ["'1'", "'2'"], m: ["'1'", "'4'"], margin: ["'2'"] };
