@@ -288,15 +288,6 @@ literal::LiteralValue expand_style_shorthands(const EncodeContext& context, cons
 
 namespace land_detail {
 
-inline bool holds_unset(const literal::LiteralValue& value, uint32_t depth) {
-  if (value.is_null()) return true;
-  if (!value.is_conditional() || depth >= kMaxNestingDepth) return false;
-  for (const literal::LiteralValue& b : value.branches()) {
-    if (holds_unset(b, depth + 1)) return true;
-  }
-  return false;
-}
-
 template <class Join>
 void land(const literal::LiteralValue& held, const literal::LiteralValue& value, Join& join,
           std::vector<literal::LiteralValue>& out, uint32_t depth) {
@@ -320,7 +311,7 @@ void land(const literal::LiteralValue& held, const literal::LiteralValue& value,
 template <class Join>
 bool land_unset_value(literal::LiteralValue& held, const literal::LiteralValue& value, Join&& join) {
   if (value.is_null()) return true;
-  if (!land_detail::holds_unset(value, 0)) return false;
+  if (!literal::literal_may_be_null(value)) return false;
   std::vector<literal::LiteralValue> outcomes;
   land_detail::land(held, value, join, outcomes, 0);
   held = literal::LiteralValue::conditional(std::move(outcomes));

@@ -687,6 +687,17 @@ bool literal_has_conditional(const LiteralValue& value) { return value.has_condi
 
 bool literal_entry_has_conditional(const LiteralEntry& entry) { return entry.value.has_conditional(); }
 
+namespace {
+bool may_be_null(const LiteralValue& value, uint32_t depth) {
+  if (value.is_null()) return true;
+  if (!value.is_conditional() || depth >= kMaxNestingDepth) return false;
+  return std::any_of(value.branches().begin(), value.branches().end(),
+                     [&](const LiteralValue& b) { return may_be_null(b, depth + 1); });
+}
+}  // namespace
+
+bool literal_may_be_null(const LiteralValue& value) { return may_be_null(value, 0); }
+
 Tristate truthiness(const LiteralValue& value) { return aggregate<leaf_truthiness>(value); }
 
 Tristate is_nullish(const LiteralValue& value) { return aggregate<leaf_nullish>(value); }

@@ -344,6 +344,9 @@ std::vector<const LiteralValue*> flatten_alternatives(const LiteralValue& value)
 std::vector<const LiteralValue*> literal_filter_alternatives(const LiteralValue& value, bool nullish);
 
 bool literal_has_conditional(const LiteralValue& value);
+// Null (which stands for undefined too), or a choice one of whose
+// alternatives may be.
+bool literal_may_be_null(const LiteralValue& value);
 bool literal_entry_has_conditional(const LiteralEntry& entry);
 
 // JavaScript ToBoolean, and the test of "??". A Conditional answers when all

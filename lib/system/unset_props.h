@@ -13,16 +13,6 @@ namespace korvo::system {
 
 namespace unset_props_detail {
 
-// Null stands for undefined too: the value itself, or one alternative of it.
-inline bool may_be_unset(const literal::LiteralValue& value, uint32_t depth) {
-  if (value.is_null()) return true;
-  if (!value.is_conditional() || depth >= kMaxNestingDepth) return false;
-  for (const literal::LiteralValue& branch : value.branches()) {
-    if (may_be_unset(branch, depth + 1)) return true;
-  }
-  return false;
-}
-
 inline void set_alternatives(const literal::LiteralValue& value, std::vector<literal::LiteralValue>& out,
                              uint32_t depth) {
   if (value.is_null()) return;
@@ -49,7 +39,7 @@ std::optional<literal::LiteralValue> with_defaults_for_unset(const literal::Lite
   const auto entries = props.entries();
   for (size_t i = 0; i < entries.size(); ++i) {
     const LiteralEntry& entry = entries[i];
-    if (!unset_props_detail::may_be_unset(entry.value, 0)) continue;
+    if (!literal::literal_may_be_null(entry.value)) continue;
     const LiteralValue* fallback = default_of(std::string_view(entry.key));
     if (fallback == nullptr) continue;
     if (!out) out.emplace(entries.begin(), entries.end());
@@ -70,7 +60,7 @@ template <class HasDefault>
 bool has_unset_prop_with_default(const literal::LiteralValue& props, HasDefault&& has_default) {
   if (!props.is_object()) return false;
   for (const literal::LiteralEntry& entry : props.entries()) {
-    if (unset_props_detail::may_be_unset(entry.value, 0) && has_default(std::string_view(entry.key))) return true;
+    if (literal::literal_may_be_null(entry.value) && has_default(std::string_view(entry.key))) return true;
   }
   return false;
 }
