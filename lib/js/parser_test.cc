@@ -9,23 +9,18 @@
 #include "lib/js/children.h"
 #include "lib/js/dump.h"
 #include "lib/js/parser_impl.h"
+#include "lib/js/parser_test_support.h"
 #include "lib/js/semantic.h"
 #include "lib/js/visitor.h"
 
 namespace korvo::js {
 namespace {
 
+using namespace parser_testing;
+
 using ::testing::HasSubstr;
 
-const SourceType kJs = SourceType::javascript(ModuleKind::Unambiguous, true);
-const SourceType kScript = SourceType::javascript(ModuleKind::Script, false);
-const SourceType kModule = SourceType::javascript(ModuleKind::Module, false);
-const SourceType kTs = SourceType::typescript(ModuleKind::Unambiguous, false);
-const SourceType kTsx = SourceType::typescript(ModuleKind::Unambiguous, true);
-
 // The dump of every top-level statement, space-separated, or the first error.
-void expect_well_formed(const ParseResult& r);
-
 std::string tree(std::string_view text, SourceType type = kJs, ParseOptions options = {}) {
   ParseResult r = parse(text, type, options);
   expect_well_formed(r);
@@ -37,16 +32,6 @@ std::string tree(std::string_view text, SourceType type = kJs, ParseOptions opti
   }
   return out;
 }
-
-// The first node of `kind` in pre-order.
-Node* find(const ParseResult& r, NodeKind kind, int nth = 0) {
-  for (Node* n : r.program->nodes) {
-    if (n->kind == kind && nth-- == 0) return n;
-  }
-  return nullptr;
-}
-
-std::string text_of(const ParseResult& r, const Node* n) { return n ? std::string(r.program->text_of(n)) : "<none>"; }
 
 struct Case {
   const char* source;
@@ -530,47 +515,6 @@ TEST(Parser, SpansAreExact) {
   }
 }
 
-void preorder(Node* n, std::vector<Node*>& out) {
-  out.push_back(n);
-  for_each_child(n, [&](Node* c) { preorder(c, out); });
-}
-
-// Every child lies inside its parent, parents and ids are consistent, and the
-// node table is the tree in pre-order.
-void expect_well_formed(const ParseResult& r) {
-  const Program* p = r.program;
-  std::vector<Node*> walk;
-  preorder(r.program, walk);
-  ASSERT_EQ(walk.size(), p->nodes.size());
-  for (size_t i = 0; i < walk.size(); ++i) ASSERT_EQ(walk[i], p->nodes[static_cast<uint32_t>(i)]) << i;
-  for (uint32_t i = 0; i < p->nodes.size(); ++i) {
-    Node* n = p->nodes[i];
-    ASSERT_EQ(n->node_id, i);
-    for_each_child(n, [&](Node* c) {
-      EXPECT_EQ(c->parent, n);
-      EXPECT_LE(n->start, c->start) << node_kind_name(c->kind) << " in " << node_kind_name(n->kind);
-      EXPECT_LE(c->end, n->end) << node_kind_name(c->kind) << " in " << node_kind_name(n->kind);
-    });
-  }
-  std::vector<const Node*> calls;
-  for (const Node* n : p->nodes) {
-    if (n->kind == NodeKind::CallExpression) calls.push_back(n);
-  }
-  EXPECT_TRUE(std::equal(calls.begin(), calls.end(), p->calls.begin(), p->calls.end()));
-  std::vector<uint32_t> bindings;
-  for (const Node* n : p->nodes) {
-    if (n->kind == NodeKind::BindingIdentifier ||
-        (n->kind == NodeKind::IdentifierName && n->parent && n->parent->kind == NodeKind::TSEnumMember &&
-         cast<TSEnumMember>(n->parent)->id == n)) {
-      bindings.push_back(n->node_id);
-    }
-  }
-  std::vector<uint32_t> listed;
-  for (const Identifier* id : p->bindings) listed.push_back(id->node_id);
-  std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(bindings, listed);
-}
-
 // Texts with more nodes per byte than usual code, so that the node table
 // grows while parsing, also inside tries taken back and before errors.
 TEST(Parser, DenseTextsKeepTheWholeTable) {
@@ -711,12 +655,6 @@ TEST(Parser, UnambiguousFallsBackToScript) {
   EXPECT_FALSE(parse("import x from 'y'; with (a) {}", kJs).ok());
 }
 
-struct ErrorCase {
-  const char* source;
-  const char* message;
-  uint32_t start;
-};
-
 TEST(Parser, ErrorsSayWhatAndWhere) {
   const std::vector<ErrorCase> cases = {
       {"a b", "Expected `;` but found `b`", 2},
@@ -782,119 +720,6 @@ TEST(Parser, ErrorsSayWhatAndWhere) {
   // Repeated names are allowed in a plain function outside strict code only.
   EXPECT_TRUE(parse("function f(a, b, a) {}", kScript).ok());
   EXPECT_FALSE(parse("function f(a, b, a) { 'use strict' }", kScript).ok());
-}
-
-TEST(Parser, DecoratorsBeforeExportBelongToAClass) {
-  const std::vector<ErrorCase> cases = {
-      {"@e export function a() {}", "Decorators must precede a class declaration", 0},
-      {"@e export const x = 1;", "Decorators must precede a class declaration", 0},
-      {"@e @f export { a };", "Decorators must precede a class declaration", 0},
-      {"@e export default function () {}", "Decorators must precede a class declaration", 0},
-      {"@e export interface I {}", "Decorators must precede a class declaration", 0},
-      {"@e export @f class A {}", "Decorators cannot appear both before and after `export`", 0},
-      {"@e export default @f class {}", "Decorators cannot appear both before and after `export`", 0},
-  };
-  for (const ErrorCase& c : cases) {
-    ParseResult r = parse(c.source, kTs);
-    ASSERT_FALSE(r.ok()) << c.source;
-    EXPECT_EQ(r.errors[0].message, c.message) << c.source;
-    EXPECT_EQ(r.errors[0].span().start, c.start) << c.source;
-    // The dropped decorators and everything below them stay out of the node table.
-    expect_well_formed(r);
-  }
-  for (const char* ok : {"@e export class A {}", "@e export default class {}", "@e export abstract class A {}",
-                         "@e export default abstract class {}"}) {
-    ParseResult r = parse(ok, kTs);
-    EXPECT_TRUE(r.ok()) << ok;
-    EXPECT_NE(find(r, NodeKind::Decorator), nullptr) << ok;
-    expect_well_formed(r);
-  }
-}
-
-// Decorators belong to the class in every export form, written before
-// `export` or after it: the tree holds them in pre-order inside the class's
-// span, so the analysis resolves every name in the class and its decorators.
-TEST(Parser, DecoratedExportedClassesKeepTheirDecorators) {
-  const struct {
-    const char* source;  // follows "const c = 1;\n"
-    SourceType type;
-    const char* dump;  // of that statement
-    size_t refs;       // references to `c`
-  } cases[] = {
-      {"@d export default class { x = f(c) }", kModule,
-       "(ExportDefaultDeclaration (ClassDeclaration (Decorator (IdentifierReference d)) (ClassBody (PropertyDefinition "
-       "(IdentifierName x) (CallExpression (IdentifierReference f) (IdentifierReference c))))))",
-       1},
-      {"@d(c) @e.f(g({ k: c })) export default class A extends B { static { c } }", kModule,
-       "(ExportDefaultDeclaration (ClassDeclaration (Decorator (CallExpression (IdentifierReference d) "
-       "(IdentifierReference c))) (Decorator (CallExpression (StaticMemberExpression (IdentifierReference e) "
-       "(IdentifierName f)) (CallExpression (IdentifierReference g) (ObjectExpression (ObjectProperty (IdentifierName "
-       "k) (IdentifierReference c)))))) (BindingIdentifier A) (IdentifierReference B) (ClassBody (StaticBlock "
-       "(ExpressionStatement (IdentifierReference c))))))",
-       3},
-      {"@d export default abstract class<T> implements I { x: T = c }", kTs, nullptr, 1},
-      {"@d(c) export abstract class A { m() { return c } }", kTs, nullptr, 2},
-      {"@d(c) export class A { x = c }", kModule, nullptr, 2},
-      {"export default @d(c) class { x = c }", kModule, nullptr, 2},
-      {"export @d(c) class A { x = c }", kModule, nullptr, 2},
-      {"export default (@d(c) class { x = c })", kModule, nullptr, 2},
-  };
-  for (const auto& c : cases) {
-    const std::string text = std::string("const c = 1;\n") + c.source;
-    ParseResult r = parse(text, c.type);
-    ASSERT_TRUE(r.ok()) << c.source << ": " << r.errors[0].message;
-    expect_well_formed(r);
-    ASSERT_EQ(r.program->body.size(), 2u) << c.source;
-    if (c.dump) {
-      EXPECT_EQ(dump(r.program->body[1]), c.dump) << c.source;
-    }
-    const Node* cls = find(r, NodeKind::ClassDeclaration);
-    if (!cls) cls = find(r, NodeKind::ClassExpression);
-    ASSERT_NE(cls, nullptr) << c.source;
-    EXPECT_EQ(cast<Class>(cls)->decorators.size(), std::string_view(c.source).starts_with("@d(c) @e") ? 2u : 1u);
-    const size_t from = text.find('@'), to = text.rfind('}') + 1;
-    EXPECT_EQ(text_of(r, cls), text.substr(from, to - from)) << c.source;
-    const Semantic sem = Semantic::analyze(*r.program);
-    const uint32_t sym = sem.find_binding(sem.root_scope(), "c");
-    ASSERT_NE(sym, kNoId) << c.source;
-    EXPECT_EQ(sem.references_of(sym).size(), c.refs) << c.source;
-  }
-}
-
-// Decorators on both sides of `export` are an error; the class keeps them all
-// so that the recovered tree loses no expression.
-TEST(Parser, DecoratorsOnBothSidesOfExportAreReportedAndKept) {
-  for (const char* source : {"@d(c) export @e(c) class A {}", "@d(c) export default @e(c) class {}",
-                             "@d(c) export default @e(c) abstract class {}"}) {
-    const std::string text = std::string("const c = 1;\n") + source;
-    ParseResult r = parse(text, kTs);
-    ASSERT_EQ(r.errors.size(), 1u) << source;
-    EXPECT_EQ(r.errors[0].message, "Decorators cannot appear both before and after `export`") << source;
-    EXPECT_EQ(r.errors[0].span().start, text.find('@')) << source;
-    expect_well_formed(r);
-    const Node* cls = find(r, NodeKind::ClassDeclaration);
-    ASSERT_NE(cls, nullptr) << source;
-    EXPECT_EQ(cast<Class>(cls)->decorators.size(), 2u) << source;
-    const Semantic sem = Semantic::analyze(*r.program);
-    EXPECT_EQ(sem.references_of(sem.find_binding(sem.root_scope(), "c")).size(), 2u) << source;
-  }
-  const ErrorCase errors[] = {
-      // Only a class takes decorators; `abstract` is TypeScript's.
-      {"export default @d function () {}", "Decorators must precede a class declaration", 18},
-      {"export default @d abstract class {}", "Decorators must precede a class declaration", 18},
-      {"export @d function f() {}", "Decorators must precede a class declaration", 10},
-      // Decorators do not let an export into a block.
-      {"function f() { @d export class A {} }", "An export declaration can only be used at the top level of a module",
-       18},
-      {"{ @d export default class {} }", "An export declaration can only be used at the top level of a module", 5},
-  };
-  for (const ErrorCase& c : errors) {
-    ParseResult r = parse(c.source, kModule);
-    ASSERT_FALSE(r.ok()) << c.source;
-    EXPECT_EQ(r.errors[0].message, c.message) << c.source;
-    EXPECT_EQ(r.errors[0].span().start, c.start) << c.source;
-    expect_well_formed(r);
-  }
 }
 
 TEST(Parser, RecoversAtTheNextStatement) {
