@@ -26,14 +26,8 @@ TEST(Parser, DecoratorsBeforeExportBelongToAClass) {
       {"@e export @f class A {}", "Decorators cannot appear both before and after `export`", 0},
       {"@e export default @f class {}", "Decorators cannot appear both before and after `export`", 0},
   };
-  for (const ErrorCase& c : cases) {
-    ParseResult r = parse(c.source, kTs);
-    ASSERT_FALSE(r.ok()) << c.source;
-    EXPECT_EQ(r.errors[0].message, c.message) << c.source;
-    EXPECT_EQ(r.errors[0].span().start, c.start) << c.source;
-    // The dropped decorators and everything below them stay out of the node table.
-    expect_well_formed(r);
-  }
+  // The dropped decorators and everything below them stay out of the node table.
+  for (const ErrorCase& c : cases) expect_first_error(c, kTs);
   for (const char* ok : {"@e export class A {}", "@e export default class {}", "@e export abstract class A {}",
                          "@e export default abstract class {}"}) {
     ParseResult r = parse(ok, kTs);
@@ -120,13 +114,7 @@ TEST(Parser, DecoratorsOnBothSidesOfExportAreReportedAndKept) {
        18},
       {"{ @d export default class {} }", "An export declaration can only be used at the top level of a module", 5},
   };
-  for (const ErrorCase& c : errors) {
-    ParseResult r = parse(c.source, kModule);
-    ASSERT_FALSE(r.ok()) << c.source;
-    EXPECT_EQ(r.errors[0].message, c.message) << c.source;
-    EXPECT_EQ(r.errors[0].span().start, c.start) << c.source;
-    expect_well_formed(r);
-  }
+  for (const ErrorCase& c : errors) expect_first_error(c, kModule);
 }
 
 }  // namespace

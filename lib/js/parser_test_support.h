@@ -37,6 +37,18 @@ struct ErrorCase {
   uint32_t start;
 };
 
+inline void expect_well_formed(const ParseResult& r);
+
+// `c.source` fails with `c.message` first, at `c.start`, and the tree it
+// recovers is well formed.
+inline void expect_first_error(const ErrorCase& c, SourceType type) {
+  ParseResult r = parse(c.source, type);
+  ASSERT_FALSE(r.ok()) << c.source;
+  EXPECT_EQ(r.errors[0].message, c.message) << c.source;
+  EXPECT_EQ(r.errors[0].span().start, c.start) << c.source;
+  expect_well_formed(r);
+}
+
 inline void preorder(Node* n, std::vector<Node*>& out) {
   out.push_back(n);
   for_each_child(n, [&](Node* c) { preorder(c, out); });
