@@ -133,14 +133,9 @@ bool is_css_like_prop(std::string_view prop) {
   return prop == "css" || (prop.size() >= 3 && prop.substr(prop.size() - 3) == "Css");
 }
 
-namespace {
-
-// A custom property ("--x") or a key holding "&" or "@".
 bool is_custom_or_nested_key(std::string_view prop) {
   return prop.starts_with("--") || prop.find_first_of("&@") != std::string_view::npos;
 }
-
-}  // namespace
 
 bool is_jsx_style_prop(const JsxMatchers& block, std::string_view element, std::string_view prop) {
   if (map_lists(block.blocked_props, element, prop) ||

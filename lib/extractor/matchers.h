@@ -109,6 +109,8 @@ bool is_configured_element_name(const JsxMatchers& block, std::string_view name)
 bool is_jsx_style_prop(const JsxMatchers& block, std::string_view element, std::string_view prop);
 // "css" or a name that ends in "Css".
 bool is_css_like_prop(std::string_view prop);
+// A custom property ("--x") or a key holding "&" or "@".
+bool is_custom_or_nested_key(std::string_view prop);
 
 struct TagRuleMatch {
   bool keep = true;

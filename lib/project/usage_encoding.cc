@@ -52,9 +52,7 @@ const LiteralValue& props_or_empty(const LiteralValue* value) {
 // The props without `css` and `*Css` entries; nothing when there are none.
 std::optional<LiteralValue> without_css_props(const LiteralValue& props) {
   if (!props.is_object()) return std::nullopt;
-  const auto is_css = [](const literal::LiteralEntry& e) {
-    return e.key == "css" || (e.key.size() >= 3 && std::string_view(e.key).ends_with("Css"));
-  };
+  const auto is_css = [](const literal::LiteralEntry& e) { return extractor::is_css_like_prop(e.key); };
   const auto entries = props.entries();
   if (std::none_of(entries.begin(), entries.end(), is_css)) return std::nullopt;
   std::vector<literal::LiteralEntry> kept;

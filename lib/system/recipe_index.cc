@@ -321,13 +321,14 @@ bool keys_within(const literal::LiteralValue& props, const TextSet& variants, ui
 
 }  // namespace
 
+const TextMap<std::string>* recipe_default_texts(const RecipeIndex& index, std::string_view recipe) {
+  if (auto it = index.recipes.find(recipe); it != index.recipes.end()) return &it->second.default_texts;
+  if (auto it = index.slot_recipes.find(recipe); it != index.slot_recipes.end()) return &it->second.default_texts;
+  return nullptr;
+}
+
 bool recipe_unset_meets_default(const RecipeIndex& index, std::string_view recipe, const literal::LiteralValue& props) {
-  const TextMap<std::string>* defaults = nullptr;
-  if (auto it = index.recipes.find(recipe); it != index.recipes.end()) {
-    defaults = &it->second.default_texts;
-  } else if (auto slot = index.slot_recipes.find(recipe); slot != index.slot_recipes.end()) {
-    defaults = &slot->second.default_texts;
-  }
+  const TextMap<std::string>* defaults = recipe_default_texts(index, recipe);
   if (defaults == nullptr || defaults->empty()) return false;
   return has_unset_prop_with_default(props, [&](std::string_view key) { return defaults->contains(key); });
 }

@@ -126,6 +126,10 @@ RecipeNames match_recipe_names(const RecipeIndex& index, std::string_view elemen
 absl::flat_hash_set<std::string_view> recipe_index_entries(const RecipeIndex& index,
                                                            std::span<const std::string_view> names);
 
+// The default variants of the named recipe or slot recipe; none for a name
+// the index does not hold.
+const TextMap<std::string>* recipe_default_texts(const RecipeIndex& index, std::string_view recipe);
+
 // Whether a prop that may be undefined has a default of the named recipe or
 // slot recipe: null stands for undefined too, so the call's classes are not
 // known statically.

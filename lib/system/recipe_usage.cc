@@ -80,13 +80,6 @@ void record_compound_variants(EncodedRecipes& usage, const std::string& recipe, 
   }
 }
 
-// A recipe's default variants, as the index holds them under its name.
-const TextMap<std::string>* default_texts_of(const RecipeIndex& index, std::string_view recipe) {
-  if (auto it = index.recipes.find(recipe); it != index.recipes.end()) return &it->second.default_texts;
-  if (auto it = index.slot_recipes.find(recipe); it != index.slot_recipes.end()) return &it->second.default_texts;
-  return nullptr;
-}
-
 // A prop that may be undefined at run time leaves its default in place, so
 // the default's classes join the call's others.
 void encode_call(const System& system, EncodedRecipes& usage, std::string_view recipe, const LiteralValue& props,
@@ -97,7 +90,7 @@ void encode_call(const System& system, EncodedRecipes& usage, std::string_view r
     for (const LiteralValue& branch : props.branches()) encode_call(system, usage, recipe, branch, depth);
     return;
   }
-  const TextMap<std::string>* defaults = default_texts_of(system.recipe_index, recipe);
+  const TextMap<std::string>* defaults = recipe_default_texts(system.recipe_index, recipe);
   std::optional<LiteralValue> filled;
   if (defaults != nullptr && !defaults->empty()) {
     LiteralValue held = LiteralValue::null();

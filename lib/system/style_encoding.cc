@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "absl/container/inlined_vector.h"
+#include "lib/extractor/matchers.h"
 #include "lib/shared/css_properties.h"
 #include "lib/shared/limits.h"
 #include "lib/shared/text.h"
@@ -131,7 +132,7 @@ void encode_props_at(const System& system, AtomSink& sink, const LiteralValue& p
   context.keep_aliased_values = sink.keep_aliased_values;
   const auto entries = props.entries();
   const bool plain = std::none_of(entries.begin(), entries.end(),
-                                  [](const LiteralEntry& e) { return e.key == "css" || ends_in_css(e.key); });
+                                  [](const LiteralEntry& e) { return extractor::is_css_like_prop(e.key); });
   if (plain) {
     // The props are the whole style: merging them into a new object would
     // only copy them.
@@ -378,7 +379,7 @@ bool next_pattern_prop_entry(const System& system, const LiteralEntry& entry,
                              std::span<const recipes::RecipeVariant> variants) {
   const std::string_view key = entry.key;
   if (is_variant_name(key, variants)) return false;
-  if (key == "css" || ends_in_css(key)) return true;
+  if (extractor::is_css_like_prop(key)) return true;
   if (system.extractor.jsx_matchers.style_prop_names.contains(key)) return true;
   if (system.extractor.jsx_matchers.breakpoint_conditions.contains(key)) return true;
   if (is_css_property(key)) return true;

@@ -123,9 +123,7 @@ bool has_colliding_props(const JsxScope& scope) {
   absl::flat_hash_set<std::string_view> seen;
   for (const extractor::EvalProperty& p : object->properties) {
     std::string_view key = p.key;
-    if (registry != nullptr && registry->shorthands_enabled) {
-      if (const std::string* target = registry->shorthands.find_value(key)) key = *target;
-    }
+    if (registry != nullptr && registry->shorthands_enabled) key = utility::resolve_shorthand(*registry, key);
     if (!seen.insert(key).second) return true;
   }
   return false;
@@ -173,12 +171,11 @@ bool attrs_block_rewrite(const JsxScope& scope, const std::vector<JsxAttr>& attr
 }
 
 bool runtime_reads_as_style(const system::System& system, std::string_view name) {
-  if (name == "css" || name.starts_with("--") || name.find_first_of("&@") != std::string_view::npos) return true;
+  if (name == "css" || extractor::is_custom_or_nested_key(name)) return true;
   if (system.extractor.jsx_matchers.style_props_mode != extractor::JsxStyleProps::All) return false;
   if (is_css_property(name) || system.condition_set.contains(name)) return true;
   const utility::UtilityRegistry* registry = system.utilities();
-  if (registry == nullptr) return false;
-  return registry->utilities.contains(name) || (registry->shorthands_enabled && registry->shorthands.contains(name));
+  return registry != nullptr && utility::find_utility(*registry, name);
 }
 
 bool runtime_renames_prop(std::string_view name) {

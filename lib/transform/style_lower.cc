@@ -538,36 +538,8 @@ std::optional<LiteralValue> branch_literal(const EvalValue& branch) {
   return to_literal_value(branch);
 }
 
-namespace {
-
-// Null stands for undefined too, which selects a default where null selects
-// none: such props stay for the runtime.
-bool null_meets_default(const LowerEnv& env, const LiteralValue& literal) {
-  const system::System& system = env.system;
-  switch (env.context.kind) {
-    case Kind::RecipeCall:
-    case Kind::SlotRecipeCall:
-      return system::recipe_unset_meets_default(system.recipe_index, env.context.recipe, literal);
-    case Kind::JsxElement: {
-      const extractor::ExtractedJsx& element = *env.context.element;
-      if (element.kind == extractor::JsxKind::Pattern) {
-        return system::pattern_unset_meets_default(system.pattern_table, element.name, literal);
-      }
-      if (element.kind != extractor::JsxKind::Recipe) return false;
-      for (std::string_view name : system::match_recipe_names(system.recipe_index, element.name)) {
-        if (system::recipe_unset_meets_default(system.recipe_index, name, literal)) return true;
-      }
-      return false;
-    }
-    default: return false;
-  }
-}
-
-}  // namespace
-
 std::optional<std::string> lower_literal_for_context(const LowerEnv& env, const LiteralValue& literal) {
   const system::System& system = env.system;
-  if (null_meets_default(env, literal)) return std::nullopt;
   switch (env.context.kind) {
     case Kind::CssCall: {
       std::optional<std::vector<std::string>> names = static_css_class_names(system, std::span(&literal, 1));
